@@ -1,5 +1,7 @@
 #include "game/shell/valueconditions.h"
 
+#include "game/level/upgrademanager.h"
+
 namespace {
 
 const VValueConditions kDefaultConditions;
@@ -7,8 +9,10 @@ const VValueConditions* gConditions = &kDefaultConditions;
 
 }  // namespace
 
-bool VValueConditions::IsUpgradeOwned(const TString&, const TString&) const {
-    return false;
+bool VValueConditions::IsUpgradeOwned(const TString& upgrade, const TString& category) const {
+    // Without a manager (none yet, or released at shutdown) nothing is owned.
+    std::shared_ptr<VUpgradeManager> manager = VUpgradeManager::GetIfCreated();
+    return manager && manager->IsUpgradeOwned(upgrade, category);
 }
 
 bool VValueConditions::IsStepQueued(const TString&) const {
