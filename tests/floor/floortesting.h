@@ -1,0 +1,55 @@
+// The shop floor on the objects' fixture: a zone graph written as the
+// level's zones file, walkers placed on it, and the named values each test
+// sets.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/windows/windowstyle.h"
+#include "game/floor/zonecontroller.h"
+#include "game/progression/tutorialmanager.h"
+#include "game/shell/valuemanager.h"
+#include "game/shop/shopwindow.h"
+#include "game/sprites/spritemanager.h"
+#include "tests/objects/objecttesting.h"
+
+class FloorTest : public ObjectTest {
+protected:
+    void TearDown() override {
+        ReleaseManagerSingleton<VTutorialManager>();
+        ReleaseManagerSingleton<VValueManager>();
+        ObjectTest::TearDown();
+    }
+
+    // The body of the "zonecontroller" element as "zones/zones.xml".
+    std::shared_ptr<ZoneController> Zones(const std::string& body) {
+        WriteAsset("zones/zones.xml", "<zonecontroller>" + body + "</zonecontroller>");
+        return ZoneController::Create("zones/zones.xml");
+    }
+
+    static void SetValue(const char* name, float value) { VValueManager::Get()->SetValue(name, value, false); }
+};
+
+// A row of points 100 pixels apart in zone "avatar", linked in turn: "p0"
+// at (100, 300), "p1" at (200, 300) ...
+inline std::string AvatarRow(int count) {
+    std::string zone = "<zone name=\"avatar\">";
+    for (int n = 0; n < count; ++n) {
+        zone += "<point name=\"p" + std::to_string(n) + "\" x=\"" + std::to_string(100 + 100 * n) + "\" y=\"300\"/>";
+        if (n > 0) {
+            zone += "<connection first=\"p" + std::to_string(n - 1) + "\" second=\"p" + std::to_string(n) + "\"/>";
+        }
+    }
+    return zone + "</zone>";
+}
+
+// A level screen that is current while it lives, its sprites on the
+// fixture's clock.
+inline std::unique_ptr<ShopWindow> CurrentScreen(TClock& clock) {
+    auto screen = std::make_unique<ShopWindow>();
+    TWindowStyle style(nullptr);
+    screen->PostInit(style);
+    screen->GetSpriteManager()->SetClock(&clock);
+    return screen;
+}
