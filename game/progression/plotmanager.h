@@ -1,27 +1,60 @@
-// The level's plot items and the queue of plot steps to show. This stand-in
-// holds none: progression's plot manager replaces it.
+// The story of the current location: a plot item for each "story_" entry
+// of the location's plot table, with the player's progress, and the items
+// the level names, queued for the plot window. Publishes "GetPlotMessage".
 #pragma once
 
+#include <map>
 #include <memory>
+#include <vector>
 
+#include "foundation/tstring.h"
 #include "game/shell/managersingleton.h"
+#include "game/shell/screenfunctions.h"
 
 class TLuaTable;
 class VLevel;
+class VPlotItem;
 
 class VPlotManager : public VManagerSingleton<VPlotManager> {
 public:
-    virtual ~VPlotManager() = default;
+    virtual ~VPlotManager();
 
-    // The location's plot table and the level's steps: nothing is kept, so
-    // no plot window ever opens.
-    void Clear() {}
-    void LoadPlotItems(const std::shared_ptr<TLuaTable>& /*plot*/) {}
-    void UpdateItemsForLevel() {}
-    void SetLevel(const std::shared_ptr<VLevel>& /*level*/) {}
-    void ShowPlotWindow() {}
+    std::shared_ptr<VPlotManager> GetShared() { return shared_from_this(); }
+    void Clear();
+    // Items by key; their indexes (the slots of the player's records)
+    // follow the byte order of the keys, so a grown table moves no saved
+    // progress. A null table gives none.
+    void LoadPlotItems(const std::shared_ptr<TLuaTable>& plot);
+    // Reads every item's progress in the location of the level being loaded.
+    void UpdateItemsForLevel();
+    // Queues the level's plot names (none without a level).
+    void SetLevel(const std::shared_ptr<VLevel>& level);
+    // Once; the item's value goes back to 0, its done flag stays.
+    void QueueItem(const TString& name);
+    bool IsStepQueued(const TString& name) const;
+    // Runs "scripts/plotwindow.lua" in a new modal "plot_modal" when a
+    // queued item is still to be told; the modal goes again when the script
+    // makes no plot window.
+    void ShowPlotWindow();
+    // False without an item of that name.
+    bool Respond(const TString& item, const TString& response);
+    bool CheckItem(const TString& item);
+    std::shared_ptr<VPlotItem> FindItem(const TString& name) const;
+    // The messages of the queued items, in queue order.
+    TString GetPlotMessage();
+
+    const std::vector<TString>& GetQueuedNames() const { return mQueued; }
+    const std::map<TString, std::shared_ptr<VPlotItem>>& GetItems() const { return mItems; }
+    // The location whose records the items read and write.
+    TString GetLocation() const;
 
 private:
     friend class VManagerSingleton<VPlotManager>;
-    VPlotManager() = default;
+    VPlotManager();
+    bool HasUntoldItem() const;
+
+    std::map<TString, std::shared_ptr<VPlotItem>> mItems;
+    std::vector<TString> mQueued;
+    std::shared_ptr<VLevel> mLevel;
+    VScreenFunctions mFunctions;
 };
