@@ -17,164 +17,11 @@
 #include "widgets/text.h"
 #include "widgets/textedit.h"
 #include "tests/support/filesizelimit.h"
-#include "tests/shell/shelltesting.h"
+#include "tests/startup/gamescreentesting.h"
 
 namespace {
 
-std::string ReadAsset(const std::string& name) {
-    std::ifstream file(std::string(VANDERMOOT_ASSETS) + "/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-// Edges are exclusive: rectangles that only touch do not overlap.
-bool Overlap(const TRect& a, const TRect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool Inside(const TRect& outer, const TRect& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-class FirstScreenTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        // Scripts are run by their asset name and read each other through
-        // the working folder's "assets".
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(VANDERMOOT_ASSETS) + "/scripts")) {
-            std::string name = "scripts/" + entry.path().filename().string();
-            AddFile(name, ReadAsset(name));
-            AddFile("assets/" + name, ReadAsset(name));
-        }
-        AddFile("strings/en/strings.xml", ReadAsset("strings/en/strings.xml"));
-        // Buttons take their size from their images.
-        for (const char* name : {"ui/buttons/oval_lt_blue_up.png", "ui/buttons/oval_lt_blue_down.png",
-                                 "ui/buttons/oval_lt_blue_over.png", "ui/buttons/oval_lt_blue_disabled.png",
-                                 "ui/backgrounds/dialog_panel.png", "ui/backgrounds/title_backdrop.png",
-                                 "ui/backgrounds/split9_dialog_small.png"}) {
-            AddFile(name, ReadAsset(name));
-        }
-        for (const char* name : {"credits.txt", "upsell.xml"}) AddFile(name, ReadAsset(name));
-        // A player, so the main menu comes first.
-        CreateGameWithUser();
-    }
-
-    void TearDown() override {
-        GameMainTearDown(mSession);
-        ShellTest::TearDown();
-    }
-
-    TWindow* FindInTop(const char* name) {
-        TModalWindow* top = TWindowManager::GetInstance()->GetTopModal();
-        return top ? top->FindChildWindow(name, -1) : nullptr;
-    }
-
-    void Click(TWindow* window) {
-        TPoint centre = window->LocalToGlobal(TPoint(window->GetWidth() / 2, window->GetHeight() / 2));
-        // The pointer moves there first, as a player's does.
-        for (int32_t type : {TPlatformEvent::kMouseMove, TPlatformEvent::kMouseDown, TPlatformEvent::kMouseUp}) {
-            TPlatformEvent event;
-            event.type = type;
-            event.x = centre.x;
-            event.y = centre.y;
-            HandleGameEvent(mPlatform.get(), event);
-        }
-    }
-
-    void Send(int32_t type, int32_t param) {
-        TPlatformEvent event;
-        event.type = type;
-        event.param = param;
-        HandleGameEvent(mPlatform.get(), event);
-    }
-
-    // Enter and Escape come as the key, then the character it types.
-    void Press(int key) {
-        Send(TPlatformEvent::kKeyDown, key);
-        Send(TPlatformEvent::kChar, key);
-    }
-
-    void Type(const std::string& text) {
-        for (char c : text) Send(TPlatformEvent::kChar, static_cast<unsigned char>(c));
-    }
-
-    std::string TextOf(const char* name) {
-        TText* text = CastToTText(FindInTop(name));
-        return text ? text->GetText().c_str() : "(no text " + std::string(name) + ")";
-    }
-
-    // Idle passes until the named window is in the top modal; false when it
-    // does not come.
-    bool RunUntilShown(const char* name) {
-        for (int i = 0; i < 100 && !FindInTop(name); ++i) {
-            TPlatformEvent event;
-            mPlatform->GetEvent(event);
-            HandleGameEvent(mPlatform.get(), event);
-            mTimer.Advance(20);
-        }
-        return FindInTop(name) != nullptr;
-    }
-
-    // Idle passes until the named window has left the top modal.
-    bool RunUntilGone(const char* name) {
-        for (int i = 0; i < 100 && FindInTop(name); ++i) RunFor(20);
-        return FindInTop(name) == nullptr;
-    }
-
-    // Idle passes until the quit event comes; false when it does not.
-    bool RunUntilQuit() {
-        for (int i = 0; i < 100; ++i) {
-            TPlatformEvent event;
-            mPlatform->GetEvent(event);
-            if (event.type == TPlatformEvent::kQuit) return true;
-            HandleGameEvent(mPlatform.get(), event);
-            mTimer.Advance(20);
-        }
-        return false;
-    }
-
-    // Idle passes over the given time.
-    void RunFor(uint32_t milliseconds) {
-        for (uint32_t passed = 0; passed < milliseconds; passed += 20) {
-            TPlatformEvent event;
-            mPlatform->GetEvent(event);
-            HandleGameEvent(mPlatform.get(), event);
-            mTimer.Advance(20);
-        }
-    }
-
-    // Where the text's letters are on the screen; the layout's whole height.
-    static TRect LettersOf(TText* text) {
-        TRect extents = text->GetTextExtents();
-        TRect global = text->GetGlobalRect();
-        return TRect(global.left + extents.left, global.top + extents.top, global.left + extents.right,
-                     global.top + extents.bottom);
-    }
-
-    // The title's letters lie on the sign it is lettered on.
-    void ExpectOnItsSign(const char* name, const std::string& where) {
-        TText* title = CastToTText(FindInTop(name));
-        ASSERT_NE(title, nullptr) << where;
-        TWindow* sign = title->GetParent();
-        ASSERT_TRUE(sign && sign->IsA(KSplit9Image::ClassId())) << where;
-        TRect letters = LettersOf(title);
-        EXPECT_GT(letters.right - letters.left, 0) << where;
-        EXPECT_TRUE(Inside(sign->GetGlobalRect(), letters)) << where;
-    }
-
-    // Adds every file of an asset folder under its asset name.
-    void AddAssetFolder(const std::string& folder) {
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(VANDERMOOT_ASSETS) + "/" + folder)) {
-            std::string name = folder + "/" + entry.path().filename().string();
-            AddFile(name, ReadAsset(name));
-        }
-    }
-
-    TGameSession mSession;
-};
+using FirstScreenTest = GameScreenTest;
 
 TEST_F(FirstScreenTest, TheTitleShowsTheShopsNameAndItsButtons) {
     GameMainSetUp(mPlatform.get(), mSession);
@@ -231,7 +78,7 @@ TEST_F(FirstScreenTest, TheMainMenuGreetsThePlayerAndOpensEachScreen) {
         const char* shown;
     } screens[] = {
         {"options", "options_sfxlevel_slider"}, {"players", "chooseplayer_button_0"}, {"help", "txt_page"},
-        {"credits", "credits"}, {"moregames", "game1"},
+        {"credits", "credits"}, {"moregames", "game1"}, {"endless", "medium"},
     };
     for (const auto& screen : screens) {
         ASSERT_TRUE(RunUntilShown(screen.button)) << screen.button;
@@ -266,7 +113,7 @@ TEST_F(FirstScreenTest, TheBackdropsChocolatesSlideInBehindTheMenuAndStopClearOf
     }
     RunFor(3000);
     std::vector<std::pair<const char*, TRect>> keepClear;
-    for (const char* name : {"play", "options", "players", "help", "credits", "moregames", "quit"}) {
+    for (const char* name : {"play", "options", "players", "help", "credits", "endless", "moregames", "quit"}) {
         TWindow* button = FindInTop(name);
         ASSERT_NE(button, nullptr) << name;
         keepClear.emplace_back(name, button->GetGlobalRect());
@@ -314,7 +161,7 @@ TEST_F(FirstScreenTest, ABackdropThatDoesNotLoadLeavesTheMenuOnTheWholeScreenAnd
     ASSERT_NE(backdrop, nullptr);
     const TRect screen(0, 0, 800, 600);
     EXPECT_TRUE(Inside(backdrop->GetGlobalRect(), screen)) << "the backdrop covers the screen";
-    for (const char* name : {"play", "options", "players", "help", "credits", "quit"}) {
+    for (const char* name : {"play", "options", "players", "help", "credits", "endless", "quit"}) {
         TWindow* button = FindInTop(name);
         ASSERT_NE(button, nullptr) << name;
         EXPECT_TRUE(Inside(screen, button->GetGlobalRect())) << name;
@@ -421,8 +268,7 @@ TEST_F(FirstScreenTest, EnterAndEscapeLeaveEveryScreenOfTheMenuThroughItsButtons
         const char* shown;
         int key;
     } screens[] = {
-        {"play", "shopsoon", kEnter},
-        {"play", "shopsoon", kEscape},
+        {"endless", "medium", kEscape},
         {"options", "options_sfxlevel_slider", kEscape},
         {"options", "options_sfxlevel_slider", kEnter},
         {"help", "txt_page", kEscape},
@@ -710,7 +556,7 @@ TEST_F(FirstScreenTest, TheMenusDialogsLeaveItsLinesReadable) {
         const char* button;
         const char* dialog;
         const char* close;
-    } dialogs[] = {{"play", "shopsoon", "ok"}, {"quit", "quitverify", "no"}};
+    } dialogs[] = {{"quit", "quitverify", "no"}};
     for (const auto& dialog : dialogs) {
         ASSERT_TRUE(RunUntilShown(dialog.button)) << dialog.button;
         TWindow* menu = TWindowManager::GetInstance()->GetTopModal();
