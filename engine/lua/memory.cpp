@@ -1,6 +1,7 @@
 #include "lua/memory.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "lua/call.h"
 #include "lua/debuginfo.h"
@@ -8,16 +9,51 @@
 
 namespace script {
 
+namespace {
+
+void releaseBlock(SharedState* g, void* block, size_t size)
+{
+    if (BlockPool::pooled(size))
+        g->blocks.give(block, size);
+    else
+        std::free(block);
+}
+
+// A block that moves between the pool and malloc, or between two classes.
+void* moveBlock(SharedState* g, void* block, size_t oldSize, size_t newSize)
+{
+    void* result = BlockPool::pooled(newSize) ? g->blocks.take(newSize) : std::malloc(newSize);
+    if (result && block) {
+        std::memcpy(result, block, oldSize < newSize ? oldSize : newSize);
+        releaseBlock(g, block, oldSize);
+    }
+    return result;
+}
+
+void* resizeBlock(SharedState* g, void* block, size_t oldSize, size_t newSize)
+{
+    if (!block)  // the common case
+        return BlockPool::pooled(newSize) ? g->blocks.take(newSize) : std::malloc(newSize);
+    if (!BlockPool::pooled(oldSize) && !BlockPool::pooled(newSize))
+        return std::realloc(block, newSize);
+    if (BlockPool::pooled(oldSize) && BlockPool::pooled(newSize) &&
+        BlockPool::classOf(oldSize) == BlockPool::classOf(newSize))
+        return block;
+    return moveBlock(g, block, oldSize, newSize);
+}
+
+}  // namespace
+
 void* reallocMemory(lua_State* L, void* block, size_t oldSize, size_t newSize)
 {
     SharedState* g = L->shared;
     if (newSize == 0) {
-        std::free(block);
+        if (block)
+            releaseBlock(g, block, oldSize);
         g->bytesInUse -= oldSize;
         return nullptr;
     }
-    // New blocks are the common case: malloc skips realloc's checks.
-    void* result = block ? std::realloc(block, newSize) : std::malloc(newSize);
+    void* result = resizeBlock(g, block, oldSize, newSize);
     if (!result)
         raiseMemoryError(L);
     g->bytesInUse += newSize - oldSize;

@@ -133,6 +133,7 @@ void freeSharedState(lua_State* L)
     freeArray(L, g->strings.buckets, static_cast<size_t>(g->strings.size));
     if (L->stack)
         freeStack(L, L);
+    g->blocks.release();
     std::free(L);
     std::free(g);
 }

@@ -2,6 +2,7 @@
 // one interpreter share.
 #pragma once
 
+#include "lua/blockpool.h"
 #include "lua/object.h"
 
 namespace script {
@@ -111,6 +112,7 @@ struct SharedState {
     int protectedRuns;          // protected calls active; with none an error panics
     int nativeDepth;            // native calls and resumes nested over all threads
     CatchPoint* catchPoints;    // protected calls and resumes running, innermost first
+    BlockPool blocks;           // where small blocks come from
 };
 
 // Errors travel through the interpreter as this exception; the error value is

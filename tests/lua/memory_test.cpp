@@ -1,0 +1,73 @@
+// The interpreter's memory: small blocks from the size-class pool, large ones
+// from malloc, contents kept when a block moves between the two, and the
+// count of bytes in use.
+#include "lua/blockpool.h"
+#include "lua/lua.h"
+#include "lua/memory.h"
+#include "lua/state.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+using namespace script;
+
+namespace {
+
+TEST(BlockPoolTest, BlocksAreAlignedApartAndReusedByClass)
+{
+    BlockPool pool{};
+    struct Taken {
+        unsigned char* block;
+        size_t size;
+    };
+    std::vector<Taken> taken;
+    // Enough blocks of every size to fill several chunks.
+    for (int round = 0; round < 40; ++round)
+        for (size_t size = 1; size <= BlockPool::kLargest; size += 7) {
+            auto* b = static_cast<unsigned char*>(pool.take(size));
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % BlockPool::kGranule, 0u);
+            std::memset(b, static_cast<int>(taken.size() & 0xff), size);
+            taken.push_back({b, size});
+        }
+    for (size_t i = 0; i < taken.size(); ++i)
+        for (size_t j = 0; j < taken[i].size; ++j)
+            ASSERT_EQ(taken[i].block[j], i & 0xff) << "block " << i << " was overwritten";
+
+    // A freed block serves the next request of its class, not another class.
+    pool.give(taken[5].block, 40);
+    void* other = pool.take(80);
+    EXPECT_NE(other, taken[5].block);
+    EXPECT_EQ(pool.take(33), taken[5].block);
+    pool.release();
+}
+
+TEST(MemoryTest, ResizedBlocksKeepTheirBytesAcrossClassesAndMalloc)
+{
+    lua_State* L = lua_open();
+    const size_t before = L->shared->bytesInUse;
+    // 24 → 200 → 5000 → 48 → 9000 bytes: class to class, pool to malloc and back,
+    // malloc to malloc.
+    const size_t sizes[] = {24, 200, 5000, 48, 9000};
+    auto* block = static_cast<unsigned char*>(allocMemory(L, sizes[0]));
+    for (size_t i = 0; i < sizes[0]; ++i)
+        block[i] = static_cast<unsigned char>(i * 7);
+    size_t kept = sizes[0];
+    for (size_t k = 1; k < std::size(sizes); ++k) {
+        block = static_cast<unsigned char*>(reallocMemory(L, block, sizes[k - 1], sizes[k]));
+        kept = std::min(kept, sizes[k]);
+        for (size_t i = 0; i < kept; ++i)
+            ASSERT_EQ(block[i], static_cast<unsigned char>(i * 7)) << "after resizing to " << sizes[k];
+        EXPECT_EQ(L->shared->bytesInUse, before + sizes[k]);
+    }
+    freeMemory(L, block, sizes[std::size(sizes) - 1]);
+    EXPECT_EQ(L->shared->bytesInUse, before);
+    lua_close(L);
+}
+
+}  // namespace
