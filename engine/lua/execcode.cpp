@@ -96,6 +96,68 @@ int handlerAt(const FunctionProto* p, size_t n, int own, int next)
     return fused >= 0 ? fused : own;
 }
 
+// Instructions a constructor's size scan looks at before it gives up.
+constexpr size_t kConstructorScanLimit = 64;
+
+// Whether instruction i may stand inside a constructor whose table is in
+// register t. Everything there computes into registers above t or stores
+// into a table at t or above (nested constructors); comparisons and forward
+// jumps come from the values' expressions.
+bool insideConstructor(Instruction i, int t)
+{
+    switch (opcode(i)) {
+    case OP_EQ:
+    case OP_LT:
+    case OP_LE: return true;
+    case OP_JMP: return argSBx(i) >= 0;
+    case OP_SETTABLE:
+    case OP_SETLIST:
+    case OP_SETLISTO: return argA(i) >= t;
+    case OP_SETGLOBAL:
+    case OP_SETUPVAL:
+    case OP_RETURN:
+    case OP_TAILCALL:
+    case OP_FORLOOP:
+    case OP_TFORLOOP:
+    case OP_TFORPREP:
+    case OP_CLOSE: return false;
+    default: return argA(i) > t;  // the rest write register A
+    }
+}
+
+// The stores into the table that the NEWTABLE at n makes, counted up to the
+// first instruction that cannot be part of its constructor: its fields,
+// plus any stores into the same register that follow. -1 when that end is
+// not found nearby.
+int tableStoresAfter(const FunctionProto* p, size_t n)
+{
+    const int t = argA(p->code[n]);
+    const size_t end = static_cast<size_t>(p->codeSize);
+    int stores = 0;
+    for (size_t k = n + 1; k < end && k <= n + kConstructorScanLimit; ++k) {
+        const Instruction i = p->code[k];
+        if (!insideConstructor(i, t))
+            return stores;
+        if (opcode(i) == OP_SETTABLE && argA(i) == t)
+            ++stores;
+        if (opcode(i) == OP_CLOSURE)  // its upvalues are named by the instructions after it
+            k += static_cast<size_t>(p->protos[argBx(i)]->upvalueCount);
+    }
+    return -1;
+}
+
+// A NEWTABLE's C is floor(log2 of its record count) + 1, so 2^C nodes hold
+// them all; when the count is exactly 2^(C-1) that is twice what is needed
+// (a 4-field record would get 8 nodes). In the copy, C becomes the log2 of
+// the node count + 1 (0: none), made exact when the constructor shows it.
+Instruction sizeNewTable(const FunctionProto* p, size_t n)
+{
+    const Instruction i = p->code[n];
+    const int c = argC(i);
+    const bool exact = c > 0 && tableStoresAfter(p, n) == 1 << (c - 1);
+    return makeABC(OP_NEWTABLE, argA(i), argB(i), exact ? c : c + 1);
+}
+
 }  // namespace
 
 void buildExecCode(lua_State* L, FunctionProto* p)
@@ -109,7 +171,8 @@ void buildExecCode(lua_State* L, FunctionProto* p)
     for (size_t n = count; n-- > 0;) {
         const int own = ownHandler(p, p->code[n]);
         const int handler = handlerAt(p, n, own, next);
-        p->exec[n] = (p->code[n] & ~kOpMask) | (static_cast<Instruction>(handler) << kPosOp);
+        const Instruction fields = own == OP_NEWTABLE ? sizeNewTable(p, n) : p->code[n];
+        p->exec[n] = (fields & ~kOpMask) | (static_cast<Instruction>(handler) << kPosOp);
         next = own;
     }
 }

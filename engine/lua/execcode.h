@@ -1,7 +1,8 @@
 // The interpreter's copy of a function's code. Instructions whose operands
 // are known to be registers, or a register and a constant, name a handler of
 // their own there, which takes its operands without testing their kind. The
-// copy keeps every instruction at its place and with its fields, so a
+// copy keeps every instruction at its place and with its fields (but for a
+// NEWTABLE's C, which there is the log2 of the node count + 1), so a
 // position in it is the same position in the code; the code itself is what
 // is dumped, checked and inspected for messages.
 #pragma once

@@ -721,8 +721,8 @@ enter:
         }
         CASE(OP_NEWTABLE): {
             const int b = argB(i) <= kMaxEncodedArraySize ? argB(i) : kMaxEncodedArraySize;
-            const int c = argC(i);
-            setTable(ra, newTable(L, decodeArraySize(b), c == 0 ? -1 : c));
+            const int c = argC(i);  // the copy's: log2 of the node count + 1, 0 for none
+            setTable(ra, newTable(L, decodeArraySize(b), c - 1));
             PROTECT(checkCollect(L));
             NEXT();
         }

@@ -1,5 +1,6 @@
 // The execute loop at script level: closures and upvalues, calls, varargs,
 // loops, metamethods, coercions and the dialect's operators.
+#include "lua/table.h"
 #include "tests/lua/libfixture.h"
 
 #include <cstring>
@@ -259,6 +260,36 @@ TEST_F(VmTest, ASumAndTheComparisonAfterItRunAsOne)
         {"local i, lim = 1, 'x'\ni = i + 1 return i <= lim", "error: test:2: attempt to compare number with string"},
     };
     expectAll(cases, std::size(cases));
+}
+
+// A constructor's hash part holds its records without growing, and no more
+// than that: one of 4 fields gets 4 nodes, not 8, unless stores into the
+// same table follow it. Values with jumps, closures and nested constructors
+// do not change the count.
+TEST_F(VmTest, ConstructorsGiveTheirRecordsTheNodesTheyNeed)
+{
+    const struct {
+        const char* code;
+        int nodes;
+    } cases[] = {
+        {"return {a = 1}", 1},
+        {"return {a = 1, b = 2}", 2},
+        {"return {a = 1, b = 2, c = 3}", 4},
+        {"return {a = 1, b = 2, c = 3, d = 4}", 4},
+        {"return {a = 1, b = 2, c = 3, d = 4, e = 5}", 8},
+        {"return {a = 1, [2] = 2, c = 3, 10, 20, d = 4}", 4},
+        {"local t = {a = 1, b = 2} t.c = 3 return t", 4},
+        {"local x return {a = 1 < 2 and 3 or 4, b = x and {y = 1, z = 2, w = 3}, c = 3, d = 4}", 4},
+        {"local u = 1 return {a = 1, f = function() return u end, c = 3, d = 4}", 4},
+        {"local u = 1 return {a = 1, b = 2, c = 3, d = 4, f = function() return u end}", 8},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(luaL_loadbuffer(L, c.code, std::strlen(c.code), "=test"), 0) << c.code;
+        ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << c.code;
+        const auto* t = static_cast<const script::Table*>(lua_topointer(L, -1));
+        EXPECT_EQ(script::tableNodeCount(t), c.nodes) << c.code;
+        lua_settop(L, 0);
+    }
 }
 
 TEST_F(VmTest, CoercionsAndTypeWideMetatables)
