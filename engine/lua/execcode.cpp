@@ -37,7 +37,7 @@ int ownHandler(const FunctionProto* p, Instruction i)
     case OP_ADD: return pairHandler(i, OPX_ADD_RR, OPX_ADD_RK);
     case OP_SUB: return pairHandler(i, OPX_SUB_RR, OPX_SUB_RK);
     case OP_MUL: return pairHandler(i, OPX_MUL_RR, OPX_MUL_RK);
-    case OP_DIV: return pairHandler(i, OPX_DIV_RR, OPX_DIV_RK);
+    case OP_DIV: return pairHandler(i, OPX_DIV_RR, OP_DIV);
     case OP_EQ: return pairHandler(i, OPX_EQ_RR, OPX_EQ_RK);
     case OP_LT: return pairHandler(i, OPX_LT_RR, OPX_LT_RK);
     case OP_LE: return pairHandler(i, OPX_LE_RR, OPX_LE_RK);
@@ -50,6 +50,7 @@ int ownHandler(const FunctionProto* p, Instruction i)
     case OP_SHL:
     case OP_SHR:
     case OP_POW: return OP_BAND;
+    case OP_SETLISTO: return OP_SETLIST;
     case OP_SETTABLE:
         if (isConstant(argB(i)))  // a field name
             return isConstant(argC(i)) ? int{OP_SETTABLE} : int{OPX_SETTABLE_KR};
@@ -71,28 +72,36 @@ int getTableThen(int next)
     }
 }
 
-// The handler that runs an addition and the comparison after it, by their
-// own handlers; -1 when there is none.
-int addThenCompare(int own, int next)
+// The handler that runs an addition or subtraction and the instruction after
+// it, given their handlers; -1 when there is none.
+int arithmeticThen(int own, int next)
 {
-    if (own == OPX_ADD_RR && next == OPX_LT_RR)
-        return OPX_ADD_RR_LT;
-    if (own == OPX_ADD_RR && next == OPX_LE_RR)
-        return OPX_ADD_RR_LE;
-    if (own == OPX_ADD_RK && next == OPX_LT_RR)
-        return OPX_ADD_RK_LT;
-    if (own == OPX_ADD_RK && next == OPX_LE_RR)
-        return OPX_ADD_RK_LE;
+    struct Pair {
+        int own;
+        int next;
+        int fused;
+    };
+    static constexpr Pair kPairs[] = {
+        {OPX_ADD_RR, OPX_LT_RR, OPX_ADD_RR_LT},
+        {OPX_ADD_RR, OPX_LE_RR, OPX_ADD_RR_LE},
+        {OPX_ADD_RK, OPX_LT_RR, OPX_ADD_RK_LT},
+        {OPX_ADD_RK, OPX_LE_RR, OPX_ADD_RK_LE},
+        {OPX_ADD_RK, OPX_GETTABLE_LT, OPX_ADD_RK_GETTABLE_LT},
+        {OPX_SUB_RK, OPX_GETTABLE_LT, OPX_SUB_RK_GETTABLE_LT},
+    };
+    for (const Pair& pair : kPairs)
+        if (pair.own == own && pair.next == next)
+            return pair.fused;
     return -1;
 }
 
-// The handler of the instruction at n, given its own and the own handler of
-// the instruction after it (-1 past the last one).
-int handlerAt(const FunctionProto* p, size_t n, int own, int next)
+// The handler of the instruction at n, given its own handler and the own and
+// chosen handlers of the instruction after it (-1 past the last one).
+int handlerAt(const FunctionProto* p, size_t n, int own, int nextOwn, int nextHandler)
 {
-    if (next >= 0 && storesLoadedBoolean(p->code[n], p->code[n + 1]))
+    if (nextOwn >= 0 && storesLoadedBoolean(p->code[n], p->code[n + 1]))
         return OPX_LOADBOOL_SETTABLE;
-    const int fused = own == OPX_GETTABLE_R ? getTableThen(next) : addThenCompare(own, next);
+    const int fused = own == OPX_GETTABLE_R ? getTableThen(nextOwn) : arithmeticThen(own, nextHandler);
     return fused >= 0 ? fused : own;
 }
 
@@ -166,14 +175,16 @@ void buildExecCode(lua_State* L, FunctionProto* p)
     p->exec = newArray<Instruction>(L, count);
     constexpr Instruction kOpMask = ((1u << kSizeOp) - 1) << kPosOp;
     // Backwards: a pair's handler depends on the one after it. The one after
-    // keeps its own handler (not the pair's), since jumps may land on it.
-    int next = -1;
+    // keeps its handler, since jumps may land on it.
+    int nextOwn = -1;
+    int nextHandler = -1;
     for (size_t n = count; n-- > 0;) {
         const int own = ownHandler(p, p->code[n]);
-        const int handler = handlerAt(p, n, own, next);
+        const int handler = handlerAt(p, n, own, nextOwn, nextHandler);
         const Instruction fields = own == OP_NEWTABLE ? sizeNewTable(p, n) : p->code[n];
         p->exec[n] = (fields & ~kOpMask) | (static_cast<Instruction>(handler) << kPosOp);
-        next = own;
+        nextOwn = own;
+        nextHandler = handler;
     }
 }
 

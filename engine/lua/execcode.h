@@ -23,14 +23,16 @@ enum ExecOp {
     OPX_ADD_RR_LE = OP_SHL,
     OPX_ADD_RK_LT = OP_SHR,
     OPX_ADD_RK_LE = OP_POW,
+    // OP_SETLISTO runs by OP_SETLIST's handler, which reads the opcode from
+    // the code. Its number names a step of 1 and the table read after it.
+    OPX_ADD_RK_GETTABLE_LT = OP_SETLISTO,  // then OPX_GETTABLE_LT
     OPX_ADD_RR = kNumOpCodes,
     OPX_ADD_RK,
     OPX_SUB_RR,
     OPX_SUB_RK,
     OPX_MUL_RR,
     OPX_MUL_RK,
-    OPX_DIV_RR,
-    OPX_DIV_RK,
+    OPX_DIV_RR,  // a constant divisor takes OP_DIV's own handler
     OPX_EQ_RR,
     OPX_EQ_RK,
     OPX_LT_RR,
@@ -49,6 +51,8 @@ enum ExecOp {
     OPX_GETTABLE_TEST,      // OP_TEST
     OPX_GETTABLE_SETTABLE,  // OPX_SETTABLE_RR
     OPX_GETTABLE_ADD,       // OPX_ADD_RR
+    // A step down by a constant and the table read after it.
+    OPX_SUB_RK_GETTABLE_LT,  // then OPX_GETTABLE_LT
     kNumExecOps
 };
 static_assert(kNumExecOps <= 1 << kSizeOp, "every handler fits the opcode field");

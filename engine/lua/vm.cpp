@@ -520,7 +520,7 @@ void execute(lua_State* L)
 // An instruction's own handler finds operands B and C by their kind, the
 // handlers that the function's load chose for them take them straight; all
 // go on to one body.
-#define OPERANDS(name, body)                              \
+#define OPERANDS_RR(name, body)                           \
         CASE(OP_##name):                                  \
             vb = RKB();                                   \
             vc = RKC();                                   \
@@ -528,7 +528,9 @@ void execute(lua_State* L)
         CASE(OPX_##name##_RR):                            \
             vb = RB();                                    \
             vc = RC();                                    \
-            goto body;                                    \
+            goto body;
+#define OPERANDS(name, body)                              \
+        OPERANDS_RR(name, body)                           \
         CASE(OPX_##name##_RK):                            \
             vb = RB();                                    \
             vc = KC();                                    \
@@ -588,14 +590,14 @@ void execute(lua_State* L)
         &&CASE(OP_JMP), &&CASE(OP_EQ), &&CASE(OP_LT), &&CASE(OP_LE),
         &&CASE(OP_TEST), &&CASE(OP_CALL), &&CASE(OP_TAILCALL), &&CASE(OP_RETURN),
         &&CASE(OP_FORLOOP), &&CASE(OP_TFORLOOP), &&CASE(OP_TFORPREP), &&CASE(OP_SETLIST),
-        &&CASE(OP_SETLISTO), &&CASE(OP_CLOSE), &&CASE(OP_CLOSURE),
+        &&CASE(OPX_ADD_RK_GETTABLE_LT), &&CASE(OP_CLOSE), &&CASE(OP_CLOSURE),
         &&CASE(OPX_ADD_RR), &&CASE(OPX_ADD_RK), &&CASE(OPX_SUB_RR), &&CASE(OPX_SUB_RK),
-        &&CASE(OPX_MUL_RR), &&CASE(OPX_MUL_RK), &&CASE(OPX_DIV_RR), &&CASE(OPX_DIV_RK),
+        &&CASE(OPX_MUL_RR), &&CASE(OPX_MUL_RK), &&CASE(OPX_DIV_RR),
         &&CASE(OPX_EQ_RR), &&CASE(OPX_EQ_RK), &&CASE(OPX_LT_RR), &&CASE(OPX_LT_RK),
         &&CASE(OPX_LE_RR), &&CASE(OPX_LE_RK), &&CASE(OPX_GETTABLE_R), &&CASE(OPX_GETTABLE_S),
         &&CASE(OPX_SETTABLE_RR), &&CASE(OPX_SETTABLE_RK), &&CASE(OPX_SETTABLE_KR),
         &&CASE(OPX_LOADBOOL_SETTABLE), &&CASE(OPX_SELF_S), &&CASE(OPX_GETTABLE_LT), &&CASE(OPX_GETTABLE_TEST),
-        &&CASE(OPX_GETTABLE_SETTABLE), &&CASE(OPX_GETTABLE_ADD),
+        &&CASE(OPX_GETTABLE_SETTABLE), &&CASE(OPX_GETTABLE_ADD), &&CASE(OPX_SUB_RK_GETTABLE_LT),
     };
     static_assert(kNumOpCodes == 39 && kNumExecOps == 64, "one handler per code, in OpCode and ExecOp order");
     Instruction i;
@@ -738,8 +740,8 @@ enter:
             const Value* key = KC();
             INDEX(RB(), key, tableGetString(h, asString(key)), NEXT());
         }
-#define ARITH_CASE(name, event, expr)                        \
-        OPERANDS(name, name##_body)                          \
+#define ARITH_CASE(operands, name, event, expr)              \
+        operands(name, name##_body)                          \
         name##_body: {                                       \
             const Value* b = vb;                             \
             const Value* c = vc;                             \
@@ -752,27 +754,30 @@ enter:
             }                                                \
             NEXT();                                          \
         }
-        ARITH_CASE(ADD, Event::Add, x + y)
-        ARITH_CASE(SUB, Event::Sub, x - y)
-        ARITH_CASE(MUL, Event::Mul, x * y)
-        ARITH_CASE(DIV, Event::Div, x / y)
+        ARITH_CASE(OPERANDS, ADD, Event::Add, x + y)
+        ARITH_CASE(OPERANDS, SUB, Event::Sub, x - y)
+        ARITH_CASE(OPERANDS, MUL, Event::Mul, x * y)
+        ARITH_CASE(OPERANDS_RR, DIV, Event::Div, x / y)
 #undef ARITH_CASE
-        // On numbers, the sum and then the comparison; else the addition on
-        // its own, and the comparison by its own handler.
-#define ADD_THEN(fused, operandC, second)                            \
+        // On numbers, the sum or difference and then the instruction after
+        // it; else the arithmetic on its own, and the next instruction by its
+        // own handler.
+#define ARITH_THEN(fused, name, op, operandC, second)                \
         CASE(fused):                                                 \
             vb = RB();                                               \
             vc = operandC;                                           \
             if (isNumber(vb) && isNumber(vc)) [[likely]] {          \
-                setNumber(ra, vb->n + vc->n);                        \
+                setNumber(ra, vb->n op vc->n);                       \
                 CONTINUE_WITH(second);                               \
             }                                                        \
-            goto ADD_body;
-        ADD_THEN(OPX_ADD_RR_LT, RC(), OPX_LT_RR)
-        ADD_THEN(OPX_ADD_RR_LE, RC(), OPX_LE_RR)
-        ADD_THEN(OPX_ADD_RK_LT, KC(), OPX_LT_RR)
-        ADD_THEN(OPX_ADD_RK_LE, KC(), OPX_LE_RR)
-#undef ADD_THEN
+            goto name##_body;
+        ARITH_THEN(OPX_ADD_RR_LT, ADD, +, RC(), OPX_LT_RR)
+        ARITH_THEN(OPX_ADD_RR_LE, ADD, +, RC(), OPX_LE_RR)
+        ARITH_THEN(OPX_ADD_RK_LT, ADD, +, KC(), OPX_LT_RR)
+        ARITH_THEN(OPX_ADD_RK_LE, ADD, +, KC(), OPX_LE_RR)
+        ARITH_THEN(OPX_ADD_RK_GETTABLE_LT, ADD, +, KC(), OPX_GETTABLE_LT)
+        ARITH_THEN(OPX_SUB_RK_GETTABLE_LT, SUB, -, KC(), OPX_GETTABLE_LT)
+#undef ARITH_THEN
         // The bit operations and the power, told apart by the code's opcode.
         CASE(OP_BAND): {
             const OpCode op = opcode(cl->proto->code[pc - 1 - cl->proto->exec]);
@@ -976,10 +981,11 @@ enter:
             }
             pc += argSBx(i);
             NEXT();
-        CASE(OP_SETLIST): CASE(OP_SETLISTO): {
+        // SETLIST and SETLISTO, told apart by the code's opcode.
+        CASE(OP_SETLIST): {
             const int bx = argBx(i);
             int count;
-            if (opcode(i) == OP_SETLIST) {
+            if (opcode(cl->proto->code[pc - 1 - cl->proto->exec]) == OP_SETLIST) {
                 count = bx % kFieldsPerFlush + 1;
             } else {
                 count = static_cast<int>(L->top - ra) - 1;
@@ -1023,6 +1029,7 @@ enter:
 #undef KB
 #undef KC
 #undef OPERANDS
+#undef OPERANDS_RR
 #undef INDEX
 #undef PROTECT
 #undef SAVE_PC

@@ -262,6 +262,29 @@ TEST_F(VmTest, ASumAndTheComparisonAfterItRunAsOne)
     expectAll(cases, std::size(cases));
 }
 
+// A step by a constant (up or down) and the register-key read and
+// comparison after it run as one: the scan of a partition loop. Steps of
+// strings or through __add/__sub, and errors in the step, behave as two
+// instructions.
+TEST_F(VmTest, AStepAndTheTableReadAfterItRunAsOne)
+{
+    const Case cases[] = {
+        {"local t, i, p = {1, 2, 3, 9}, 0, 5 repeat i = i + 1 until not (t[i] < p) return i", "4"},
+        {"local t, q, p = {9, 1, 2, 3}, 5, 5 repeat q = q - 1 until not (t[q] < p) return q", "1"},
+        {"local t, i, p = {1, 2, 3, 9}, '0', 5 repeat i = i + 1 until not (t[i] < p) return i", "4"},
+        {"local mt = {__add = function(a, b) return 2 end, __sub = function(a, b) return 3 end} "
+         "local t, o, p = {1, 7, 5}, setmetatable({}, mt), 6 "
+         "local i = o + 1 local a = t[i] < p local j = o - 1 return a, t[j] < p", "false|true"},
+        {"local t = setmetatable({}, {__index = function(t, k) return k * 10 end}) local i, p = 0, 25 "
+         "repeat i = i + 1 until not (t[i] < p) return i", "3"},
+        {"local t, i, p = {1}, {}, 5\nrepeat i = i + 1 until not (t[i] < p)",
+         "error: test:2: attempt to perform arithmetic on local `i' (a table value)"},
+        {"local t, q, p = {1, 2}, 3, {}\nrepeat q = q - 1 until not (t[q] < p)",
+         "error: test:2: attempt to compare number with table"},
+    };
+    expectAll(cases, std::size(cases));
+}
+
 // A constructor's hash part holds its records without growing, and no more
 // than that: one of 4 fields gets 4 nodes, not 8, unless stores into the
 // same table follow it. Values with jumps, closures and nested constructors
