@@ -167,12 +167,21 @@ Instruction sizeNewTable(const FunctionProto* p, size_t n)
     return makeABC(OP_NEWTABLE, argA(i), argB(i), exact ? c : c + 1);
 }
 
+// The byte offset of the value that operand B or C names: from the first
+// register, or from the first constant. Operands that are counts get one too;
+// their handlers never read it.
+uint16_t operandOffset(int operand)
+{
+    const int index = isConstant(operand) ? operand - kConstantBase : operand;
+    return static_cast<uint16_t>(index * sizeof(Value));
+}
+
 }  // namespace
 
 void buildExecCode(lua_State* L, FunctionProto* p)
 {
     const size_t count = static_cast<size_t>(p->codeSize);
-    p->exec = newArray<Instruction>(L, count);
+    p->exec = newArray<ExecInstruction>(L, count);
     constexpr Instruction kOpMask = ((1u << kSizeOp) - 1) << kPosOp;
     // Backwards: a pair's handler depends on the one after it. The one after
     // keeps its handler, since jumps may land on it.
@@ -182,7 +191,9 @@ void buildExecCode(lua_State* L, FunctionProto* p)
         const int own = ownHandler(p, p->code[n]);
         const int handler = handlerAt(p, n, own, nextOwn, nextHandler);
         const Instruction fields = own == OP_NEWTABLE ? sizeNewTable(p, n) : p->code[n];
-        p->exec[n] = (fields & ~kOpMask) | (static_cast<Instruction>(handler) << kPosOp);
+        p->exec[n].word = (fields & ~kOpMask) | (static_cast<Instruction>(handler) << kPosOp);
+        p->exec[n].b = operandOffset(argB(fields));
+        p->exec[n].c = operandOffset(argC(fields));
         nextOwn = own;
         nextHandler = handler;
     }

@@ -4,7 +4,9 @@
 // copy keeps every instruction at its place and with its fields (but for a
 // NEWTABLE's C, which there is the log2 of the node count + 1), so a
 // position in it is the same position in the code; the code itself is what
-// is dumped, checked and inspected for messages.
+// is dumped, checked and inspected for messages. Each instruction there also
+// carries its operands B and C as byte offsets (ExecInstruction), which
+// spares the handlers the decoding.
 #pragma once
 
 #include "lua/object.h"

@@ -107,12 +107,22 @@ struct LocalVarInfo {
     int endPc;    // first instruction where it is dead
 };
 
+// An instruction of the interpreter's copy of a function's code
+// (execcode.h): the code's instruction, whose opcode field names its handler,
+// and operands B and C as the byte offsets of the values they name, from the
+// first register or, for a constant, from the first constant.
+struct ExecInstruction {
+    Instruction word;
+    uint16_t b;
+    uint16_t c;
+};
+
 // A compiled function.
 struct FunctionProto : GcObject {
     Value* constants;
     int constantCount;
     Instruction* code;
-    Instruction* exec;          // the interpreter's copy of code (execcode.h)
+    ExecInstruction* exec;      // the interpreter's copy of code (execcode.h)
     int codeSize;
     FunctionProto** protos;     // functions defined inside this one
     int protoCount;

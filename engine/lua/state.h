@@ -30,7 +30,7 @@ struct CallFrame {
     StackPtr func;                // the function's slot
     StackPtr base;                // first argument / register 0
     StackPtr top;                 // top for this function
-    const Instruction* savedPc;   // next instruction of a Lua function
+    const ExecInstruction* savedPc;  // next instruction of a Lua function
     int flags;                    // kFrame* bits
     int wantedResults;            // LUA_MULTRET for all
     int tailCalls;                // tail calls lost under this frame

@@ -509,12 +509,15 @@ void execute(lua_State* L)
     ScriptClosure* cl;
     const Value* k;
     StackPtr base;
-    const Instruction* pc;
+    const ExecInstruction* pc;
 
-#define RB() (base + argB(i))
-#define RC() (base + argC(i))
-#define KB() (k + (argB(i) - kConstantBase))
-#define KC() (k + (argC(i) - kConstantBase))
+// Operands B and C of the instruction running (pc - 1), by their offsets.
+#define REGISTER(offset) reinterpret_cast<StackPtr>(reinterpret_cast<char*>(base) + pc[-1].offset)
+#define CONSTANT(offset) reinterpret_cast<const Value*>(reinterpret_cast<const char*>(k) + pc[-1].offset)
+#define RB() REGISTER(b)
+#define RC() REGISTER(c)
+#define KB() CONSTANT(b)
+#define KC() CONSTANT(c)
 #define RKB() (isConstant(argB(i)) ? KB() : RB())
 #define RKC() (isConstant(argC(i)) ? KC() : RC())
 // An instruction's own handler finds operands B and C by their kind, the
@@ -560,11 +563,11 @@ void execute(lua_State* L)
         x;                      \
         base = L->base;         \
     } while (0)
-#define JUMP_NEXT() (pc += argSBx(*pc) + 1)
+#define JUMP_NEXT() (pc += argSBx(pc->word) + 1)
 // Goes on to the next instruction, whose handler is known.
 #define CONTINUE_WITH(op)        \
     do {                         \
-        i = *pc++;               \
+        i = (pc++)->word;        \
         ra = base + argA(i);     \
         goto CASE(op);           \
     } while (0)
@@ -572,7 +575,7 @@ void execute(lua_State* L)
 #define CASE(op) case_##op
 #define NEXT()                          \
     do {                                \
-        i = *pc++;                      \
+        i = (pc++)->word;               \
         ra = base + argA(i);            \
         goto* handlers[opcode(i)];      \
     } while (0)
@@ -626,7 +629,7 @@ enter:
             NEXT();
         CASE(OPX_LOADBOOL_SETTABLE):
             setBoolean(ra, argB(i));
-            i = *pc++;
+            i = (pc++)->word;
             ra = base + argA(i);
             vb = RKB();
             vc = RC();
@@ -1010,10 +1013,10 @@ enter:
             ScriptClosure* closure = newScriptClosure(L, count, cl->env);
             closure->proto = p;
             for (int n = 0; n < count; n++, pc++) {
-                if (opcode(*pc) == OP_GETUPVAL)
-                    closure->upvalues[n] = cl->upvalues[argB(*pc)];
+                if (opcode(pc->word) == OP_GETUPVAL)
+                    closure->upvalues[n] = cl->upvalues[argB(pc->word)];
                 else
-                    closure->upvalues[n] = findUpvalue(L, base + argB(*pc));
+                    closure->upvalues[n] = findUpvalue(L, base + argB(pc->word));
             }
             setClosure(ra, closure);
             PROTECT(checkCollect(L));
@@ -1028,6 +1031,8 @@ enter:
 #undef RC
 #undef KB
 #undef KC
+#undef REGISTER
+#undef CONSTANT
 #undef OPERANDS
 #undef OPERANDS_RR
 #undef INDEX
