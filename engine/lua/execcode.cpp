@@ -37,7 +37,7 @@ int ownHandler(const FunctionProto* p, Instruction i)
     case OP_ADD: return pairHandler(i, OPX_ADD_RR, OPX_ADD_RK);
     case OP_SUB: return pairHandler(i, OPX_SUB_RR, OPX_SUB_RK);
     case OP_MUL: return pairHandler(i, OPX_MUL_RR, OPX_MUL_RK);
-    case OP_DIV: return pairHandler(i, OPX_DIV_RR, OP_DIV);
+    case OP_DIV: return pairHandler(i, OPX_DIV_RR, OPX_DIV_RK);
     case OP_EQ: return pairHandler(i, OPX_EQ_RR, OPX_EQ_RK);
     case OP_LT: return pairHandler(i, OPX_LT_RR, OPX_LT_RK);
     case OP_LE: return pairHandler(i, OPX_LE_RR, OPX_LE_RK);
@@ -46,11 +46,6 @@ int ownHandler(const FunctionProto* p, Instruction i)
             return OPX_GETTABLE_R;
         return stringConstantC(p, i) ? int{OPX_GETTABLE_S} : int{OP_GETTABLE};
     case OP_SELF: return stringConstantC(p, i) ? int{OPX_SELF_S} : int{OP_SELF};
-    case OP_BOR:
-    case OP_SHL:
-    case OP_SHR:
-    case OP_POW: return OP_BAND;
-    case OP_SETLISTO: return OP_SETLIST;
     case OP_SETTABLE:
         if (isConstant(argB(i)))  // a field name
             return isConstant(argC(i)) ? int{OP_SETTABLE} : int{OPX_SETTABLE_KR};
@@ -167,13 +162,76 @@ Instruction sizeNewTable(const FunctionProto* p, size_t n)
     return makeABC(OP_NEWTABLE, argA(i), argB(i), exact ? c : c + 1);
 }
 
-// The byte offset of the value that operand B or C names: from the first
-// register, or from the first constant. Operands that are counts get one too;
-// their handlers never read it.
-uint16_t operandOffset(int operand)
+// How an opcode's B and C reach the handlers.
+enum class Operands {
+    Numbers,     // plain numbers (counts, flags, indexes)
+    ValueB,      // B names a value, C is a number
+    ValuesBC,    // both name values
+    Wide,        // Bx
+    SignedWide,  // sBx
+};
+
+Operands operandsOf(OpCode op)
 {
-    const int index = isConstant(operand) ? operand - kConstantBase : operand;
-    return static_cast<uint16_t>(index * sizeof(Value));
+    switch (op) {
+    case OP_MOVE:
+    case OP_LOADNIL:
+    case OP_UNM:
+    case OP_NOT:
+    case OP_TEST: return Operands::ValueB;
+    case OP_GETTABLE:
+    case OP_SETTABLE:
+    case OP_SELF:
+    case OP_ADD:
+    case OP_SUB:
+    case OP_MUL:
+    case OP_DIV:
+    case OP_BAND:
+    case OP_BOR:
+    case OP_SHL:
+    case OP_SHR:
+    case OP_POW:
+    case OP_EQ:
+    case OP_LT:
+    case OP_LE: return Operands::ValuesBC;
+    case OP_LOADK:
+    case OP_GETGLOBAL:
+    case OP_SETGLOBAL:
+    case OP_SETLIST:
+    case OP_SETLISTO:
+    case OP_CLOSURE: return Operands::Wide;
+    case OP_JMP:
+    case OP_FORLOOP:
+    case OP_TFORPREP: return Operands::SignedWide;
+    default: return Operands::Numbers;
+    }
+}
+
+// The byte offset of the value that operand B or C names: from the first
+// register, or from the first constant plus 1.
+uint16_t valueOffset(int operand)
+{
+    if (isConstant(operand))
+        return static_cast<uint16_t>((operand - kConstantBase) * sizeof(Value) + 1);
+    return static_cast<uint16_t>(operand * sizeof(Value));
+}
+
+ExecInstruction decode(Instruction i, int handler)
+{
+    ExecInstruction e;
+    e.handler = static_cast<uint8_t>(handler);
+    e.a = static_cast<uint8_t>(argA(i));
+    e.offsetA = static_cast<uint16_t>(argA(i) * sizeof(Value));
+    const Operands kind = operandsOf(opcode(i));
+    if (kind == Operands::Wide || kind == Operands::SignedWide) {
+        const uint32_t bx = static_cast<uint32_t>(kind == Operands::Wide ? argBx(i) : argSBx(i));
+        e.b = static_cast<uint16_t>(bx);
+        e.c = static_cast<uint16_t>(bx >> 16);
+        return e;
+    }
+    e.b = static_cast<uint16_t>(kind == Operands::Numbers ? argB(i) : valueOffset(argB(i)));
+    e.c = static_cast<uint16_t>(kind == Operands::ValuesBC ? valueOffset(argC(i)) : argC(i));
+    return e;
 }
 
 }  // namespace
@@ -182,7 +240,6 @@ void buildExecCode(lua_State* L, FunctionProto* p)
 {
     const size_t count = static_cast<size_t>(p->codeSize);
     p->exec = newArray<ExecInstruction>(L, count);
-    constexpr Instruction kOpMask = ((1u << kSizeOp) - 1) << kPosOp;
     // Backwards: a pair's handler depends on the one after it. The one after
     // keeps its handler, since jumps may land on it.
     int nextOwn = -1;
@@ -190,10 +247,7 @@ void buildExecCode(lua_State* L, FunctionProto* p)
     for (size_t n = count; n-- > 0;) {
         const int own = ownHandler(p, p->code[n]);
         const int handler = handlerAt(p, n, own, nextOwn, nextHandler);
-        const Instruction fields = own == OP_NEWTABLE ? sizeNewTable(p, n) : p->code[n];
-        p->exec[n].word = (fields & ~kOpMask) | (static_cast<Instruction>(handler) << kPosOp);
-        p->exec[n].b = operandOffset(argB(fields));
-        p->exec[n].c = operandOffset(argC(fields));
+        p->exec[n] = decode(own == OP_NEWTABLE ? sizeNewTable(p, n) : p->code[n], handler);
         nextOwn = own;
         nextHandler = handler;
     }

@@ -1,12 +1,11 @@
-// The interpreter's copy of a function's code. Instructions whose operands
-// are known to be registers, or a register and a constant, name a handler of
-// their own there, which takes its operands without testing their kind. The
-// copy keeps every instruction at its place and with its fields (but for a
-// NEWTABLE's C, which there is the log2 of the node count + 1), so a
-// position in it is the same position in the code; the code itself is what
-// is dumped, checked and inspected for messages. Each instruction there also
-// carries its operands B and C as byte offsets (ExecInstruction), which
-// spares the handlers the decoding.
+// The interpreter's copy of a function's code, decoded (ExecInstruction):
+// operands come as byte offsets, so handlers take them without decoding.
+// Instructions whose operands are known to be registers, or a register and a
+// constant, name a handler of their own there, which takes its operands
+// without testing their kind. The copy keeps every instruction at its place
+// and with its fields (but for a NEWTABLE's C, which there is the log2 of the
+// node count + 1), so a position in it is the same position in the code; the
+// code itself is what is dumped, checked and inspected for messages.
 #pragma once
 
 #include "lua/object.h"
@@ -17,24 +16,14 @@ namespace script {
 // C, _RK register B and constant C, _KR constant B and register C, _R
 // register C, _S a string constant C.
 enum ExecOp {
-    // The copy runs OP_BOR, OP_SHL, OP_SHR and OP_POW by OP_BAND's handler,
-    // which reads the opcode from the code, so their numbers are free: they
-    // name an addition and the comparison after it (OPX_LT_RR or OPX_LE_RR),
-    // run as one: a loop's step and its test.
-    OPX_ADD_RR_LT = OP_BOR,
-    OPX_ADD_RR_LE = OP_SHL,
-    OPX_ADD_RK_LT = OP_SHR,
-    OPX_ADD_RK_LE = OP_POW,
-    // OP_SETLISTO runs by OP_SETLIST's handler, which reads the opcode from
-    // the code. Its number names a step of 1 and the table read after it.
-    OPX_ADD_RK_GETTABLE_LT = OP_SETLISTO,  // then OPX_GETTABLE_LT
     OPX_ADD_RR = kNumOpCodes,
     OPX_ADD_RK,
     OPX_SUB_RR,
     OPX_SUB_RK,
     OPX_MUL_RR,
     OPX_MUL_RK,
-    OPX_DIV_RR,  // a constant divisor takes OP_DIV's own handler
+    OPX_DIV_RR,
+    OPX_DIV_RK,
     OPX_EQ_RR,
     OPX_EQ_RK,
     OPX_LT_RR,
@@ -53,11 +42,17 @@ enum ExecOp {
     OPX_GETTABLE_TEST,      // OP_TEST
     OPX_GETTABLE_SETTABLE,  // OPX_SETTABLE_RR
     OPX_GETTABLE_ADD,       // OPX_ADD_RR
-    // A step down by a constant and the table read after it.
-    OPX_SUB_RK_GETTABLE_LT,  // then OPX_GETTABLE_LT
+    // An addition or subtraction, then the handler named after it: a loop's
+    // step and its test, or the step and the table read after it.
+    OPX_ADD_RR_LT,           // OPX_LT_RR
+    OPX_ADD_RR_LE,           // OPX_LE_RR
+    OPX_ADD_RK_LT,           // OPX_LT_RR
+    OPX_ADD_RK_LE,           // OPX_LE_RR
+    OPX_ADD_RK_GETTABLE_LT,  // OPX_GETTABLE_LT
+    OPX_SUB_RK_GETTABLE_LT,  // OPX_GETTABLE_LT
     kNumExecOps
 };
-static_assert(kNumExecOps <= 1 << kSizeOp, "every handler fits the opcode field");
+static_assert(kNumExecOps <= 256, "every handler fits ExecInstruction::handler");
 
 // Makes p->exec from p->code (codeSize instructions).
 void buildExecCode(lua_State* L, FunctionProto* p);

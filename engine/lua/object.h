@@ -108,14 +108,21 @@ struct LocalVarInfo {
 };
 
 // An instruction of the interpreter's copy of a function's code
-// (execcode.h): the code's instruction, whose opcode field names its handler,
-// and operands B and C as the byte offsets of the values they name, from the
-// first register or, for a constant, from the first constant.
+// (execcode.h), decoded: its handler, register A as a number and as a byte
+// offset, and B and C. Where B or C names a value they hold its byte offset
+// from the first register, or from the first constant plus 1 (an odd offset
+// marks a constant); elsewhere they hold the plain number. Bx and sBx take
+// both halves.
 struct ExecInstruction {
-    Instruction word;
+    uint8_t handler;
+    uint8_t a;
+    uint16_t offsetA;
     uint16_t b;
     uint16_t c;
+
+    int32_t bx() const { return static_cast<int32_t>(static_cast<uint32_t>(b) | static_cast<uint32_t>(c) << 16); }
 };
+static_assert(sizeof(ExecInstruction) == 8, "a decoded instruction is two words");
 
 // A compiled function.
 struct FunctionProto : GcObject {

@@ -511,19 +511,20 @@ void execute(lua_State* L)
     StackPtr base;
     const ExecInstruction* pc;
 
-// Operands B and C of the instruction running (pc - 1), by their offsets.
-#define REGISTER(offset) reinterpret_cast<StackPtr>(reinterpret_cast<char*>(base) + pc[-1].offset)
-#define CONSTANT(offset) reinterpret_cast<const Value*>(reinterpret_cast<const char*>(k) + pc[-1].offset)
-#define RB() REGISTER(b)
-#define RC() REGISTER(c)
-#define KB() CONSTANT(b)
-#define KC() CONSTANT(c)
-#define RKB() (isConstant(argB(i)) ? KB() : RB())
-#define RKC() (isConstant(argC(i)) ? KC() : RC())
+// The values that the running instruction's operands name, by their byte
+// offsets (a constant's is one more than its place).
+#define REGISTER(offset) reinterpret_cast<StackPtr>(reinterpret_cast<char*>(base) + (offset))
+#define CONSTANT(offset) reinterpret_cast<const Value*>(reinterpret_cast<const char*>(k) + (offset) - 1)
+#define RB() REGISTER(i->b)
+#define RC() REGISTER(i->c)
+#define KB() CONSTANT(i->b)
+#define KC() CONSTANT(i->c)
+#define RKB() ((i->b & 1) ? KB() : RB())
+#define RKC() ((i->c & 1) ? KC() : RC())
 // An instruction's own handler finds operands B and C by their kind, the
 // handlers that the function's load chose for them take them straight; all
 // go on to one body.
-#define OPERANDS_RR(name, body)                           \
+#define OPERANDS(name, body)                              \
         CASE(OP_##name):                                  \
             vb = RKB();                                   \
             vc = RKC();                                   \
@@ -531,9 +532,7 @@ void execute(lua_State* L)
         CASE(OPX_##name##_RR):                            \
             vb = RB();                                    \
             vc = RC();                                    \
-            goto body;
-#define OPERANDS(name, body)                              \
-        OPERANDS_RR(name, body)                           \
+            goto body;                                    \
         CASE(OPX_##name##_RK):                            \
             vb = RB();                                    \
             vc = KC();                                    \
@@ -563,47 +562,49 @@ void execute(lua_State* L)
         x;                      \
         base = L->base;         \
     } while (0)
-#define JUMP_NEXT() (pc += argSBx(pc->word) + 1)
+#define JUMP_NEXT() (pc += pc->bx() + 1)
 // Goes on to the next instruction, whose handler is known.
 #define CONTINUE_WITH(op)        \
     do {                         \
-        i = (pc++)->word;        \
-        ra = base + argA(i);     \
+        i = pc++;                \
+        ra = REGISTER(i->offsetA); \
         goto CASE(op);           \
     } while (0)
 
 #define CASE(op) case_##op
 #define NEXT()                          \
     do {                                \
-        i = (pc++)->word;               \
-        ra = base + argA(i);            \
-        goto* handlers[opcode(i)];      \
+        i = pc++;                       \
+        ra = REGISTER(i->offsetA);      \
+        goto* handlers[i->handler];     \
     } while (0)
 
     // Each handler ends in its own jump to the next instruction's handler
     // (rather than all sharing one switch), which the processor predicts far
     // better. Indexed by OpCode, then ExecOp.
-    static const void* const handlers[1 << kSizeOp] = {
+    static const void* const handlers[kNumExecOps] = {
         &&CASE(OP_MOVE), &&CASE(OP_LOADK), &&CASE(OP_LOADBOOL), &&CASE(OP_LOADNIL),
         &&CASE(OP_GETUPVAL), &&CASE(OP_GETGLOBAL), &&CASE(OP_GETTABLE), &&CASE(OP_SETGLOBAL),
         &&CASE(OP_SETUPVAL), &&CASE(OP_SETTABLE), &&CASE(OP_NEWTABLE), &&CASE(OP_SELF),
         &&CASE(OP_ADD), &&CASE(OP_SUB), &&CASE(OP_MUL), &&CASE(OP_DIV),
-        &&CASE(OP_BAND), &&CASE(OPX_ADD_RR_LT), &&CASE(OPX_ADD_RR_LE), &&CASE(OPX_ADD_RK_LT),
-        &&CASE(OPX_ADD_RK_LE), &&CASE(OP_UNM), &&CASE(OP_NOT), &&CASE(OP_CONCAT),
+        &&CASE(OP_BAND), &&CASE(OP_BOR), &&CASE(OP_SHL), &&CASE(OP_SHR),
+        &&CASE(OP_POW), &&CASE(OP_UNM), &&CASE(OP_NOT), &&CASE(OP_CONCAT),
         &&CASE(OP_JMP), &&CASE(OP_EQ), &&CASE(OP_LT), &&CASE(OP_LE),
         &&CASE(OP_TEST), &&CASE(OP_CALL), &&CASE(OP_TAILCALL), &&CASE(OP_RETURN),
         &&CASE(OP_FORLOOP), &&CASE(OP_TFORLOOP), &&CASE(OP_TFORPREP), &&CASE(OP_SETLIST),
-        &&CASE(OPX_ADD_RK_GETTABLE_LT), &&CASE(OP_CLOSE), &&CASE(OP_CLOSURE),
+        &&CASE(OP_SETLISTO), &&CASE(OP_CLOSE), &&CASE(OP_CLOSURE),
         &&CASE(OPX_ADD_RR), &&CASE(OPX_ADD_RK), &&CASE(OPX_SUB_RR), &&CASE(OPX_SUB_RK),
-        &&CASE(OPX_MUL_RR), &&CASE(OPX_MUL_RK), &&CASE(OPX_DIV_RR),
+        &&CASE(OPX_MUL_RR), &&CASE(OPX_MUL_RK), &&CASE(OPX_DIV_RR), &&CASE(OPX_DIV_RK),
         &&CASE(OPX_EQ_RR), &&CASE(OPX_EQ_RK), &&CASE(OPX_LT_RR), &&CASE(OPX_LT_RK),
         &&CASE(OPX_LE_RR), &&CASE(OPX_LE_RK), &&CASE(OPX_GETTABLE_R), &&CASE(OPX_GETTABLE_S),
         &&CASE(OPX_SETTABLE_RR), &&CASE(OPX_SETTABLE_RK), &&CASE(OPX_SETTABLE_KR),
         &&CASE(OPX_LOADBOOL_SETTABLE), &&CASE(OPX_SELF_S), &&CASE(OPX_GETTABLE_LT), &&CASE(OPX_GETTABLE_TEST),
-        &&CASE(OPX_GETTABLE_SETTABLE), &&CASE(OPX_GETTABLE_ADD), &&CASE(OPX_SUB_RK_GETTABLE_LT),
+        &&CASE(OPX_GETTABLE_SETTABLE), &&CASE(OPX_GETTABLE_ADD),
+        &&CASE(OPX_ADD_RR_LT), &&CASE(OPX_ADD_RR_LE), &&CASE(OPX_ADD_RK_LT), &&CASE(OPX_ADD_RK_LE),
+        &&CASE(OPX_ADD_RK_GETTABLE_LT), &&CASE(OPX_SUB_RK_GETTABLE_LT),
     };
-    static_assert(kNumOpCodes == 39 && kNumExecOps == 64, "one handler per code, in OpCode and ExecOp order");
-    Instruction i;
+    static_assert(kNumOpCodes == 39 && kNumExecOps == 70, "one handler per code, in OpCode and ExecOp order");
+    const ExecInstruction* i;
     StackPtr ra;
     const Value* vb;
     const Value* vc;
@@ -620,17 +621,17 @@ enter:
             *ra = *RB();
             NEXT();
         CASE(OP_LOADK):
-            *ra = k[argBx(i)];
+            *ra = k[i->bx()];
             NEXT();
         CASE(OP_LOADBOOL):
-            setBoolean(ra, argB(i));
-            if (argC(i))
+            setBoolean(ra, i->b);
+            if (i->c)
                 pc++;
             NEXT();
         CASE(OPX_LOADBOOL_SETTABLE):
-            setBoolean(ra, argB(i));
-            i = (pc++)->word;
-            ra = base + argA(i);
+            setBoolean(ra, i->b);
+            i = pc++;
+            ra = REGISTER(i->offsetA);
             vb = RKB();
             vc = RC();
             goto settable;
@@ -639,10 +640,10 @@ enter:
                 setNil(rb);
             NEXT();
         CASE(OP_GETUPVAL):
-            *ra = *cl->upvalues[argB(i)]->v;
+            *ra = *cl->upvalues[i->b]->v;
             NEXT();
         CASE(OP_GETGLOBAL): {
-            const Value* key = k + argBx(i);
+            const Value* key = k + i->bx();
             const Value* v = tableGetString(cl->env, asString(key));
             if (!isNil(v)) {
                 *ra = *v;
@@ -680,7 +681,7 @@ enter:
             INDEX(rb, key, tableGetString(h, asString(key)), NEXT());
         }
         CASE(OP_SETGLOBAL): {
-            const Value* key = k + argBx(i);
+            const Value* key = k + i->bx();
             const Value* old = tableGetString(cl->env, asString(key));
             if (!isNil(old)) {
                 *const_cast<Value*>(old) = *ra;
@@ -692,7 +693,7 @@ enter:
             NEXT();
         }
         CASE(OP_SETUPVAL):
-            *cl->upvalues[argB(i)]->v = *ra;
+            *cl->upvalues[i->b]->v = *ra;
             NEXT();
         OPERANDS(SETTABLE, settable)
         CASE(OPX_SETTABLE_KR):
@@ -725,8 +726,8 @@ enter:
             NEXT();
         }
         CASE(OP_NEWTABLE): {
-            const int b = argB(i) <= kMaxEncodedArraySize ? argB(i) : kMaxEncodedArraySize;
-            const int c = argC(i);  // the copy's: log2 of the node count + 1, 0 for none
+            const int b = i->b <= kMaxEncodedArraySize ? i->b : kMaxEncodedArraySize;
+            const int c = i->c;  // the copy's: log2 of the node count + 1, 0 for none
             setTable(ra, newTable(L, decodeArraySize(b), c - 1));
             PROTECT(checkCollect(L));
             NEXT();
@@ -743,8 +744,8 @@ enter:
             const Value* key = KC();
             INDEX(RB(), key, tableGetString(h, asString(key)), NEXT());
         }
-#define ARITH_CASE(operands, name, event, expr)              \
-        operands(name, name##_body)                          \
+#define ARITH_CASE(name, event, expr)                        \
+        OPERANDS(name, name##_body)                          \
         name##_body: {                                       \
             const Value* b = vb;                             \
             const Value* c = vc;                             \
@@ -757,10 +758,10 @@ enter:
             }                                                \
             NEXT();                                          \
         }
-        ARITH_CASE(OPERANDS, ADD, Event::Add, x + y)
-        ARITH_CASE(OPERANDS, SUB, Event::Sub, x - y)
-        ARITH_CASE(OPERANDS, MUL, Event::Mul, x * y)
-        ARITH_CASE(OPERANDS_RR, DIV, Event::Div, x / y)
+        ARITH_CASE(ADD, Event::Add, x + y)
+        ARITH_CASE(SUB, Event::Sub, x - y)
+        ARITH_CASE(MUL, Event::Mul, x * y)
+        ARITH_CASE(DIV, Event::Div, x / y)
 #undef ARITH_CASE
         // On numbers, the sum or difference and then the instruction after
         // it; else the arithmetic on its own, and the next instruction by its
@@ -781,9 +782,9 @@ enter:
         ARITH_THEN(OPX_ADD_RK_GETTABLE_LT, ADD, +, KC(), OPX_GETTABLE_LT)
         ARITH_THEN(OPX_SUB_RK_GETTABLE_LT, SUB, -, KC(), OPX_GETTABLE_LT)
 #undef ARITH_THEN
-        // The bit operations and the power, told apart by the code's opcode.
-        CASE(OP_BAND): {
-            const OpCode op = opcode(cl->proto->code[pc - 1 - cl->proto->exec]);
+        // The bit operations and the power.
+        CASE(OP_BAND): CASE(OP_BOR): CASE(OP_SHL): CASE(OP_SHR): CASE(OP_POW): {
+            const OpCode op = static_cast<OpCode>(i->handler);
             const Value* b = RKB();
             const Value* c = RKC();
             if (isNumber(b) && isNumber(c)) [[likely]]
@@ -806,14 +807,14 @@ enter:
             setBoolean(ra, isFalse(RB()));
             NEXT();
         CASE(OP_CONCAT): {
-            const int b = argB(i);
-            const int c = argC(i);
+            const int b = i->b;
+            const int c = i->c;
             PROTECT(concat(L, c - b + 1, c); checkCollect(L));
-            base[argA(i)] = base[b];
+            base[i->a] = base[b];
             NEXT();
         }
         CASE(OP_JMP):
-            pc += argSBx(i);
+            pc += i->bx();
             NEXT();
         OPERANDS(EQ, eq)
         eq: {
@@ -828,7 +829,7 @@ enter:
                 PROTECT(result = equalValues(L, b, c));  // may call __eq
             else
                 result = rawEquals(b, c);
-            if (result != (argA(i) != 0))
+            if (result != (i->a != 0))
                 pc++;
             else
                 JUMP_NEXT();
@@ -843,7 +844,7 @@ enter:
                 result = b->n < c->n;
             else
                 PROTECT(result = lessThan(L, b, c));
-            if (result != (argA(i) != 0))
+            if (result != (i->a != 0))
                 pc++;
             else
                 JUMP_NEXT();
@@ -858,7 +859,7 @@ enter:
                 result = b->n <= c->n;
             else
                 PROTECT(result = lessEqual(L, b, c));
-            if (result != (argA(i) != 0))
+            if (result != (i->a != 0))
                 pc++;
             else
                 JUMP_NEXT();
@@ -866,7 +867,7 @@ enter:
         }
         CASE(OP_TEST): {
             const Value* rb = RB();
-            if (isFalse(rb) == (argC(i) != 0)) {
+            if (isFalse(rb) == (i->c != 0)) {
                 pc++;
             } else {
                 *ra = *rb;
@@ -875,8 +876,8 @@ enter:
             NEXT();
         }
         CASE(OP_CALL): {
-            const int b = argB(i);
-            const int wanted = argC(i) - 1;
+            const int b = i->b;
+            const int wanted = i->c - 1;
             if (b != 0)
                 L->top = ra + b;
             SAVE_PC();
@@ -898,7 +899,7 @@ enter:
             NEXT();
         }
         CASE(OP_TAILCALL): {
-            const int b = argB(i);
+            const int b = i->b;
             if (b != 0)
                 L->top = ra + b;
             SAVE_PC();
@@ -933,7 +934,7 @@ enter:
             NEXT();
         }
         CASE(OP_RETURN): {
-            const int b = argB(i);
+            const int b = i->b;
             if (b != 0)
                 L->top = ra + b - 1;
             if (L->openUpvalues && L->openUpvalues->v >= base)
@@ -953,13 +954,13 @@ enter:
             const lua_Number index = ra->n + step;
             const lua_Number limit = ra[1].n;
             if ((step > 0 && index <= limit) || (!(step > 0) && index >= limit)) {
-                pc += argSBx(i);
+                pc += i->bx();
                 ra->n = index;
             }
             NEXT();
         }
         CASE(OP_TFORLOOP): {
-            const int results = argC(i) + 1;
+            const int results = i->c + 1;
             StackPtr call = ra + results + 2;
             call[0] = ra[0];
             call[1] = ra[1];
@@ -967,7 +968,7 @@ enter:
             L->top = call + 3;
             PROTECT(callValue(L, call, results));
             L->top = L->frame->top;
-            ra = base + argA(i) + 2;
+            ra = base + i->a + 2;
             for (int n = 0; n < results; n++)
                 ra[n] = ra[results + n];
             if (isNil(ra))
@@ -980,15 +981,14 @@ enter:
             if (isTable(ra)) {
                 ra[1] = ra[0];
                 PROTECT(*ra = *tableGetString(asTable(&L->globals), newString(L, "next")));
-                ra = base + argA(i);
+                ra = base + i->a;
             }
-            pc += argSBx(i);
+            pc += i->bx();
             NEXT();
-        // SETLIST and SETLISTO, told apart by the code's opcode.
-        CASE(OP_SETLIST): {
-            const int bx = argBx(i);
+        CASE(OP_SETLIST): CASE(OP_SETLISTO): {
+            const int bx = i->bx();
             int count;
-            if (opcode(cl->proto->code[pc - 1 - cl->proto->exec]) == OP_SETLIST) {
+            if (i->handler == OP_SETLIST) {
                 count = bx % kFieldsPerFlush + 1;
             } else {
                 count = static_cast<int>(L->top - ra) - 1;
@@ -1007,16 +1007,16 @@ enter:
             closeUpvalues(L, ra);
             NEXT();
         CASE(OP_CLOSURE): {
-            FunctionProto* p = cl->proto->protos[argBx(i)];
+            FunctionProto* p = cl->proto->protos[i->bx()];
             const int count = p->upvalueCount;
             SAVE_PC();
             ScriptClosure* closure = newScriptClosure(L, count, cl->env);
             closure->proto = p;
             for (int n = 0; n < count; n++, pc++) {
-                if (opcode(pc->word) == OP_GETUPVAL)
-                    closure->upvalues[n] = cl->upvalues[argB(pc->word)];
+                if (pc->handler == OP_GETUPVAL)
+                    closure->upvalues[n] = cl->upvalues[pc->b];
                 else
-                    closure->upvalues[n] = findUpvalue(L, base + argB(pc->word));
+                    closure->upvalues[n] = findUpvalue(L, REGISTER(pc->b));
             }
             setClosure(ra, closure);
             PROTECT(checkCollect(L));
@@ -1034,7 +1034,6 @@ enter:
 #undef REGISTER
 #undef CONSTANT
 #undef OPERANDS
-#undef OPERANDS_RR
 #undef INDEX
 #undef PROTECT
 #undef SAVE_PC
