@@ -162,51 +162,6 @@ Instruction sizeNewTable(const FunctionProto* p, size_t n)
     return makeABC(OP_NEWTABLE, argA(i), argB(i), exact ? c : c + 1);
 }
 
-// How an opcode's B and C reach the handlers.
-enum class Operands {
-    Numbers,     // plain numbers (counts, flags, indexes)
-    ValueB,      // B names a value, C is a number
-    ValuesBC,    // both name values
-    Wide,        // Bx
-    SignedWide,  // sBx
-};
-
-Operands operandsOf(OpCode op)
-{
-    switch (op) {
-    case OP_MOVE:
-    case OP_LOADNIL:
-    case OP_UNM:
-    case OP_NOT:
-    case OP_TEST: return Operands::ValueB;
-    case OP_GETTABLE:
-    case OP_SETTABLE:
-    case OP_SELF:
-    case OP_ADD:
-    case OP_SUB:
-    case OP_MUL:
-    case OP_DIV:
-    case OP_BAND:
-    case OP_BOR:
-    case OP_SHL:
-    case OP_SHR:
-    case OP_POW:
-    case OP_EQ:
-    case OP_LT:
-    case OP_LE: return Operands::ValuesBC;
-    case OP_LOADK:
-    case OP_GETGLOBAL:
-    case OP_SETGLOBAL:
-    case OP_SETLIST:
-    case OP_SETLISTO:
-    case OP_CLOSURE: return Operands::Wide;
-    case OP_JMP:
-    case OP_FORLOOP:
-    case OP_TFORPREP: return Operands::SignedWide;
-    default: return Operands::Numbers;
-    }
-}
-
 // The byte offset of the value that operand B or C names: from the first
 // register, or from the first constant plus 1.
 uint16_t valueOffset(int operand)
@@ -222,15 +177,15 @@ ExecInstruction decode(Instruction i, int handler)
     e.handler = static_cast<uint8_t>(handler);
     e.a = static_cast<uint8_t>(argA(i));
     e.offsetA = static_cast<uint16_t>(argA(i) * sizeof(Value));
-    const Operands kind = operandsOf(opcode(i));
-    if (kind == Operands::Wide || kind == Operands::SignedWide) {
-        const uint32_t bx = static_cast<uint32_t>(kind == Operands::Wide ? argBx(i) : argSBx(i));
+    const OperandMode mode = kOperandModes[opcode(i)];
+    if (mode == OperandMode::Wide || mode == OperandMode::SignedWide) {
+        const uint32_t bx = static_cast<uint32_t>(mode == OperandMode::Wide ? argBx(i) : argSBx(i));
         e.b = static_cast<uint16_t>(bx);
         e.c = static_cast<uint16_t>(bx >> 16);
         return e;
     }
-    e.b = static_cast<uint16_t>(kind == Operands::Numbers ? argB(i) : valueOffset(argB(i)));
-    e.c = static_cast<uint16_t>(kind == Operands::ValuesBC ? valueOffset(argC(i)) : argC(i));
+    e.b = static_cast<uint16_t>(mode == OperandMode::Numbers ? argB(i) : valueOffset(argB(i)));
+    e.c = static_cast<uint16_t>(mode == OperandMode::ValuesBC ? valueOffset(argC(i)) : argC(i));
     return e;
 }
 

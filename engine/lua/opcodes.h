@@ -122,4 +122,18 @@ inline bool isConstant(int operand) { return operand >= kConstantBase; }
 // Printable opcode names, indexed by OpCode.
 extern const char* const kOpCodeNames[kNumOpCodes];
 
+// What an opcode's B and C are: numbers (counts, flags, indexes), a value
+// (a register, or for the operands marked RK above a register or a
+// constant), or together Bx or sBx.
+enum class OperandMode : uint8_t {
+    Numbers,
+    ValueB,      // B names a value, C is a number
+    ValuesBC,    // both name values
+    Wide,        // Bx
+    SignedWide,  // sBx
+};
+
+// Indexed by OpCode.
+extern const OperandMode kOperandModes[kNumOpCodes];
+
 }  // namespace script
