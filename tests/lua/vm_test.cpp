@@ -4,6 +4,7 @@
 #include "tests/lua/libfixture.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -283,6 +284,20 @@ TEST_F(VmTest, AStepAndTheTableReadAfterItRunAsOne)
          "error: test:2: attempt to compare number with table"},
     };
     expectAll(cases, std::size(cases));
+}
+
+// Operands reach their values at every distance: the last registers, the
+// last constants that an instruction may name (past them constants go
+// through a register first), and keys and values that are constants.
+TEST_F(VmTest, OperandsFarFromTheFirstRegisterOrConstant)
+{
+    std::string code = "local t = {}\n";
+    for (int n = 1; n <= 300; ++n)
+        code += "t.k" + std::to_string(n) + " = " + std::to_string(n) + "\n";
+    for (int n = 1; n <= 190; ++n)
+        code += "local r" + std::to_string(n) + " = " + std::to_string(n * 2) + "\n";
+    code += "return t.k1 + t.k255 + t.k261 + t.k262 + t.k300, r190 - r1, r189 < r190, t.k300 == 300";
+    EXPECT_EQ(run(code), "1079|378|true|true");
 }
 
 // A constructor's hash part holds its records without growing, and no more
