@@ -47,6 +47,28 @@ TEST(BlockPoolTest, BlocksAreAlignedApartAndReusedByClass)
     pool.release();
 }
 
+// Under AddressSanitizer (from g++ or clang) a block on a free list may be
+// read only as its link, so a use after free inside the pool is reported.
+TEST(BlockPoolTest, FreeBlocksArePoisonedButForTheirLink)
+{
+#if defined(BLOCKPOOL_ASAN)
+    BlockPool pool{};
+    auto* block = static_cast<char*>(pool.take(100));
+    auto* neighbour = static_cast<char*>(pool.take(100));
+    EXPECT_EQ(__asan_region_is_poisoned(block, 100), nullptr);
+    pool.give(block, 100);
+    EXPECT_FALSE(__asan_address_is_poisoned(block));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + sizeof(void*)));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + 99));
+    EXPECT_EQ(__asan_region_is_poisoned(neighbour, 100), nullptr) << "freeing a block poisoned its neighbour";
+    EXPECT_EQ(pool.take(100), block);
+    EXPECT_EQ(__asan_region_is_poisoned(block, 100), nullptr);
+    pool.release();
+#else
+    GTEST_SKIP() << "built without AddressSanitizer";
+#endif
+}
+
 TEST(MemoryTest, ResizedBlocksKeepTheirBytesAcrossClassesAndMalloc)
 {
     lua_State* L = lua_open();
