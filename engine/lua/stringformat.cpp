@@ -288,12 +288,47 @@ void addString(lua_State* L, luaL_Buffer* b, int arg, const Conversion& conversi
     addFormatted(b, conversion, s);
 }
 
+// The kind of value a conversion takes, for the message of a missing
+// argument; null where it takes none (an unknown letter, or %b with an
+// unknown size).
+const char* expectedKind(char letter, char next) {
+    switch (letter) {
+    case 's':
+    case 'q':
+    case 'Q': return "string";
+    case 'B': return "boolean";
+    case 'b': return next != '\0' && std::strchr("Ffdwb", next) ? "number" : nullptr;
+    case 'c':
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'f':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G': return "number";
+    default: return nullptr;
+    }
+}
+
+// The buffer keeps its pieces on the stack above the arguments, so a
+// conversion past the last argument must not read its index: it would find
+// one of those pieces, which a later flush frees.
+void checkPresent(lua_State* L, int arg, int top, char letter, char next) {
+    const char* kind = expectedKind(letter, next);
+    if (arg > top && kind) luaL_argerror(L, arg, lua_pushfstring(L, "%s expected, got no value", kind));
+}
+
 }  // namespace
 
 int stringFormat(lua_State* L) {
     size_t length = 0;
     const char* format = checkNarrowString(L, 1, &length);
     const char* end = format + length;
+    const int top = lua_gettop(L);
     int arg = 1;
     luaL_Buffer b;
     luaL_buffinit(L, &b);
@@ -315,6 +350,7 @@ int stringFormat(lua_State* L) {
         const size_t textLength = std::strlen(conversion.text);
         conversion.text[textLength] = letter;
         conversion.text[textLength + 1] = '\0';
+        checkPresent(L, arg, top, letter, p < end ? *p : '\0');
         switch (letter) {
         case 'c': addFormatted(&b, conversion, static_cast<int>(luaL_checklong(L, arg))); break;
         case 'd':
