@@ -314,12 +314,11 @@ const char* expectedKind(char letter, char next) {
     }
 }
 
-// The buffer keeps its pieces on the stack above the arguments, so a
-// conversion past the last argument must not read its index: it would find
-// one of those pieces, which a later flush frees.
-void checkPresent(lua_State* L, int arg, int top, char letter, char next) {
-    const char* kind = expectedKind(letter, next);
-    if (arg > top && kind) luaL_argerror(L, arg, lua_pushfstring(L, "%s expected, got no value", kind));
+// Raises the error of a conversion past the last argument, unless the
+// conversion takes none.
+void checkMissing(lua_State* L, int arg, char letter, char next) {
+    if (const char* kind = expectedKind(letter, next))
+        luaL_argerror(L, arg, lua_pushfstring(L, "%s expected, got no value", kind));
 }
 
 }  // namespace
@@ -350,7 +349,9 @@ int stringFormat(lua_State* L) {
         const size_t textLength = std::strlen(conversion.text);
         conversion.text[textLength] = letter;
         conversion.text[textLength + 1] = '\0';
-        checkPresent(L, arg, top, letter, p < end ? *p : '\0');
+        // The buffer keeps its pieces on the stack above the arguments: an
+        // index past them would find one, which a later flush frees.
+        if (arg > top) checkMissing(L, arg, letter, p < end ? *p : '\0');
         switch (letter) {
         case 'c': addFormatted(&b, conversion, static_cast<int>(luaL_checklong(L, arg))); break;
         case 'd':
