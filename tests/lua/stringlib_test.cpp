@@ -58,22 +58,23 @@ TEST_F(LibraryTest, FormatKeepsTheClassicOptions) {
 // outgrows it; a conversion with no argument left must not take one of them.
 TEST_F(LibraryTest, FormatReportsAMissingArgumentAfterALongText) {
     struct Case {
-        const char* conversionsAndArguments;
+        const char* conversions;
+        const char* arguments;
         const char* message;
     };
     const Case cases[] = {
-        {"%s'", "#2 to `format' (string expected, got no value)"},
-        {"%Q%Q%Q'", "#2 to `format' (string expected, got no value)"},
-        {"%q'", "#2 to `format' (string expected, got no value)"},
-        {"%d'", "#2 to `format' (number expected, got no value)"},
-        {"%bF'", "#2 to `format' (number expected, got no value)"},
-        {"%B'", "#2 to `format' (boolean expected, got no value)"},
-        {"%d%s', 1", "#3 to `format' (string expected, got no value)"},
+        {"%s", "", "#2 to `format' (string expected, got no value)"},
+        {"%Q%Q%Q", "", "#2 to `format' (string expected, got no value)"},
+        {"%q", "", "#2 to `format' (string expected, got no value)"},
+        {"%d", "", "#2 to `format' (number expected, got no value)"},
+        {"%bF", "", "#2 to `format' (number expected, got no value)"},
+        {"%B", "", "#2 to `format' (boolean expected, got no value)"},
+        {"%d%s", ", 1", "#3 to `format' (string expected, got no value)"},
     };
     for (const Case& c : cases)
         for (const char* length : {"10", "30000"}) {
             const std::string code = std::string("return pcall(function() string.format(string.rep('x', ") + length +
-                                     ") .. '" + c.conversionsAndArguments + ") end)";
+                                     ") .. '" + c.conversions + "'" + c.arguments + ") end)";
             EXPECT_EQ(run(code), std::string("false|test:1: bad argument ") + c.message) << code;
         }
 }
