@@ -77,7 +77,7 @@ for n = 1, 6 do
         y = 250,
         playerPoint = { string.format("counter%02d", n), 3 },
         custPoint = string.format("customer%02d", n),
-        money = { x + 30, 232 },
+        money = { 30, -18 },
         assets = { tabletop = Tabletop() },
     }
 end
