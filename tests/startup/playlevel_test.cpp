@@ -20,6 +20,7 @@
 #include "game/level/customerdata.h"
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
+#include "game/machines/machine.h"
 #include "game/machines/station.h"
 #include "game/objects/spritebutton.h"
 #include "game/progression/achievementmanager.h"
@@ -270,25 +271,32 @@ TEST_F(PlayLevelTest, ReturnTurnsTheOpeningEpisodesPagesUpToItsChoice) {
 }
 
 // Every object a shipped tutorial's steps name is on the floor of each level
-// where the tutorial may start: a sprite shown there, or one of the level's
-// customers. A tutorial that a floor object starts counts only the levels
-// whose floor shows that object.
+// where the tutorial may start: a sprite shown there (a machine or its place
+// with a machine of the level), or one of the level's customers; only a
+// step's own button is on its panel. A tutorial that a
+// floor object starts counts only the levels whose floor shows that object.
 TEST_F(PlayLevelTest, EveryObjectATutorialNamesIsOnTheFloorOfItsLevels) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
     const std::map<std::string, std::string> startedBy = {{"tutorial_zepplin", "station14"}};
-    auto shown = [shop](const std::string& name) {
-        std::shared_ptr<VSprite> sprite = shop->FindSprite(name.c_str());
-        for (std::shared_ptr<VSprite> part = sprite; part; part = part->GetOwner()) {
-            if (!part->IsVisible()) return false;
-        }
-        return sprite != nullptr;
-    };
     auto isCustomer = [shop](const std::string& name) {
         for (const std::shared_ptr<VCustomerData>& customer : shop->GetLevel()->GetCustomers()) {
             if (name == customer->GetName().c_str()) return true;
         }
         return false;
+    };
+    // Shown, and a machine or a machine's place only with a machine of the
+    // level in it.
+    auto onFloor = [shop, &isCustomer](const std::string& name) {
+        if (isCustomer(name)) return true;
+        std::shared_ptr<VSprite> sprite = shop->FindSprite(name.c_str());
+        if (!sprite) return false;
+        for (std::shared_ptr<VSprite> part = sprite; part; part = part->GetOwner()) {
+            if (!part->IsVisible()) return false;
+        }
+        if (auto machine = std::dynamic_pointer_cast<VMachine>(sprite)) return machine->IsEnabled();
+        auto station = std::dynamic_pointer_cast<VStation>(sprite);
+        return !station || station->GetMachines().empty() || station->GetEnabledMachineCount() > 0;
     };
     std::map<int, std::vector<std::shared_ptr<VTutorial>>> byLevel;
     for (const auto& [name, tutorial] : VTutorialManager::Get()->GetTutorials()) {
@@ -307,11 +315,14 @@ TEST_F(PlayLevelTest, EveryObjectATutorialNamesIsOnTheFloorOfItsLevels) {
         for (const std::shared_ptr<VTutorial>& tutorial : tutorials) {
             std::string tutorialName = tutorial->GetName().c_str();
             auto starter = startedBy.find(tutorialName);
-            if (starter != startedBy.end() && !shown(starter->second)) continue;
+            if (starter != startedBy.end() && !onFloor(starter->second)) continue;
             for (int number = 1; number <= tutorial->GetStepCount(); ++number) {
-                for (const TString& object : tutorial->GetStep(number)->GetHighlightNames()) {
+                std::shared_ptr<VTutorialStep> step = tutorial->GetStep(number);
+                for (const TString& object : step->GetHighlightNames()) {
+                    // The step's own button is on its panel.
+                    if (step->GetButton() && object == step->GetButton()->GetName()) continue;
                     std::string name = object.c_str();
-                    EXPECT_TRUE(shown(name) || isCustomer(name))
+                    EXPECT_TRUE(onFloor(name))
                         << tutorialName << " step " << number << " names " << name << ", not on level " << level;
                 }
             }
