@@ -101,7 +101,12 @@ void VStation::ApplyUpgrades() {
     }
     SetAsset(kTabletop, state, "default");
     RelinkMachines();
-    SetMouseEnabled(mEnabledMachines > 0 || mCustomer);
+    SetMouseEnabled(TakesClicks());
+}
+
+bool VStation::TakesClicks() const {
+    return mEnabledMachines > 0 || mCustomer || mKind == kDisposalStation || mKind == kDisplayStation ||
+           mKind == kConveyorStation;
 }
 
 bool VStation::ShowIfOwned(const char* upgrade, bool reset) {
@@ -256,7 +261,7 @@ std::shared_ptr<VCustomer> VStation::DetachCustomer() {
         }
         customer->SetStation(nullptr);
     }
-    SetMouseEnabled(mEnabledMachines > 0);
+    SetMouseEnabled(TakesClicks());
     if (!IsMouseEnabled() && IsHovered()) SendEvent(kEventLeave, TPoint(), GetDrawState(), 0);
     return customer;
 }

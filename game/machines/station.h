@@ -95,6 +95,9 @@ protected:
     virtual std::shared_ptr<VMachine> CreateMachine(int kind) const;
 
 private:
+    // A counter takes clicks while a customer stands at it, a machine place
+    // while it has a machine; the bin, the shelf and the belt always.
+    bool TakesClicks() const;
     void LoadMachines(const std::shared_ptr<VLuaStyle>& description);
     void LoadPlayerPoints(VLuaStyle& description);
     void LoadCustomerPlace(VLuaStyle& description);

@@ -314,9 +314,10 @@ bool WriteCustomerArt(const std::string& folder) {
         written = Write(base, std::string("face_") + mood.name, face) && written;
     }
     // Where the customer stands, clear, with the point its bubble hangs from
-    // above the right of its head.
+    // beside the right of its head, low enough that the level's panels along
+    // the top of the screen leave the cloud in view.
     written = WriteFrameSheet(folder, sheets + "customer_base",
-                              Sheet(2, 2, 1, 1, 1, [](Canvas&, float, int) {}, {{"bubble_single", 11, -73}})) &&
+                              Sheet(2, 2, 1, 1, 1, [](Canvas&, float, int) {}, {{"bubble_single", 23, -65}})) &&
               written;
     const struct {
         const char* name;

@@ -51,13 +51,16 @@ Canvas MixerBase() {
 }
 
 // The press's frame with its plate and the weight hanging above, on a
-// sheet at left; pressed, the weight has come down onto the mould.
+// sheet at left; pressed, the weight has come down onto the mould. A dark
+// back panel fills the frame: a player aims at the middle.
 void PressBase(Canvas& sheet, float left, bool pressed) {
     auto at = [left](auto shape) { return [=](float x, float y) { return shape(x - left, y); }; };
     const Rgba frame = Colour(64, 96, 140);
     const float drop = pressed ? 16.0f : 0.0f;
     sheet.Paint(at([](float x, float y) { return RoundedBoxDistance(x, y, 6, 50, 66, 63, 4); }),
                 Vertical(Colour(80, 110, 150), Colour(44, 66, 100), 50, 63));
+    sheet.Paint(at([](float x, float y) { return RoundedBoxDistance(x, y, 12, 6, 60, 50, 2); }),
+                Vertical(Colour(52, 64, 84), Colour(34, 42, 58), 6, 50));
     for (float side : {8.0f, 56.0f}) {
         sheet.Paint(at([side](float x, float y) { return RoundedBoxDistance(x, y, side, 4, side + 8, 52, 2); }),
                     Solid(frame));

@@ -290,7 +290,7 @@ stations.station_15.children =
     { active = { assets = { lid = { { file = kStationDir .. "disposal_lid.xml", anim = true } } } } }
 
 -- The display shelf by the right aisle, its places for two chocolates.
-stations.station_17 = Special(17, 11, 770, 500, { "shelf", 2 }, "display_base")
+stations.station_17 = Special(17, 11, 745, 500, { "shelf", 2 }, "display_base")
 
 -- The belt runs right to left along the counters, on a circle of radius
 -- 2040 around (400, 2300) below the floor, and ends over the bin; the

@@ -59,7 +59,9 @@ return
     -- who orders; the mixer makes the bar once its option is chosen; the
     -- bar is taken to the press, shaped there and handed to the customer.
     -- Steps that wait on the floor let the level run; value 2 moves on when
-    -- the object's hold ends, 3 when the player uses the station.
+    -- the object's hold ends, 3 when the player uses the station, and 0 only
+    -- lets the player click the object (a customer clicks through to their
+    -- counter).
     tutorial_intro =
     {
         trigger_type = "customer_arrival", trigger_object = "first_customer",
@@ -67,7 +69,7 @@ return
         steps =
         {
             Step("tutorial_intro_1", 210, 300, 380, 100,
-                 { highlight_objects = { "first_customer" }, trigger_objects = { { "station01", 3 } } }),
+                 { trigger_objects = { { "station01", 3 }, { "first_customer", 0 } } }),
             Step("tutorial_intro_2", 210, 300, 380, 100,
                  { trigger_objects = { { "first_customer", 2, action = false } }, pause = false }),
             Step("tutorial_intro_3", 210, 300, 380, 100,
@@ -82,7 +84,7 @@ return
             Step("tutorial_intro_8", 210, 300, 380, 100,
                  { trigger_objects = { { "station09", 3 }, { "press", 0 } } }),
             Step("tutorial_intro_9", 210, 330, 380, 100,
-                 { highlight_objects = { "first_customer" }, trigger_objects = { { "station01", 3 } } }),
+                 { trigger_objects = { { "station01", 3 }, { "first_customer", 0 } } }),
             ReadingStep("tutorial_intro_10", 210, 300, { dim = false }),
         },
     },
