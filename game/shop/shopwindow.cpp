@@ -21,6 +21,7 @@
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
 #include "game/level/upgrademanager.h"
+#include "game/machines/machine.h"
 #include "game/machines/station.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/plotmanager.h"
@@ -734,7 +735,11 @@ void ShopWindow::RefreshAfterUpgrades() {
     mPlotPending = true;
     mChocolateVendor->UpdateAvailability();
     VTutorialManager::Get()->SetSpriteManager(GetSpriteManager());
-    for (const auto& [name, station] : mStations) station->ApplyUpgrades();
+    for (const auto& [name, station] : mStations) {
+        // The machines first, so that the station counts the ones now enabled.
+        for (const auto& [key, machine] : station->GetMachines()) machine->ApplyUpgrades();
+        station->ApplyUpgrades();
+    }
     if (mBackground) mBackground->Reset();
 }
 

@@ -136,7 +136,7 @@ public:
     // its customers.
     void DrawWithLayers();
     // After the pre-level shop: the orderable chocolates, the tutorials'
-    // sprites and the stations follow the upgrades bought.
+    // sprites, the machines and their stations follow the upgrades bought.
     void RefreshAfterUpgrades();
 
     const std::shared_ptr<ZoneController>& GetZoneController() const { return mZones; }

@@ -17,6 +17,7 @@
 #include "foundation/file.h"
 #include "foundation/stringtable.h"
 #include "foundation/virtualfiles.h"
+#include "game/chocolates/chocolatevendor.h"
 #include "game/floor/background.h"
 #include "game/floor/customer.h"
 #include "game/floor/customervendor.h"
@@ -289,6 +290,44 @@ TEST_F(ShopContentTest, TheLayerMachinesComeInWithTheirFirstOptionAndHaveTheirPa
     head << file.rdbuf();
     EXPECT_NE(head.str().find("unlock()"), std::string::npos);
     EXPECT_EQ(head.str().find("delay("), std::string::npos);
+    ReleaseManagerSingleton<VUpgradeManager>();
+}
+
+// The options the pre-level shop sells come without effects of their own:
+// closing the shop brings their buttons.
+TEST_F(ShopContentTest, OptionsBoughtBeforeALevelShowTheirButtonsOnceTheShopCloses) {
+    std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
+    upgrades->LoadCatalogue("locations/grytviken/upgrades.xml");
+    upgrades->ApplyUpgradeEffects(*screen->GetSpriteManager());
+    for (const char* first : {"kPress1", "kIngredient1", "kTopping1", "kInfusion1"}) {
+        ASSERT_TRUE(upgrades->GrantUpgrade(first, "station", false, nullptr)) << first;
+    }
+    screen->SetChocolateVendor(VChocolateVendor::Create());
+    struct Case {
+        const char* upgrade;
+        int station;
+        const char* machine;
+        const char* button;
+    } cases[] = {
+        {"kPress3", 9, "press", "button3"},          {"kIngredient2", 8, "ingredient", "button2"},
+        {"kIngredient3", 8, "ingredient", "button3"}, {"kTopping2", 10, "decorator", "button2"},
+        {"kTopping3", 10, "decorator", "button3"},    {"kInfusion2", 12, "infuser", "button2"},
+        {"kInfusion3", 12, "infuser", "button3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.upgrade);
+        std::shared_ptr<VMachine> machine = screen->FindStationByNumber(c.station)->GetMachine(c.machine);
+        ASSERT_NE(machine, nullptr);
+        const std::shared_ptr<VMachineButton>& button = machine->GetSelections().at(c.button);
+        EXPECT_FALSE(button->IsVisible());
+        // Looked at, bought, and the shop closed.
+        upgrades->PreviewUpgrade(c.upgrade, "station", nullptr);
+        ASSERT_TRUE(upgrades->GrantUpgrade(c.upgrade, "station", true, nullptr));
+        upgrades->RevertPreviews("", "", nullptr);
+        screen->RefreshAfterUpgrades();
+        EXPECT_TRUE(button->IsVisible());
+        EXPECT_TRUE(machine->IsVisible());
+    }
     ReleaseManagerSingleton<VUpgradeManager>();
 }
 
