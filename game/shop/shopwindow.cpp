@@ -850,6 +850,11 @@ std::shared_ptr<VChocolate> ShopWindow::PassItemToStation(const std::shared_ptr<
 // Payment, tips and combos
 
 void ShopWindow::AddPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer) {
+    BookPayment(amount, point, customer);
+    Combo(kPayoutCombo);
+}
+
+void ShopWindow::BookPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer) {
     VValueManager* values = VValueManager::Get().get();
     float total = values->ScaleWithinLimits("salemodifier", amount, true);
     if (customer) {
@@ -860,7 +865,6 @@ void ShopWindow::AddPayment(float amount, const TVec2& point, const std::shared_
         layer->AddText(new VPaymentText(WholeNumber(std::floor(total)), WholeNumber(point.x), WholeNumber(point.y)));
     }
     if (!mEndless) CheckGoal(levelTotal);
-    Combo(kPayoutCombo);
 }
 
 void ShopWindow::Combo(int kind) {
