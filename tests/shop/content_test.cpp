@@ -48,6 +48,22 @@ protected:
         zones = screen->GetZoneController();
     }
 
+    // How long the playing sprite shows each frame until it stops, in 4 ms
+    // steps (at most 5 s in all).
+    std::vector<uint32_t> FrameTimes(VSprite& sprite) {
+        std::vector<uint32_t> times;
+        int frame = -1;
+        for (uint32_t elapsed = 0; elapsed < 5000 && sprite.IsPlaying(-1) && !sprite.IsFinished(-1); elapsed += 4) {
+            if (sprite.GetCurrentFrame() != frame) {
+                frame = sprite.GetCurrentFrame();
+                times.push_back(0);
+            }
+            Tick(4);
+            times.back() += 4;
+        }
+        return times;
+    }
+
     std::unique_ptr<ShopWindow> screen;
     std::shared_ptr<ZoneController> zones;
 };
@@ -116,6 +132,21 @@ TEST_F(ShopContentTest, ThePlayerStartsOnItsPointWithItsSheetsArmsAndIdles) {
     EXPECT_EQ(player->GetIdleAnimations().size(), 2u);
     EXPECT_NE(player->GetChildObject("idle_wave")->GetTexture(), nullptr);
     EXPECT_FLOAT_EQ(VValueManager::Get()->GetReal("walkspeed", 0), 5.0f);
+}
+
+// An idle plays long enough to be seen: every frame stays a fifth of a
+// second or more.
+TEST_F(ShopContentTest, ThePlayersIdlesShowEachFrameLongEnoughToBeSeen) {
+    std::shared_ptr<VPlayer> player = screen->GetPlayer();
+    ASSERT_EQ(player->GetIdleAnimations().size(), 2u);
+    for (const std::shared_ptr<VObject>& idle : player->GetIdleAnimations()) {
+        SCOPED_TRACE(idle->GetName().c_str());
+        // As the player starts an idle.
+        idle->DoAnim("", false, true, 0);
+        std::vector<uint32_t> shown = FrameTimes(*idle);
+        ASSERT_EQ(shown.size(), 4u);
+        for (uint32_t time : shown) EXPECT_GE(time, 200u);
+    }
 }
 
 TEST_F(ShopContentTest, CountersShowTheTopOfTheOwnedStationUpgradeAndTheMachinesTheirBodies) {
