@@ -22,12 +22,14 @@
 #include "game/floor/customer.h"
 #include "game/floor/customervendor.h"
 #include "game/floor/player.h"
+#include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/machines/conveyor.h"
 #include "game/machines/display.h"
 #include "game/machines/disposal.h"
 #include "game/machines/machine.h"
 #include "game/machines/machinebutton.h"
+#include "game/machines/sauce.h"
 #include "game/machines/station.h"
 #include "graphics/animatedtexture.h"
 #include "tests/floor/floortesting.h"
@@ -430,6 +432,61 @@ TEST_F(ShopContentTest, TheBottlersAndTheDeliveryStandOnTheirPlacesWithTheirArtS
     EXPECT_TRUE(values->Find("num_deliveries")->IsSaved());
     ASSERT_NE(values->Find("zeppelin_served_this_level"), nullptr);
     EXPECT_FALSE(values->Find("zeppelin_served_this_level")->IsSaved());
+    ReleaseManagerSingleton<VUpgradeManager>();
+}
+
+// "Second sauce" of every catalogue brings the floor's second sauce
+// machine, which stands in the drink machine's place while the shop sells
+// no drinks: on the screen, over no other machine shown.
+TEST_F(ShopContentTest, TheSecondSauceMachineStandsInTheDrinkMachinesPlaceWhileThereAreNoDrinks) {
+    std::shared_ptr<VStation> place = screen->FindStationByNumber(13);
+    auto second = std::dynamic_pointer_cast<VSauce>(place->GetMachine("machine_sauce_2"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(second->GetName().c_str(), "machine_sauce_2");
+    EXPECT_FALSE(second->IsVisible());
+    std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
+    for (const char* location : {"namche", "krakatoa", "kamchatka", "iquitos", "gaberoun", "grytviken"}) {
+        SCOPED_TRACE(location);
+        upgrades->LoadCatalogue(TString::Format("locations/%s/upgrades.xml", location));
+        upgrades->ApplyUpgradeEffects(*screen->GetSpriteManager());
+        std::shared_ptr<VUpgrade> upgrade = upgrades->GetUpgrade("kSauce3", "station");
+        ASSERT_NE(upgrade, nullptr);
+        ASSERT_EQ(upgrade->GetEffects().count("machine_sauce_2"), 1u);
+        EXPECT_EQ(upgrade->GetEffects().at("machine_sauce_2").target, second);
+    }
+    // Every other machine of the floor but the drink machine stands too.
+    for (const char* upgrade : {"kMixer1", "kIngredient1", "kPress1", "kTopping1", "kSauce1", "kInfusion1", "kDelivery1",
+                                "kSauce3"}) {
+        ASSERT_TRUE(upgrades->GrantUpgrade(upgrade, "station", false, nullptr)) << upgrade;
+    }
+    place->ApplyUpgrades();
+    EXPECT_TRUE(second->IsVisible());
+    EXPECT_EQ(place->GetSoleMachine(), second);
+    ASSERT_NE(second->GetChildObject("bottle"), nullptr);
+    TRect bounds = second->GetBounds(place->GetDrawState(), -1);
+    EXPECT_LT(bounds.left, bounds.right);
+    EXPECT_GE(bounds.left, 0);
+    EXPECT_GE(bounds.top, 0);
+    EXPECT_LE(bounds.right, 800);
+    EXPECT_LE(bounds.bottom, 600);
+    for (int n = 7; n <= 14; ++n) {
+        std::shared_ptr<VStation> station = screen->FindStationByNumber(n);
+        for (const auto& [key, machine] : station->GetMachines()) {
+            machine->ApplyUpgrades();
+            if (machine == second) continue;
+            EXPECT_EQ(machine->IsVisible(), key != "drink") << key.c_str();
+            if (!machine->IsVisible()) continue;
+            TRect overlap;
+            overlap.Intersect(bounds, machine->GetBounds(station->GetDrawState(), -1));
+            EXPECT_TRUE(overlap.left >= overlap.right || overlap.top >= overlap.bottom) << key.c_str();
+        }
+    }
+    // With drinks on sale the drink machine stands there instead.
+    ASSERT_TRUE(upgrades->GrantUpgrade("kDrink1", "station", false, nullptr));
+    second->ApplyUpgrades();
+    place->ApplyUpgrades();
+    EXPECT_FALSE(second->IsVisible());
+    EXPECT_EQ(place->GetSoleMachine(), place->GetMachine("drink"));
     ReleaseManagerSingleton<VUpgradeManager>();
 }
 
