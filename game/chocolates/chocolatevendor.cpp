@@ -227,6 +227,10 @@ std::shared_ptr<VChocolate> VChocolateVendor::CreateOrderChocolate(const VChocol
     } else {
         chocolate->MakeLayer(shape, kChocolateLayer, DisplayInfluence(kShownMix, spec.mix));
     }
+    // Of the chocolate its layer is, as a made one is of its mixer's.
+    if (std::shared_ptr<VChocolateLayer> body = chocolate->GetSlot(kChocolateLayer)) {
+        chocolate->SetChocolateType(body->GetOption());
+    }
     --budget;
 
     // The layers the order mentions come whatever the budget.

@@ -235,7 +235,8 @@ void VDelivery::Interact(const std::shared_ptr<VPlayer>& player) {
     mDeliveryState = kBoxing;
     ShowOrder(false);
     StartWork();
-    if (ShopWindow* shop = ShopWindow::GetCurrent()) shop->AddPayment(chocolate->GetPrice(), kPaymentPoint, nullptr);
+    // Paid in full now, with no tip and no payout combo.
+    if (ShopWindow* shop = ShopWindow::GetCurrent()) shop->BookPayment(chocolate->GetPrice(), kPaymentPoint, nullptr);
 }
 
 void VDelivery::StartWork() {

@@ -21,6 +21,7 @@
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
 #include "game/level/upgrademanager.h"
+#include "game/machines/machine.h"
 #include "game/machines/station.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/plotmanager.h"
@@ -743,7 +744,11 @@ void ShopWindow::RefreshAfterUpgrades() {
     mPlotPending = true;
     mChocolateVendor->UpdateAvailability();
     VTutorialManager::Get()->SetSpriteManager(GetSpriteManager());
-    for (const auto& [name, station] : mStations) station->ApplyUpgrades();
+    for (const auto& [name, station] : mStations) {
+        // The machines first, so that the station counts the ones now enabled.
+        for (const auto& [key, machine] : station->GetMachines()) machine->ApplyUpgrades();
+        station->ApplyUpgrades();
+    }
     if (mBackground) mBackground->Reset();
 }
 
@@ -854,6 +859,11 @@ std::shared_ptr<VChocolate> ShopWindow::PassItemToStation(const std::shared_ptr<
 // Payment, tips and combos
 
 void ShopWindow::AddPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer) {
+    BookPayment(amount, point, customer);
+    Combo(kPayoutCombo);
+}
+
+void ShopWindow::BookPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer) {
     VValueManager* values = VValueManager::Get().get();
     float total = values->ScaleWithinLimits("salemodifier", amount, true);
     if (customer) {
@@ -864,7 +874,6 @@ void ShopWindow::AddPayment(float amount, const TVec2& point, const std::shared_
         layer->AddText(new VPaymentText(WholeNumber(std::floor(total)), WholeNumber(point.x), WholeNumber(point.y)));
     }
     if (!mEndless) CheckGoal(levelTotal);
-    Combo(kPayoutCombo);
 }
 
 void ShopWindow::Combo(int kind) {

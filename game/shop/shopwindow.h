@@ -136,7 +136,7 @@ public:
     // its customers.
     void DrawWithLayers();
     // After the pre-level shop: the orderable chocolates, the tutorials'
-    // sprites and the stations follow the upgrades bought.
+    // sprites, the machines and their stations follow the upgrades bought.
     void RefreshAfterUpgrades();
 
     const std::shared_ptr<ZoneController>& GetZoneController() const { return mZones; }
@@ -161,10 +161,11 @@ public:
     // one took it.
     bool PassItemToStation(const std::shared_ptr<VCarriable>& item);
 
-    // Books the amount with the sale modifier and the customer's tip (none
-    // without a customer), shows it rising from the point, then counts a
-    // payout combo.
+    // Books the payment, then counts a payout combo.
     void AddPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer);
+    // Books the amount with the sale modifier and the customer's tip (none
+    // without a customer) and shows it rising from the point; no combo.
+    void BookPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer);
     // A step of a chain of the kind. A kind other than the last starts a
     // new chain and pays nothing; the same kind again pays its bonus scaled
     // by the steps so far.

@@ -202,6 +202,24 @@ TEST_F(ChocolateVendorTest, WithOnlyTheFirstPressAndTheMilkMixerEveryOpenOrderIs
     }
 }
 
+TEST_F(ChocolateVendorTest, AnOrderIsOfTheChocolateOfItsLayerAndPaysForThatMixersQuality) {
+    SetValue("layer_price", 10.0f);
+    SetValue("layer_quality_modifier", 0.5f);
+    Own("kPress1");
+    Own("kMixer3");
+    Own("kMixerQ3");
+    vendor->UpdateAvailability();
+    // A mix the order names, and one drawn among the owned mixers.
+    for (int mix : {2, -1}) {
+        SCOPED_TRACE(mix);
+        auto chocolate = Order(Spec(0, mix, 1));
+        ASSERT_NE(chocolate, nullptr);
+        EXPECT_EQ(Slots(*chocolate), "- - 0/2 - -");
+        EXPECT_EQ(chocolate->GetChocolateType(), 2);
+        EXPECT_FLOAT_EQ(chocolate->GetPrice(), 15.0f);
+    }
+}
+
 TEST_F(ChocolateVendorTest, ADisplayedShapeTakesOverWhenTheRollReachesItsWeight) {
     OwnEverything();
     vendor->UpdateAvailability();

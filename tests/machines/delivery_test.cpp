@@ -227,7 +227,7 @@ TEST_F(DeliveryTest, ADeliveryRunsItsStatesAndTheAirshipLetsTheStationGoOnce) {
         float total = values->GetReal("current_level_total", 0);
         delivery->Interact(player);
         ASSERT_EQ(delivery->GetDeliveryState(), VDelivery::kBoxing);
-        // Paid in full at once; a second payment in a row adds a combo bonus.
+        // Paid in full at once.
         EXPECT_GT(chocolate->GetPrice(), 0.0f);
         if (delivered == 0) {
             EXPECT_FLOAT_EQ(values->GetReal("current_level_total", 0) - total, chocolate->GetPrice());
@@ -256,6 +256,33 @@ TEST_F(DeliveryTest, ADeliveryRunsItsStatesAndTheAirshipLetsTheStationGoOnce) {
     EXPECT_EQ(values->GetReal("num_deliveries", 0), 2.0f);
     EXPECT_EQ(values->GetReal("zeppelin_served_this_level", 0), 2.0f);
     EXPECT_EQ(Sounds().front(), "pickup_drop");
+}
+
+// A customer's payout has just started a chain: the airship's payment,
+// however many come, neither continues it nor breaks it.
+TEST_F(DeliveryTest, AnAirshipOrderIsPaidWithoutAComboAndLeavesTheCustomersChainAlone) {
+    values->SetValue("payout_combobonus", 20, false);
+    LevelWithOrders("<order type=\"chocolate\" shape=\"bar\" mix=\"1\" layers=\"1\"/>"
+                    "<order type=\"chocolate\" shape=\"bar\" mix=\"2\" layers=\"1\"/>");
+    std::shared_ptr<VDelivery> delivery = Delivery();
+    std::shared_ptr<VPlayer> player = Player();
+    screen->Combo(ShopWindow::kPayoutCombo);
+    for (int delivered = 0; delivered < 2; ++delivered) {
+        SCOPED_TRACE(delivered);
+        ASSERT_TRUE(RunUntilState(delivery, VDelivery::kOrderShown));
+        std::shared_ptr<VChocolate> chocolate = Chocolate(0, Mix(*delivery->GetOrder()));
+        player->PickUp(chocolate);
+        float total = values->GetReal("current_level_total", 0);
+        delivery->Interact(player);
+        ASSERT_EQ(delivery->GetDeliveryState(), VDelivery::kBoxing);
+        EXPECT_FLOAT_EQ(values->GetReal("current_level_total", 0) - total, chocolate->GetPrice());
+        EXPECT_EQ(screen->GetLastComboKind(), ShopWindow::kPayoutCombo);
+        EXPECT_EQ(screen->GetComboCount(), 0);
+        ASSERT_TRUE(RunUntilState(delivery, VDelivery::kWaiting));
+    }
+    // The customer's next payout is the chain's second step.
+    screen->Combo(ShopWindow::kPayoutCombo);
+    EXPECT_EQ(screen->GetComboCount(), 1);
 }
 
 TEST_F(DeliveryTest, AStationNotOwnedIsHiddenAndReportsNothing) {

@@ -154,6 +154,37 @@ TEST_F(IngredientTest, AVisitMovesOnlyWhatTheMachineTakes) {
     }
 }
 
+// With a bucket in each hand, the one of the chocolate that the waiting
+// customer's order (drawn by the vendor) is made of goes in.
+TEST_F(IngredientTest, OfTwoBucketsTheOneOfTheOrderedChocolateGoesIn) {
+    VChocolateSpec order = VChocolateSpec::Init(0);
+    order.shape = 0;
+    order.mix = 1;
+    order.options[kIngredientLayer] = 1;
+    order.layers = 2;
+    ASSERT_NE(CustomerWanting(order)->GetCurrentItem(), nullptr);
+    struct Case {
+        const char* what;
+        int right, left;
+    } cases[] = {{"milk in the right hand", 1, 0}, {"milk in the left hand", 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<VIngredient> machine = Ingredient();
+        std::shared_ptr<VPlayer> player = Player();
+        std::shared_ptr<VChocolate> right = Bucket(c.right);
+        std::shared_ptr<VChocolate> left = Bucket(c.left);
+        ASSERT_TRUE(player->PickUp(right));
+        ASSERT_TRUE(player->PickUp(left));
+        machine->Select(1);
+        machine->Interact(player);
+        std::shared_ptr<VChocolate> milk = c.right == 1 ? right : left;
+        EXPECT_EQ(machine->GetItem(), milk);
+        EXPECT_TRUE(machine->IsBusy());
+        EXPECT_EQ(milk->GetIngredient(), 1);
+        EXPECT_EQ(player->CountFreeHands(), 1);
+    }
+}
+
 TEST_F(IngredientTest, ABucketSwappedInWhileTheMachineClosesStartsOnceItIsIdle) {
     std::shared_ptr<VIngredient> machine = Ingredient();
     std::shared_ptr<VPlayer> player = Player();

@@ -40,6 +40,12 @@ protected:
         return chocolate;
     }
     static void Shape(VChocolate& chocolate, int shape) { chocolate.MakeLayer(shape, 2, 1); }
+    // A bar of the chocolate type, as the press makes it.
+    std::shared_ptr<VChocolate> Bar(int type) {
+        std::shared_ptr<VChocolate> chocolate = vendor->MakeChocolateIcon(type, true);
+        chocolate->MakeLayer(0, kChocolateLayer, type);
+        return chocolate;
+    }
 };
 
 TEST_F(ToppingTest, AShapedChocolateGetsItsToppingUnderParticlesThatFadeOut) {
@@ -110,6 +116,38 @@ TEST_F(ToppingTest, OnlyAShapedChocolateWithoutToppingLeavesTheHand) {
         if (c.taken) {
             EXPECT_EQ(chocolate->GetSlot(4)->GetOption(), 1);
         }
+    }
+}
+
+// With a shaped chocolate in each hand, the one of the chocolate that the
+// waiting customer's order (drawn by the vendor) is made of gets the topping.
+TEST_F(ToppingTest, OfTwoShapedChocolatesTheOrderedOneGetsTheTopping) {
+    VChocolateSpec order = VChocolateSpec::Init(0);
+    order.shape = 0;
+    order.mix = 2;
+    order.options[kToppingLayer] = 1;
+    order.layers = 2;
+    ASSERT_NE(CustomerWanting(order)->GetCurrentItem(), nullptr);
+    struct Case {
+        const char* what;
+        int right, left;
+    } cases[] = {{"white in the right hand", 2, 1}, {"white in the left hand", 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<VTopping> machine = Topping();
+        std::shared_ptr<VPlayer> player = Player();
+        std::shared_ptr<VChocolate> right = Bar(c.right);
+        std::shared_ptr<VChocolate> left = Bar(c.left);
+        ASSERT_TRUE(player->PickUp(right));
+        ASSERT_TRUE(player->PickUp(left));
+        machine->Select(1);
+        machine->Interact(player);
+        std::shared_ptr<VChocolate> white = c.right == 2 ? right : left;
+        EXPECT_EQ(machine->GetItem(), white);
+        EXPECT_TRUE(machine->IsBusy());
+        ASSERT_NE(white->GetSlot(kToppingLayer), nullptr);
+        EXPECT_EQ(white->GetSlot(kToppingLayer)->GetOption(), 1);
+        EXPECT_EQ(player->CountFreeHands(), 1);
     }
 }
 

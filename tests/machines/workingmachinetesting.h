@@ -4,7 +4,8 @@
 // the machines' option upgrades, a sound engine whose effects the game's
 // sound manager tracks by name, animation sheets whose scripts play forward
 // and back, a step that runs one 16 ms frame of a machine (time, animation
-// tasks, update, effects and a drawing), and runs of its work to the end.
+// tasks, update, effects and a drawing), runs of its work to the end, and a
+// customer waiting at the first counter for an order the vendor made.
 #pragma once
 
 #include <memory>
@@ -14,7 +15,9 @@
 #include "core/scripting/luaobject.h"
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatelayer.h"
+#include "game/chocolates/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"
+#include "game/floor/customer.h"
 #include "game/shell/gamesoundmanager.h"
 #include "platform/audio/manualdevice.h"
 #include "sound/sound.h"
@@ -120,6 +123,19 @@ protected:
         station->SetManager(manager);
         machine->SetStation(station);
         return std::dynamic_pointer_cast<T>(machine);
+    }
+
+    // A customer waiting at "station01" for what the level's vendor makes of
+    // the description.
+    std::shared_ptr<VCustomer> CustomerWanting(const VChocolateSpec& order) {
+        std::shared_ptr<VStation> counter = VStation::Create(1, VStation::kPlainStation);
+        screen->AddStation("station01", counter);
+        std::shared_ptr<VCustomer> customer = VCustomer::Create(nullptr);
+        customer->AddOrderItem(order);
+        customer->ShowOrder();
+        customer->SetState(VCustomer::kWaiting);
+        counter->AttachCustomer(customer);
+        return customer;
     }
 
     // One frame of the machine and its station, drawn.

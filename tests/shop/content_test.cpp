@@ -17,16 +17,19 @@
 #include "foundation/file.h"
 #include "foundation/stringtable.h"
 #include "foundation/virtualfiles.h"
+#include "game/chocolates/chocolatevendor.h"
 #include "game/floor/background.h"
 #include "game/floor/customer.h"
 #include "game/floor/customervendor.h"
 #include "game/floor/player.h"
+#include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/machines/conveyor.h"
 #include "game/machines/display.h"
 #include "game/machines/disposal.h"
 #include "game/machines/machine.h"
 #include "game/machines/machinebutton.h"
+#include "game/machines/sauce.h"
 #include "game/machines/station.h"
 #include "graphics/animatedtexture.h"
 #include "tests/floor/floortesting.h"
@@ -45,6 +48,22 @@ protected:
         screen->LoadStations(Describe("stations"));
         screen->LoadPlayer(Describe("player"));
         zones = screen->GetZoneController();
+    }
+
+    // How long the playing sprite shows each frame until it stops, in 4 ms
+    // steps (at most 5 s in all).
+    std::vector<uint32_t> FrameTimes(VSprite& sprite) {
+        std::vector<uint32_t> times;
+        int frame = -1;
+        for (uint32_t elapsed = 0; elapsed < 5000 && sprite.IsPlaying(-1) && !sprite.IsFinished(-1); elapsed += 4) {
+            if (sprite.GetCurrentFrame() != frame) {
+                frame = sprite.GetCurrentFrame();
+                times.push_back(0);
+            }
+            Tick(4);
+            times.back() += 4;
+        }
+        return times;
     }
 
     std::unique_ptr<ShopWindow> screen;
@@ -115,6 +134,21 @@ TEST_F(ShopContentTest, ThePlayerStartsOnItsPointWithItsSheetsArmsAndIdles) {
     EXPECT_EQ(player->GetIdleAnimations().size(), 2u);
     EXPECT_NE(player->GetChildObject("idle_wave")->GetTexture(), nullptr);
     EXPECT_FLOAT_EQ(VValueManager::Get()->GetReal("walkspeed", 0), 5.0f);
+}
+
+// An idle plays long enough to be seen: every frame stays a fifth of a
+// second or more.
+TEST_F(ShopContentTest, ThePlayersIdlesShowEachFrameLongEnoughToBeSeen) {
+    std::shared_ptr<VPlayer> player = screen->GetPlayer();
+    ASSERT_EQ(player->GetIdleAnimations().size(), 2u);
+    for (const std::shared_ptr<VObject>& idle : player->GetIdleAnimations()) {
+        SCOPED_TRACE(idle->GetName().c_str());
+        // As the player starts an idle.
+        idle->DoAnim("", false, true, 0);
+        std::vector<uint32_t> shown = FrameTimes(*idle);
+        ASSERT_EQ(shown.size(), 4u);
+        for (uint32_t time : shown) EXPECT_GE(time, 200u);
+    }
 }
 
 TEST_F(ShopContentTest, CountersShowTheTopOfTheOwnedStationUpgradeAndTheMachinesTheirBodies) {
@@ -292,6 +326,44 @@ TEST_F(ShopContentTest, TheLayerMachinesComeInWithTheirFirstOptionAndHaveTheirPa
     ReleaseManagerSingleton<VUpgradeManager>();
 }
 
+// The options the pre-level shop sells come without effects of their own:
+// closing the shop brings their buttons.
+TEST_F(ShopContentTest, OptionsBoughtBeforeALevelShowTheirButtonsOnceTheShopCloses) {
+    std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
+    upgrades->LoadCatalogue("locations/grytviken/upgrades.xml");
+    upgrades->ApplyUpgradeEffects(*screen->GetSpriteManager());
+    for (const char* first : {"kPress1", "kIngredient1", "kTopping1", "kInfusion1"}) {
+        ASSERT_TRUE(upgrades->GrantUpgrade(first, "station", false, nullptr)) << first;
+    }
+    screen->SetChocolateVendor(VChocolateVendor::Create());
+    struct Case {
+        const char* upgrade;
+        int station;
+        const char* machine;
+        const char* button;
+    } cases[] = {
+        {"kPress3", 9, "press", "button3"},          {"kIngredient2", 8, "ingredient", "button2"},
+        {"kIngredient3", 8, "ingredient", "button3"}, {"kTopping2", 10, "decorator", "button2"},
+        {"kTopping3", 10, "decorator", "button3"},    {"kInfusion2", 12, "infuser", "button2"},
+        {"kInfusion3", 12, "infuser", "button3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.upgrade);
+        std::shared_ptr<VMachine> machine = screen->FindStationByNumber(c.station)->GetMachine(c.machine);
+        ASSERT_NE(machine, nullptr);
+        const std::shared_ptr<VMachineButton>& button = machine->GetSelections().at(c.button);
+        EXPECT_FALSE(button->IsVisible());
+        // Looked at, bought, and the shop closed.
+        upgrades->PreviewUpgrade(c.upgrade, "station", nullptr);
+        ASSERT_TRUE(upgrades->GrantUpgrade(c.upgrade, "station", true, nullptr));
+        upgrades->RevertPreviews("", "", nullptr);
+        screen->RefreshAfterUpgrades();
+        EXPECT_TRUE(button->IsVisible());
+        EXPECT_TRUE(machine->IsVisible());
+    }
+    ReleaseManagerSingleton<VUpgradeManager>();
+}
+
 TEST_F(ShopContentTest, TheBottlersAndTheDeliveryStandOnTheirPlacesWithTheirArtSoundsAndValues) {
     struct Part {
         const char* name;
@@ -360,6 +432,61 @@ TEST_F(ShopContentTest, TheBottlersAndTheDeliveryStandOnTheirPlacesWithTheirArtS
     EXPECT_TRUE(values->Find("num_deliveries")->IsSaved());
     ASSERT_NE(values->Find("zeppelin_served_this_level"), nullptr);
     EXPECT_FALSE(values->Find("zeppelin_served_this_level")->IsSaved());
+    ReleaseManagerSingleton<VUpgradeManager>();
+}
+
+// "Second sauce" of every catalogue brings the floor's second sauce
+// machine, which stands in the drink machine's place while the shop sells
+// no drinks: on the screen, over no other machine shown.
+TEST_F(ShopContentTest, TheSecondSauceMachineStandsInTheDrinkMachinesPlaceWhileThereAreNoDrinks) {
+    std::shared_ptr<VStation> place = screen->FindStationByNumber(13);
+    auto second = std::dynamic_pointer_cast<VSauce>(place->GetMachine("machine_sauce_2"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(second->GetName().c_str(), "machine_sauce_2");
+    EXPECT_FALSE(second->IsVisible());
+    std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
+    for (const char* location : {"namche", "krakatoa", "kamchatka", "iquitos", "gaberoun", "grytviken"}) {
+        SCOPED_TRACE(location);
+        upgrades->LoadCatalogue(TString::Format("locations/%s/upgrades.xml", location));
+        upgrades->ApplyUpgradeEffects(*screen->GetSpriteManager());
+        std::shared_ptr<VUpgrade> upgrade = upgrades->GetUpgrade("kSauce3", "station");
+        ASSERT_NE(upgrade, nullptr);
+        ASSERT_EQ(upgrade->GetEffects().count("machine_sauce_2"), 1u);
+        EXPECT_EQ(upgrade->GetEffects().at("machine_sauce_2").target, second);
+    }
+    // Every other machine of the floor but the drink machine stands too.
+    for (const char* upgrade : {"kMixer1", "kIngredient1", "kPress1", "kTopping1", "kSauce1", "kInfusion1", "kDelivery1",
+                                "kSauce3"}) {
+        ASSERT_TRUE(upgrades->GrantUpgrade(upgrade, "station", false, nullptr)) << upgrade;
+    }
+    place->ApplyUpgrades();
+    EXPECT_TRUE(second->IsVisible());
+    EXPECT_EQ(place->GetSoleMachine(), second);
+    ASSERT_NE(second->GetChildObject("bottle"), nullptr);
+    TRect bounds = second->GetBounds(place->GetDrawState(), -1);
+    EXPECT_LT(bounds.left, bounds.right);
+    EXPECT_GE(bounds.left, 0);
+    EXPECT_GE(bounds.top, 0);
+    EXPECT_LE(bounds.right, 800);
+    EXPECT_LE(bounds.bottom, 600);
+    for (int n = 7; n <= 14; ++n) {
+        std::shared_ptr<VStation> station = screen->FindStationByNumber(n);
+        for (const auto& [key, machine] : station->GetMachines()) {
+            machine->ApplyUpgrades();
+            if (machine == second) continue;
+            EXPECT_EQ(machine->IsVisible(), key != "drink") << key.c_str();
+            if (!machine->IsVisible()) continue;
+            TRect overlap;
+            overlap.Intersect(bounds, machine->GetBounds(station->GetDrawState(), -1));
+            EXPECT_TRUE(overlap.left >= overlap.right || overlap.top >= overlap.bottom) << key.c_str();
+        }
+    }
+    // With drinks on sale the drink machine stands there instead.
+    ASSERT_TRUE(upgrades->GrantUpgrade("kDrink1", "station", false, nullptr));
+    second->ApplyUpgrades();
+    place->ApplyUpgrades();
+    EXPECT_FALSE(second->IsVisible());
+    EXPECT_EQ(place->GetSoleMachine(), place->GetMachine("drink"));
     ReleaseManagerSingleton<VUpgradeManager>();
 }
 

@@ -1,5 +1,6 @@
 #include "tools/makeimages/player.h"
 
+#include <string>
 #include <vector>
 
 #include "tools/makeimages/canvas.h"
@@ -17,6 +18,8 @@ constexpr int kHeight = 100;
 constexpr int kRegX = 28;
 constexpr int kRegY = 96;
 constexpr int kFrames = 4;
+// An idle is a pose held for a moment: each frame shows a quarter second.
+constexpr int kIdleFrameDelay = 250;
 
 const Rgba kSkin = Colour(238, 198, 164);
 const Rgba kJacket = Colour(250, 244, 232);
@@ -138,6 +141,13 @@ void Stretch(Canvas& sheet, float left, int frame) {
     }
 }
 
+// Plays the idle's frames in turn at its own pace.
+std::string IdleScript() {
+    std::string played;
+    for (int frame = 1; frame <= kFrames; ++frame) AppendFrame(played, frame);
+    return "function DoAnim() delay(" + std::to_string(kIdleFrameDelay) + ") frames{" + played + "} end";
+}
+
 }  // namespace
 
 bool WritePlayer(const std::string& folder) {
@@ -166,8 +176,8 @@ bool WritePlayer(const std::string& folder) {
             }
         }
     }
-    written = WriteFrameSheet(folder, base + "idle_wave", Sheet(Wave, nullptr)) && written;
-    written = WriteFrameSheet(folder, base + "idle_stretch", Sheet(Stretch, nullptr)) && written;
+    written = WriteFrameSheet(folder, base + "idle_wave", Sheet(Wave, nullptr), IdleScript()) && written;
+    written = WriteFrameSheet(folder, base + "idle_stretch", Sheet(Stretch, nullptr), IdleScript()) && written;
     return written;
 }
 

@@ -247,6 +247,11 @@ end
 stations.station_11.machines = Bottler("sauce", "sauce", false)
 stations.station_13.machines = Bottler("drink", "drink", true)
 
+-- The second sauce machine stands in the drink machine's place while the
+-- shop sells no drinks (the two are never shown together).
+stations.station_13.machines.machine_sauce_2 = Bottler("machine_sauce_2", "sauce", false).machine_sauce_2
+stations.station_13.machines.machine_sauce_2.stationType = 6
+
 local kCustomerDir = "shop/customers/"
 
 -- The thought bubble's cloud, in the colour of the customer's mood, with
