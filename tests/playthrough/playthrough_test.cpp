@@ -70,6 +70,12 @@ protected:
     // Pages with one way on go on with Return; the page of answers takes a
     // click on an answer.
     void PassTheOpeningEpisode() {
+        // The offscreen window never has the input focus: entering the level
+        // offers the pause, which Return closes.
+        if (RunUntilShown("pause", 2000)) {
+            PressKey(SDLK_RETURN);
+            EXPECT_TRUE(RunUntil([this] { return FindWindow("pause") == nullptr; }, 3000)) << "the pause stays";
+        }
         ASSERT_TRUE(RunUntilShown("plot_window")) << "no opening episode; " << Situation();
         std::shared_ptr<VPlotItem> episode = VPlotManager::Get()->FindItem(kEpisode);
         ASSERT_NE(episode, nullptr);
@@ -126,7 +132,9 @@ protected:
 
     // A click on the customer walks the player there; the customer orders.
     void TakeTheOrder(const std::shared_ptr<VCustomer>& customer) {
-        if (customer->GetState() == VCustomer::kArrived) ASSERT_TRUE(ClickSprite(customer, "the customer"));
+        if (customer->GetState() == VCustomer::kArrived) {
+            ASSERT_TRUE(ClickSprite(customer, "the customer"));
+        }
         ASSERT_TRUE(RunUntil([&] { return customer->GetState() == VCustomer::kWaiting && OrderOf(customer); }, kWork))
             << "the customer gave no order (state " << customer->GetState() << "); " << Situation();
         ExpectOrderInItsCloud(customer);
