@@ -1,5 +1,5 @@
 -- A message about the player's saved data, gNoticeText, which the game sets
--- when it queues this dialog; OK closes it.
+-- when it queues this dialog; OK (or Enter) closes it.
 ReadFile("scripts/dialogparts.lua")
 
 local kNoticeFont = { "myriad_pro", 20, Color(74, 40, 20) }
@@ -12,7 +12,7 @@ local panel = Bitmap
         name = "message", x = 30, y = 20, w = 460, h = 140, font = kNoticeFont,
         flags = kHAlignCenter + kVAlignCenter,
     },
-    OvalButton("ok", 150, 165, "button_ok", function() CloseWindow() end),
+    OvalButton("ok", 150, 165, "button_ok", function() CloseWindow() end, kPressedByEnter),
 }
 -- Straight over the root, before the first screen: the shop stands behind it.
 if GetWindowDepth() <= 2 then

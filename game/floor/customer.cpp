@@ -95,6 +95,8 @@ std::shared_ptr<VCustomer> VCustomer::Create(const std::shared_ptr<VCustomerVend
 
 VCustomer::VCustomer(const std::shared_ptr<VCustomerVendor>& vendor)
     : VCharacter(nullptr, TString(), 0), mVendor(vendor) {
+    // A click on the customer or their bubble is a click on their counter.
+    SetClickable(true);
     if (!vendor) return;
     mBubble = vendor->MakeBubble();
     mMenuSprite = vendor->MakeMenu();

@@ -97,6 +97,8 @@ public:
     // fade-out and the player's statistics.
     virtual void Leave();
     virtual void ShowStatics(bool visible);
+    // The money on the counter goes into the takings.
+    void CollectMoney();
 
     // How many customers play an idle animation now.
     static int GetIdleCount();
@@ -157,7 +159,6 @@ private:
     void PlaceMoney();
     void AddCoin(int index);
     void CountDeparture(bool served);
-    void CollectMoney();
     void FadeMoney();
     // In endless mode money left on the counter too long is lost.
     void ExpireMoney();

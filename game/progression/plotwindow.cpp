@@ -1,10 +1,14 @@
 #include "game/progression/plotwindow.h"
 
 #include "core/app/gamestate.h"
+#include "core/app/message.h"
 #include "core/windows/windowmanager.h"
+#include "game/objects/spritebutton.h"
 #include "game/progression/plotitem.h"
 #include "game/progression/plotlistener.h"
 #include "game/progression/plotmanager.h"
+#include "game/progression/plotresponse.h"
+#include "game/progression/plotstep.h"
 #include "game/shop/shopwindow.h"
 #include "game/utilities/luacommand.h"
 #include "game/widgets/widgetclass.h"
@@ -74,6 +78,23 @@ bool VPlotWindow::ShowNextItem() {
 bool VPlotWindow::Animate() {
     if (!mClosing && mCurrent && mCurrent->IsDone() && !ShowNextItem()) Close();
     return VSpriteWindow::Animate();
+}
+
+std::shared_ptr<VButton> VPlotWindow::GetOnlyButton() const {
+    std::shared_ptr<VPlotStep> page = mCurrent ? mCurrent->GetCurrentStep() : nullptr;
+    if (!page) return nullptr;
+    const auto& answers = page->GetAnswers();
+    if (answers.empty()) return page->GetDefaultButton();
+    return answers.size() == 1 ? answers.begin()->second->GetButton() : nullptr;
+}
+
+bool VPlotWindow::OnMessage(TMessage* message) {
+    if (message->GetType() != TMessage::kDefaultAction || mClosing) return VSpriteWindow::OnMessage(message);
+    std::shared_ptr<VButton> button = GetOnlyButton();
+    if (!button || !button->IsVisible()) return false;
+    // As a click on it: its sound, its press and the page's listener.
+    button->SendEvent(VSprite::kEventClick, TPoint(0, 0), button->GetDrawState(), -1);
+    return true;
 }
 
 void VPlotWindow::Close() {

@@ -1,6 +1,6 @@
 // The window that tells the queued story episodes one after another and,
 // when none is left, closes its modal with a screen transition. It takes
-// the keyboard focus when made.
+// the keyboard focus when made; Enter presses the page's only button.
 #pragma once
 
 #include <list>
@@ -9,6 +9,7 @@
 #include "foundation/tstring.h"
 #include "game/sprites/spritewindow.h"
 
+class VButton;
 class VPlotItem;
 class VPlotListener;
 class VPlotManager;
@@ -30,6 +31,8 @@ public:
     ~VPlotWindow() override;
     // Moves past an item that is done.
     bool Animate() override;
+    // The default action (Enter) presses the page's only button.
+    bool OnMessage(TMessage* message) override;
 
     // True when an item is shown; closes at once otherwise.
     bool Start(const std::shared_ptr<VPlotManager>& manager);
@@ -44,6 +47,9 @@ public:
 
 private:
     void SendDiaryTime(const char* value) const;
+    // The button of a page with one answer, or its default button; empty
+    // when the page offers a choice.
+    std::shared_ptr<VButton> GetOnlyButton() const;
     void LeaveCurrentItem();
 
     std::shared_ptr<VPlotManager> mManager;

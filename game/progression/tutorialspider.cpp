@@ -2,6 +2,7 @@
 
 #include "game/objects/spritebutton.h"
 #include "game/objects/suspendabletutorial.h"
+#include "game/progression/gloweffect.h"
 #include "game/progression/tutorial.h"
 #include "game/progression/tutorialmanager.h"
 #include "game/progression/tutorialstep.h"
@@ -43,6 +44,28 @@ std::shared_ptr<VTintEffect> VTutorialSpider::GetObjectEffect(const TString& nam
     return found == step->second.end() ? nullptr : found->second;
 }
 
+std::shared_ptr<VGlowEffect> VTutorialSpider::GetGlow(const std::shared_ptr<VSprite>& sprite) const {
+    for (const auto& [glowing, glow] : mGlows) {
+        if (glowing.lock() == sprite) return glow;
+    }
+    return nullptr;
+}
+
+void VTutorialSpider::Glow(const std::shared_ptr<VSprite>& sprite) {
+    std::shared_ptr<VGlowEffect> glow = VGlowEffect::Create(kGlowAlpha, kGlowPeriod, 0, 0);
+    sprite->AddEffect(glow);
+    mGlows.emplace_back(sprite, glow);
+}
+
+void VTutorialSpider::EndGlows(bool windDown) {
+    for (const auto& [glowing, glow] : mGlows) {
+        glow->Deactivate();
+        std::shared_ptr<VSprite> sprite = glowing.lock();
+        if (!windDown && sprite) sprite->RemoveEffect(glow);
+    }
+    mGlows.clear();
+}
+
 void VTutorialSpider::BeginStep(int number) {
     std::shared_ptr<VSpriteManager> level = VTutorialManager::Get()->GetSpriteManager();
     if (!level) return;
@@ -67,6 +90,7 @@ void VTutorialSpider::LetGo(VSpriteManager* level) {
         }
     }
     mListened.clear();
+    EndGlows(true);
     if (level) level->ClearAllowedInput();
 }
 
@@ -87,7 +111,10 @@ void VTutorialSpider::TakeUpObjects(VSpriteManager& level, int number) {
             sprite->AddListener(mListener);
             mListened[number].push_back(sprite);
         }
-        if (step->GetInputNames().count(name)) level.AllowInput(sprite);
+        if (step->GetInputNames().count(name)) {
+            level.AllowInput(sprite);
+            Glow(sprite);
+        }
     }
 }
 
@@ -170,6 +197,7 @@ void VTutorialSpider::End(bool windDown) {
         if (!windDown) mDim->Finish();
     }
     mDim.reset();
+    EndGlows(windDown);
     if (mListener) mListener->SetFinished(true);
     mListener.reset();
     std::shared_ptr<VSpriteManager> level = VTutorialManager::Get()->GetSpriteManager();

@@ -1,17 +1,20 @@
 // The tutorial's highlighter: for each step it dims the level's sprites,
 // keeps the step's objects bright with short tint fades, hangs the
 // tutorial's listener on the objects the step waits for and opens input to
-// the objects the player may use.
+// the objects the player may use, which pulse with a glow while they may.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "foundation/tstring.h"
 #include "game/sprites/sprite.h"
 
+class VGlowEffect;
 class VSpriteManager;
 class VTintEffect;
 class VTutorial;
@@ -22,6 +25,9 @@ public:
     // Strength and length of the dimming and of each highlight's fade.
     static constexpr float kDimLevel = 0.5f;
     static constexpr int kFadeTime = 300;
+    // The pulse on the objects the player may use.
+    static constexpr float kGlowAlpha = 0.8f;
+    static constexpr uint32_t kGlowPeriod = 500;
 
     static std::shared_ptr<VTutorialSpider> Create(const std::weak_ptr<VTutorial>& tutorial);
     explicit VTutorialSpider(const std::weak_ptr<VTutorial>& tutorial);
@@ -43,6 +49,8 @@ public:
     const std::shared_ptr<VTutorialListener>& GetListener() const { return mListener; }
     // The tint of a highlighted object in the current step; empty for none.
     std::shared_ptr<VTintEffect> GetObjectEffect(const TString& name) const;
+    // The glow of an object the current step lets the player use; empty for none.
+    std::shared_ptr<VGlowEffect> GetGlow(const std::shared_ptr<VSprite>& sprite) const;
 
 private:
     using SpriteList = std::vector<std::weak_ptr<VSprite>>;
@@ -54,6 +62,9 @@ private:
     void TakeUpObjects(VSpriteManager& level, int number);
     void ApplyDim(VSpriteManager& level, bool dim);
     void LetGo(VSpriteManager* level);
+    void Glow(const std::shared_ptr<VSprite>& sprite);
+    // Lets the glows fade out, or takes them off at once.
+    void EndGlows(bool windDown);
     void ForgetObjects();
 
     std::weak_ptr<VTutorial> mTutorial;
@@ -67,6 +78,7 @@ private:
     const EffectMap* mPreviousEffects = nullptr;
     std::map<int, EffectMap> mEffects;
     std::shared_ptr<VTintEffect> mDim;
+    std::vector<std::pair<std::weak_ptr<VSprite>, std::shared_ptr<VGlowEffect>>> mGlows;
     int mCurrentStep = 0;
     int mStepCount = 0;
 };

@@ -603,10 +603,19 @@ void ShopWindow::UpdateDepartures() {
 // The end of the level.
 
 void ShopWindow::UpdateStoryEnd(uint32_t elapsed) {
-    if (mEndTime || mDeliveryBusy || !mActiveCustomers.empty()) return;
+    if (mEndTime || mDeliveryBusy) return;
     RTimer* timer = GetLevelTimer();
     bool timeUp = timer && static_cast<int64_t>(elapsed) >= timer->GetStartTime();
+    // When the day is over nobody is left to fetch the money on the counters.
+    if (timeUp) CollectLeftMoney();
+    if (!mActiveCustomers.empty()) return;
     if (timeUp || mPendingCustomers.empty()) mEndTime = elapsed;
+}
+
+void ShopWindow::CollectLeftMoney() {
+    for (const std::shared_ptr<VCustomer>& customer : CustomerList(mActiveCustomers)) {
+        if (customer->GetState() == VCustomer::kMoneyPlaced) customer->CollectMoney();
+    }
 }
 
 void ShopWindow::UpdateEndless(uint32_t elapsed) {

@@ -212,6 +212,7 @@ private:
     void UpdateDepartures();
     // The end conditions set the end time once.
     void UpdateStoryEnd(uint32_t elapsed);
+    void CollectLeftMoney();
     void UpdateEndless(uint32_t elapsed);
     void StepEndlessDifficulty(uint32_t elapsed);
     uint32_t ClockTime() const;

@@ -26,6 +26,15 @@ TDrawState IdentityState() {
     return TDrawState(TVec2(0, 0), 1.0f, 1.0f, 0);
 }
 
+// The parts that make a sprite's look (a face, an icon, a lid) take no clicks
+// of their own: the nearest clickable sprite they belong to answers for them.
+std::shared_ptr<VSprite> InputTarget(const std::shared_ptr<VSprite>& picked) {
+    for (std::shared_ptr<VSprite> sprite = picked; sprite; sprite = sprite->GetOwner()) {
+        if (sprite->IsClickable()) return sprite;
+    }
+    return picked;
+}
+
 }  // namespace
 
 std::shared_ptr<VSpriteManager> VSpriteManager::Create() {
@@ -60,7 +69,7 @@ std::shared_ptr<VSprite> VSpriteManager::FindHoverTarget(const TPoint& point) co
     for (auto sprite = sprites.rbegin(); sprite != sprites.rend(); ++sprite) {
         if (!(*sprite)->IsVisible() || !(*sprite)->IsMouseEnabled()) continue;
         if (!(*sprite)->GetBounds(mDrawState, -1).Contains(point)) continue;
-        std::shared_ptr<VSprite> picked = (*sprite)->PickSprite(mDrawState, point, 1, -1);
+        std::shared_ptr<VSprite> picked = InputTarget((*sprite)->PickSprite(mDrawState, point, 1, -1));
         if (picked && Accepts(picked)) return picked;
     }
     return nullptr;

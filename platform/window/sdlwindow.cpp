@@ -174,6 +174,9 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
     if (SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return false;
     if (sdlEvent.type == SDL_SYSWMEVENT) NoteWindowSystemEvent(*sdlEvent.syswm.msg);
     event = Translate(sdlEvent, mWindow ? SDL_GetWindowID(mWindow) : 0, mWindow);
+    if (event.kind == EventKind::kFocusGained || event.kind == EventKind::kFocusLost) {
+        mFocusLost = event.kind == EventKind::kFocusLost;
+    }
     if (event.kind == EventKind::kMouseMove) {
         mPointerKnown = true;
         mPointerX = event.x;
@@ -217,7 +220,7 @@ void SdlWindow::SetTitle(const std::string& utf8) {
 }
 
 bool SdlWindow::HasFocus() const {
-    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    return mWindow && ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0 || !mFocusLost);
 }
 
 void SdlWindow::TakeFocus() {

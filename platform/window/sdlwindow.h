@@ -57,6 +57,9 @@ private:
     bool mPointerKnown = false;
     int mPointerX = 0;
     int mPointerY = 0;
+    // Set by the last focus event. A display without keyboard focus (the
+    // offscreen driver) never sends one: its window counts as focused.
+    bool mFocusLost = false;
     bool mOnX11 = false;
     unsigned long mX11Window = 0;
     std::string mLastError;

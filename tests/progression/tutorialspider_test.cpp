@@ -1,12 +1,15 @@
 // The highlighter: the level dims behind a step, the step's objects stay
 // bright and darken again after it, input opens only to the step's input
-// objects, and the tutorial's listener hears its trigger objects.
+// objects, which glow, and the tutorial's listener hears its trigger objects.
 #include "game/progression/tutorialspider.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/objects/spritebutton.h"
 #include "game/objects/suspendabletutorial.h"
+#include "game/progression/gloweffect.h"
 #include "game/sprites/tinteffect.h"
 #include "tests/progression/tutorialtesting.h"
 
@@ -105,6 +108,45 @@ TEST_F(TutorialSpiderTest, InputOpensOnlyToTheStepsInputObjects) {
     EXPECT_FALSE(Level()->Accepts(wall));
     EXPECT_FALSE(lamp->HasEffect(Dim()));
     EXPECT_FALSE(counter->HasEffect(Dim()));
+}
+
+// What the player may click pulses; what the step only shows or waits on
+// does not, and a glow fades out once its step is over.
+TEST_F(TutorialSpiderTest, TheObjectsTheStepLetsThePlayerUsePulseUntilTheStepEnds) {
+    std::shared_ptr<VTutorial> tutorial = Started(
+        "{ w = 10, h = 10, action_objects = { 'counter' }, highlight_objects = { 'wall' },"
+        "  trigger_objects = { { 'lamp', 2, action = false } } },"
+        "{ w = 10, h = 10, trigger_objects = { { 'lamp', 1 } } }");
+    std::shared_ptr<VTutorialSpider> highlighter = tutorial->GetHighlighter();
+    std::shared_ptr<VGlowEffect> glow = highlighter->GetGlow(counter);
+    ASSERT_TRUE(glow);
+    EXPECT_TRUE(counter->HasEffect(glow));
+    EXPECT_FALSE(highlighter->GetGlow(lamp));
+    EXPECT_FALSE(highlighter->GetGlow(wall));
+    // It rises and falls while the step lasts.
+    float highest = 0;
+    float lowest = 1;
+    for (int frame = 0; frame < 40; ++frame) {
+        Frame();
+        highest = std::max(highest, glow->GetAlpha());
+        lowest = std::min(lowest, glow->GetAlpha());
+    }
+    EXPECT_GT(highest, VTutorialSpider::kGlowAlpha * 0.9f);
+    EXPECT_LT(lowest, VTutorialSpider::kGlowAlpha * 0.1f);
+
+    tutorial->Advance();
+    ASSERT_EQ(tutorial->GetCurrentStepNumber(), 2);
+    EXPECT_FALSE(highlighter->GetGlow(counter));
+    EXPECT_FALSE(glow->IsActive());
+    std::shared_ptr<VGlowEffect> next = highlighter->GetGlow(lamp);
+    ASSERT_TRUE(next);
+    Play(600);
+    EXPECT_FALSE(counter->HasEffect(glow));
+
+    Click(lamp);
+    EXPECT_TRUE(tutorial->IsFinished());
+    EXPECT_FALSE(next->IsActive());
+    EXPECT_FALSE(highlighter->GetGlow(lamp));
 }
 
 TEST_F(TutorialSpiderTest, TheListenerAdvancesOnATriggerObjectOfValueOne) {

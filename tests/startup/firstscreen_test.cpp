@@ -329,6 +329,19 @@ TEST_F(FirstScreenTest, AFailedSaveIsToldOnceAndKeepsTheOldFile) {
 }
 
 constexpr int kEnter = 13;
+
+// Enter closes the notice of a damaged players file as its OK does.
+TEST_F(FirstScreenTest, EnterClosesTheNoticeOfADamagedPlayersFile) {
+    VGame::Destroy();
+    mTemp.Write("user/prefs.dat", "not a players file");
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("notice"));
+    Press(kEnter);
+    EXPECT_TRUE(RunUntilShown("name_edit"));
+    EXPECT_EQ(FindInTop("notice"), nullptr);
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
 TEST_F(FirstScreenTest, EnterAndEscapeLeaveEveryScreenOfTheMenuThroughItsButtons) {
     AddFile("xsell/xsell.lua", "-- cross-sell");
     GameMainSetUp(mPlatform.get(), mSession);

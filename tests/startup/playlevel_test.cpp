@@ -9,18 +9,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "core/app/gamestate.h"
 #include "game/floor/background.h"
 #include "game/floor/customer.h"
 #include "game/floor/player.h"
+#include "game/level/customerdata.h"
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
+#include "game/machines/machine.h"
 #include "game/machines/station.h"
 #include "game/objects/spritebutton.h"
 #include "game/progression/achievementmanager.h"
 #include "game/progression/plotitem.h"
 #include "game/progression/plotmanager.h"
+#include "game/progression/plotstep.h"
 #include "game/progression/pushpin.h"
 #include "game/progression/worldmap.h"
 #include "game/shell/block.h"
@@ -31,6 +37,7 @@
 #include "game/progression/tutorial.h"
 #include "game/progression/tutorialmanager.h"
 #include "game/progression/tutorialspider.h"
+#include "game/progression/tutorialstep.h"
 #include "game/shop/shophud.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
@@ -233,6 +240,94 @@ TEST_F(PlayLevelTest, TheOpeningEpisodeIsToldOnceBeforeTheFirstLevel) {
     const size_t modals = TWindowManager::GetInstance()->GetModalStack().size();
     plots->ShowPlotWindow();
     EXPECT_EQ(TWindowManager::GetInstance()->GetModalStack().size(), modals);
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// Return on an episode's page presses its Continue button; on the page that
+// asks a choice it picks nothing.
+TEST_F(PlayLevelTest, ReturnTurnsTheOpeningEpisodesPagesUpToItsChoice) {
+    ShopWindow* shop = PlayFromTheMenu(false);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(RunUntilShown("plot_window"));
+    std::shared_ptr<VPlotItem> episode = VPlotManager::Get()->FindItem("story_01_arrival");
+    ASSERT_NE(episode, nullptr);
+    std::shared_ptr<VPlotStep> page = episode->GetCurrentStep();
+    for (int turn = 1; turn <= 2; ++turn) {
+        SCOPED_TRACE(turn);
+        RunFor(1200);
+        Press(13);
+        RunFor(1200);
+        ASSERT_NE(episode->GetCurrentStep(), nullptr);
+        EXPECT_NE(episode->GetCurrentStep(), page);
+        page = episode->GetCurrentStep();
+    }
+    ASSERT_EQ(page->GetAnswers().size(), 2u);
+    Press(13);
+    RunFor(1200);
+    EXPECT_EQ(episode->GetCurrentStep(), page);
+    EXPECT_FALSE(episode->IsDone());
+    EXPECT_NE(FindInTop("plot_window"), nullptr);
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// Every object a shipped tutorial's steps name is on the floor of each level
+// where the tutorial may start: a sprite shown there (a machine or its place
+// with a machine of the level), or one of the level's customers; only a
+// step's own button is on its panel. A tutorial that a
+// floor object starts counts only the levels whose floor shows that object.
+TEST_F(PlayLevelTest, EveryObjectATutorialNamesIsOnTheFloorOfItsLevels) {
+    ShopWindow* shop = PlayFromTheMenu();
+    ASSERT_NE(shop, nullptr);
+    const std::map<std::string, std::string> startedBy = {{"tutorial_zepplin", "station14"}};
+    auto isCustomer = [shop](const std::string& name) {
+        for (const std::shared_ptr<VCustomerData>& customer : shop->GetLevel()->GetCustomers()) {
+            if (name == customer->GetName().c_str()) return true;
+        }
+        return false;
+    };
+    // Shown, and a machine or a machine's place only with a machine of the
+    // level in it.
+    auto onFloor = [shop, &isCustomer](const std::string& name) {
+        if (isCustomer(name)) return true;
+        std::shared_ptr<VSprite> sprite = shop->FindSprite(name.c_str());
+        if (!sprite) return false;
+        for (std::shared_ptr<VSprite> part = sprite; part; part = part->GetOwner()) {
+            if (!part->IsVisible()) return false;
+        }
+        if (auto machine = std::dynamic_pointer_cast<VMachine>(sprite)) return machine->IsEnabled();
+        auto station = std::dynamic_pointer_cast<VStation>(sprite);
+        return !station || station->GetMachines().empty() || station->GetEnabledMachineCount() > 0;
+    };
+    std::map<int, std::vector<std::shared_ptr<VTutorial>>> byLevel;
+    for (const auto& [name, tutorial] : VTutorialManager::Get()->GetTutorials()) {
+        if (!tutorial || !tutorial->HasMode(0)) continue;
+        int last = std::min(tutorial->GetMaxLevel(), VLevelManager::kLevelCount);
+        for (int level = std::max(tutorial->GetMinLevel(), 1); level <= last; ++level) {
+            byLevel[level].push_back(tutorial);
+        }
+    }
+    ASSERT_FALSE(byLevel.empty());
+    for (const auto& [level, tutorials] : byLevel) {
+        VLevelManager::Get()->SetCurrentLevel(level);
+        shop->LevelSetup();
+        ASSERT_NE(shop->GetLevel(), nullptr);
+        ASSERT_EQ(shop->GetLevel()->GetNumber(), level);
+        for (const std::shared_ptr<VTutorial>& tutorial : tutorials) {
+            std::string tutorialName = tutorial->GetName().c_str();
+            auto starter = startedBy.find(tutorialName);
+            if (starter != startedBy.end() && !onFloor(starter->second)) continue;
+            for (int number = 1; number <= tutorial->GetStepCount(); ++number) {
+                std::shared_ptr<VTutorialStep> step = tutorial->GetStep(number);
+                for (const TString& object : step->GetHighlightNames()) {
+                    // The step's own button is on its panel.
+                    if (step->GetButton() && object == step->GetButton()->GetName()) continue;
+                    std::string name = object.c_str();
+                    EXPECT_TRUE(onFloor(name))
+                        << tutorialName << " step " << number << " names " << name << ", not on level " << level;
+                }
+            }
+        }
+    }
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 

@@ -316,7 +316,7 @@ bool WriteCustomerArt(const std::string& folder) {
     // Where the customer stands, clear, with the point its bubble hangs from
     // above the right of its head.
     written = WriteFrameSheet(folder, sheets + "customer_base",
-                              Sheet(2, 2, 1, 1, 1, [](Canvas&, float, int) {}, {{"bubble_single", 10, -74}})) &&
+                              Sheet(2, 2, 1, 1, 1, [](Canvas&, float, int) {}, {{"bubble_single", 11, -73}})) &&
               written;
     const struct {
         const char* name;
@@ -326,9 +326,9 @@ bool WriteCustomerArt(const std::string& folder) {
                   {"neutral", Colour(234, 234, 238)},
                   {"annoyed", Colour(255, 226, 196)},
                   {"angry", Colour(255, 200, 200)}};
-    // Items sit on the cloud's middle: the chocolate's 64 x 64 picture, the
-    // menu card and the sauce bottle by their top left corners.
-    const std::vector<FrameAnchor> slots = {{"chocolate", 14, -76}, {"menu", 26, -68}, {"sauce", 35, -63}};
+    // Items sit on the cloud's middle: the chocolate's 64 x 64 picture and the
+    // sauce bottle by their middles, the menu card by its top left corner.
+    const std::vector<FrameAnchor> slots = {{"chocolate", 52, 42}, {"menu", 32, 18}, {"sauce", 55, 47}};
     for (const auto& cloud : clouds) {
         const Rgba colour = cloud.colour;
         auto draw = [colour](Canvas& sheet, float, int) { PaintCloud(sheet, colour); };

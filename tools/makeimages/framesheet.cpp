@@ -36,7 +36,8 @@ std::string Sequence(const std::string& name, const FrameSheet& sheet, const std
             << sheet.height << "\" regx=\"" << sheet.regx << "\" regy=\"" << sheet.regy << "\">";
         std::vector<FrameAnchor> anchors = sheet.anchors ? sheet.anchors(frame) : std::vector<FrameAnchor>{};
         for (const FrameAnchor& anchor : anchors) {
-            xml << "<anchor name=\"" << anchor.name << "\" x=\"" << anchor.x << "\" y=\"" << anchor.y << "\"/>";
+            xml << "<anchor name=\"" << anchor.name << "\" x=\"" << anchor.x - sheet.regx << "\" y=\""
+                << anchor.y - sheet.regy << "\"/>";
         }
         xml << "</frame>\n";
         AppendFrame(played, frame + 1);

@@ -11,7 +11,9 @@
 
 namespace makeimages {
 
-// A named point of a frame, in the frame's pixels.
+// A named point of a frame, in the frame's pixels. The sequence file gives it
+// from the registration point: a child anchored there is placed by its own
+// origin (a still picture's middle, a sheet's registration point).
 struct FrameAnchor {
     std::string name;
     int x;

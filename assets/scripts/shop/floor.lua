@@ -77,7 +77,7 @@ for n = 1, 6 do
         y = 250,
         playerPoint = { string.format("counter%02d", n), 3 },
         custPoint = string.format("customer%02d", n),
-        money = { x + 30, 232 },
+        money = { 30, -18 },
         assets = { tabletop = Tabletop() },
     }
 end
@@ -153,7 +153,10 @@ local function Options(icons)
     return selections
 end
 
+-- A machine's option buttons are named after it and their key
+-- ("mixer_button1"), so that a tutorial can point at one.
 local function Machine(name, body, selections, children)
+    for key, button in pairs(selections or {}) do button.name = name .. "_" .. key end
     return { [name] = { name = name, assets = { base = body }, selections = selections, children = children } }
 end
 

@@ -55,33 +55,46 @@ local kSkip = Button("tutorial_skip", "tutorial_skip", 700, 110)
 
 return
 {
-    -- The first level: the first customer, the mixer and the press, serving
-    -- at the counter and the money.
+    -- The first level, as it plays: the player visits the first customer,
+    -- who orders; the mixer makes the bar once its option is chosen; the
+    -- bar is taken to the press, shaped there and handed to the customer.
+    -- Steps that wait on the floor let the level run; value 2 moves on when
+    -- the object's hold ends, 3 when the player uses the station.
     tutorial_intro =
     {
         trigger_type = "customer_arrival", trigger_object = "first_customer",
         minlevel = 1, maxlevel = 1, modes = { 0 }, skip = kSkip,
         steps =
         {
-            ReadingStep("tutorial_intro_1", 210, 300, { highlight_objects = { "first_customer", "station01" } }),
-            Step("tutorial_intro_2", 210, 300, 380, 100, { trigger_objects = { { "mixer", 1 } } }),
-            Step("tutorial_intro_3", 210, 300, 380, 100,
-                 { trigger_objects = { { "station07", 2, action = false } }, pause = false }),
-            Step("tutorial_intro_4", 210, 300, 380, 100, { trigger_objects = { { "press", 1 } } }),
-            Step("tutorial_intro_5", 210, 300, 380, 100,
-                 { trigger_objects = { { "station09", 2, action = false } }, pause = false }),
-            Step("tutorial_intro_6", 210, 330, 380, 100,
+            Step("tutorial_intro_1", 210, 300, 380, 100,
                  { highlight_objects = { "first_customer" }, trigger_objects = { { "station01", 3 } } }),
-            ReadingStep("tutorial_intro_7", 210, 300, { dim = false }),
+            Step("tutorial_intro_2", 210, 300, 380, 100,
+                 { trigger_objects = { { "first_customer", 2, action = false } }, pause = false }),
+            Step("tutorial_intro_3", 210, 300, 380, 100,
+                 { highlight_objects = { "first_customer" }, trigger_objects = { { "mixer_button1", 1 } } }),
+            Step("tutorial_intro_4", 210, 300, 380, 100,
+                 { trigger_objects = { { "station07", 2, action = false } }, pause = false }),
+            Step("tutorial_intro_5", 210, 300, 380, 100,
+                 { trigger_objects = { { "station07", 3 }, { "mixer", 0 } } }),
+            Step("tutorial_intro_6", 210, 300, 380, 100, { trigger_objects = { { "press_button1", 1 } } }),
+            Step("tutorial_intro_7", 210, 300, 380, 100,
+                 { trigger_objects = { { "station09", 2, action = false } }, pause = false }),
+            Step("tutorial_intro_8", 210, 300, 380, 100,
+                 { trigger_objects = { { "station09", 3 }, { "press", 0 } } }),
+            Step("tutorial_intro_9", 210, 330, 380, 100,
+                 { highlight_objects = { "first_customer" }, trigger_objects = { { "station01", 3 } } }),
+            ReadingStep("tutorial_intro_10", 210, 300, { dim = false }),
         },
     },
-    -- The second level's new machine, when a customer first orders.
+    -- The second level's new mixer option, when a customer first orders:
+    -- either option moves on, so the player makes what the order shows.
     tutorial_machines =
     {
         trigger_type = "customer_order", minlevel = 2, maxlevel = 2, modes = { 0 }, skip = kSkip,
         steps =
         {
-            Step("tutorial_machines_1", 210, 300, 380, 100, { trigger_objects = { { "station08", 3 } } }),
+            Step("tutorial_machines_1", 210, 300, 380, 100,
+                 { trigger_objects = { { "mixer_button1", 1 }, { "mixer_button2", 1 } } }),
         },
     },
     -- The upgrade shop before the fourth level.

@@ -116,6 +116,16 @@ TEST_F(SdlWindowTest, TranslatesTextAndWindowEvents) {
     }
 }
 
+// The offscreen display never gives keyboard focus: the window is taken as
+// focused until the window system says it lost focus.
+TEST_F(SdlWindowTest, HasFocusUntilTheWindowSystemTakesIt) {
+    EXPECT_TRUE(mWindow.HasFocus());
+    RoundTrip(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_FALSE(mWindow.HasFocus());
+    RoundTrip(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_TRUE(mWindow.HasFocus());
+}
+
 TEST_F(SdlWindowTest, TranslatesTheMouse) {
     SDL_Event button{};
     button.type = SDL_MOUSEBUTTONDOWN;
