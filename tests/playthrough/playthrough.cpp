@@ -12,6 +12,7 @@
 #include "game/objects/carriable.h"
 #include "game/progression/tutorial.h"
 #include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorialspider.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritewindow.h"
@@ -160,18 +161,25 @@ bool PlayThrough::ClickSprite(const std::shared_ptr<VSprite>& sprite, const std:
     return true;
 }
 
+void PlayThrough::PushKey(uint32_t type, SDL_Keycode key, uint16_t modifiers) {
+    SDL_Event event{};
+    event.key.type = type;
+    event.key.windowID = WindowId();
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = modifiers;
+    Push(event);
+    RunFor(kHold);
+}
+
 void PlayThrough::PressKey(SDL_Keycode key, uint16_t modifiers) {
-    for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event event{};
-        event.key.type = type;
-        event.key.windowID = WindowId();
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key;
-        event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        event.key.keysym.mod = modifiers;
-        Push(event);
-        RunFor(kHold);
-    }
+    // Alt is held down around the key, as a hand does.
+    bool alt = (modifiers & KMOD_ALT) != 0;
+    if (alt) PushKey(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT);
+    PushKey(SDL_KEYDOWN, key, modifiers);
+    PushKey(SDL_KEYUP, key, modifiers);
+    if (alt) PushKey(SDL_KEYUP, SDLK_LALT, KMOD_NONE);
 }
 
 void PlayThrough::Type(const std::string& text) {
@@ -252,6 +260,11 @@ std::shared_ptr<VMachineButton> PlayThrough::OptionButton(const std::shared_ptr<
     return nullptr;
 }
 
+std::shared_ptr<VSprite> PlayThrough::FloorSprite(const char* name) {
+    ShopWindow* shop = Shop();
+    return shop ? shop->FindSprite(name) : nullptr;
+}
+
 std::shared_ptr<VPlayer> PlayThrough::Player() {
     ShopWindow* shop = Shop();
     return shop ? shop->GetPlayer() : nullptr;
@@ -261,6 +274,13 @@ std::shared_ptr<VCarriable> PlayThrough::HeldItem() {
     std::shared_ptr<VPlayer> player = Player();
     if (!player) return nullptr;
     return player->GetRightHand() ? player->GetRightHand() : player->GetLeftHand();
+}
+
+bool PlayThrough::Glows(const std::shared_ptr<VSprite>& sprite) {
+    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::GetIfCreated();
+    std::shared_ptr<VTutorial> tutorial = tutorials ? tutorials->GetActiveTutorial() : nullptr;
+    const std::shared_ptr<VTutorialSpider>& highlighter = tutorial ? tutorial->GetHighlighter() : nullptr;
+    return sprite && highlighter && highlighter->GetGlow(sprite) != nullptr;
 }
 
 std::string PlayThrough::Situation() const {

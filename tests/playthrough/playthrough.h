@@ -62,7 +62,8 @@ protected:
     // when it has no place on the screen.
     bool ClickSprite(const std::shared_ptr<VSprite>& sprite);
     bool ClickSprite(const std::shared_ptr<VSprite>& sprite, const std::string& what);
-    // Down and up; the pump types Return's and Escape's characters itself.
+    // Down and up, inside Alt's down and up when the modifiers have Alt;
+    // the pump types Return's and Escape's characters itself.
     void PressKey(SDL_Keycode key, uint16_t modifiers = KMOD_NONE);
     void Type(const std::string& text);
 
@@ -83,9 +84,14 @@ protected:
     static std::shared_ptr<VMachine> FindMachine(const char* name);
     // The machine's button of that option (0 to 2).
     static std::shared_ptr<VMachineButton> OptionButton(const std::shared_ptr<VMachine>& machine, int option);
+    // A sprite of the level's floor by name ("station01", "mixer_button1").
+    static std::shared_ptr<VSprite> FloorSprite(const char* name);
     static std::shared_ptr<VPlayer> Player();
     // The item in the player's hands, right hand first.
     static std::shared_ptr<VCarriable> HeldItem();
+
+    // The running tutorial's step lets the player use the sprite: it pulses.
+    static bool Glows(const std::shared_ptr<VSprite>& sprite);
 
     // What the game logged so far, for failure messages.
     std::string Log() const { return mLog.Text(); }
@@ -98,6 +104,7 @@ protected:
 
 private:
     void Push(SDL_Event& event);
+    void PushKey(uint32_t type, SDL_Keycode key, uint16_t modifiers);
     uint32_t WindowId() const;
     // One event of the pump; false once it is the quit.
     bool Pass(bool& idle);

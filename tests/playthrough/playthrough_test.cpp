@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "game/chocolates/chocolate.h"
+#include "game/chocolates/chocolatelayer.h"
+#include "game/chocolates/chocolatespec.h"
 #include "game/floor/customer.h"
 #include "game/floor/player.h"
 #include "game/floor/thoughtbubble.h"
@@ -43,7 +45,6 @@ protected:
 
     // The first start asks the name; OK takes it and the main menu follows.
     void NameTheFirstPlayer(const std::string& name) {
-        StartGame();
         ASSERT_TRUE(RunUntilShown("name_edit")) << Situation() << Log();
         ASSERT_TRUE(ClickWindow("name_edit"));
         Type(name);
@@ -70,12 +71,6 @@ protected:
     // Pages with one way on go on with Return; the page of answers takes a
     // click on an answer.
     void PassTheOpeningEpisode() {
-        // The offscreen window never has the input focus: entering the level
-        // offers the pause, which Return closes.
-        if (RunUntilShown("pause", 2000)) {
-            PressKey(SDLK_RETURN);
-            EXPECT_TRUE(RunUntil([this] { return FindWindow("pause") == nullptr; }, 3000)) << "the pause stays";
-        }
         ASSERT_TRUE(RunUntilShown("plot_window")) << "no opening episode; " << Situation();
         std::shared_ptr<VPlotItem> episode = VPlotManager::Get()->FindItem(kEpisode);
         ASSERT_NE(episode, nullptr);
@@ -130,64 +125,109 @@ protected:
                                                   << " is drawn away from the player " << Describe(body);
     }
 
-    // A click on the customer walks the player there; the customer orders.
-    void TakeTheOrder(const std::shared_ptr<VCustomer>& customer) {
-        if (customer->GetState() == VCustomer::kArrived) {
-            ASSERT_TRUE(ClickSprite(customer, "the customer"));
+    // The layer of the order that the mixer and the press make: its option
+    // is the mixer's, its bar type the press's.
+    static std::shared_ptr<VChocolateLayer> BarOf(const std::shared_ptr<VChocolate>& order) {
+        return order ? order->GetSlot(kChocolateLayer) : nullptr;
+    }
+
+    // The counter as it shows: its top and the piece of the counter row
+    // behind it.
+    TRect CounterRect(const std::shared_ptr<VStation>& station) const {
+        TRect counter = ScreenRect(station, 0);
+        if (std::shared_ptr<VObject> row = station->GetChildObject("counter")) {
+            counter.Union(counter, ScreenRect(row, 0));
         }
+        return counter;
+    }
+
+    // The customer orders once visited; the order shows in the bubble.
+    void ExpectTheOrder(const std::shared_ptr<VCustomer>& customer) {
         ASSERT_TRUE(RunUntil([&] { return customer->GetState() == VCustomer::kWaiting && OrderOf(customer); }, kWork))
             << "the customer gave no order (state " << customer->GetState() << "); " << Situation();
         ExpectOrderInItsCloud(customer);
+        ASSERT_NE(BarOf(OrderOf(customer)), nullptr) << "the order has no bar";
     }
 
-    // The option's button, then the machine; the player walks over and the
-    // machine works.
-    void UseMachine(const char* name, int option) {
-        std::shared_ptr<VMachine> machine = FindMachine(name);
-        ASSERT_NE(machine, nullptr) << "no " << name << " on the floor";
+    // The option's button: the player goes over and the machine starts.
+    void ChooseOption(const std::shared_ptr<VMachine>& machine, int option) {
+        ASSERT_NE(machine, nullptr);
+        std::string name = machine->GetName().c_str();
         std::shared_ptr<VMachineButton> button = OptionButton(machine, option);
-        ASSERT_TRUE(ClickSprite(button, std::string("the ") + name + "'s button of option " + std::to_string(option)));
-        EXPECT_TRUE(RunUntil([&] { return machine->GetSelection() == option; }, 2000))
-            << "the click on the " << name << "'s option button " << Describe(ScreenRect(button, 0))
-            << " did not select it (selection " << machine->GetSelection() << "); " << Situation();
-        ASSERT_TRUE(ClickSprite(machine, std::string("the ") + name));
-        EXPECT_TRUE(RunUntil([&] { return machine->IsBusy(); }, kWork))
-            << "the " << name << " did not start; " << Situation();
-        ASSERT_TRUE(RunUntil([&] { return !machine->IsBusy(); }, kWork)) << "the " << name << " never finished";
+        ASSERT_TRUE(ClickSprite(button, "the " + name + "'s button of option " + std::to_string(option)));
+        ASSERT_TRUE(RunUntil([&] { return machine->IsBusy(); }, kWork))
+            << "the click on the " << name << "'s option button at " << Describe(ScreenRect(button, 0))
+            << " did not start it (selection " << machine->GetSelection() << "); " << Situation();
     }
 
-    // The chocolate to the customer, then the money off the counter.
-    void Serve(const std::shared_ptr<VCustomer>& customer) {
+    // The machine's work, then the product waiting in it.
+    void WaitForWork(const std::shared_ptr<VMachine>& machine) {
+        ASSERT_TRUE(RunUntil([&] { return !machine->IsBusy() && machine->GetItem() && machine->IsProcessed(); },
+                             kWork))
+            << "the " << machine->GetName().c_str() << " has no product ready; " << Situation();
+    }
+
+    // A click on the machine: the player takes its product into the hands.
+    void TakeFrom(const std::shared_ptr<VMachine>& machine) {
+        std::shared_ptr<VCarriable> product = machine->GetItem();
+        ASSERT_TRUE(ClickSprite(machine, std::string("the ") + machine->GetName().c_str()));
+        ASSERT_TRUE(RunUntil([&] { return product && HeldItem() == product; }, kWork))
+            << "the click on the " << machine->GetName().c_str() << " at " << Describe(ScreenRect(machine, 0))
+            << " did not put its product in the player's hands; " << Situation();
+        RunFor(500);
+        ExpectCarried(product);
+    }
+
+    // A click on the target (the customer or the counter) hands the chocolate
+    // over; the customer pays, the coins lie on the counter.
+    void HandOver(const std::shared_ptr<VCustomer>& customer, const std::shared_ptr<VSprite>& target,
+                  const std::string& what) {
         std::shared_ptr<VStation> station = customer->GetStation();
         ASSERT_NE(station, nullptr);
-        std::shared_ptr<VCarriable> held = HeldItem();
-        ASSERT_NE(held, nullptr) << "the player carries nothing to serve; " << Situation();
-        ExpectCarried(held);
-        ASSERT_TRUE(ClickSprite(customer, "the customer"));
+        std::shared_ptr<VChocolate> held = std::dynamic_pointer_cast<VChocolate>(HeldItem());
+        ASSERT_NE(held, nullptr) << "the player carries no chocolate to serve; " << Situation();
+        EXPECT_TRUE(held->SameLayers(OrderOf(customer)))
+            << "the bar made, " << held->Describe().c_str() << ", is not the order, "
+            << OrderOf(customer)->Describe().c_str();
+        ASSERT_TRUE(ClickSprite(target, what));
         ASSERT_TRUE(RunUntil([&] { return customer->GetState() >= VCustomer::kServed; }, kWork))
-            << "the customer was not served (state " << customer->GetState() << "); " << Situation();
+            << "the click on " << what << " at " << Describe(ScreenRect(target, 0))
+            << " did not serve the customer (state " << customer->GetState() << "); " << Situation();
         ASSERT_TRUE(RunUntil([&] { return customer->GetState() == VCustomer::kMoneyPlaced; }, kWork))
             << "no money was left (state " << customer->GetState() << ")";
         std::shared_ptr<VObject> money = customer->GetMoneySprite();
         ASSERT_NE(money, nullptr);
+        RunFor(500);
         TRect coins = ScreenRect(money, -1);
-        TRect counter = ScreenRect(station, 0);
-        EXPECT_TRUE(Overlap(coins, counter)) << "the coins " << Describe(coins) << " land away from their counter "
-                                             << Describe(counter);
-        ASSERT_TRUE(ClickSprite(money, "the money"));
-        EXPECT_TRUE(RunUntil([&] { return customer->GetState() == VCustomer::kDone; }, kWork))
-            << "the money was not collected; " << Situation();
+        TRect counter = CounterRect(station);
+        EXPECT_TRUE(counter.Contains(TPoint((coins.left + coins.right) / 2, coins.bottom - 1)))
+            << "the coins " << Describe(coins) << " do not rest on their counter " << Describe(counter);
     }
 
-    // The order made on the mixer and the press, then served.
+    void CollectMoney(const std::shared_ptr<VCustomer>& customer) {
+        std::shared_ptr<VObject> money = customer->GetMoneySprite();
+        ASSERT_TRUE(ClickSprite(money, "the money"));
+        EXPECT_TRUE(RunUntil([&] { return customer->GetState() == VCustomer::kDone; }, kWork))
+            << "the click on the money at " << Describe(ScreenRect(money, 0)) << " did not collect it; "
+            << Situation();
+    }
+
+    // Visit, the order made on the mixer and the press, served and paid.
     void ServeByHand(const std::shared_ptr<VCustomer>& customer) {
-        TakeTheOrder(customer);
-        std::shared_ptr<VChocolate> order = OrderOf(customer);
-        ASSERT_NE(order, nullptr);
-        UseMachine("mixer", order->GetChocolateType());
-        UseMachine("press", order->GetShape());
-        ASSERT_TRUE(RunUntil([] { return HeldItem() != nullptr; }, kWork)) << "the player took nothing from the press";
-        Serve(customer);
+        if (customer->GetState() == VCustomer::kArrived) {
+            ASSERT_TRUE(ClickSprite(customer, "the customer"));
+        }
+        ExpectTheOrder(customer);
+        std::shared_ptr<VChocolateLayer> bar = BarOf(OrderOf(customer));
+        for (auto [name, option] : {std::pair("mixer", bar->GetOption()), std::pair("press", bar->GetBarType())}) {
+            std::shared_ptr<VMachine> machine = FindMachine(name);
+            ChooseOption(machine, option);
+            WaitForWork(machine);
+            TakeFrom(machine);
+            if (HasFatalFailure()) return;
+        }
+        HandOver(customer, customer, "the customer");
+        CollectMoney(customer);
     }
 
     std::shared_ptr<VTutorial> Tutorial() {
@@ -200,43 +240,77 @@ protected:
         return tutorial ? tutorial->GetCurrentStepNumber() : -1;
     }
 
-    void ClickNext() {
-        std::shared_ptr<VTutorialStep> step = Tutorial()->GetCurrentStep();
-        ASSERT_NE(step, nullptr);
-        ASSERT_TRUE(RunUntil([&] { return step->HasBegun(); }, 5000));
-        RunFor(800);
-        ASSERT_TRUE(ClickSprite(step->GetButton(), "the tutorial's Next"));
+    void ExpectStep(int number, const char* after) {
+        ASSERT_TRUE(RunUntil([&] { return StepNumber() == number; }, kWork))
+            << "the tutorial did not reach step " << number << " after " << after << "; " << Situation();
     }
 
-    void ExpectStep(int number, const char* what) {
-        EXPECT_TRUE(RunUntil([&] { return StepNumber() == number; }, kWork))
-            << "the tutorial did not reach step " << number << " after " << what << "; " << Situation();
+    // What the step points the player at glows.
+    void ExpectGlowing(const std::shared_ptr<VSprite>& sprite, const std::string& what) {
+        ASSERT_NE(sprite, nullptr) << "no " << what << " on the floor";
+        EXPECT_TRUE(RunUntil([&] { return Glows(sprite); }, 2000))
+            << what << " does not glow at step " << StepNumber() << "; " << Situation();
     }
 
-    // The introduction's steps as they instruct: the first customer and the
-    // bubble, the mixer, the wait, the press, the wait, the counter.
+    // The introduction followed as it instructs: the glowing counter, the
+    // mixer's button, the mixer, the press's button, the press, the counter,
+    // then the last step's Next; the money after.
     void FollowTheIntroduction(const std::shared_ptr<VCustomer>& customer) {
         ASSERT_TRUE(RunUntil([this] { return Tutorial() && Tutorial()->GetName() == TString(kIntroduction); }, kWork))
             << "the introduction did not start; " << Situation() << Log();
-        int first = StepNumber();
-        ClickNext();
-        ExpectStep(first + 1, "Next on the first step");
-        TakeTheOrder(customer);
-        std::shared_ptr<VChocolate> order = OrderOf(customer);
-        ASSERT_NE(order, nullptr);
-        UseMachine("mixer", order->GetChocolateType());
-        ExpectStep(first + 3, "the mixer's work");
-        UseMachine("press", order->GetShape());
-        ExpectStep(first + 5, "the press's work");
-        ASSERT_TRUE(RunUntil([] { return HeldItem() != nullptr; }, kWork)) << "the player took nothing from the press";
-        Serve(customer);
-        ExpectStep(first + 6, "serving at the counter");
-        ClickNext();
-        EXPECT_TRUE(RunUntil([this] { return Tutorial() == nullptr; }, 5000)) << "the introduction stays";
+        ASSERT_EQ(StepNumber(), 1);
+        std::shared_ptr<VSprite> counter = FloorSprite("station01");
+        ExpectGlowing(counter, "the first counter");
+        ASSERT_TRUE(ClickSprite(counter, "the first counter"));
+        ExpectTheOrder(customer);
+        std::shared_ptr<VChocolateLayer> bar = BarOf(OrderOf(customer));
+        int step = 3;
+        for (auto [name, option] : {std::pair("mixer", bar->GetOption()), std::pair("press", bar->GetBarType())}) {
+            ExpectStep(step, "the previous step's work");
+            std::shared_ptr<VMachine> machine = FindMachine(name);
+            ASSERT_NE(machine, nullptr) << "no " << name << " on the floor";
+            std::shared_ptr<VMachineButton> button = OptionButton(machine, option);
+            ASSERT_NE(button, nullptr) << "the " << name << " has no button of option " << option;
+            EXPECT_EQ(button->GetName(), TString::Format("%s_button1", name));
+            ExpectGlowing(button, std::string("the ") + name + "'s button");
+            ChooseOption(machine, option);
+            ExpectStep(step + 2, "the machine's work");
+            WaitForWork(machine);
+            ExpectGlowing(machine, std::string("the ") + name);
+            TakeFrom(machine);
+            if (HasFatalFailure()) return;
+            step += 3;
+        }
+        ExpectStep(9, "taking the bar from the press");
+        ExpectGlowing(counter, "the first counter");
+        HandOver(customer, counter, "the first counter");
+        ExpectStep(10, "serving");
+        std::shared_ptr<VTutorialStep> last = Tutorial()->GetCurrentStep();
+        ASSERT_TRUE(RunUntil([&] { return last->HasBegun(); }, 5000));
+        RunFor(800);
+        ASSERT_TRUE(ClickSprite(last->GetButton(), "the tutorial's Next"));
+        ASSERT_TRUE(RunUntil([this] { return Tutorial() == nullptr; }, 5000)) << "the introduction stays";
+        CollectMoney(customer);
     }
 
-    // Up to the first customer, taken by the introduction.
-    std::shared_ptr<VCustomer> ReachTheFirstCustomer() {
+    // A fresh player's game starts full screen; Alt+Enter puts it in an
+    // unscaled window of the game's size.
+    void LeaveFullScreen() {
+        ASSERT_TRUE(RunUntilShown("name_edit")) << Situation() << Log();
+        ASSERT_TRUE(mPlatform->IsFullScreen()) << "a fresh player's game is not full screen";
+        PressKey(SDLK_RETURN, KMOD_LALT);
+        RunFor(500);
+        EXPECT_FALSE(mPlatform->IsFullScreen()) << "Alt+Enter left the game full screen";
+        EXPECT_EQ(WindowSize(), TPoint(800, 600));
+        EXPECT_EQ(ToWindow(TPoint(400, 300)), TPoint(400, 300)) << "the window's picture is scaled";
+    }
+
+    // Up to the first customer, taken by the introduction; in a window or
+    // full screen.
+    std::shared_ptr<VCustomer> ReachTheFirstCustomer(bool windowed) {
+        StartGame();
+        if (windowed) LeaveFullScreen();
+        if (HasFatalFailure()) return nullptr;
         NameTheFirstPlayer("Ada");
         if (HasFatalFailure()) return nullptr;
         EXPECT_TRUE(ClickWindow("play"));
@@ -247,6 +321,11 @@ protected:
         EXPECT_TRUE(RunUntil([] { return Station("station01") && Station("station01")->GetCustomer(); }, kWork))
             << "no first customer at the first counter; " << Situation();
         return Station("station01") ? Station("station01")->GetCustomer() : nullptr;
+    }
+
+    // The scripts log their errors as "Lua error" or "Lua Error".
+    void ExpectNoScriptError() {
+        EXPECT_FALSE(mLog.Contains("Lua error") || mLog.Contains("Lua Error")) << Log();
     }
 
     // The customers at their counters who have not been served.
@@ -262,7 +341,7 @@ protected:
 };
 
 TEST_F(PlayThroughTest, AFreshPlayerPlaysTheFirstLevelByHandToTheNextGlobe) {
-    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer();
+    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
     ASSERT_NE(first, nullptr);
     FollowTheIntroduction(first);
     ASSERT_FALSE(HasFatalFailure());
@@ -284,7 +363,9 @@ TEST_F(PlayThroughTest, AFreshPlayerPlaysTheFirstLevelByHandToTheNextGlobe) {
     EXPECT_EQ(served, 4);
     ASSERT_TRUE(RunUntilShown("endlevel", 150000)) << "the level did not end; " << Situation();
     RunFor(1000);
-    EXPECT_EQ(TextOf("result"), "Level passed!");
+    // All served in good time may reach the level's mastery, a pass too.
+    std::string result = TextOf("result");
+    EXPECT_TRUE(result == "Level passed!" || result == "Level mastered!") << result;
     ASSERT_TRUE(ClickWindow("next"));
     ASSERT_TRUE(RunUntilShown("world_map")) << "Next did not go back to the map; " << Situation();
     RunFor(1500);
@@ -296,13 +377,13 @@ TEST_F(PlayThroughTest, AFreshPlayerPlaysTheFirstLevelByHandToTheNextGlobe) {
     std::shared_ptr<VSprite> second = pin->GetGlobe(2);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->IsVisible() && second->IsMouseEnabled()) << "the second globe is not open";
-    EXPECT_FALSE(Log().find("Lua Error") != std::string::npos) << Log();
+    ExpectNoScriptError();
 }
 
 // Full screen on a 1024x768 desktop: the 800x600 picture is stretched, so
 // the window's coordinates are not the game's.
 TEST_F(PlayThroughTest, TheFirstOrderIsServedWhereThePictureIsScaledToAFullScreen) {
-    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer();
+    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(false);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(mPlatform->IsFullScreen()) << "a fresh player's game is not full screen";
     TPoint size = WindowSize();
@@ -310,6 +391,7 @@ TEST_F(PlayThroughTest, TheFirstOrderIsServedWhereThePictureIsScaledToAFullScree
     ASSERT_EQ(size.y, 768);
     EXPECT_NE(ToWindow(TPoint(400, 300)), TPoint(400, 300)) << "the picture is not scaled";
     FollowTheIntroduction(first);
+    ExpectNoScriptError();
 }
 
 }  // namespace
