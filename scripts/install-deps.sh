@@ -1,12 +1,14 @@
 #!/bin/sh
-# Installs the Debian packages that the build, the game and the tests need,
+# Installs the Debian packages that the build, the game and the tests need
+# (the X play-through among them: a virtual display, X input, screen grabs),
 # and the decimal-comma locale the tests use to prove that number text does
 # not follow the locale. Quiet and quick when everything is already present.
 set -e
 packages="cmake make g++ pkg-config libgtest-dev libgmock-dev zlib1g-dev libpng-dev libjpeg-dev
 libsdl2-dev libx11-dev libepoxy-dev libvorbis-dev libcurl4-openssl-dev libbenchmark-dev
 libgl1-mesa-dri libegl-mesa0 libegl1 locales openssl
-libfreetype-dev fonts-dejavu-core fonts-dancingscript python3"
+libfreetype-dev fonts-dejavu-core fonts-dancingscript python3
+xvfb xdotool imagemagick"
 test_locale=de_DE.UTF-8
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

@@ -1,0 +1,296 @@
+#include "tests/playthrough/playthrough.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "core/app/platformevent.h"
+#include "core/windows/modalwindow.h"
+#include "game/floor/player.h"
+#include "game/machines/machine.h"
+#include "game/machines/machinebutton.h"
+#include "game/machines/station.h"
+#include "game/objects/carriable.h"
+#include "game/progression/tutorial.h"
+#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorialspider.h"
+#include "game/shop/shopwindow.h"
+#include "game/sprites/spritemanager.h"
+#include "game/sprites/spritewindow.h"
+#include "platform/display/device.h"
+
+namespace {
+
+// How long a player's pointer rests before a press, and holds the button.
+const uint32_t kAim = 100;
+const uint32_t kHold = 60;
+// The most events handled in one idle pass: input never floods the queue.
+const int kMostEventsPerPass = 1000;
+// Station numbers of a floor.
+const int kMostStations = 24;
+
+}  // namespace
+
+std::string Describe(const TRect& rect) {
+    return "(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-(" + std::to_string(rect.right) +
+           "," + std::to_string(rect.bottom) + ")";
+}
+
+void PlayThrough::SetUp() {
+    // The game reads its content from the working folder's "assets", here
+    // the build's own.
+    std::filesystem::path assets = mTemp / "assets";
+    std::filesystem::remove_all(assets);
+    std::filesystem::create_directory_symlink(VANDERMOOT_ASSETS, assets);
+    mOnOpenGl = true;
+    ShellTest::SetUp();
+}
+
+void PlayThrough::TearDown() {
+    if (mStarted) GameMainTearDown(mSession);
+    ShellTest::TearDown();
+}
+
+void PlayThrough::StartGame() {
+    GameMainSetUp(mPlatform.get(), mSession);
+    mStarted = true;
+}
+
+bool PlayThrough::Pass(bool& idle) {
+    TPlatformEvent event;
+    mPlatform->GetEvent(event);
+    if (event.type == TPlatformEvent::kQuit) {
+        mQuit = true;
+        return false;
+    }
+    HandleGameEvent(mPlatform.get(), event);
+    idle = event.type == TPlatformEvent::kIdle;
+    if (idle) mTimer.Advance(kPass);
+    return true;
+}
+
+bool PlayThrough::RunFor(uint32_t milliseconds) {
+    for (uint32_t passed = 0; passed < milliseconds && !mQuit; passed += kPass) {
+        bool idle = false;
+        for (int events = 0; !idle && events < kMostEventsPerPass; ++events) {
+            if (!Pass(idle)) return false;
+        }
+    }
+    return !mQuit;
+}
+
+bool PlayThrough::RunUntil(const std::function<bool()>& condition, uint32_t limit) {
+    for (uint32_t passed = 0; !condition(); passed += kPass) {
+        if (passed >= limit || !RunFor(kPass)) return false;
+    }
+    return true;
+}
+
+bool PlayThrough::RunUntilShown(const char* name, uint32_t limit) {
+    return RunUntil([this, name] { return FindWindow(name) != nullptr; }, limit);
+}
+
+uint32_t PlayThrough::WindowId() const {
+    return SDL_GetWindowID(static_cast<SDL_Window*>(mPlatform->GetData().GetWindow().GetNativeHandle()));
+}
+
+void PlayThrough::Push(SDL_Event& event) {
+    event.common.timestamp = SDL_GetTicks();
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void PlayThrough::MoveTo(const TPoint& point) {
+    SDL_Event event{};
+    event.motion.type = SDL_MOUSEMOTION;
+    event.motion.windowID = WindowId();
+    event.motion.x = point.x;
+    event.motion.y = point.y;
+    Push(event);
+}
+
+void PlayThrough::Hover(const TPoint& point, uint32_t rest) {
+    MoveTo(point);
+    RunFor(rest);
+}
+
+void PlayThrough::ClickAt(const TPoint& point) {
+    Hover(point, kAim);
+    for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.button.type = type;
+        event.button.windowID = WindowId();
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = point.x;
+        event.button.y = point.y;
+        Push(event);
+        RunFor(kHold);
+    }
+}
+
+bool PlayThrough::ClickWindow(const char* name) {
+    TWindow* window = FindWindow(name);
+    if (!window) {
+        ADD_FAILURE() << "no window \"" << name << "\" to click; " << Situation();
+        return false;
+    }
+    TRect rect = window->GetGlobalRect();
+    if (IsEmpty(rect)) {
+        ADD_FAILURE() << "the window \"" << name << "\" has no area: " << Describe(rect);
+        return false;
+    }
+    ClickAt(ToWindow(Centre(rect)));
+    return true;
+}
+
+bool PlayThrough::ClickSprite(const std::shared_ptr<VSprite>& sprite) {
+    return ClickSprite(sprite, sprite ? std::string(sprite->GetName().c_str()) : std::string("(none)"));
+}
+
+bool PlayThrough::ClickSprite(const std::shared_ptr<VSprite>& sprite, const std::string& what) {
+    if (!sprite) {
+        ADD_FAILURE() << "no sprite " << what << " to click; " << Situation();
+        return false;
+    }
+    TRect rect = ScreenRect(sprite, 0);
+    if (IsEmpty(rect) || !sprite->IsVisible()) {
+        ADD_FAILURE() << what << " is not on the screen: " << Describe(rect) << (sprite->IsVisible() ? "" : " (hidden)");
+        return false;
+    }
+    ClickAt(ToWindow(Centre(rect)));
+    return true;
+}
+
+void PlayThrough::PushKey(uint32_t type, SDL_Keycode key, uint16_t modifiers) {
+    SDL_Event event{};
+    event.key.type = type;
+    event.key.windowID = WindowId();
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = modifiers;
+    Push(event);
+    RunFor(kHold);
+}
+
+void PlayThrough::PressKey(SDL_Keycode key, uint16_t modifiers) {
+    // Alt is held down around the key, as a hand does.
+    bool alt = (modifiers & KMOD_ALT) != 0;
+    if (alt) PushKey(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT);
+    PushKey(SDL_KEYDOWN, key, modifiers);
+    PushKey(SDL_KEYUP, key, modifiers);
+    if (alt) PushKey(SDL_KEYUP, SDLK_LALT, KMOD_NONE);
+}
+
+void PlayThrough::Type(const std::string& text) {
+    for (char c : text) {
+        SDL_Event event{};
+        event.text.type = SDL_TEXTINPUT;
+        event.text.windowID = WindowId();
+        event.text.text[0] = c;
+        Push(event);
+        RunFor(kHold);
+    }
+}
+
+TWindow* PlayThrough::FindWindow(const char* name) const {
+    TModalWindow* top = TWindowManager::GetInstance()->GetTopModal();
+    return top ? top->FindChildWindow(name, -1) : nullptr;
+}
+
+TRect PlayThrough::ScreenRect(const std::shared_ptr<VSprite>& sprite, int depth) const {
+    std::shared_ptr<VSprite> root = sprite->GetRoot();
+    std::shared_ptr<VSpriteManager> manager = root ? root->GetManager() : nullptr;
+    VSpriteWindow* window = manager ? manager->GetWindow() : nullptr;
+    if (!window) return TRect();
+    // The owners' placements composed from the scene down.
+    std::vector<std::shared_ptr<VSprite>> owners;
+    for (std::shared_ptr<VSprite> owner = sprite->GetOwner(); owner; owner = owner->GetOwner()) owners.push_back(owner);
+    TDrawState state = manager->GetDrawState();
+    for (auto owner = owners.rbegin(); owner != owners.rend(); ++owner) {
+        state = TDrawState::Compose((*owner)->GetDrawState(), state);
+    }
+    TRect local = sprite->GetBounds(state, depth);
+    TPoint topLeft = window->LocalToGlobal(TPoint(local.left, local.top));
+    return TRect(topLeft.x, topLeft.y, topLeft.x + local.right - local.left, topLeft.y + local.bottom - local.top);
+}
+
+TPoint PlayThrough::ToWindow(const TPoint& game) const {
+    display::Device* device = mPlatform->GetData().GetDisplayDevice();
+    display::Rect shown = device->GetPresentRect();
+    display::SurfaceDesc back;
+    if (shown.Width() <= 0 || shown.Height() <= 0 || !device->GetSurfaceDesc(display::kBackBuffer, back) ||
+        back.width <= 0 || back.height <= 0) {
+        return game;
+    }
+    return TPoint(shown.left + static_cast<int>((int64_t(game.x) * shown.Width() + back.width / 2) / back.width),
+                  shown.top + static_cast<int>((int64_t(game.y) * shown.Height() + back.height / 2) / back.height));
+}
+
+TPoint PlayThrough::WindowSize() const {
+    TPoint size;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(mPlatform->GetData().GetWindow().GetNativeHandle()), &size.x, &size.y);
+    return size;
+}
+
+ShopWindow* PlayThrough::Shop() {
+    return ShopWindow::GetCurrent();
+}
+
+std::shared_ptr<VStation> PlayThrough::Station(const char* name) {
+    ShopWindow* shop = Shop();
+    return shop ? shop->FindStation(name) : nullptr;
+}
+
+std::shared_ptr<VMachine> PlayThrough::FindMachine(const char* name) {
+    ShopWindow* shop = Shop();
+    for (int number = 1; shop && number <= kMostStations; ++number) {
+        std::shared_ptr<VStation> station = shop->FindStationByNumber(number);
+        if (!station) continue;
+        if (std::shared_ptr<VMachine> machine = station->GetMachine(name)) return machine;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<VMachineButton> PlayThrough::OptionButton(const std::shared_ptr<VMachine>& machine, int option) {
+    if (!machine) return nullptr;
+    for (const auto& [name, button] : machine->GetSelections()) {
+        if (button && button->GetId() == option) return button;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<VSprite> PlayThrough::FloorSprite(const char* name) {
+    ShopWindow* shop = Shop();
+    return shop ? shop->FindSprite(name) : nullptr;
+}
+
+std::shared_ptr<VPlayer> PlayThrough::Player() {
+    ShopWindow* shop = Shop();
+    return shop ? shop->GetPlayer() : nullptr;
+}
+
+std::shared_ptr<VCarriable> PlayThrough::HeldItem() {
+    std::shared_ptr<VPlayer> player = Player();
+    if (!player) return nullptr;
+    return player->GetRightHand() ? player->GetRightHand() : player->GetLeftHand();
+}
+
+bool PlayThrough::Glows(const std::shared_ptr<VSprite>& sprite) {
+    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::GetIfCreated();
+    std::shared_ptr<VTutorial> tutorial = tutorials ? tutorials->GetActiveTutorial() : nullptr;
+    const std::shared_ptr<VTutorialSpider>& highlighter = tutorial ? tutorial->GetHighlighter() : nullptr;
+    return sprite && highlighter && highlighter->GetGlow(sprite) != nullptr;
+}
+
+std::string PlayThrough::Situation() const {
+    std::string text = "game time " + std::to_string(mTimer.Milliseconds());
+    TModalWindow* top = TWindowManager::GetInstance() ? TWindowManager::GetInstance()->GetTopModal() : nullptr;
+    if (top) text += ", top modal \"" + std::string(top->GetName().c_str()) + "\"";
+    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::GetIfCreated();
+    if (tutorials && tutorials->GetActiveTutorial()) {
+        text += ", tutorial " + std::string(tutorials->GetActiveTutorial()->GetName().c_str()) + " step " +
+                std::to_string(tutorials->GetActiveTutorial()->GetCurrentStepNumber());
+    }
+    return text;
+}

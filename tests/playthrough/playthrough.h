@@ -1,0 +1,121 @@
+// A player at the real game: the shipped game run by its main routine from
+// the build's asset folder, in a fresh player folder, on the SDL window and
+// OpenGL (offscreen), with a fake clock that moves on with every idle pass.
+// The harness acts only as a player does, through SDL's event queue at
+// window coordinates: pointer moves, button presses and releases, keys and
+// typed text. It aims at the centre of the thing on the screen (a window's
+// global rectangle, a sprite's bounds in its sprite window, mapped through
+// the display's scaling) and reads the game's state only to decide and to
+// check.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/rect.h"
+#include "game/startup/gamemain.h"
+#include "tests/shell/shelltesting.h"
+
+class ShopWindow;
+class TWindow;
+class VCarriable;
+class VCustomer;
+class VMachine;
+class VMachineButton;
+class VPlayer;
+class VSprite;
+class VStation;
+
+class PlayThrough : public ShellTest {
+protected:
+    // Game time per idle pass (ms).
+    static constexpr uint32_t kPass = 20;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // GameMainSetUp: the game's first screen comes with the next passes.
+    void StartGame();
+
+    // Idle passes over the game time; the events waiting are handled on the
+    // way. False once the game has quit.
+    bool RunFor(uint32_t milliseconds);
+    // Idle passes until the condition holds, at most the game time.
+    bool RunUntil(const std::function<bool()>& condition, uint32_t limit);
+    // Until the named window is in the top modal.
+    bool RunUntilShown(const char* name, uint32_t limit = 10000);
+
+    // Input, at window coordinates.
+    void MoveTo(const TPoint& point);
+    // Moves there and rests.
+    void Hover(const TPoint& point, uint32_t rest);
+    // Moves there, rests a moment, presses and releases the left button.
+    void ClickAt(const TPoint& point);
+    // False, with a failure, when the named window is not in the top modal
+    // or has no area.
+    bool ClickWindow(const char* name);
+    // Clicks the sprite's own image at its centre; false, with a failure,
+    // when it has no place on the screen.
+    bool ClickSprite(const std::shared_ptr<VSprite>& sprite);
+    bool ClickSprite(const std::shared_ptr<VSprite>& sprite, const std::string& what);
+    // Down and up, inside Alt's down and up when the modifiers have Alt;
+    // the pump types Return's and Escape's characters itself.
+    void PressKey(SDL_Keycode key, uint16_t modifiers = KMOD_NONE);
+    void Type(const std::string& text);
+
+    // Where things are.
+    TWindow* FindWindow(const char* name) const;
+    // The sprite on the screen in game coordinates: depth 0 is its own image,
+    // -1 its whole tree. Empty when it is in no sprite window.
+    TRect ScreenRect(const std::shared_ptr<VSprite>& sprite, int depth) const;
+    // The game's screen point in the window, through the display's scaling.
+    TPoint ToWindow(const TPoint& game) const;
+    // The window's size as the window system has it.
+    TPoint WindowSize() const;
+
+    // The level's objects.
+    static ShopWindow* Shop();
+    static std::shared_ptr<VStation> Station(const char* name);
+    // The machine of that name on any station of the floor.
+    static std::shared_ptr<VMachine> FindMachine(const char* name);
+    // The machine's button of that option (0 to 2).
+    static std::shared_ptr<VMachineButton> OptionButton(const std::shared_ptr<VMachine>& machine, int option);
+    // A sprite of the level's floor by name ("station01", "mixer_button1").
+    static std::shared_ptr<VSprite> FloorSprite(const char* name);
+    static std::shared_ptr<VPlayer> Player();
+    // The item in the player's hands, right hand first.
+    static std::shared_ptr<VCarriable> HeldItem();
+
+    // The running tutorial's step lets the player use the sprite: it pulses.
+    static bool Glows(const std::shared_ptr<VSprite>& sprite);
+
+    // What the game logged so far, for failure messages.
+    std::string Log() const { return mLog.Text(); }
+    // The game's state in a line: screen, level time, tutorial step.
+    std::string Situation() const;
+
+    TGameSession mSession;
+    bool mStarted = false;
+    bool mQuit = false;
+
+private:
+    void Push(SDL_Event& event);
+    void PushKey(uint32_t type, SDL_Keycode key, uint16_t modifiers);
+    uint32_t WindowId() const;
+    // One event of the pump; false once it is the quit.
+    bool Pass(bool& idle);
+};
+
+inline TPoint Centre(const TRect& rect) {
+    return TPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+inline bool IsEmpty(const TRect& rect) {
+    return rect.right <= rect.left || rect.bottom <= rect.top;
+}
+
+std::string Describe(const TRect& rect);
