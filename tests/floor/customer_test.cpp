@@ -241,6 +241,68 @@ TEST_F(CustomerTest, PointerEventsGoToTheStationWhileItExists) {
     EXPECT_EQ(log.size(), 2u);
 }
 
+// Hit by the bounds of what it draws: the recording back end draws no
+// pixels to test alpha against.
+class BoundsHitCustomer : public VCustomer {
+public:
+    // A customer of the vendor's kind, made as the vendor makes them.
+    static std::shared_ptr<BoundsHitCustomer> Create(const std::shared_ptr<VCustomerVendor>& vendor, const char* kind) {
+        auto customer = std::make_shared<BoundsHitCustomer>(vendor);
+        Adopt(customer);
+        vendor->CreateCustomer(kind)->CopyTo(std::shared_ptr<VCustomer>(customer));
+        customer->Reset();
+        return customer;
+    }
+    using VCustomer::VCustomer;
+    std::shared_ptr<VSprite> PickSprite(const TDrawState& state, const TPoint& point, int, int depth) override {
+        return VCustomer::PickSprite(state, point, -1, depth);
+    }
+};
+
+// The pointer over the customer, their face or their bubble is over the
+// counter they stand at: a click there is a click on the counter.
+TEST_F(CustomerTest, AClickOnTheCustomerOrTheirBubbleIsAClickOnTheirCounter) {
+    auto customer = BoundsHitCustomer::Create(vendor, "walker");
+    auto station = VStation::Create(1, VStation::kPlainStation);
+    EventLog log;
+    station->AddListener(std::make_shared<LoggingListener>("station", log));
+    station->Update(false);
+    customer->Arrive(station, 100);
+    customer->SetPosition(TVec2(200, 300));
+    manager->AddSprite(customer);
+    Frame(customer);
+
+    TDrawState placed = TDrawState::Compose(customer->GetDrawState(), Identity());
+    const struct {
+        const char* what;
+        std::shared_ptr<VSprite> part;
+        TRect bounds;
+    } places[] = {
+        {"the customer", customer, customer->GetBounds(Identity(), 0)},
+        {"their face", customer->GetStaticChildren().at("static_face"),
+         customer->GetStaticChildren().at("static_face")->GetBounds(placed, 0)},
+        {"their bubble", customer->GetBubble(), customer->GetBubble()->GetBounds(placed, -1)},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.what);
+        log.clear();
+        TPoint point((place.bounds.left + place.bounds.right) / 2, (place.bounds.top + place.bounds.bottom) / 2);
+        // What lies on top there is the place or a part of it.
+        std::shared_ptr<VSprite> top = customer->PickSprite(Identity(), point, 1, -1);
+        while (top && top != place.part) top = top->GetOwner();
+        ASSERT_TRUE(top == place.part);
+        manager->OnMouseMove(point);
+        manager->Update();
+        EXPECT_TRUE(station->IsHovered());
+        EXPECT_TRUE(manager->OnMouseDown(point));
+        EXPECT_TRUE(manager->OnMouseUp(point));
+        EXPECT_EQ(log, (EventLog{"station enter", "station click"}));
+        manager->OnMouseMove(TPoint(700, 50));
+        manager->Update();
+        EXPECT_FALSE(station->IsHovered());
+    }
+}
+
 TEST_F(CustomerTest, ResetShowsTheStaticsAndHidesTheIdles) {
     auto customer = Made();
     for (const auto& [name, child] : customer->GetIdleChildren()) EXPECT_FALSE(child->IsVisible()) << name.c_str();

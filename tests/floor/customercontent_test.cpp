@@ -80,4 +80,23 @@ TEST_F(CustomerContentTest, TheBubbleHoldsTheMenuAndShowsTheMoods) {
     }
 }
 
+// The chocolate's 64 x 64 picture, centred on the cloud's "chocolate" point
+// (given from the registration point), lies inside every cloud's picture.
+TEST_F(CustomerContentTest, TheOrderedChocolateLiesInsideEveryCloud) {
+    for (const char* mood : {"happy", "content", "neutral", "annoyed", "angry"}) {
+        SCOPED_TRACE(mood);
+        std::shared_ptr<TAnimatedTexture> cloud =
+            TAnimatedTexture::Get((std::string("shop/customers/bubble_") + mood + ".xml").c_str());
+        ASSERT_NE(cloud, nullptr);
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(cloud->GetFramePoint(0, "chocolate", &x, &y));
+        TRect picture = cloud->GetFrameBounds(0);
+        EXPECT_GE(x - 32, picture.left);
+        EXPECT_GE(y - 32, picture.top);
+        EXPECT_LE(x + 32, picture.right);
+        EXPECT_LE(y + 32, picture.bottom);
+    }
+}
+
 }  // namespace

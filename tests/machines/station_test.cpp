@@ -14,6 +14,7 @@
 
 #include "core/app/gamestate.h"
 #include "core/app/gamestateservices.h"
+#include "game/floor/customer.h"
 #include "game/floor/player.h"
 #include "game/machines/conveyor.h"
 #include "game/machines/display.h"
@@ -165,6 +166,44 @@ TEST_F(StationTest, CountersAndTheSpecialStationsGlowUnderTheMouse) {
     for (int kind : {0, 3, 8, 10, 13, -1}) EXPECT_EQ(drawCalls(kind), plain) << kind;
 }
 
+
+// Loaded and reset, the bin, the shelf and the belt take the pointer; a
+// counter takes it while a customer stands at it, a machine place while it
+// has an enabled machine.
+TEST_F(StationTest, WhichStationsTakeThePointer) {
+    struct Case {
+        const char* what;
+        int kind;
+        bool machineEnabled;
+        bool customer;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"a counter", VStation::kPlainStation, false, false, false},
+        {"a counter with a customer", VStation::kPlainStation, false, true, true},
+        {"a machine place", VStation::kMixerStation, false, false, false},
+        {"a machine place with its machine", VStation::kMixerStation, true, false, true},
+        {"the bin", VStation::kDisposalStation, false, false, true},
+        {"the shelf", VStation::kDisplayStation, false, false, true},
+        {"the belt", VStation::kConveyorStation, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string machines = c.kind == VStation::kMixerStation ? ", machines = { mixer = Machine('mixer') }" : "";
+        Define("station = { stationType = " + std::to_string(c.kind) + machines + " }");
+        std::shared_ptr<VStation> station = VStation::Create(3, c.kind);
+        station->Load(Describe("station"));
+        if (c.machineEnabled) station->GetMachine("mixer")->SetEnabled(true);
+        if (c.customer) station->AttachCustomer(VCustomer::Create(nullptr));
+        station->Reset();
+        EXPECT_EQ(station->IsMouseEnabled(), c.takes);
+        // Once the customer has gone the counter takes the pointer no more.
+        if (c.customer) {
+            station->DetachCustomer();
+            EXPECT_FALSE(station->IsMouseEnabled());
+        }
+    }
+}
 
 TEST_F(StationTest, TheBinShelfAndBeltHaveTheirClassesEveryOtherKindIsAPlainStation) {
     struct Case {

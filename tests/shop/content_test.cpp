@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -32,6 +33,7 @@
 #include "game/machines/sauce.h"
 #include "game/machines/station.h"
 #include "graphics/animatedtexture.h"
+#include "graphics/image/pngimage.h"
 #include "tests/floor/floortesting.h"
 #include "tests/shop/shoptesting.h"
 
@@ -69,6 +71,32 @@ protected:
     std::unique_ptr<ShopWindow> screen;
     std::shared_ptr<ZoneController> zones;
 };
+
+const TRect kScreen(0, 0, 800, 600);
+
+bool Encloses(const TRect& outer, const TRect& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+TPoint Rounded(const TVec2& point) {
+    return TPoint(static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y)));
+}
+
+// The alpha of a pixel of a picture the build made; 0 outside the picture.
+int PictureAlpha(const std::string& name, int x, int y) {
+    uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int side = 0;
+    bool hasAlpha = false;
+    EXPECT_TRUE(LoadPng(name.c_str(), pixels, width, height, side, hasAlpha)) << name;
+    if (!pixels) return 0;
+    bool inside = x >= 0 && y >= 0 && x < width && y < height;
+    int alpha = inside ? static_cast<int>(pixels[static_cast<size_t>(y) * side + x] >> 24) : 0;
+    FreePngPixels(pixels);
+    return alpha;
+}
 
 TEST_F(ShopContentTest, CountersStandInARowWithTheirPointsAndTheIslandInTheMiddle) {
     for (int n = 1; n <= 6; ++n) {
@@ -148,6 +176,61 @@ TEST_F(ShopContentTest, ThePlayersIdlesShowEachFrameLongEnoughToBeSeen) {
         std::vector<uint32_t> shown = FrameTimes(*idle);
         ASSERT_EQ(shown.size(), 4u);
         for (uint32_t time : shown) EXPECT_GE(time, 200u);
+    }
+}
+
+// The carried item hangs from the point of the arm frame named for its hand,
+// given from the frame's registration point: the drawn hand lies there.
+TEST_F(ShopContentTest, TheHandPointsOfThePlayersArmsLieOnTheDrawnHands) {
+    for (const char* side : {"left", "right"}) {
+        for (const char* walk : {"walkright", "walkfront", "walkback"}) {
+            for (const char* look : {"", "_carry"}) {
+                std::string sheet = std::string("shop/player/") + side + "_arm_" + walk + look;
+                SCOPED_TRACE(sheet);
+                std::shared_ptr<TAnimatedTexture> arm = TAnimatedTexture::Get((sheet + ".xml").c_str());
+                ASSERT_NE(arm, nullptr);
+                ASSERT_GT(arm->GetFrameCount(), 0);
+                for (int index = 0; index < arm->GetFrameCount(); ++index) {
+                    const TAnimationFrame& frame = *arm->GetFrame(index);
+                    int x = 0;
+                    int y = 0;
+                    ASSERT_TRUE(arm->GetFramePoint(index, (std::string(side) + "hand").c_str(), &x, &y)) << index;
+                    TPoint hand(x + frame.regx, y + frame.regy);
+                    ASSERT_TRUE(TRect(0, 0, frame.w, frame.h).Contains(hand)) << index;
+                    EXPECT_EQ(PictureAlpha(sheet + ".png", frame.x + hand.x, frame.y + hand.y), 255) << index;
+                }
+            }
+        }
+    }
+}
+
+// The money a customer leaves lies on their counter, on the screen.
+TEST_F(ShopContentTest, TheMoneyLiesOnItsCounterOnTheScreen) {
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        std::shared_ptr<VStation> counter = screen->FindStationByNumber(n);
+        counter->ApplyUpgrades();
+        ASSERT_NE(counter->GetTexture(), nullptr);
+        auto money = VSprite::Create("money", 0);
+        counter->AddChild(money);
+        money->SetPosition(counter->GetMoneyPosition());
+        TPoint at = Rounded(money->GetWorldPosition());
+        // The counter is its top and its piece of the counter row behind.
+        EXPECT_TRUE(counter->GetBounds(Identity(), -1).Contains(at)) << at.x << "," << at.y;
+        EXPECT_TRUE(kScreen.Contains(at)) << at.x << "," << at.y;
+        counter->RemoveChild(money);
+    }
+}
+
+// A player aims at the middle of the press: the frame is drawn there.
+TEST_F(ShopContentTest, ThePressFrameIsOpaqueAtItsMiddle) {
+    std::shared_ptr<TAnimatedTexture> press = TAnimatedTexture::Get("shop/machines/press_base.xml");
+    ASSERT_NE(press, nullptr);
+    ASSERT_GT(press->GetFrameCount(), 0);
+    for (int index = 0; index < press->GetFrameCount(); ++index) {
+        const TAnimationFrame& frame = *press->GetFrame(index);
+        EXPECT_EQ(PictureAlpha("shop/machines/press_base.png", frame.x + frame.w / 2, frame.y + frame.h / 2), 255)
+            << index;
     }
 }
 
@@ -530,6 +613,28 @@ TEST_F(ShopContentTest, TheBinShelfAndBeltStandWithTheirArtAndTheBeltPassesEvery
     EXPECT_TRUE(values->Find("num_disposed")->IsSaved());
     ASSERT_NE(values->Find("conveyor_max_this_level"), nullptr);
     EXPECT_FALSE(values->Find("conveyor_max_this_level")->IsSaved());
+    ReleaseManagerSingleton<VUpgradeManager>();
+}
+
+// The shelf and the places of its chocolates lie on the screen.
+TEST_F(ShopContentTest, TheShelfAndItsChocolatePlacesLieOnTheScreen) {
+    VUpgradeManager::Get()->LoadCatalogue("locations/grytviken/upgrades.xml");
+    ASSERT_TRUE(VUpgradeManager::Get()->GrantUpgrade("kDisplay1", "station", false, nullptr));
+    std::shared_ptr<VStation> shelf = screen->FindStationByNumber(17);
+    ASSERT_NE(shelf, nullptr);
+    shelf->ApplyUpgrades();
+    std::shared_ptr<TAnimatedTexture> base = shelf->GetAnimatedTexture();
+    ASSERT_NE(base, nullptr);
+    TRect drawn = shelf->GetBounds(Identity(), 0);
+    EXPECT_TRUE(Encloses(kScreen, drawn)) << drawn.left << "," << drawn.top << " to " << drawn.right << ","
+                                          << drawn.bottom;
+    for (const char* place : {"chocolate1", "chocolate2"}) {
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(base->GetFramePoint(base->GetCurrentFrame(), place, &x, &y)) << place;
+        TPoint at = Rounded(shelf->GetWorldPosition() + TVec2(static_cast<float>(x), static_cast<float>(y)));
+        EXPECT_TRUE(drawn.Contains(at)) << place << " " << at.x << "," << at.y;
+    }
     ReleaseManagerSingleton<VUpgradeManager>();
 }
 

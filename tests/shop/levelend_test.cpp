@@ -11,8 +11,11 @@
 
 #include "core/app/gamestate.h"
 #include "game/floor/customer.h"
+#include "game/floor/player.h"
 #include "game/level/levelmanager.h"
 #include "game/level/upgrademanager.h"
+#include "game/machines/station.h"
+#include "game/objects/carriable.h"
 #include "game/progression/plotmanager.h"
 #include "game/shell/block.h"
 #include "online/qmhiscores.h"
@@ -119,6 +122,45 @@ TEST_F(LevelEndTest, ALevelEndsOnceTheLastCustomerHasLeftAfterTheTime) {
     uint32_t end = *screen->GetEndTime();
     Tick(5);
     EXPECT_EQ(*screen->GetEndTime(), end);
+    TickUntilEnded(screen);
+    EXPECT_TRUE(screen->HasLevelEnded());
+}
+
+// Nobody fetches the money a served customer left on the counter once the
+// time is up: it goes into the takings, and the level ends.
+TEST_F(LevelEndTest, WhenTheTimeIsUpTheMoneyLeftOnACounterIsTakenAndTheLevelEnds) {
+    WriteLevel(1, "<customer><type>walker</type><start>0</start><station>station01</station>"
+                  "<order type=\"sauce\"/></customer>");
+    // The location's sauce and money art.
+    std::string script = kLevelScript;
+    script.replace(script.find("stations ="), 0, "objects = { orderables = { }, anim_money = { } }, ");
+    AddFile("scripts/saucelevel.lua", script);
+    TWindowManager::GetInstance()->RunWindowScript(dialog, "scripts/saucelevel.lua");
+    ShopWindow* screen = ShopWindow::GetCurrent();
+    ASSERT_NE(screen, nullptr);
+    screen->LevelSetup();
+    Start(screen);
+    ASSERT_EQ(screen->GetActiveCustomers().size(), 1u);
+    std::shared_ptr<VCustomer> customer = screen->GetActiveCustomers().front();
+    customer->Interact(nullptr);
+    for (int i = 0; i < 1000 && customer->GetState() != VCustomer::kWaiting; ++i) Tick();
+    ASSERT_EQ(customer->GetState(), VCustomer::kWaiting);
+    auto player = VPlayer::Create(nullptr, "player", 0);
+    auto sauce = VCarriable::Create(1);
+    sauce->SetName("sauce");
+    ASSERT_TRUE(player->PickUp(sauce));
+    SetValue("sauce_price", 20);
+    customer->Interact(player);
+    ASSERT_EQ(customer->GetState(), VCustomer::kMoneyPlaced);
+    Tick(10);
+    EXPECT_EQ(customer->GetState(), VCustomer::kMoneyPlaced);
+    std::shared_ptr<VStation> counter = screen->FindStation("station01");
+    EXPECT_TRUE(customer->GetMoneySprite()->GetOwner() == counter);
+
+    Timer(screen)->SetElapsedTime(60000);
+    Tick();
+    EXPECT_EQ(customer->GetState(), VCustomer::kDone);
+    EXPECT_GE(Value("current_level_total"), 20);
     TickUntilEnded(screen);
     EXPECT_TRUE(screen->HasLevelEnded());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "game/shell/gameassetmanager.h"
@@ -34,6 +35,7 @@ public:
     void OnDrag(const TPoint& point) override { Write("drag", point); }
     void OnPress() override { Write("press"); }
     void OnRelease() override { Write("release"); }
+    void OnClick() override { Write("click"); }
     void OnImageBracket() override { Write("image"); }
     void OnHoverTime(uint32_t ms) override { hoverTime = ms; }
 
@@ -88,6 +90,22 @@ protected:
         sprite->SetPosition(TVec2(x, y));
         manager->AddSprite(sprite);
         return sprite;
+    }
+    // A white 16 x 16 part drawn over the owner, at the point of the owner.
+    std::shared_ptr<MouseSprite> Part(VSprite& owner, const std::string& name, float x, float y) {
+        auto part = MouseSprite::Create(name, events, 0);
+        part->SetTexture(White());
+        part->SetPosition(TVec2(x, y));
+        owner.AddChild(part);
+        return part;
+    }
+    // The events written so far but the pointer's moves.
+    EventLog WithoutMoves() const {
+        EventLog kept;
+        for (const std::string& event : events) {
+            if (event.find(" move ") == std::string::npos) kept.push_back(event);
+        }
+        return kept;
     }
     // A frame of the manager on the recording renderer.
     void DrawFrame() {
@@ -189,6 +207,71 @@ TEST_F(SpriteManagerTest, RestrictedInputTakesOnlyAllowedSprites) {
             manager->OnMouseUp(point);
         }
     }
+}
+
+// A press and release on a part drawn over a sprite (an icon, a face, a lid)
+// reach the nearest clickable sprite the part belongs to, which is hovered
+// meanwhile; a part of no clickable sprite takes them itself.
+TEST_F(SpriteManagerTest, APartsClickReachesTheNearestClickableSpriteItBelongsTo) {
+    struct Case {
+        const char* what;
+        bool bodyClickable;
+        bool lidClickable;
+        const char* answers;
+        EventLog heard;
+    };
+    const Case cases[] = {
+        {"a clickable owner", false, true, "lid", {"lid enter", "lid press", "lid release", "lid click", "lid leave"}},
+        {"a clickable owner's owner", true, false, "body",
+         {"body enter", "body press", "body release", "body click", "body leave"}},
+        {"the nearer of two", true, true, "lid", {"lid enter", "lid press", "lid release", "lid click", "lid leave"}},
+        {"no clickable owner", false, false, "icon", {"icon enter", "icon press", "icon release", "icon leave"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager->RemoveAllSprites();
+        events.clear();
+        // The icon lies on the lid, the lid on the body.
+        auto body = Square("body", 20, 20);
+        auto lid = Part(*body, "lid", 2, 0);
+        auto icon = Part(*lid, "icon", 2, 2);
+        body->SetClickable(c.bodyClickable);
+        lid->SetClickable(c.lidClickable);
+        const std::map<std::string, std::shared_ptr<MouseSprite>> sprites = {
+            {"body", body}, {"lid", lid}, {"icon", icon}};
+        const std::shared_ptr<MouseSprite>& answering = sprites.at(c.answers);
+
+        const TPoint onIcon(26, 25);
+        ASSERT_TRUE(body->PickSprite(Identity(), onIcon, 1, -1) == icon);
+        manager->OnMouseMove(onIcon);
+        manager->Update();
+        ASSERT_NE(manager->GetHovered(), nullptr);
+        EXPECT_STREQ(manager->GetHovered()->GetName().c_str(), c.answers);
+        EXPECT_TRUE(answering->IsHovered());
+        EXPECT_TRUE(manager->OnMouseDown(onIcon));
+        EXPECT_TRUE(manager->OnMouseUp(onIcon));
+        manager->OnMouseMove(TPoint(200, 200));
+        manager->Update();
+        EXPECT_FALSE(answering->IsHovered());
+        EXPECT_EQ(WithoutMoves(), c.heard);
+    }
+}
+
+// A tutorial that lets the player use one sprite lets them click its parts.
+TEST_F(SpriteManagerTest, RestrictedInputTakesAClickOnAPartOfTheAllowedSprite) {
+    auto body = Square("body", 20, 20);
+    body->SetClickable(true);
+    Part(*body, "icon", 4, 4);
+    Square("other", 80, 20)->SetClickable(true);
+    manager->SetInputRestricted(true);
+    manager->AllowInput(body);
+    for (const TPoint& point : {TPoint(30, 30), TPoint(80, 20)}) {
+        manager->OnMouseMove(point);
+        manager->Update();
+        manager->OnMouseDown(point);
+        manager->OnMouseUp(point);
+    }
+    EXPECT_EQ(WithoutMoves(), (EventLog{"body enter", "body press", "body release", "body click", "body leave"}));
 }
 
 TEST_F(SpriteManagerTest, TheLowerSpriteOfALayerDrawsLaterAndIsHitFirst) {
