@@ -58,25 +58,28 @@ local function CurrentLocation()
 end
 local location = CurrentLocation()
 
--- Endless mode counts the level's takings on a register under the clock.
+-- Endless mode has no quests: where the story's quest board hangs, a sign
+-- counts the level's takings on a register and the angry customers, clear
+-- of the customers' thought bubbles.
 local function EndlessRegister()
     if kStory then
         return function() end
     end
-    return Board("register_board", 8, 40, 172, 36,
+    return Board("register_board", 214, 0, 260, 38,
     {
         VRegister
         {
-            name = "register", x = 20, y = 2, w = 6 * location.digit.w, h = 32, numDigits = 6,
+            name = "register", x = 10, y = 3, w = 6 * location.digit.w, h = 32, numDigits = 6,
             digit = location.digit,
         },
+        HudText("anger_label", 146, 4, 50, 30, kHudSmallFont, "hud_angry"),
+        HudText("anger_score", 196, 4, 56, 30, kHudFont),
     })
 end
 
 -- Two low signs along the top edge, clear of the customers' thought
 -- bubbles: on the left the sweep of the time left, the time and the level;
--- on the right the takings' dial and gauge and the goal and mastery scores;
--- below it the angry customers of endless mode.
+-- on the right the takings' dial and gauge and the goal and mastery scores.
 local kHud = VShopHud
 {
     name = "shop_hud", x = 0, y = 0, w = 800, h = 80,
@@ -115,11 +118,6 @@ local kHud = VShopHud
         HudText("goal_score", 112, 4, 76, 30, kHudFont),
         HudText("mastery_label", 188, 4, 50, 30, kHudSmallFont, kStory and "hud_mastery" or nil),
         HudText("mastery_score", 238, 4, 74, 30, kHudFont),
-    }),
-    Board("extension", 652, 40, 140, 36,
-    {
-        HudText("anger_label", 14, 4, 60, 28, kHudSmallFont, "hud_angry"),
-        HudText("anger_score", 76, 4, 56, 28, kHudFont),
     }),
     EndlessRegister(),
 }

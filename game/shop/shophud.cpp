@@ -123,7 +123,6 @@ void VShopHud::Setup() {
     if (!endless) {
         SetTextOf(GetGoalText(), TString::Format("$%i", levels->GetCurrentGoal()));
         SetTextOf(GetMasteryText(), TString::Format("$%i", levels->GetCurrentMastery()));
-        if (TWindow* extension = FindChildWindow("extension", -1)) extension->SetFlags(0);
     } else {
         int limit = values->GetInt("angry_customer_limit", ShopWindow::kDefaultAngryLimit);
         SetTextOf(GetAngerText(), TString::Format("0/%i", limit));

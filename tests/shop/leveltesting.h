@@ -75,7 +75,7 @@ protected:
     }
 
     // A new level screen from the global description, in place of the
-    // fixture's, with a HUD of the eight children and "extension".
+    // fixture's, with a HUD of the eight children.
     void ReplaceScreen(const char* description) {
         std::unique_ptr<TLuaTable> table(script.GetGlobalTable(description));
         ShopWindow* old = screen;
@@ -94,7 +94,6 @@ protected:
         dial = Child<KDial>("dialPower");
         gauge = Child<BLayeredWindow>("progress_gauge");
         for (const char* text : {"goal_score", "mastery_score", "anger_score", "level_name"}) Child<TText>(text);
-        Child<TWindow>("extension");
     }
 
     template <typename Window>

@@ -42,7 +42,6 @@ TEST_F(ShopHudTest, TheClockCountsDownFromTheLevelsTimeAndTheSweepFollows) {
     EXPECT_EQ(HudText("goal_score"), "$500");
     EXPECT_EQ(HudText("mastery_score"), "$800");
     EXPECT_EQ(HudText("level_name"), "level_abbreviation  1");
-    EXPECT_FALSE(hud->FindChildWindow("extension", -1)->IsVisible());
     timer->SetElapsedTime(37500);
     hud->Update();
     EXPECT_NEAR(sweep->GetValue(), 0.75f, 1e-5f);

@@ -145,7 +145,8 @@ TEST_F(PlayLevelTest, PlayOpensTheFirstLevelWhoseClockRunsDownOnceItsHoldIsOver)
     EXPECT_STREQ(timer->GetText().c_str(), "2:00");
     EXPECT_EQ(TextOf("goal_score"), "$300");
     EXPECT_EQ(TextOf("level_name"), "Level  1");
-    EXPECT_FALSE(FindInTop("extension")->IsVisible());
+    // The story's quest board hangs where endless mode's sign would.
+    EXPECT_EQ(FindInTop("register_board"), nullptr);
 
     RunFor(3000);
     EXPECT_FALSE(shop->IsStartPending()) << mLog.Text();
