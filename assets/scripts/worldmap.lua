@@ -108,9 +108,10 @@ local function Pin(index, location)
         baseLevel = (index - 1) * kLevelsPerLocation + 1, x = location.x, y = location.y, movex = 0, movey = -14,
         mouse = true,
         assets = { base = { anim = true, { state = "enabled", file = kDir .. "pin_badge.xml" } } },
+        -- The head is part of the pin: a click on it is a click on the pin.
         children =
         {
-            head = { x = 0, y = 4, mouse = false, assets = { head = Image("pin_head.png", 12, 38) } },
+            head = { x = 0, y = 4, mouse = false, leaf = true, assets = { head = Image("pin_head.png", 12, 38) } },
         },
         globes = Globes(),
         box = Box(location),
