@@ -16,6 +16,7 @@
 #include "core/app/gamestate.h"
 #include "game/floor/background.h"
 #include "game/floor/customer.h"
+#include "game/floor/zonecontroller.h"
 #include "game/floor/player.h"
 #include "game/level/customerdata.h"
 #include "game/level/level.h"
@@ -120,6 +121,59 @@ protected:
         Type(line);
         Press(13);
         RunFor(100);
+    }
+
+    // Endless mode from the main menu, its first location's pin pressed.
+    ShopWindow* PlayEndlessFromItsPin() {
+        static_cast<window::ScriptedWindow&>(mPlatform->GetData().GetWindow()).focused = true;
+        GameMainSetUp(mPlatform.get(), mSession);
+        EXPECT_TRUE(RunUntilShown("endless"));
+        Click(FindInTop("endless"));
+        EXPECT_TRUE(RunUntilShown("easy"));
+        Click(FindInTop("easy"));
+        EXPECT_TRUE(RunUntilShown("world_map"));
+        auto* map = dynamic_cast<VWorldMap*>(FindInTop("world_map"));
+        if (!map || map->GetPins().empty()) {
+            ADD_FAILURE() << "no pin on the map";
+            return nullptr;
+        }
+        std::shared_ptr<VPushPin> pin = map->GetPins().begin()->second;
+        pin->SendEvent(VSprite::kEventClick, TPoint(0, 0), pin->GetDrawState(), -1);
+        EXPECT_TRUE(RunUntilShown("shop"));
+        return dynamic_cast<ShopWindow*>(FindInTop("shop"));
+    }
+
+    // Where the cloud of a customer's bubble at the counter lies on the
+    // screen: the customer's place, the bubble's point on the customer and
+    // the cloud's picture around its registration point.
+    static TRect CloudAtCounter(ShopWindow& shop, int counter) {
+        std::shared_ptr<VStation> station = shop.FindStationByNumber(counter);
+        std::shared_ptr<TAnimatedTexture> base = TAnimatedTexture::Get("shop/customers/customer_base.xml");
+        std::shared_ptr<TAnimatedTexture> cloud = TAnimatedTexture::Get("shop/customers/bubble_happy.xml");
+        int x = 0;
+        int y = 0;
+        if (!station || !station->GetCustomerPoint() || !base || !cloud ||
+            !base->GetFramePoint(0, "bubble_single", &x, &y) || !cloud->GetFrame(0)) {
+            ADD_FAILURE() << "no customer place or bubble at counter " << counter;
+            return TRect();
+        }
+        const TAnimationFrame& frame = *cloud->GetFrame(0);
+        int left = station->GetCustomerPoint()->GetX() + x - frame.regx;
+        int top = station->GetCustomerPoint()->GetY() + y - frame.regy;
+        return TRect(left, top, left + frame.w, top + frame.h);
+    }
+
+    // Every counter's cloud lies on the screen and clear of the signs.
+    void ExpectCloudsClearOf(ShopWindow& shop, const std::vector<TWindow*>& signs) {
+        for (int counter = 1; counter <= 6; ++counter) {
+            TRect cloud = CloudAtCounter(shop, counter);
+            EXPECT_TRUE(Inside(TRect(0, 0, 800, 600), cloud)) << counter;
+            for (TWindow* sign : signs) {
+                ASSERT_NE(sign, nullptr);
+                EXPECT_FALSE(Overlap(sign->GetGlobalRect(), cloud))
+                    << "counter " << counter << " under " << sign->GetName().c_str();
+            }
+        }
     }
 
     static size_t LevelScreens() {
@@ -480,20 +534,7 @@ TEST_F(PlayLevelTest, TheHighestScoresOfAnyLevelStayOnOneLineOnTheirSign) {
 // Endless mode starts from a pin of the map; its signs count the angry
 // customers and name no goal, which it does not have.
 TEST_F(PlayLevelTest, AnEndlessLevelFromItsPinShowsTheAngryCountAndNoGoal) {
-    static_cast<window::ScriptedWindow&>(mPlatform->GetData().GetWindow()).focused = true;
-    GameMainSetUp(mPlatform.get(), mSession);
-    ASSERT_TRUE(RunUntilShown("endless"));
-    Click(FindInTop("endless"));
-    ASSERT_TRUE(RunUntilShown("easy"));
-    Click(FindInTop("easy"));
-    ASSERT_TRUE(RunUntilShown("world_map"));
-    auto* map = dynamic_cast<VWorldMap*>(FindInTop("world_map"));
-    ASSERT_NE(map, nullptr);
-    ASSERT_FALSE(map->GetPins().empty());
-    std::shared_ptr<VPushPin> pin = map->GetPins().begin()->second;
-    pin->SendEvent(VSprite::kEventClick, TPoint(0, 0), pin->GetDrawState(), -1);
-    ASSERT_TRUE(RunUntilShown("shop"));
-    auto* shop = dynamic_cast<ShopWindow*>(FindInTop("shop"));
+    ShopWindow* shop = PlayEndlessFromItsPin();
     ASSERT_NE(shop, nullptr);
     EXPECT_TRUE(shop->IsEndlessMode());
     EXPECT_EQ(TextOf("anger_score"), "0/3");
@@ -501,6 +542,25 @@ TEST_F(PlayLevelTest, AnEndlessLevelFromItsPinShowsTheAngryCountAndNoGoal) {
         EXPECT_EQ(TextOf(name), "") << name;
     }
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// The customers' thought bubbles hang in view: no sign along the top of the
+// screen covers one, in the story (one quest on the board) and in endless mode.
+TEST_F(PlayLevelTest, EveryCountersBubbleHangsClearOfTheSignsAlongTheTop) {
+    ShopWindow* story = PlayFromTheMenu();
+    ASSERT_NE(story, nullptr);
+    RunFor(3000);
+    TWindow* quests = FindInTop("quest_window");
+    ASSERT_NE(quests, nullptr);
+    ASSERT_TRUE(quests->IsVisible());
+    ExpectCloudsClearOf(*story, {FindInTop("clock_board"), FindInTop("score_board"),
+                                 quests->FindChildWindow("background", -1)});
+}
+
+TEST_F(PlayLevelTest, EveryCountersBubbleHangsClearOfEndlessModesSigns) {
+    ShopWindow* endless = PlayEndlessFromItsPin();
+    ASSERT_NE(endless, nullptr);
+    ExpectCloudsClearOf(*endless, {FindInTop("clock_board"), FindInTop("score_board"), FindInTop("register_board")});
 }
 
 // Escape on the floor pauses the level (its character, which follows the

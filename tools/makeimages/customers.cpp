@@ -317,7 +317,7 @@ bool WriteCustomerArt(const std::string& folder) {
     // beside the right of its head, low enough that the level's panels along
     // the top of the screen leave the cloud in view.
     written = WriteFrameSheet(folder, sheets + "customer_base",
-                              Sheet(2, 2, 1, 1, 1, [](Canvas&, float, int) {}, {{"bubble_single", 23, -65}})) &&
+                              Sheet(2, 2, 1, 1, 1, [](Canvas&, float, int) {}, {{"bubble_single", 23, -56}})) &&
               written;
     const struct {
         const char* name;
