@@ -83,7 +83,8 @@ function parts.Episode(pages, choice)
 end
 
 -- The episode made a quest item: the managed value compValue measured
--- against the threshold, and the upgrade granted or revealed once it holds.
+-- against the threshold, and the upgrade granted or revealed once it holds;
+-- goalLabel names the goal in the end dialog.
 function parts.Goal(episode, goal)
     episode.type = "quest"
     for key, value in pairs(goal) do

@@ -2,13 +2,15 @@
 -- the end of an endless game with the time it lasted), the quests finished
 -- or a few words, and the player's worth rolling up in the register. The
 -- dialog's table (gDialogTable) holds level_pass, the label of the result,
--- level_status and, in the story, level_num or, in endless mode, time.
--- Next goes back to the world map (none once the last level is passed),
--- Replay plays the one just played, Menu goes back to the main menu.
+-- level_status and, in the story, level_num and served (the customers
+-- served) or, in endless mode, time. Next, or after a failure To the map,
+-- goes back to the world map (none once the last level is passed), Replay
+-- plays the one just played, Menu goes back to the main menu.
 ReadFile("scripts/dialogparts.lua")
 
 local t = gDialogTable
 local endless = GetCurrentGameMode() ~= 0
+local failed = not endless and (t.level_status or 0) == 0
 local location = ReadFile("scripts/shop/grytviken.lua")
 -- The last level of the story: the current level stays on it once passed.
 local kLastLevel = 60
@@ -58,10 +60,11 @@ local windows = {
     Line("blurb", 94, 70),
     -- What the level's episode asked of the player, met or missed.
     Line("plot", 164, 26),
+    -- A failure banks nothing: the worth is the one the level began with.
     Text
     {
-        name = "worth_label", x = 130, y = 196, w = 200, h = 36, label = "endlevel_worth", font = kTextFont,
-        flags = kHAlignRight + kVAlignCenter,
+        name = "worth_label", x = 30, y = 196, w = 300, h = 36, font = kTextFont,
+        label = failed and "endlevel_worth_kept" or "endlevel_worth", flags = kHAlignRight + kVAlignCenter,
     },
     -- The register's gold figures on a dark sign.
     KSplit9Image
@@ -78,13 +81,14 @@ local windows = {
 
 -- Buttons side by side along the bottom of the panel.
 local buttons = {}
--- Next goes back to the map, which shows the next level.
+-- Next goes back to the map, which shows the next level; after a failure
+-- it says it goes to the map.
 local function BackToMap()
     gBackToMap = true
     PopModal("scripts/loading.lua")
 end
 if not endless and not (t.level_num == kLastLevel and (t.level_status or 0) > 0) then
-    table.insert(buttons, { "next", "button_next", BackToMap, kPressedByEnter })
+    table.insert(buttons, { "next", failed and "button_map" or "button_next", BackToMap, kPressedByEnter })
 end
 table.insert(buttons, { "replay", "button_replay", Play(t.level_num) })
 -- The level screen's modal goes, and this dialog above it.
@@ -98,7 +102,12 @@ end
 InsideGame(false)
 MakeDialog { KSplit9Image(windows) }
 SetLabel("subtitle", subtitle)
-SetLabel("blurb", GetEndlevelText(t.level_status or 0))
+-- Advice on tips and combos is no help to whoever served nobody.
+if failed and t.served == 0 then
+    SetLabel("blurb", GetString("endlevel_blurb_none"))
+else
+    SetLabel("blurb", GetEndlevelText(t.level_status or 0))
+end
 if not endless then
     SetLabel("plot", GetPlotMessage())
 end

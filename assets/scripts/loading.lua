@@ -123,9 +123,11 @@ local kHud = VShopHud
 }
 
 -- The active quests hang from the top edge between the two signs: their
--- names and progress over a panel that ends below the last line. A line is
--- cream while the goal is not reached, green once it holds, red when it
--- is past without holding.
+-- names and progress ("now / goal") over a panel that ends below the last
+-- line. Both columns span the panel, names from the left and progress from
+-- the right, so a line's name and progress share its whole width. A line
+-- is cream while the goal is not reached, green once it holds, red once it
+-- is missed.
 local kQuestFont = { "myriad_pro", 16, Color(255, 240, 214) }
 local kQuests = VQuestWindow
 {
@@ -135,12 +137,12 @@ local kQuests = VQuestWindow
     Bitmap { name = "background", x = 0, y = 0, w = 260, h = 80, image = "shop/hud/quest_panel.png" },
     Text
     {
-        name = "txt_quest_names", x = 12, y = 5, w = 136, h = 72, font = kQuestFont,
+        name = "txt_quest_names", x = 10, y = 5, w = 240, h = 72, font = kQuestFont,
         flags = kHAlignLeft + kVAlignTop,
     },
     Text
     {
-        name = "txt_quest_status", x = 148, y = 5, w = 100, h = 72, font = kQuestFont,
+        name = "txt_quest_status", x = 10, y = 5, w = 240, h = 72, font = kQuestFont,
         flags = kHAlignRight + kVAlignTop,
     },
 }

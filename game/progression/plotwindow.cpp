@@ -61,11 +61,18 @@ void VPlotWindow::LeaveCurrentItem() {
 
 bool VPlotWindow::ShowNextItem() {
     if (mCurrent) LeaveCurrentItem();
-    if (!mManager || mNames.empty()) return false;
-    TString name = mNames.front();
-    mNames.pop_front();
-    std::shared_ptr<VPlotItem> item = mManager->FindItem(name);
-    if (!item) return false;
+    if (!mManager) return false;
+    // A told episode is neither shown again nor saved: queued, its value
+    // went back to 0 while its stored answers stand.
+    TString name;
+    std::shared_ptr<VPlotItem> item;
+    do {
+        if (mNames.empty()) return false;
+        name = mNames.front();
+        mNames.pop_front();
+        item = mManager->FindItem(name);
+        if (!item) return false;
+    } while (item->IsDone());
     RemoveSprite(mCurrent);
     mListener->SetItemName(name);
     item->SetListener(mListener);

@@ -13,6 +13,7 @@
 namespace {
 
 const char kWorthValue[] = "current_worth";
+const char kLevelTotalValue[] = "current_level_total";
 
 }  // namespace
 
@@ -32,7 +33,6 @@ void VQuest::Load(VLuaStyle& style) {
     mRewardCategory = LowerCase(style.GetString("rewardcategory", TString()));
     mReward = LowerCase(style.GetString("reward", TString()));
     mRewardType = LowerCase(style.GetString("rewardtype", "activate"));
-    mDisplay = style.GetInt("display", 0);
     mFormat = LowerCase(style.GetString("format", TString()));
 }
 
@@ -49,14 +49,24 @@ void VQuest::SaveState(VBinaryBlock& block) const {
 }
 
 float VQuest::Measure() const {
-    return VValueManager::Get()->GetReal(mCompValue, 0);
+    std::shared_ptr<VValueManager> values = VValueManager::Get();
+    float value = values->GetReal(mCompValue, 0);
+    // The worth counts the level's takings: a pass banks them after the
+    // quests are checked.
+    if (mCompValue == kWorthValue) value += values->GetReal(kLevelTotalValue, 0);
+    return value;
+}
+
+bool VQuest::IsBelowGoal() const {
+    return (mCompare & (kCompareLess | kCompareNot)) == kCompareLess;
 }
 
 int VQuest::Evaluate() const {
     float value = Measure();
-    // Written so that NaN counts as below the goal.
-    if (!(value >= mThreshold)) return kPending;
-    return EvaluateCompare(value, mThreshold, mCompare) ? kComplete : kFailed;
+    if (EvaluateCompare(value, mThreshold, mCompare)) return kComplete;
+    // The counts only grow during a level: a goal to stay below, once
+    // missed, stays missed.
+    return IsBelowGoal() && !(value < mThreshold) ? kFailed : kPending;
 }
 
 bool VQuest::IsAvailable(int level) const {
@@ -93,22 +103,10 @@ TString VQuest::GetResultText() const {
 }
 
 TString VQuest::GetProgressText() const {
-    switch (Evaluate()) {
-        case kComplete:
-            return Localised("quest_complete");
-        case kFailed:
-            return Localised("quest_failed");
-        default:
-            break;
-    }
-    int goal = script::truncateNumber<int>(mThreshold);
-    if (mDisplay == 0) {
-        return TString::Format("%i/%i %s", VValueManager::Get()->GetInt(mCompValue, 0), goal, mUnits.c_str());
-    }
-    if (mDisplay == 1) {
-        return TString::Format(mFormat == "currency" ? "$%i %s" : "%i %s", goal, mUnits.c_str());
-    }
-    return Localised("quest_pending");
+    TString text = TString::Format(mFormat == "currency" ? "$%i / %s$%i" : "%i / %s%i",
+                                   script::truncateNumber<int>(Measure()), IsBelowGoal() ? "<" : "",
+                                   script::truncateNumber<int>(mThreshold));
+    return mUnits.Length() > 0 ? text + " " + mUnits : text;
 }
 
 TString VQuest::GetDisplayName() const {

@@ -30,8 +30,8 @@ public:
     virtual void SaveState(VBinaryBlock& block) const;
     virtual void SetState(int state) { mState = state; }
     virtual int GetState() const { return mState; }
-    // How the window shows the quest now: kPending while the value lies
-    // below the goal (or is no number), else whether the comparison holds.
+    // The end-of-level test's answer now: kComplete while it holds, kFailed
+    // once a goal to stay below is missed, else kPending.
     virtual int Evaluate() const;
     virtual bool IsComplete() const { return mState == kComplete; }
     // In its level range and not complete.
@@ -39,7 +39,7 @@ public:
     // The end-of-level test, and the reward when it holds; nothing once complete.
     virtual void Check();
     virtual TString GetResultText() const;
-    // The window's status column.
+    // The window's status column: the value now and the goal, with the units.
     virtual TString GetProgressText() const;
     // The localised name; empty for an empty name.
     virtual TString GetDisplayName() const;
@@ -52,10 +52,12 @@ public:
 
 private:
     void GiveReward() const;
+    // The value the end-of-level test compares.
     float Measure() const;
+    // The goal is to stay below the threshold.
+    bool IsBelowGoal() const;
 
     int mState = kPending;
-    int mDisplay = 0;
     TString mName;
     TString mUnits;
     int mSlot;

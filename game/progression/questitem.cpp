@@ -28,6 +28,7 @@ void VQuestItem::Load(const std::shared_ptr<VLuaStyle>& description) {
         mRewardCategory = LowerCase(description->GetString("rewardCategory", TString()));
         mReward = LowerCase(description->GetString("reward", TString()));
         mRewardType = LowerCase(description->GetString("rewardType", TString()));
+        mGoalLabel = description->GetString("goalLabel", TString());
     }
     VPlotItem::Load(description);
 }
@@ -80,7 +81,7 @@ void VQuestItem::RevealReward() const {
 TString VQuestItem::GetMessage() const {
     std::shared_ptr<VUpgrade> upgrade = VUpgradeManager::Get()->GetUpgrade(mReward, mRewardCategory);
     if (!upgrade) return TString();
-    if (!IsFinished()) return Localised("quest_failed");
-    return Localised("quest_complete", Localised(upgrade->GetProperty("header")),
-                     Localised(upgrade->GetProperty("content")));
+    TString goal = mGoalLabel.Length() > 0 ? Localised(mGoalLabel) : TString();
+    if (!IsFinished()) return Localised("quest_failed", goal);
+    return Localised("quest_complete", goal, Localised(upgrade->GetProperty("header")));
 }

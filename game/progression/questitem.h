@@ -25,8 +25,9 @@ public:
     void SaveGoal(const TString& location);
     // Tests an open goal and rewards it when met; a met goal stays met.
     void Evaluate() override;
-    // "quest_complete" with the reward's header and content, or
-    // "quest_failed"; empty when the reward is no upgrade of the catalogue.
+    // "quest_complete" with the goal's name and the reward's header, or
+    // "quest_failed" with the goal's name; empty when the reward is no
+    // upgrade of the catalogue.
     TString GetMessage() const override;
 
     virtual void SetState(int state) { mState = state; }
@@ -47,6 +48,8 @@ private:
     TString mReward;
     TString mRewardCategory;
     TString mRewardType;
+    // The string label of the goal's name.
+    TString mGoalLabel;
     // Open until the player's record says otherwise.
     int mState = 1;
 };

@@ -8,6 +8,7 @@
 #include "game/progression/quest.h"
 #include "game/progression/questmanager.h"
 #include "game/widgets/widgetclass.h"
+#include "graphics/text/markup.h"
 #include "lua/numbercast.h"
 #include "widgets/text.h"
 
@@ -23,8 +24,10 @@ int Channel(float value) {
     return std::clamp(script::truncateNumber<int>(value * 255.0f), 0, 255);
 }
 
+// The text as it reads: a "<" of a goal to stay below is no tag.
 TString Line(const TColor4f& colour, const TString& text) {
-    return TString::Format("<font color='%s'>%s</font>\n", VQuestWindow::HexColor(colour).c_str(), text.c_str());
+    return TString::Format("<font color='%s'>%s</font>\n", VQuestWindow::HexColor(colour).c_str(),
+                           EscapeMarkup(text).c_str());
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ int EndStoryLevel(const VLevel& level) {
     Award("adventure");
     if (passed) SubmitLevelScore(values->GetInt("total_worth", 0), levels->GetHighestComplete(), false);
     QueueLuaCommand(TString::Format(
-        "DisplayDialog { 'scripts/endlevel.lua', level_pass = '%s', level_num=%i, level_status=%i };",
-        kPassLabels[status], number, status));
+        "DisplayDialog { 'scripts/endlevel.lua', level_pass = '%s', level_num=%i, level_status=%i, served=%i };",
+        kPassLabels[status], number, status, values->GetInt("served_this_level", 0)));
     return status;
 }
 

@@ -141,11 +141,27 @@ TEST_F(QuestContentTest, EveryLineOfTheWindowAndTheResultsHasItsText) {
     EXPECT_FALSE(mLog.Contains("Missing"));
 }
 
+// The board says how far each quest has come: the value now, then the goal.
+TEST_F(QuestContentTest, EveryQuestShowsItsValueAgainstItsGoal) {
+    for (const char* value : {"current_worth", "num_served", "served_this_level", "chocolates_made_this_level",
+                              "angry_this_level", "disposed_this_level"}) {
+        Values().SetValue(value, 7, false);
+    }
+    for (int level = 1; level <= kLastLevel; ++level) {
+        PlayLevel(level);
+        for (const auto& quest : Quests().GetActiveQuests()) {
+            std::string progress = quest->GetProgressText().c_str();
+            EXPECT_TRUE(progress.rfind("7 / ", 0) == 0 || progress.rfind("$7 / $", 0) == 0)
+                << quest->GetName().c_str() << ": " << progress;
+        }
+    }
+}
+
 TEST_F(QuestContentTest, TheNestEggRevealsComfySeatsForTheShop) {
     PlayLevel(3);
     const int open = Upgrades().CountOpenUpgrades("gameplay");
     Values().SetValue("current_worth", 1200, false);
-    EXPECT_NE(std::string(Quests().FinishLevel().c_str()).find("Nest egg complete! You earned Comfy seats."),
+    EXPECT_NE(std::string(Quests().FinishLevel().c_str()).find("Side goal met, Nest egg: you earned Comfy seats."),
               std::string::npos);
     PlayLevel(4);
     Quests().ApplyReveals();

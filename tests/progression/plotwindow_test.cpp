@@ -66,6 +66,32 @@ TEST_F(PlotWindowTest, TheWindowTellsTheEpisodesInTurnAndSavesEachItLeaves) {
     EXPECT_EQ(QueuedCommands(), 1);
 }
 
+// A level queues a told episode with its value back at 0, after the
+// player's records were read: the window tells only the untold one and
+// leaves the told one's stored answers as they are.
+TEST_F(PlotWindowTest, AToldEpisodeQueuedWithAnUntoldOneKeepsItsStoredValue) {
+    LoadPlot();
+    int told = Item("story_b")->GetIndex();
+    Done("grytviken")->WriteByte(told, 1);
+    Values("grytviken")->WriteInt(told, 3);
+    std::shared_ptr<VLevel> level = Level("grytviken", {"story_b", "story_"});
+    Plots()->UpdateItemsForLevel();
+    Plots()->SetLevel(level);
+    Plots()->ShowPlotWindow();
+    auto* window = dynamic_cast<VPlotWindow*>(windows()->GetTopModal()->FindChildWindow("plot_window", -1));
+    ASSERT_NE(window, nullptr);
+    RunFor(32);
+    EXPECT_EQ(window->GetCurrentItem(), Item("story_"));
+    auto listener = std::make_shared<VPlotListener>(Plots());
+    listener->SetItemName("story_");
+    listener->OnClick(Item("story_")->GetFirstStep()->GetDefaultButton());
+    RunFor(64);
+    EXPECT_TRUE(window->IsClosing());
+    EXPECT_EQ(Done("grytviken")->ReadByte(told), 1);
+    EXPECT_EQ(Values("grytviken")->ReadInt(told), 3);
+    EXPECT_EQ(Done("grytviken")->ReadByte(Item("story_")->GetIndex()), 1);
+}
+
 TEST_F(PlotWindowTest, AQueuedNameWithoutAnItemClosesTheWindow) {
     VPlotWindow* window = Open({"story_b", "story_missing", "story_a"});
     ASSERT_NE(window, nullptr);

@@ -58,17 +58,18 @@ TEST_F(QuestTest, TheLevelRangeChoosesTheActiveQuests) {
     EXPECT_TRUE(ActiveNames().empty());
 }
 
-TEST_F(QuestTest, ALessThanQuestShowsPendingButEndsCompleteWithItsUpgrade) {
+TEST_F(QuestTest, ALessThanQuestHoldsWhileBelowItsGoalAndEndsCompleteWithItsUpgrade) {
     Begin();
     PlayLevel(1);
     Values().SetValue("disposed_this_level", 1, false);
     VQuest& tidy = Quest("tidy");
-    EXPECT_EQ(tidy.Evaluate(), VQuest::kPending);
-    EXPECT_STREQ(tidy.GetProgressText().c_str(), "Going");
+    EXPECT_EQ(tidy.Evaluate(), VQuest::kComplete);
+    EXPECT_STREQ(tidy.GetProgressText().c_str(), "1 / <3");
 
+    // Counts only grow: past the goal it is missed.
     Values().SetValue("disposed_this_level", 5, false);
     EXPECT_EQ(tidy.Evaluate(), VQuest::kFailed);
-    EXPECT_STREQ(tidy.GetProgressText().c_str(), "Missed");
+    EXPECT_STREQ(tidy.GetProgressText().c_str(), "5 / <3");
     Values().SetValue("disposed_this_level", 1, false);
 
     Quests().FinishLevel();
@@ -84,8 +85,8 @@ TEST_F(QuestTest, AWorthGoalCountsUpFailsAndIsActiveAgainInTheNextLevel) {
     PlayLevel(1);
     Values().SetValue("current_worth", 450, false);
     Values().SetValue("served_this_level", 4, false);
-    EXPECT_STREQ(Quest("worth").GetProgressText().c_str(), "450/500 units");
-    EXPECT_STREQ(Quest("served").GetProgressText().c_str(), "$10 customers");
+    EXPECT_STREQ(Quest("worth").GetProgressText().c_str(), "450 / 500 units");
+    EXPECT_STREQ(Quest("served").GetProgressText().c_str(), "$4 / $10 customers");
 
     EXPECT_STREQ(Quests().FinishLevel().c_str(),
                  "Keep it tidy done: Second mixer, mixes faster\nServe the crowd missed\nSave up missed");
@@ -98,7 +99,47 @@ TEST_F(QuestTest, AWorthGoalCountsUpFailsAndIsActiveAgainInTheNextLevel) {
     EXPECT_STREQ(Quests().GetStatusText().c_str(), "");
     Values().SetValue("current_worth", 600, false);
     EXPECT_EQ(Quest("worth").Evaluate(), VQuest::kComplete);
-    EXPECT_STREQ(Quest("worth").GetProgressText().c_str(), "Done");
+    EXPECT_STREQ(Quest("worth").GetProgressText().c_str(), "600 / 500 units");
+}
+
+// What the board shows during the level is what the level's end decides:
+// the worth counts the takings of the level, which a pass banks after the
+// quests are checked.
+TEST_F(QuestTest, TheBoardsAnswerIsTheEndOfTheLevelsAnswer) {
+    const struct {
+        const char* name;
+        const char* quest;
+        const char* value;
+        float amount;
+        float takings;
+        const char* progress;
+        int shown;
+        bool complete;
+    } cases[] = {
+        {"worth short", "worth", "current_worth", 300, 150, "450 / 500 units", VQuest::kPending, false},
+        {"worth with the takings", "worth", "current_worth", 400, 150, "550 / 500 units", VQuest::kComplete, true},
+        {"worth at the goal", "worth", "current_worth", 500, 0, "500 / 500 units", VQuest::kComplete, true},
+        {"served one short", "served", "served_this_level", 9, 0, "$9 / $10 customers", VQuest::kPending, false},
+        {"served at the goal", "served", "served_this_level", 10, 0, "$10 / $10 customers", VQuest::kComplete, true},
+        {"tidy below", "tidy", "disposed_this_level", 2, 0, "2 / <3", VQuest::kComplete, true},
+        {"tidy at the goal", "tidy", "disposed_this_level", 3, 0, "3 / <3", VQuest::kFailed, false},
+    };
+    Begin();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"worth", "served", "tidy"}) Quest(name).SetState(VQuest::kPending);
+        for (const char* value : {"current_worth", "served_this_level", "disposed_this_level"}) {
+            Values().SetValue(value, 0, false);
+        }
+        PlayLevel(1);
+        Values().SetValue(c.value, c.amount, false);
+        Values().SetValue("current_level_total", c.takings, false);
+        VQuest& quest = Quest(c.quest);
+        EXPECT_STREQ(quest.GetProgressText().c_str(), c.progress);
+        EXPECT_EQ(quest.Evaluate(), c.shown);
+        Quests().FinishLevel();
+        EXPECT_EQ(quest.IsComplete(), c.complete);
+    }
 }
 
 TEST_F(QuestTest, ACompletedQuestStaysCompleteForTheNextManager) {
@@ -210,7 +251,7 @@ TEST_F(QuestTest, OddEntriesReadAsNeverMetOrGiveNothing) {
     Quests().LoadQuests("odd.lua");
     PlayLevel(1);
     Values().SetValue("odd_value", -1, false);
-    EXPECT_STREQ(Quest("odd").GetProgressText().c_str(), "-1/0 ");
+    EXPECT_STREQ(Quest("odd").GetProgressText().c_str(), "-1 / 0");
 
     Values().SetValue("odd_value", 0, false);
     Quests().FinishLevel();

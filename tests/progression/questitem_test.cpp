@@ -56,7 +56,8 @@ protected:
         if (IsSkipped()) return;
         AddFile(kCataloguePath, kCatalogue);
         AddFile("questitemstrings.xml", "<Workbook><Worksheet><Table>" + Row("quest_complete", "Won %1%: %2%") +
-                                            Row("quest_failed", "Missed") + Row("hdr_mixer2", "Second mixer") +
+                                            Row("quest_failed", "Missed %1%") + Row("goal_busy", "the busy day") +
+                                            Row("hdr_mixer2", "Second mixer") +
                                             Row("cnt_mixer2", "mixes faster") + "</Table></Worksheet></Workbook>");
         ASSERT_TRUE(mPlatform->GetData().GetStringTable()->AddFile("questitemstrings.xml"));
         ASSERT_EQ(Run(kQuestPlot), "");
@@ -102,26 +103,26 @@ TEST_F(QuestItemTest, TheGoalDecidesTheStateTheRewardAndTheMessage) {
     const std::vector<Case> cases = {
         {"reveal in mixed case",
          "{ threshold = 5, compare = '>=', compValue = 'served_this_level', rewardCategory = 'AESTHETIC',"
-         " reward = 'KBackground1', rewardType = 'Reveal' }",
-         5, 0, false, false, "Won #####: #####"},
+         " reward = 'KBackground1', rewardType = 'Reveal', goalLabel = 'goal_busy' }",
+         5, 0, false, false, "Won the busy day: #####"},
         {"activate in capitals",
          "{ threshold = 5, compare = 'GreaterThan', compValue = 'served_this_level', rewardCategory = 'STATION',"
-         " reward = 'kMixer2', rewardType = 'ACTIVATE' }",
-         6, 0, true, true, "Won Second mixer: mixes faster"},
+         " reward = 'kMixer2', rewardType = 'ACTIVATE', goalLabel = 'goal_busy' }",
+         6, 0, true, true, "Won the busy day: Second mixer"},
         {"missed goal",
          "{ threshold = 5, compare = '>=', compValue = 'served_this_level', rewardCategory = 'station',"
-         " reward = 'kmixer2', rewardType = 'activate' }",
-         4, 1, false, true, "Missed"},
+         " reward = 'kmixer2', rewardType = 'activate', goalLabel = 'goal_busy' }",
+         4, 1, false, true, "Missed the busy day"},
         {"met without a reward", "{ threshold = 5, compare = '>=', compValue = 'served_this_level' }", 9, 0, false,
          true, ""},
         {"empty compare stays open",
          "{ threshold = 5, compValue = 'served_this_level', rewardCategory = 'station', reward = 'kMixer2',"
          " rewardType = 'activate' }",
-         50, 1, false, true, "Missed"},
+         50, 1, false, true, "Missed "},
         {"unknown reward type",
          "{ compare = '>=', compValue = 'served_this_level', rewardCategory = 'station', reward = 'kMixer2',"
-         " rewardType = 'gift' }",
-         1, 0, false, true, "Won Second mixer: mixes faster"},
+         " rewardType = 'gift', goalLabel = 'goal_busy' }",
+         1, 0, false, true, "Won the busy day: Second mixer"},
         {"reward the catalogue lacks",
          "{ compare = '>=', compValue = 'served_this_level', rewardCategory = 'station', reward = 'kNothing',"
          " rewardType = 'activate' }",

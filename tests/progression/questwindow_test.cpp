@@ -81,13 +81,14 @@ TEST_F(QuestWindowTest, EachLineTakesTheColourOfHowItsQuestStands) {
     Values().SetValue("served_this_level", 4, false);
     Values().SetValue("current_worth", 600, false);
     window->Refresh();
-    // Failed has no colour of its own in the list: white.
+    // Failed has no colour of its own in the list: white. The "<" of a goal
+    // to stay below is text, not a tag.
     EXPECT_STREQ(names->GetText().c_str(),
                  "<font color='ffffff'>Keep it tidy</font>\n<font color='ffff00'>Serve the crowd</font>\n"
                  "<font color='00ff00'>Save up</font>\n");
     EXPECT_STREQ(status->GetText().c_str(),
-                 "<font color='ffffff'>Missed</font>\n<font color='ffff00'>$10 customers</font>\n"
-                 "<font color='00ff00'>Done</font>\n");
+                 "<font color='ffffff'>5 / \\<3</font>\n<font color='ffff00'>$4 / $10 customers</font>\n"
+                 "<font color='00ff00'>600 / 500 units</font>\n");
 }
 
 TEST_F(QuestWindowTest, AnOutlineWrapsBothColumnsInItsColour) {
@@ -98,7 +99,7 @@ TEST_F(QuestWindowTest, AnOutlineWrapsBothColumnsInItsColour) {
     EXPECT_STREQ(names->GetText().c_str(),
                  "<outline color='ff7f00' size='2'><font color='ffffff'>Save up</font>\n</outline>");
     EXPECT_STREQ(status->GetText().c_str(),
-                 "<outline color='ff7f00' size='2'><font color='ffffff'>450/500 units</font>\n</outline>");
+                 "<outline color='ff7f00' size='2'><font color='ffffff'>450 / 500 units</font>\n</outline>");
 }
 
 TEST_F(QuestWindowTest, ColourTextsHaveSixDigitsWithinRange) {
@@ -144,9 +145,9 @@ TEST_F(QuestWindowTest, WhileShownTheLinesFollowTheValuesEvery300Milliseconds) {
     window->Refresh();
     Values().SetValue("current_worth", 480, false);
     Step(200);
-    EXPECT_NE(std::string(status->GetText().c_str()).find("450/500"), std::string::npos);
+    EXPECT_NE(std::string(status->GetText().c_str()).find("450 / 500"), std::string::npos);
     Step(150);
-    EXPECT_NE(std::string(status->GetText().c_str()).find("480/500"), std::string::npos);
+    EXPECT_NE(std::string(status->GetText().c_str()).find("480 / 500"), std::string::npos);
 
     // Hidden, the window stops rebuilding.
     PlayLevel(5);
@@ -154,7 +155,7 @@ TEST_F(QuestWindowTest, WhileShownTheLinesFollowTheValuesEvery300Milliseconds) {
     Step(350);
     Step(350);
     EXPECT_EQ(window->FindAnimator(), nullptr);
-    EXPECT_NE(std::string(status->GetText().c_str()).find("480/500"), std::string::npos);
+    EXPECT_NE(std::string(status->GetText().c_str()).find("480 / 500"), std::string::npos);
 }
 
 }  // namespace

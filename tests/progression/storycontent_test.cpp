@@ -14,6 +14,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/progression/plotresponse.h"
 #include "game/progression/questitem.h"
+#include "game/utilities/localised.h"
 #include "tests/progression/plottesting.h"
 
 namespace {
@@ -175,7 +176,10 @@ TEST_F(StoryContentTest, EveryGoalRewardsAnUpgradeOfTheCatalogueWithItsTexts) {
             if (!quest) continue;
             SCOPED_TRACE(name.c_str());
             goals.emplace_back(name.c_str());
-            EXPECT_EQ(std::string(quest->GetMessage().c_str()), "Missed");
+            // A missed goal says which goal it was.
+            std::string missed = quest->GetMessage().c_str();
+            EXPECT_NE(missed, Localised("quest_failed", TString()).c_str());
+            EXPECT_EQ(missed.find("#####"), std::string::npos) << missed;
             quest->SetState(0);
             std::string done = quest->GetMessage().c_str();
             EXPECT_NE(done, "");

@@ -17,6 +17,8 @@
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
 #include "game/progression/plotmanager.h"
+#include "game/progression/quest.h"
+#include "game/progression/questmanager.h"
 #include "game/shell/block.h"
 #include "online/qmhiscores.h"
 #include "tests/shop/shoptesting.h"
@@ -233,12 +235,33 @@ TEST_F(LevelEndTest, TheResultSettlesIntoTheProgressAndTheValues) {
     }
 }
 
+// The dialog then shows the worth with the takings banked: the quest's
+// answer counts them too.
+TEST_F(LevelEndTest, AWorthQuestCountsTheTakingsThatThePassBanks) {
+    AddFile("locations/quests.lua", "quests = { nest = { minlevel = 1, maxlevel = 1, compvalue = 'current_worth',"
+                                    " compare = '>=', threshold = 1000 } }");
+    Levels()->SetCurrentLevel(1);
+    Levels()->SetCurrentLocationScore(800);
+    ShopWindow* screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    std::shared_ptr<VQuest> nest = VQuestManager::Get()->FindQuest("nest");
+    ASSERT_NE(nest, nullptr);
+    SetValue("current_level_total", 250);
+    EXPECT_EQ(nest->Evaluate(), VQuest::kComplete);
+
+    screen->EndLevel();
+    EXPECT_EQ(Value("current_worth"), 1050);
+    EXPECT_TRUE(nest->IsComplete());
+    ReleaseManagerSingleton<VQuestManager>();
+}
+
 TEST_F(LevelEndTest, AFailureChangesNoTotalsAndSubmitsNothingButSendsItsStatistics) {
     Levels()->SetCurrentLocationScore(1000);
     ShopWindow* screen = Screen();
     ASSERT_NE(screen, nullptr);
     VValueManager::Get()->SetValue("total_worth", 5000, false);
     SetValue("current_level_total", 99);
+    SetValue("served_this_level", 2);
     TGameState::Get()->SetState("end-status", "");
     screen->EndLevel();
     EXPECT_EQ(Levels()->GetLevelStatus(1), 0);
@@ -252,6 +275,8 @@ TEST_F(LevelEndTest, AFailureChangesNoTotalsAndSubmitsNothingButSendsItsStatisti
     EXPECT_EQ(TGameState::Get()->GetState("end-status"), TString("LevelCompleteStory"));
     RunQueued();
     EXPECT_EQ(Eval("shown.level_pass"), "endlevel_fail");
+    // The dialog's advice depends on whether anyone was served.
+    EXPECT_EQ(Eval("shown.served"), "2");
 }
 
 TEST_F(LevelEndTest, PassingTheLastLevelOfALocationAsksForTheMap) {
@@ -321,15 +346,16 @@ protected:
         script.replace(script.find(location), location.size(),
                        location + R"( plot = { story_06_goal = { type = "quest", threshold = 10, compare = ">=",
                            compValue = "served_this_level", rewardCategory = "aesthetic", reward = "kBackground1",
-                           rewardType = "activate" } },)");
+                           rewardType = "activate", goalLabel = "goal_busy" } },)");
         mScript = script;
         AddFile("scripts/testlevel.lua", mScript);
         AddFile("locations/grytviken/upgrades.xml",
                 "<upgrades><upgradetype type=\"aesthetic\"><upgrade name=\"kBackground1\"><cost>1</cost>"
                 "<header>hdr_back</header><content>cnt_back</content></upgrade></upgradetype></upgrades>");
         WriteLevel(1, "<plot>story_06_goal</plot>");
-        AddStrings({{"quest_complete", "Earned %1% (%2%)"},
-                    {"quest_failed", "Missed"},
+        AddStrings({{"quest_complete", "Earned %2% for %1%"},
+                    {"quest_failed", "Missed %1%"},
+                    {"goal_busy", "a busy day"},
                     {"hdr_back", "A new backdrop"},
                     {"cnt_back", "brighter walls"}});
         // The episode is told: no plot window opens at the start.
@@ -358,18 +384,18 @@ protected:
 TEST_F(PlotGoalEndTest, AMetGoalIsGrantedOnceAndTold) {
     PlayServing(10);
     EXPECT_TRUE(Owned());
-    EXPECT_EQ(Eval("GetPlotMessage()"), "Earned A new backdrop (brighter walls)");
+    EXPECT_EQ(Eval("GetPlotMessage()"), "Earned A new backdrop for a busy day");
     // A catalogue read afresh forgets the grant; the met goal does not give it again.
     VUpgradeManager::Get()->LoadCatalogue("locations/grytviken/upgrades.xml");
     VPlotManager::Get()->EvaluateQueuedItems();
     EXPECT_FALSE(Owned());
-    EXPECT_EQ(Eval("GetPlotMessage()"), "Earned A new backdrop (brighter walls)");
+    EXPECT_EQ(Eval("GetPlotMessage()"), "Earned A new backdrop for a busy day");
 }
 
 TEST_F(PlotGoalEndTest, AMissedGoalGrantsNothingAndSaysSo) {
     PlayServing(9);
     EXPECT_FALSE(Owned());
-    EXPECT_EQ(Eval("GetPlotMessage()"), "Missed");
+    EXPECT_EQ(Eval("GetPlotMessage()"), "Missed a busy day");
 }
 
 // Endless mode.

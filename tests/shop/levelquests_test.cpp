@@ -59,7 +59,7 @@ TEST_F(LevelQuestsTest, TheLevelShowsItsQuestsInTheQuestWindow) {
     screen->LevelSetup();
     EXPECT_TRUE(window->IsShown());
     std::string status = CastToTText(window->FindChildWindow("txt_quest_status", 1))->GetText().c_str();
-    EXPECT_NE(status.find("0/3"), std::string::npos) << status;
+    EXPECT_NE(status.find("0 / 3"), std::string::npos) << status;
 }
 
 TEST_F(LevelQuestsTest, AnUpgradeAQuestRevealedStaysRevealedInTheNextLevel) {

@@ -23,7 +23,9 @@
 #include "game/progression/plotmanager.h"
 #include "game/progression/worldmap.h"
 #include "game/shop/shopwindow.h"
+#include "game/utilities/localised.h"
 #include "game/utilities/luacommand.h"
+#include "widgets/text.h"
 #include "tests/level/leveltesting.h"
 #include "tests/startup/gamescreentesting.h"
 
@@ -316,6 +318,46 @@ TEST_F(LocationContentTest, NextLeadsOnThroughTheStoryUntilTheLastLevelIsPassed)
         ASSERT_TRUE(RunUntilShown("endlevel")) << mLog.Text();
         EXPECT_EQ(FindInTop("next") != nullptr, c.next);
         EXPECT_NE(FindInTop("replay"), nullptr);
+        ASSERT_EQ(Run("CloseWindow()"), "");
+        ASSERT_TRUE(RunUntilGone("endlevel"));
+    }
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// The end dialog's words: a failure's way on says it is the map and its
+// worth that nothing was banked; who served nobody gets no advice on tips.
+TEST_F(LocationContentTest, TheEndDialogSaysWhatTheResultLeaves) {
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("play"));
+    ASSERT_EQ(Run("ReadFile('scripts/shop/posse.lua') "
+                  "function GetEndlevelText() return 'the level' end function GetPlotMessage() return '' end"),
+              "");
+    const struct {
+        int status;
+        int served;
+        const char* next;
+        const char* worth;
+        const char* blurb;  // a label, or the level's own text
+    } cases[] = {
+        {0, 0, "button_map", "endlevel_worth_kept", "endlevel_blurb_none"},
+        {0, 4, "button_map", "endlevel_worth_kept", nullptr},
+        {1, 0, "button_next", "endlevel_worth", nullptr},
+        {2, 9, "button_next", "endlevel_worth", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("status " + std::to_string(c.status) + " served " + std::to_string(c.served));
+        VLevelManager::Get()->SetCurrentLevel(c.status > 0 ? 4 : 3);
+        QueueLuaCommand(TString::Format("DisplayDialog { 'scripts/endlevel.lua', level_pass = 'endlevel_pass',"
+                                        " level_num = 3, level_status = %i, served = %i }",
+                                        c.status, c.served));
+        ASSERT_TRUE(RunUntilShown("endlevel")) << mLog.Text();
+        TWindow* next = FindInTop("next");
+        ASSERT_NE(next, nullptr);
+        TText* nextLabel = CastToTText(next->FindChildWindow("label", -1));
+        ASSERT_NE(nextLabel, nullptr);
+        EXPECT_STREQ(nextLabel->GetText().c_str(), Localised(c.next).c_str());
+        EXPECT_EQ(TextOf("worth_label"), Localised(c.worth).c_str());
+        EXPECT_EQ(TextOf("blurb"), c.blurb ? Localised(c.blurb).c_str() : "the level");
         ASSERT_EQ(Run("CloseWindow()"), "");
         ASSERT_TRUE(RunUntilGone("endlevel"));
     }

@@ -593,4 +593,34 @@ TEST_F(PlayLevelTest, EscapePausesTheLevelAndEscapeOrEnterResumesIt) {
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 
+// The pause offers the options over it and a way out of the level: to the
+// story's map, or to the main menu.
+TEST_F(PlayLevelTest, ThePauseOpensTheOptionsAndLeavesForTheMapOrTheMenu) {
+    ShopWindow* shop = PlayFromTheMenu();
+    ASSERT_NE(shop, nullptr);
+    RunFor(500);
+    Press(27);
+    ASSERT_TRUE(RunUntilShown("pause"));
+    for (const char* name : {"resume", "options", "map", "menu"}) EXPECT_NE(FindInTop(name), nullptr) << name;
+    Click(FindInTop("options"));
+    ASSERT_TRUE(RunUntilShown("options"));
+    Press(27);
+    ASSERT_TRUE(RunUntilShown("pause"));
+
+    Click(FindInTop("map"));
+    ASSERT_TRUE(RunUntilShown("world_map"));
+    EXPECT_EQ(ShopWindow::GetCurrent(), nullptr);
+    EXPECT_FALSE(VGame::Get()->AreInsideGame());
+
+    PressGlobe(1);
+    ASSERT_TRUE(RunUntilShown("shop"));
+    RunFor(500);
+    Press(27);
+    ASSERT_TRUE(RunUntilShown("pause"));
+    Click(FindInTop("menu"));
+    ASSERT_TRUE(RunUntilShown("play"));
+    EXPECT_EQ(FindInTop("world_map"), nullptr);
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
 }  // namespace

@@ -12,6 +12,7 @@ return
     story_06_errand = Goal(Episode({ { "ranger", "plot_kamchatka_errand_1" } },
         Choice("trapper", "plot_kamchatka_errand_2",
             { { "deal", "plot_kamchatka_errand_deal", 2 }, { "try", "plot_kamchatka_errand_try", 1 } })),
-        { threshold = 14, compare = "greaterthan+equal", compValue = "served_this_level",
+        { goalLabel = "plot_goal_kamchatka_errand",
+          threshold = 14, compare = "greaterthan+equal", compValue = "served_this_level",
           rewardCategory = "gameplay", reward = "kSteam1", rewardType = "activate" }),
 }

@@ -11,6 +11,7 @@ return
     story_06_errand = Goal(Episode({ { "guide", "plot_namche_errand_1" } },
         Choice("innkeeper", "plot_namche_errand_2",
             { { "carve", "plot_namche_errand_carve", 2 }, { "steep", "plot_namche_errand_steep", 1 } })),
-        { threshold = 12, compare = "greaterthan+equal", compValue = "served_this_level",
+        { goalLabel = "plot_goal_namche_errand",
+          threshold = 12, compare = "greaterthan+equal", compValue = "served_this_level",
           rewardCategory = "aesthetic", reward = "kStation1", rewardType = "activate" }),
 }
