@@ -132,4 +132,24 @@ TEST_F(ScreensPlayTest, TheEndlessMapNamesItsModeKeepsTheRingsClosedAndAPinStart
     ExpectNoScriptError();
 }
 
+TEST_F(ScreensPlayTest, TheScoresNameTheirFiguresForEachMode) {
+    ASSERT_NE(OpenScreen("scores", "hiscore"), nullptr);
+    EXPECT_EQ(TextOf("player_heading"), "Player");
+    struct Mode {
+        const char* title;
+        const char* figures;
+    } modes[] = {{"Story Mode", "Total worth"}, {"Endless: Easy", "Takings"}, {"Endless: Medium", "Takings"},
+                 {"Endless: Hard", "Takings"}, {"Story Mode", "Total worth"}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.title);
+        EXPECT_NE(TextOf("gamemode").find(mode.title), std::string::npos) << TextOf("gamemode");
+        EXPECT_EQ(TextOf("score_heading"), mode.figures);
+        ASSERT_TRUE(ClickWindow("gamemoderight"));
+        RunFor(300);
+    }
+    // A fresh player has no score to send.
+    EXPECT_FALSE(FindWindow("submit")->IsVisible());
+    ExpectNoScriptError();
+}
+
 }  // namespace
