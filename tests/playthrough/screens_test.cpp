@@ -12,6 +12,8 @@
 #include "game/objects/spritebutton.h"
 #include "game/objects/tiledobject.h"
 #include "game/progression/pushpin.h"
+#include "game/progression/reward.h"
+#include "game/progression/rewardswindow.h"
 #include "game/progression/worldmap.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/textsprite.h"
@@ -129,6 +131,26 @@ TEST_F(ScreensPlayTest, TheEndlessMapNamesItsModeKeepsTheRingsClosedAndAPinStart
     ASSERT_TRUE(ClickSprite(first, "the first location's pin"));
     ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000)) << "the pin opened no level; " << Situation();
     EXPECT_TRUE(Shop()->IsEndlessMode());
+    ExpectNoScriptError();
+}
+
+TEST_F(ScreensPlayTest, TheMedalsNotYetEarnedAreGreyAndTheirNamesInFullColour) {
+    auto* rewards = dynamic_cast<VRewardsWindow*>(OpenScreen("rewards", "reward_list"));
+    ASSERT_NE(rewards, nullptr);
+    ASSERT_FALSE(rewards->GetRewards().empty());
+    RunFor(2000);
+    for (const auto& [key, reward] : rewards->GetRewards()) {
+        std::string name = reward->GetName().c_str();
+        SCOPED_TRACE(name);
+        EXPECT_LT(reward->GetAlpha(), 0.5f) << "a medal not earned is not greyed";
+        // A name drawn in the greyed medal would take its faintness.
+        EXPECT_TRUE(reward->GetTextSprites().empty());
+        TWindow* caption = FindWindow(("caption_" + name).c_str());
+        ASSERT_NE(caption, nullptr) << "no name under the medal";
+        EXPECT_TRUE(caption->IsVisible());
+        EXPECT_NE(TextOf(("caption_" + name).c_str()), "");
+    }
+    EXPECT_EQ(TextOf("caption_first_sale"), "First sale");
     ExpectNoScriptError();
 }
 
