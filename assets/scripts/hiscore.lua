@@ -57,13 +57,17 @@ local function Panel(name, x, y, w, h, windows)
 end
 
 -- The table: ten rows of rank, name, score and the mark of a score that
--- was not yet sent, under the heading of the table shown.
-local kFirstRowY = 52
-local kRowHeight = 32
+-- was not yet sent, under the heading of the table shown and the names of
+-- its columns.
+local kFirstRowY = 72
+local kRowHeight = 30
+local kColumnFont = { "myriad_pro", 18, Color(120, 60, 30) }
 local tableWindows = {
-    Line("local", 20, 10, 440, 34, "scores_local", kHeadingFont),
-    Line("global", 20, 10, 440, 34, "scores_global", kHeadingFont),
-    Line("topplayers", 20, 10, 440, 34, "scores_topplayers", kHeadingFont),
+    Line("local", 20, 6, 440, 34, "scores_local", kHeadingFont),
+    Line("global", 20, 6, 440, 34, "scores_global", kHeadingFont),
+    Line("topplayers", 20, 6, 440, 34, "scores_topplayers", kHeadingFont),
+    Line("player_heading", 72, 42, 200, 26, "scores_player", kColumnFont, kHAlignLeft + kVAlignCenter),
+    Line("score_heading", 232, 42, 170, 26, "", kColumnFont, kHAlignRight + kVAlignCenter),
     Line("server", 30, 150, 420, 90, "scores_server"),
     Line("error", 30, 120, 420, 160, ""),
 }
@@ -74,7 +78,7 @@ for row = 1, 10 do
     table.insert(tableWindows, Line("score" .. row, 292, y, 110, 30, "", kRowFont, kHAlignRight + kVAlignCenter))
     table.insert(tableWindows, Line("p1_" .. row, 404, y, 16, 30, "#*", kRowFont))
 end
-table.insert(tableWindows, Arrow("scrollup", "up", 424, 52))
+table.insert(tableWindows, Arrow("scrollup", "up", 424, kFirstRowY))
 table.insert(tableWindows, Arrow("scrolldown", "down", 424, 340))
 
 -- The buttons each state offers; after a failure the way back leads to
@@ -90,7 +94,19 @@ local kStateButtons =
 }
 local kButtons = { "gamemodeleft", "gamemoderight", "categoryleft", "categoryright", "view", "viewlocal", "submit" }
 
+-- The story's table holds each player's worth over the levels passed,
+-- endless mode's the takings of a run.
+local function NameScoreColumn()
+    local heading = "scores_worth"
+    if GetCurrentGameMode() ~= 0 then
+        heading = "scores_takings"
+    end
+    SetLabel("score_heading", GetString(heading))
+end
+
+-- Also names the score column, which follows the game mode.
 function UpdateButtons()
+    NameScoreColumn()
     local shown = kStateButtons[GetState()] or {}
     local localOnly = IsEnabled(kHiscoreLocalOnly)
     for i, name in ipairs(kButtons) do

@@ -8,6 +8,7 @@ ReadFile("scripts/shop/posse.lua")
 
 local kHudFont = { "myriad_pro", 22, Color(255, 224, 156) }
 local kHudSmallFont = { "myriad_pro", 16, Color(236, 206, 166) }
+local kHudFigureFont = { "myriad_pro", 20, Color(255, 224, 156) }
 local kHudBoard = "ui/backgrounds/title_board.png"
 local kBoardCorner = 16
 -- The story's levels, not endless mode.
@@ -85,6 +86,7 @@ local kHud = VShopHud
     name = "shop_hud", x = 0, y = 0, w = 800, h = 80,
     Board("clock_board", 8, 0, 200, 38,
     {
+        Bitmap { name = "clock_face", x = 8, y = 3, image = "shop/hud/clock_face.png" },
         KSweepDial
         {
             name = "timer_sweep", x = 8, y = 3, w = 32, h = 32, center_x = 16, center_y = 16,
@@ -114,10 +116,10 @@ local kHud = VShopHud
         },
         -- Room for the five figures of the last locations' scores. Endless
         -- mode has no goal, so its sign names none.
-        HudText("goal_label", 78, 4, 36, 30, kHudSmallFont, kStory and "hud_goal" or nil),
-        HudText("goal_score", 112, 4, 76, 30, kHudFont),
-        HudText("mastery_label", 188, 4, 50, 30, kHudSmallFont, kStory and "hud_mastery" or nil),
-        HudText("mastery_score", 238, 4, 74, 30, kHudFont),
+        HudText("goal_label", 76, 4, 36, 30, kHudSmallFont, kStory and "hud_goal" or nil),
+        HudText("goal_score", 110, 4, 68, 30, kHudFigureFont),
+        HudText("mastery_label", 180, 4, 60, 30, kHudSmallFont, kStory and "hud_mastery" or nil),
+        HudText("mastery_score", 238, 4, 70, 30, kHudFigureFont),
     }),
     EndlessRegister(),
 }

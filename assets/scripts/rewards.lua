@@ -1,7 +1,9 @@
 -- The rewards screen: a medal for each achievement under a gift box lid,
 -- which flies off once the screen is up. Medals not yet earned stay grey;
 -- under the pointer a medal glows and a card with its title and
--- description fades in.
+-- description fades in. Each medal's name stands under it in full colour,
+-- earned or not: the names lie under the medals' window, not in the
+-- greyed medals.
 ReadFile("scripts/dialogparts.lua")
 
 local kDir = "ui/rewards/"
@@ -16,17 +18,37 @@ local kRewards =
     { "endless", "endless15", "vandermoot_endless15" }, { "endgame", "grand_master", "default" },
 }
 local kColumns = 4
+-- The medals' window's top on the screen.
+local kRewardsTop = 100
+local kCaptionFont = { "myriad_pro", 17, Color(240, 214, 180) }
 local kBoxWidth = 270
 local kBoxHeight = 104
 
 local kHeaderStyle = { font = { "myriad_pro", 20, Color(92, 52, 28) }, margin = { 14, 10, 14, 0 }, flags = kHAlignLeft }
 local kContentStyle = { font = { "myriad_pro", 17, Color(74, 40, 20) }, margin = { 14, 4, 14, 0 }, flags = kHAlignLeft }
 
+local function MedalX(column)
+    return 130 + column * 180
+end
+
+local function MedalY(row)
+    return 50 + row * 120
+end
+
+-- The medal's name under it.
+local function Caption(entry, column, row)
+    return Text
+    {
+        name = "caption_" .. entry[2], x = MedalX(column) - 85, y = kRewardsTop + MedalY(row) + 34, w = 170, h = 26,
+        label = "achievement_" .. entry[2] .. "_title", font = kCaptionFont, flags = kHAlignCenter,
+    }
+end
+
 -- The medal in its column and row, its card beside it within the screen:
 -- below the medal, above it on the last row.
 local function Reward(entry, column, row)
-    local x = 130 + column * 180
-    local y = 50 + row * 120
+    local x = MedalX(column)
+    local y = MedalY(row)
     local boxX = x - kBoxWidth / 2
     if boxX < 10 then
         boxX = 10
@@ -40,14 +62,6 @@ local function Reward(entry, column, row)
     return {
         name = entry[2], category = entry[1], x = x, y = y, mouse = true,
         assets = { medal = { anim = false, { file = kDir .. "medal_" .. entry[3] .. ".png", regX = 32, regY = 32 } } },
-        text =
-        {
-            caption =
-            {
-                x = -85, y = 34, w = 170, h = 26, label = "achievement_" .. entry[2] .. "_title",
-                font = { "myriad_pro", 17, Color(240, 214, 180) }, flags = kHAlignCenter,
-            },
-        },
         boxX = boxX, boxY = boxY,
         box =
         {
@@ -59,28 +73,25 @@ local function Reward(entry, column, row)
 end
 
 local rewards = {}
+local screen = { TitleText("title", "rewards_title", 24, 64, 48) }
 for row = 0, 2 do
     for column = 0, kColumns - 1 do
         local entry = kRewards[row * kColumns + column + 1]
         rewards["reward_" .. entry[2]] = Reward(entry, column, row)
+        table.insert(screen, Caption(entry, column, row))
     end
 end
-
-MakeDialog
+table.insert(screen, VRewardsWindow
 {
-    Backdrop
+    name = "reward_list", x = 0, y = kRewardsTop, w = 800, h = 380, rewards = rewards,
+    box_top =
     {
-        TitleText("title", "rewards_title", 24, 64, 48),
-        VRewardsWindow
-        {
-            name = "reward_list", x = 0, y = 100, w = 800, h = 380, rewards = rewards,
-            box_top =
-            {
-                x = 170, y = 30, spriteLayer = 6,
-                assets = { lid = { anim = false, { file = kDir .. "top_box.png" } } },
-            },
-        },
-        OvalButton("back", 290, 500, "button_back", function() CloseWindow() end, kPressedByEnterAndEscape),
+        x = 170, y = 30, spriteLayer = 6,
+        assets = { lid = { anim = false, { file = kDir .. "top_box.png" } } },
     },
-}
+})
+table.insert(screen, OvalButton("back", 290, 500, "button_back", function() CloseWindow() end,
+                                kPressedByEnterAndEscape))
+
+MakeDialog { Backdrop(screen) }
 RewardWindowReady()

@@ -136,10 +136,12 @@ void THiscore::PostInit(const TWindowStyle& style) {
     }
 }
 
+// A run that earned nothing is no score to send.
 bool THiscore::ScoreAvailable() const {
     TQmHiscores* hiscores = GetGameHiscores();
+    int score = 0;
     char data[kEntryTextSize];
-    return hiscores && hiscores->GetUserEntry(0, nullptr, nullptr, data, sizeof data);
+    return hiscores && hiscores->GetUserEntry(0, &score, nullptr, data, sizeof data) && score > 0;
 }
 
 bool THiscore::OnMessage(TMessage* message) {

@@ -58,7 +58,8 @@ public:
     virtual bool GetScreenRect(TRect* rect) const;
 
     int GetState() const { return mState; }
-    // Whether the current player has a score of the mode not yet submitted.
+    // Whether the current player has a score above 0 of the mode not yet
+    // submitted.
     bool ScoreAvailable() const;
     // Shows the children that belong to the state and fills their texts.
     void UpdateText();

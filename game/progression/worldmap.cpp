@@ -7,6 +7,7 @@
 #include "core/app/message.h"
 #include "core/scripting/luaobject.h"
 #include "core/windows/modalwindow.h"
+#include "core/windows/windowmanager.h"
 #include "core/windows/windowstyle.h"
 #include "foundation/debuglog.h"
 #include "game/level/levelmanager.h"
@@ -29,6 +30,8 @@ constexpr int kLevelsPerPin = 10;
 constexpr int kEndlessOptionsX = 341;
 constexpr int kDotFadeTime = 200;
 constexpr int kPinFadeTime = 400;
+// Where no sprite is.
+const TPoint kNowhere(-100000, -100000);
 
 enum Cheat { kAddMoney = 3, kPlayLevel = 4, kSetHighest = 5 };
 
@@ -158,6 +161,7 @@ bool VWorldMap::OnMessage(TMessage* message) {
 }
 
 bool VWorldMap::Animate() {
+    LeaveWhenPointerGone();
     bool dotsDue = mDot && mCurrentPath.Length() > 0 && mDotTimer > 0;
     if (dotsDue) {
         mDotTimer -= static_cast<int>(GetElapsed());
@@ -174,6 +178,16 @@ bool VWorldMap::Animate() {
         }
     }
     return VSpriteWindow::Animate();
+}
+
+// The map hears no pointer moves once the pointer is over another window or
+// a dialog stands over the map: the sprite under its last point is left.
+void VWorldMap::LeaveWhenPointerGone() {
+    TWindowManager* windows = TWindowManager::GetInstance();
+    std::shared_ptr<VSpriteManager> sprites = GetSpriteManager();
+    if (windows && sprites && sprites->GetHovered() && windows->GetHoverWindow() != this) {
+        sprites->UpdateHover(kNowhere);
+    }
 }
 
 void VWorldMap::MarkDot(const PathPoint& point) {

@@ -37,7 +37,8 @@ public:
     void PostInit(const TWindowStyle& style) override;
     // Takes every button press; a globe's starts its level.
     bool OnMessage(TMessage* message) override;
-    // Marks the next dot of the path being played.
+    // Marks the next dot of the path being played; a globe the pointer left
+    // for another window is left.
     bool Animate() override;
 
     void ResetMap();
@@ -61,6 +62,7 @@ private:
     void LoadPaths(const TWindowStyle& style);
     void LoadDot(const TWindowStyle& style);
     void MoveOptionsButton();
+    void LeaveWhenPointerGone();
     void MarkDot(const PathPoint& point);
     void EndTransition();
 

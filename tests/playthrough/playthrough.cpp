@@ -1,5 +1,7 @@
 #include "tests/playthrough/playthrough.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritewindow.h"
 #include "platform/display/device.h"
+#include "widgets/text.h"
 
 namespace {
 
@@ -196,6 +199,24 @@ void PlayThrough::Type(const std::string& text) {
 TWindow* PlayThrough::FindWindow(const char* name) const {
     TModalWindow* top = TWindowManager::GetInstance()->GetTopModal();
     return top ? top->FindChildWindow(name, -1) : nullptr;
+}
+
+std::string PlayThrough::TextOf(const char* name) const {
+    TText* text = CastToTText(FindWindow(name));
+    return text ? text->GetText().c_str() : "(no text " + std::string(name) + ")";
+}
+
+void PlayThrough::NameTheFirstPlayer(const std::string& name) {
+    ASSERT_TRUE(RunUntilShown("name_edit")) << Situation() << Log();
+    ASSERT_TRUE(ClickWindow("name_edit"));
+    Type(name);
+    EXPECT_EQ(TextOf("name_edit"), name) << "the typed name did not reach the field";
+    ASSERT_TRUE(ClickWindow("ok"));
+    ASSERT_TRUE(RunUntilShown("play")) << "the main menu did not follow the name; " << Situation() << Log();
+}
+
+void PlayThrough::ExpectNoScriptError() const {
+    EXPECT_FALSE(mLog.Contains("Lua error") || mLog.Contains("Lua Error")) << Log();
 }
 
 TRect PlayThrough::ScreenRect(const std::shared_ptr<VSprite>& sprite, int depth) const {

@@ -67,8 +67,13 @@ protected:
     void PressKey(SDL_Keycode key, uint16_t modifiers = KMOD_NONE);
     void Type(const std::string& text);
 
+    // The first start asks the name; OK takes it and the main menu follows.
+    void NameTheFirstPlayer(const std::string& name);
+
     // Where things are.
     TWindow* FindWindow(const char* name) const;
+    // The text of the named text window in the top modal.
+    std::string TextOf(const char* name) const;
     // The sprite on the screen in game coordinates: depth 0 is its own image,
     // -1 its whole tree. Empty when it is in no sprite window.
     TRect ScreenRect(const std::shared_ptr<VSprite>& sprite, int depth) const;
@@ -92,6 +97,9 @@ protected:
 
     // The running tutorial's step lets the player use the sprite: it pulses.
     static bool Glows(const std::shared_ptr<VSprite>& sprite);
+
+    // The scripts log their errors as "Lua error" or "Lua Error".
+    void ExpectNoScriptError() const;
 
     // What the game logged so far, for failure messages.
     std::string Log() const { return mLog.Text(); }

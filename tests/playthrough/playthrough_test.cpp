@@ -25,7 +25,6 @@
 #include "game/progression/tutorialstep.h"
 #include "game/progression/worldmap.h"
 #include "game/shop/shopwindow.h"
-#include "widgets/text.h"
 #include "tests/playthrough/playthrough.h"
 #include "tests/startup/gamescreentesting.h"
 
@@ -38,21 +37,6 @@ const uint32_t kWork = 20000;
 
 class PlayThroughTest : public PlayThrough {
 protected:
-    std::string TextOf(const char* name) {
-        TText* text = CastToTText(FindWindow(name));
-        return text ? text->GetText().c_str() : "(no text " + std::string(name) + ")";
-    }
-
-    // The first start asks the name; OK takes it and the main menu follows.
-    void NameTheFirstPlayer(const std::string& name) {
-        ASSERT_TRUE(RunUntilShown("name_edit")) << Situation() << Log();
-        ASSERT_TRUE(ClickWindow("name_edit"));
-        Type(name);
-        EXPECT_EQ(TextOf("name_edit"), name) << "the typed name did not reach the field";
-        ASSERT_TRUE(ClickWindow("ok"));
-        ASSERT_TRUE(RunUntilShown("play")) << "the main menu did not follow the name; " << Situation() << Log();
-    }
-
     // Play, then the level's globe on the world map once its pin is open.
     void PlayLevelFromTheMap(int level) {
         ASSERT_TRUE(RunUntilShown("world_map")) << Situation();
@@ -321,11 +305,6 @@ protected:
         EXPECT_TRUE(RunUntil([] { return Station("station01") && Station("station01")->GetCustomer(); }, kWork))
             << "no first customer at the first counter; " << Situation();
         return Station("station01") ? Station("station01")->GetCustomer() : nullptr;
-    }
-
-    // The scripts log their errors as "Lua error" or "Lua Error".
-    void ExpectNoScriptError() {
-        EXPECT_FALSE(mLog.Contains("Lua error") || mLog.Contains("Lua Error")) << Log();
     }
 
     // The customers at their counters who have not been served.

@@ -243,6 +243,17 @@ TEST_F(HiscoreTest, TheLocalTableMarksScoresNotYetSubmitted) {
     EXPECT_EQ(Eval("ScoreAvailable()"), "false");
 }
 
+TEST_F(HiscoreTest, ARunWorthNothingIsListedButNotOfferedForSubmission) {
+    StartGame();
+    ASSERT_TRUE(Hiscores().AddLocalScore(0, false, "", ""));
+    THiscore* screen = MakeScreen();
+    EXPECT_TRUE(Shown(screen, "name1"));
+    EXPECT_EQ(TextOf(screen, "score1"), "0");
+    EXPECT_EQ(Eval("ScoreAvailable()"), "false");
+    EXPECT_FALSE(Shown(screen, "eligible"));
+    EXPECT_FALSE(Shown(screen, "eligibleasterisk"));
+}
+
 TEST_F(HiscoreTest, LocalOnlyTablesHideTheOnlineParts) {
     StartGame();
     ASSERT_TRUE(Hiscores().AddLocalScore(250, false, "", ""));

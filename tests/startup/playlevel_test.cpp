@@ -198,6 +198,8 @@ TEST_F(PlayLevelTest, PlayOpensTheFirstLevelWhoseClockRunsDownOnceItsHoldIsOver)
     ASSERT_NE(timer, nullptr);
     EXPECT_STREQ(timer->GetText().c_str(), "2:00");
     EXPECT_EQ(TextOf("goal_score"), "$300");
+    // The word the world map's panel uses too.
+    EXPECT_EQ(TextOf("mastery_label"), "Mastery");
     EXPECT_EQ(TextOf("level_name"), "Level  1");
     // The story's quest board hangs where endless mode's sign would.
     EXPECT_EQ(FindInTop("register_board"), nullptr);

@@ -45,6 +45,15 @@ Canvas ClockSweep() {
     return canvas;
 }
 
+// The clock's face under the sweep: whole, so the sign's frame does not
+// show through the clock.
+Canvas ClockFace() {
+    Canvas canvas(kHudDial, kHudDial);
+    canvas.Paint([](float x, float y) { return CircleDistance(x, y, kDialMiddle, kDialMiddle, kDialRadius + 1); },
+                 Vertical(Colour(150, 100, 60), Colour(110, 70, 40), 1, kHudDial - 1));
+    return canvas;
+}
+
 // The clock's rim with twelve ticks, over the sweep.
 Canvas ClockRing() {
     Canvas canvas(kHudDial, kHudDial);
@@ -114,6 +123,7 @@ bool Write(const std::string& folder, const char* name, const Canvas& canvas) {
 
 bool WriteShopFloorArt(const std::string& folder) {
     bool written = Write(folder, "shop/floor.png", Floor());
+    written = Write(folder, "shop/hud/clock_face.png", ClockFace()) && written;
     written = Write(folder, "shop/hud/clock_sweep.png", ClockSweep()) && written;
     written = Write(folder, "shop/hud/clock_ring.png", ClockRing()) && written;
     written = Write(folder, "shop/hud/dial_face.png", DialFace()) && written;

@@ -92,6 +92,27 @@ Canvas Globe(const Rgba& rim, const Rgba& top, const Rgba& bottom) {
     return canvas;
 }
 
+// An iron padlock for a location not yet reached: a shackle over a body
+// with a keyhole.
+Canvas Padlock() {
+    Canvas canvas(28, 32);
+    const Rgba iron = Colour(70, 66, 64);
+    canvas.Paint([](float x, float y) {
+        float arc = std::fabs(CircleDistance(x, y, 14, 12, 7.5f)) - 2.2f;
+        return y > 14 ? std::min(SegmentDistance(x, y, 6.5f, 12, 6.5f, 16), SegmentDistance(x, y, 21.5f, 12, 21.5f, 16)) - 2.2f
+                      : arc;
+    },
+                 Solid(iron));
+    canvas.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 2, 14, 26, 31, 3); }, Solid(Colour(40, 20, 8)));
+    canvas.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 3.5f, 15.5f, 24.5f, 29.5f, 2); },
+                 Vertical(Colour(236, 196, 92), Colour(170, 120, 50), 15, 30));
+    canvas.Paint([](float x, float y) {
+        return std::min(CircleDistance(x, y, 14, 21, 2.6f), SegmentDistance(x, y, 14, 21, 14, 26) - 1.2f);
+    },
+                 Solid(Colour(40, 20, 8)));
+    return canvas;
+}
+
 // A dot of the path: chocolate over land, lighter over the sea.
 Canvas Dot(const Rgba& colour) {
     Canvas canvas(12, 12);
@@ -122,6 +143,7 @@ bool WriteWorldMapArt(const std::string& folder) {
     written =
         Write(folder, "globe_mastered", Globe(Colour(40, 40, 110), Colour(206, 214, 255), Colour(110, 110, 220))) &&
         written;
+    written = Write(folder, "padlock", Padlock()) && written;
     written = Write(folder, "dot", Dot(Colour(122, 72, 40))) && written;
     written = Write(folder, "dot_sea", Dot(Colour(250, 240, 220))) && written;
     return written;

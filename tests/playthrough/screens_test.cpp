@@ -1,0 +1,177 @@
+// The main menu's screens as a fresh player meets them. The story's map
+// names every island, shows a padlock on those not yet reached and says on
+// its level panel where a level is; the panel goes when the pointer leaves
+// for Options. Endless mode's map names its mode and difficulty, keeps the
+// story's rings closed, and a pin starts its location. The rewards screen
+// names the medals not yet earned in full colour; the scores name the
+// column of the figures they list.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/objects/spritebutton.h"
+#include "game/objects/tiledobject.h"
+#include "game/progression/pushpin.h"
+#include "game/progression/reward.h"
+#include "game/progression/rewardswindow.h"
+#include "game/progression/worldmap.h"
+#include "game/shop/shopwindow.h"
+#include "game/sprites/textsprite.h"
+#include "tests/playthrough/playthrough.h"
+
+namespace {
+
+struct Island {
+    const char* pin;
+    const char* location;
+    const char* name;
+};
+
+const Island kIslands[] = {
+    {"pin1_grytviken", "grytviken", "Grytviken"}, {"pin2_namche", "namche", "Namche"},
+    {"pin3_krakatoa", "krakatoa", "Krakatoa"},    {"pin4_kamchatka", "kamchatka", "Kamchatka"},
+    {"pin5_iquitos", "iquitos", "Iquitos"},       {"pin6_gaberoun", "gaberoun", "Gaberoun"},
+};
+
+class ScreensPlayTest : public PlayThrough {
+protected:
+    // A fresh player's map, from the main menu's button of that name.
+    VWorldMap* OpenFromTheMenu(const char* button) {
+        return OpenScreen(button, "world_map") ? Map() : nullptr;
+    }
+
+    // The named window of the screen the button opens.
+    TWindow* OpenScreen(const char* button, const char* window) {
+        StartGame();
+        NameTheFirstPlayer("Ada");
+        if (HasFatalFailure() || !ClickWindow(button)) return nullptr;
+        EXPECT_TRUE(RunUntilShown(window)) << Situation();
+        return FindWindow(window);
+    }
+
+    VWorldMap* Map() {
+        if (!RunUntilShown("world_map")) {
+            ADD_FAILURE() << "no world map; " << Situation();
+            return nullptr;
+        }
+        return dynamic_cast<VWorldMap*>(FindWindow("world_map"));
+    }
+
+    static std::shared_ptr<VPushPin> Pin(VWorldMap* map, const char* key) {
+        auto found = map->GetPins().find(key);
+        return found == map->GetPins().end() ? nullptr : found->second;
+    }
+
+    // Drawn, and not faded out.
+    static bool Shows(const VSprite& sprite) { return sprite.IsVisible() && sprite.GetAlpha() > 0; }
+
+    static std::string SpriteText(VObject& object, const char* name) {
+        std::shared_ptr<VTextSprite> text = object.GetTextSprite(name);
+        return text ? text->GetText().c_str() : "(no text " + std::string(name) + ")";
+    }
+};
+
+TEST_F(ScreensPlayTest, TheStoryMapNamesTheIslandsLocksTheUnreachedAndItsPanelSaysWhereALevelIs) {
+    VWorldMap* map = OpenFromTheMenu("play");
+    ASSERT_NE(map, nullptr);
+    std::shared_ptr<VPushPin> first = Pin(map, kIslands[0].pin);
+    ASSERT_NE(first, nullptr);
+    std::shared_ptr<VButton> globe = first->GetGlobe(1);
+    ASSERT_NE(globe, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return globe->IsVisible() && globe->IsMouseEnabled(); }, 5000))
+        << "the first location does not open";
+
+    for (const Island& island : kIslands) {
+        SCOPED_TRACE(island.location);
+        std::shared_ptr<VPushPin> pin = Pin(map, island.pin);
+        ASSERT_NE(pin, nullptr);
+        bool reached = pin == first;
+        EXPECT_EQ(pin->IsVisible(), reached);
+        EXPECT_EQ(SpriteText(*pin, "name"), island.name);
+        // The path's dots pass under the pins and their globes.
+        EXPECT_GT(pin->GetSpriteLayer(), map->GetDotTemplate()->GetSpriteLayer());
+        std::string lock = std::string("lock_") + island.location;
+        TWindow* padlock = FindWindow(lock.c_str());
+        EXPECT_EQ(padlock != nullptr && padlock->IsVisible(), !reached);
+        if (!reached) {
+            EXPECT_EQ(TextOf(("locked_" + std::string(island.location)).c_str()), island.name);
+        }
+    }
+
+    RunFor(1000);
+    Hover(ToWindow(Centre(ScreenRect(globe, 0))), 500);
+    std::shared_ptr<VTiledObject> panel = first->GetBox();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(Shows(*panel)) << "no level panel under the pointer at " << Describe(ScreenRect(globe, 0));
+    EXPECT_EQ(SpriteText(*panel, "location"), "Grytviken");
+    EXPECT_EQ(SpriteText(*panel, "level"), "Level  1");
+
+    ASSERT_TRUE(ClickWindow("btn_options"));
+    ASSERT_TRUE(RunUntilShown("done")) << "Options did not open; " << Situation();
+    PressKey(SDLK_ESCAPE);
+    ASSERT_TRUE(RunUntilShown("world_map")) << "Escape did not close Options; " << Situation();
+    RunFor(1500);
+    EXPECT_FALSE(Shows(*panel)) << "the level panel stays open after Options";
+    ExpectNoScriptError();
+}
+
+TEST_F(ScreensPlayTest, TheEndlessMapNamesItsModeKeepsTheRingsClosedAndAPinStartsItsLocation) {
+    ASSERT_NE(OpenScreen("endless", "hard"), nullptr);
+    ASSERT_TRUE(ClickWindow("hard"));
+    VWorldMap* map = Map();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(TextOf("endless_mode"), "Endless: Hard");
+    EXPECT_EQ(TextOf("endless_hint"), "Click an island's pin to open its shop.");
+    RunFor(2000);
+    std::shared_ptr<VPushPin> first = Pin(map, kIslands[0].pin);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->IsOpen());
+    for (const auto& [level, globe] : first->GetGlobes()) EXPECT_FALSE(globe->IsVisible()) << "globe " << level;
+
+    ASSERT_TRUE(ClickSprite(first, "the first location's pin"));
+    ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000)) << "the pin opened no level; " << Situation();
+    EXPECT_TRUE(Shop()->IsEndlessMode());
+    ExpectNoScriptError();
+}
+
+TEST_F(ScreensPlayTest, TheMedalsNotYetEarnedAreGreyAndTheirNamesInFullColour) {
+    auto* rewards = dynamic_cast<VRewardsWindow*>(OpenScreen("rewards", "reward_list"));
+    ASSERT_NE(rewards, nullptr);
+    ASSERT_FALSE(rewards->GetRewards().empty());
+    RunFor(2000);
+    for (const auto& [key, reward] : rewards->GetRewards()) {
+        std::string name = reward->GetName().c_str();
+        SCOPED_TRACE(name);
+        EXPECT_LT(reward->GetAlpha(), 0.5f) << "a medal not earned is not greyed";
+        // A name drawn in the greyed medal would take its faintness.
+        EXPECT_TRUE(reward->GetTextSprites().empty());
+        TWindow* caption = FindWindow(("caption_" + name).c_str());
+        ASSERT_NE(caption, nullptr) << "no name under the medal";
+        EXPECT_TRUE(caption->IsVisible());
+        EXPECT_NE(TextOf(("caption_" + name).c_str()), "");
+    }
+    EXPECT_EQ(TextOf("caption_first_sale"), "First sale");
+    ExpectNoScriptError();
+}
+
+TEST_F(ScreensPlayTest, TheScoresNameTheirFiguresForEachMode) {
+    ASSERT_NE(OpenScreen("scores", "hiscore"), nullptr);
+    EXPECT_EQ(TextOf("player_heading"), "Player");
+    struct Mode {
+        const char* title;
+        const char* figures;
+    } modes[] = {{"Story Mode", "Total worth"}, {"Endless: Easy", "Takings"}, {"Endless: Medium", "Takings"},
+                 {"Endless: Hard", "Takings"}, {"Story Mode", "Total worth"}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.title);
+        EXPECT_NE(TextOf("gamemode").find(mode.title), std::string::npos) << TextOf("gamemode");
+        EXPECT_EQ(TextOf("score_heading"), mode.figures);
+        ASSERT_TRUE(ClickWindow("gamemoderight"));
+        RunFor(300);
+    }
+    // A fresh player has no score to send.
+    EXPECT_FALSE(FindWindow("submit")->IsVisible());
+    ExpectNoScriptError();
+}
+
+}  // namespace
