@@ -2,8 +2,9 @@
 -- right, the three categories over the list of upgrades on the left, and
 -- Buy all and Done below. Under the scene a notice line (the shop says
 -- there why Buy all bought nothing) and the player's money on a register.
--- Done ends the previews, lets the level follow what was bought, and
--- closes the shop.
+-- Done (or Return, or Escape) ends the previews, lets the level follow
+-- what was bought, and closes the shop. While it is open the level does not
+-- count as played, so Escape closes the shop instead of pausing the level.
 ReadFile("scripts/dialogparts.lua")
 
 local kDigit = ReadFile("scripts/shop/grytviken.lua").digit
@@ -82,6 +83,8 @@ MakeDialog
         OvalButton("done", 530, 528, "button_done", function()
             Close()
             CloseWindow()
+            InsideGame(true)
         end, kPressedByEnterAndEscape),
     },
 }
+InsideGame(false)

@@ -9,13 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "core/windows/modalwindow.h"
 #include "game/level/level.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/progression/upgradetab.h"
+#include "game/shell/game.h"
 #include "game/shell/valuemanager.h"
 #include "game/shop/register.h"
+#include "game/utilities/luacommand.h"
 #include "widgets/image.h"
 #include "widgets/text.h"
 #include "tests/startup/gamescreentesting.h"
@@ -51,6 +52,13 @@ protected:
         }
         GameMainSetUp(mPlatform.get(), mSession);
         ASSERT_TRUE(RunUntilShown("play"));
+    }
+
+    // The shop as the level screen opens it, after it has read the common
+    // customers.
+    void OpenShop() {
+        QueueLuaCommand("ReadFile('scripts/shop/posse.lua'); DoModal('scripts/prelevel.lua')");
+        ASSERT_TRUE(RunUntilShown("prelevel")) << mLog.Text();
     }
 
     // The tab the shipped script makes, inside the holder that the script
@@ -125,15 +133,7 @@ TEST_F(UpgradeShopScreenTest, EveryShopOffersAnUpgradeThatShowsOnTheScene) {
 TEST_F(UpgradeShopScreenTest, TheShopShowsThePlayersMoneyOnItsRegister) {
     VUpgradeManager::Get()->SelectLocation(4, Catalogue("grytviken"), -1, -1, nullptr);
     VValueManager::Get()->SetValue("current_worth", 1234.0f, false);
-    // The shop's dialog as the level screen opens it, on top.
-    auto* dialog = new TModalWindow();
-    dialog->SetSize(800, 600);
-    TWindowManager* windows = TWindowManager::GetInstance();
-    windows->PushModal(dialog);
-    // The level screen has read the common customers before its shop opens.
-    windows->RunWindowScript(dialog, "scripts/shop/posse.lua");
-    windows->RunWindowScript(dialog, "scripts/prelevel.lua");
-    ASSERT_TRUE(RunUntilShown("prelevel")) << mLog.Text();
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
     auto* balance = dynamic_cast<VRegister*>(FindInTop("balance"));
     ASSERT_NE(balance, nullptr) << "the shop shows no money";
     EXPECT_TRUE(balance->IsVisible());
@@ -143,6 +143,21 @@ TEST_F(UpgradeShopScreenTest, TheShopShowsThePlayersMoneyOnItsRegister) {
     VValueManager::Get()->SetValue("current_worth", 934.0f, false);
     RunFor(500);
     EXPECT_EQ(balance->GetShownAmount(), 934);
+}
+
+// The shop stands before the level's clock starts: Escape closes it as Done
+// does, and the level counts as played again once it is closed.
+TEST_F(UpgradeShopScreenTest, EscapeClosesTheShopInsteadOfPausingTheLevel) {
+    // The player is in the window: entering the level asks no pause.
+    static_cast<window::ScriptedWindow&>(mPlatform->GetData().GetWindow()).focused = true;
+    VGame::Get()->InsideGame(true);
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
+    EXPECT_FALSE(VGame::Get()->AreInsideGame());
+    Press(27);
+    EXPECT_TRUE(RunUntilGone("prelevel"));
+    RunFor(500);
+    EXPECT_EQ(FindInTop("pause"), nullptr) << "Escape paused the level under the shop";
+    EXPECT_TRUE(VGame::Get()->AreInsideGame());
 }
 
 }  // namespace
