@@ -5,12 +5,15 @@
 #include "game/level/upgrademanager.h"
 #include "game/progression/tutorialmanager.h"
 #include "game/progression/upgradelist.h"
+#include "game/progression/upgradetab.h"
 #include "game/shop/shopwindow.h"
 #include "game/utilities/findchild.h"
+#include "game/utilities/localised.h"
 #include "game/utilities/screeninvalidator.h"
 #include "game/widgets/disablebutton.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/render/drawstate.h"
+#include "widgets/text.h"
 
 namespace {
 
@@ -18,6 +21,9 @@ constexpr const char* kTutorial = "tutorial_upgrades";
 constexpr int32_t kStepPeriod = 10;
 constexpr int kKeyUp = 38;
 constexpr int kKeyDown = 40;
+// The notice line under the scene, and the one over an empty list.
+constexpr const char* kNotice = "shop_notice";
+constexpr const char* kListNotice = "list_notice";
 
 // Puts the view state back however the drawing ends.
 class ViewStateScope {
@@ -90,6 +96,22 @@ void VPrelevelWindow::SetupTabs() {
 void VPrelevelWindow::ShowCategory(const TString& category) {
     mCategory = category;
     if (mList) mList->ShowCategory(category);
+    SetChildText(kNotice, Localised("upgrades_hint"));
+}
+
+void VPrelevelWindow::SetChildText(const char* name, const TString& text) {
+    if (auto* child = FindChildAs<TText>(this, name)) child->SetText(text);
+}
+
+void VPrelevelWindow::BuyAll() {
+    if (mList->BuyAll() > 0) return;
+    const VUpgradeTab* cheapest = mList->FindCheapestOffered();
+    if (cheapest) {
+        TString price = TString::Format("$%i", static_cast<int>(cheapest->GetCost()));
+        SetChildText(kNotice, Localised("upgrades_notice_money", price));
+    } else if (!mList->IsEmpty()) {
+        SetChildText(kNotice, Localised("upgrades_notice_locked"));
+    }
 }
 
 void VPrelevelWindow::Draw() {
@@ -112,7 +134,15 @@ bool VPrelevelWindow::Animate() {
         VTutorialManager::Get()->StartTutorial(kTutorial);
     }
     FollowListInToggle();
+    FollowListInNotice();
     return RBounceWindow::Animate();
+}
+
+void VPrelevelWindow::FollowListInNotice() {
+    bool empty = !mList || mList->IsEmpty();
+    if (empty == mEmptyNoticeShown) return;
+    mEmptyNoticeShown = empty;
+    SetChildText(kListNotice, empty ? Localised("upgrades_list_empty") : TString());
 }
 
 void VPrelevelWindow::FollowListInToggle() {
@@ -134,7 +164,7 @@ bool VPrelevelWindow::OnMessage(TMessage* message) {
     for (const Toggle& toggle : mToggles) {
         if (name == toggle.name) ShowCategory(toggle.category);
     }
-    if (name == "btn_buy") mList->BuyAll();
+    if (name == "btn_buy") BuyAll();
     if (name == "slider_start") mList->ScrollUp();
     if (name == "slider_end") mList->ScrollDown();
     return false;

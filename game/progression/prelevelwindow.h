@@ -1,6 +1,8 @@
 // The upgrade shop before a level: the level's scene at half size, three
-// category toggles over the list of upgrade tabs, and buy buttons. "Close"
-// ends every preview and lets the level screen follow what was bought.
+// category toggles over the list of upgrade tabs, and buy buttons. A notice
+// line says why Buy all bought nothing, another one that the list is
+// empty. "Close" ends every preview and lets the level screen follow what
+// was bought.
 #pragma once
 
 #include <array>
@@ -30,8 +32,8 @@ public:
     void PostInit(const TWindowStyle& style) override;
     // The window, then the level's scene inside it.
     void Draw() override;
-    // The scene runs on; the toggle that is on follows whether the list
-    // holds tabs.
+    // The scene runs on; the toggle that is on and the list's notice
+    // follow whether the list holds tabs.
     bool Animate() override;
     // Toggles, "btn_buy", "slider_start" and "slider_end"; the running
     // tutorial hears each first. Never handled.
@@ -56,11 +58,16 @@ private:
 
     void ShowCategory(const TString& category);
     void FollowListInToggle();
+    void FollowListInNotice();
+    // Buys what the money covers; when that is nothing, the notice says why.
+    void BuyAll();
+    void SetChildText(const char* name, const TString& text);
 
     VScreenFunctions mFunctions;
     VUpgradeList* mList = nullptr;
     TString mCategory;
     std::array<Toggle, 3> mToggles;
     bool mStarted = false;
+    bool mEmptyNoticeShown = false;
     std::shared_ptr<const int> mLifeToken;
 };

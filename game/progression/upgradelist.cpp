@@ -19,6 +19,9 @@ constexpr const char* kTabName = "upgrade_tab";
 constexpr int32_t kStepPeriod = 20;
 // Pixels a tab rises per step.
 constexpr int kMaxRise = 10;
+// The wheel's codes among the other mouse buttons.
+constexpr int kWheelForward = 6;
+constexpr int kWheelBack = 7;
 
 }  // namespace
 
@@ -142,6 +145,28 @@ bool VUpgradeList::Animate() {
     return true;
 }
 
-void VUpgradeList::BuyAll() {
-    for (VUpgradeTab* tab : mTabs) tab->Purchase();
+bool VUpgradeList::OnMouseButton(const TPoint& point, int button) {
+    if (button == kWheelForward) {
+        ScrollUp();
+    } else if (button == kWheelBack) {
+        ScrollDown();
+    } else {
+        return RScrollable::OnMouseButton(point, button);
+    }
+    return true;
+}
+
+int VUpgradeList::BuyAll() {
+    int bought = 0;
+    for (VUpgradeTab* tab : mTabs) bought += tab->Purchase() ? 1 : 0;
+    return bought;
+}
+
+const VUpgradeTab* VUpgradeList::FindCheapestOffered() const {
+    const VUpgradeTab* cheapest = nullptr;
+    for (const VUpgradeTab* tab : mTabs) {
+        bool offered = tab->GetUpgrade() && tab->GetUpgrade()->IsPurchasable();
+        if (offered && (!cheapest || tab->GetCost() < cheapest->GetCost())) cheapest = tab;
+    }
+    return cheapest;
 }

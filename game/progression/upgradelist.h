@@ -28,12 +28,16 @@ public:
     void PostInit(const TWindowStyle& style) override;
     // Drops bought tabs and slides the others up, 10 pixels a step at most.
     bool Animate() override;
+    // The wheel scrolls the list a step.
+    bool OnMouseButton(const TPoint& point, int button) override;
 
     // Every tab of the category's upgrades that are neither owned nor
     // hidden, locked ones last; true when the list holds tabs.
     bool ShowCategory(const TString& category);
-    // Buys every affordable tab from the top down.
-    void BuyAll();
+    // Buys every affordable tab from the top down; how many it bought.
+    int BuyAll();
+    // The cheapest tab whose upgrade is on offer now; null when none is.
+    const VUpgradeTab* FindCheapestOffered() const;
     // By layer, then by cost, keeping the order of equals; bought tabs leave.
     void SortAndLayout();
 

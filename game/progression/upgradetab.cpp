@@ -1,5 +1,7 @@
 #include "game/progression/upgradetab.h"
 
+#include <cmath>
+
 #include "core/app/gamestate.h"
 #include "core/app/message.h"
 #include "core/app/platformevent.h"
@@ -24,6 +26,7 @@ namespace {
 constexpr const char* kBuyButton = "btn_buy_upgrade";
 constexpr const char* kPurchaseSound = "audio/sfx/purchase_upgrade_button.ogg";
 constexpr const char* kStatusRecord = "UpgradeChosenStory";
+constexpr const char* kStatusText = "txt_status";
 
 bool IsStoryMode() {
     VGame* game = VGame::Get();
@@ -37,6 +40,11 @@ T* Child(TWindow* window, const char* name) {
 
 void SetChildText(TWindow* window, const char* name, const TString& text) {
     if (TText* child = Child<TText>(window, name)) child->SetText(text);
+}
+
+TString Price(float cost) {
+    int dollars = static_cast<int>(cost);
+    return dollars == 0 ? Localised("upgrade_free") : TString::Format("$%i", dollars);
 }
 
 }  // namespace
@@ -68,7 +76,7 @@ void VUpgradeTab::SetUpgrade(const std::shared_ptr<VUpgrade>& upgrade) {
         if (TImage* thumbnail = Child<TImage>(this, "img_thumbnail"); thumbnail && image.Length() > 0) {
             thumbnail->SetImage(image, 1.0f);
         }
-        TString price = TString::Format("$%i", static_cast<int>(mUpgrade->GetCost()));
+        TString price = Price(mUpgrade->GetCost());
         SetChildText(this, "txt_price", price);
         SetChildText(this, "txt_price_shadow", price);
         mBuyButton = Child<RDisableButton>(this, kBuyButton);
@@ -95,6 +103,38 @@ void VUpgradeTab::Refresh() {
     } else {
         ShowLayer(mUpgrade->IsOwned() ? kBoughtLayer : kLockedLayer);
     }
+    ShowStatus(GetStatus());
+}
+
+void VUpgradeTab::ShowStatus(const TString& status) {
+    if (status == mStatus) return;
+    mStatus = status;
+    SetChildText(this, kStatusText, status);
+}
+
+TString VUpgradeTab::GetStatus() const {
+    if (!mUpgrade || mUpgrade->IsOwned()) return TString();
+    if (!mUpgrade->IsPurchasable()) return GetLockedStatus();
+    float lacking = mUpgrade->GetCost() - VValueManager::Get()->GetReal(mMoneyName, 0.0f);
+    if (lacking <= 0.0f) return TString();
+    return Localised("upgrade_status_money", TString::Format("$%i", static_cast<int>(std::ceil(lacking))));
+}
+
+TString VUpgradeTab::GetLockedStatus() const {
+    std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
+    int level = upgrades->GetLevelNumber();
+    if (level < mUpgrade->GetMinLevel()) {
+        return Localised("upgrade_status_level", TString::Format("%i", mUpgrade->GetMinLevel()));
+    }
+    if (level > mUpgrade->GetMaxLevel()) return Localised("upgrade_status_gone");
+    for (const TString& name : mUpgrade->GetRequires()) {
+        std::shared_ptr<VUpgrade> required = upgrades->GetUpgrade(name, mUpgrade->GetCategory());
+        if (required && !required->IsOwned()) {
+            return Localised("upgrade_status_needs", Localised(required->GetProperty("header")));
+        }
+    }
+    // Its prerequisites were bought in this shop: the next level offers it.
+    return Localised("upgrade_status_next");
 }
 
 void VUpgradeTab::ShowLayer(int layer) {

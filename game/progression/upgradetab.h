@@ -1,6 +1,7 @@
 // One upgrade offered in the shop: a window of five layers (0 offered, 1
 // offered, hovered and affordable, 3 locked, 4 bought) with its texts,
-// thumbnail, price and a buy button. Hovering an affordable tab previews
+// thumbnail, price, a line saying why it cannot be bought now, and a buy
+// button. Hovering an affordable tab previews
 // its upgrade on the scene; the buy button spends the game's money on it.
 #pragma once
 
@@ -39,13 +40,18 @@ public:
     virtual bool ForwardPointEvent(const TPoint& point, int eventType);
 
     // Names the tab after the upgrade and fills its texts, thumbnail and
-    // price; then fits the tab to its children.
+    // price ("Free" for nothing); then fits the tab to its children.
     void SetUpgrade(const std::shared_ptr<VUpgrade>& upgrade);
     void SetSelect(const std::shared_ptr<VUpgradeSelect>& select) { mSelect = select; }
     // Purchasable and no dearer than the money.
     bool CanAfford() const;
-    // The layer and the buy button follow the upgrade's state.
+    // The layer, the buy button and the status line follow the upgrade's
+    // state and the money.
     void Refresh();
+    // Why the upgrade cannot be bought now: the level it comes with, the
+    // upgrade it needs first, the next level, or the money it lacks; empty
+    // when it can.
+    TString GetStatus() const;
     void SetPreview(bool on);
     // Buys when affordable: the money, banked score, counters, statistics
     // and the chime. The list removes the bought tab at its next step.
@@ -66,6 +72,8 @@ private:
     // The pointer lies outside the view of the list that scrolls the tab.
     bool IsOutsideScrolledView(const TPoint& point) const;
     void RecordPurchase() const;
+    TString GetLockedStatus() const;
+    void ShowStatus(const TString& status);
 
     RDisableButton* mBuyButton = nullptr;
     std::shared_ptr<VUpgrade> mUpgrade;
@@ -75,4 +83,5 @@ private:
     bool mHovered = false;
     bool mPreviewing = false;
     int mShownLayer = -1;
+    TString mStatus;
 };

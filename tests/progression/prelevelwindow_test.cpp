@@ -24,6 +24,8 @@ const char kShop[] = R"(MakeDialog { VPrelevelWindow {
         name = 'upgrade_list', x = 0, y = 30, w = 220, h = 120,
         Slider { name = 'bar', x = 200, y = 0, w = 20, h = 120 },
     },
+    Text { name = 'list_notice', x = 0, y = 160, w = 220, h = 20 },
+    Text { name = 'shop_notice', x = 240, y = 160, w = 300, h = 20, label = 'upgrades_hint' },
 } })";
 
 // Records the view it is drawn in.
@@ -100,6 +102,33 @@ TEST_F(PrelevelWindowTest, TogglesShowTheirCategoryAndBuyingTheLastTabDisablesTh
     EXPECT_TRUE(shop->GetList()->IsEmpty());
     shop->Animate();
     EXPECT_TRUE(Toggle("toggle_upgrades_player")->IsDisabled());
+}
+
+TEST_F(PrelevelWindowTest, BuyAllThatBuysNothingSaysWhyAndAnEmptyListSaysSo) {
+    AddShopStrings();
+    SetMoney(50);
+    Open();
+    EXPECT_STREQ(TextOf(shop, "shop_notice").c_str(), "Point at one");
+    Press(shop, "btn_buy");
+    EXPECT_FLOAT_EQ(Money(), 50.0f);
+    EXPECT_STREQ(TextOf(shop, "shop_notice").c_str(), "Cheapest $100");
+    // Another category brings the hint back.
+    Press(shop, "toggle_upgrades_player");
+    EXPECT_STREQ(TextOf(shop, "shop_notice").c_str(), "Point at one");
+    SetMoney(10000);
+    Press(shop, "btn_buy");
+    shop->GetList()->Animate();
+    shop->Animate();
+    EXPECT_STREQ(TextOf(shop, "list_notice").c_str(), "All yours");
+    // Back to the machines: the list holds tabs again, the last one locked.
+    Press(shop, "toggle_upgrades_gameplay");
+    shop->Animate();
+    EXPECT_STREQ(TextOf(shop, "list_notice").c_str(), "");
+    Press(shop, "btn_buy");
+    shop->GetList()->Animate();
+    ASSERT_EQ(TabNames(*shop->GetList()), std::vector<std::string>{"upgrade_tab_kd"});
+    Press(shop, "btn_buy");
+    EXPECT_STREQ(TextOf(shop, "shop_notice").c_str(), "None on offer");
 }
 
 TEST_F(PrelevelWindowTest, ArrowKeysScrollTheListOtherKeysPass) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/app/platformevent.h"
 #include "game/progression/upgradeselect.h"
 #include "tests/progression/upgradeshoptesting.h"
 
@@ -14,22 +17,13 @@ class UpgradeTabTest : public UpgradeShopFixture {
 protected:
     void SetUp() override {
         UpgradeShopFixture::SetUp();
-        AddStrings();
+        AddShopStrings();
         list = MakeList();
         ASSERT_TRUE(list->ShowCategory("station"));
-    }
-    void AddStrings() {
-        TStringTable* table = mPlatform->GetData().GetStringTable();
-        std::string xml = "<Workbook><Worksheet><Table>" + Row("hdr_a", "Faster mixer") +
-                          Row("txt_a", "Mixes in half the time") + "</Table></Worksheet></Workbook>";
-        mSheet = xml;
-        RegisterMemoryFile("shop_strings.xml", mSheet.data(), mSheet.size());
-        ASSERT_TRUE(table->AddFile("shop_strings.xml"));
     }
     VUpgradeTab* Tab(const char* name) { return FindTab(*list, name); }
 
     VUpgradeList* list = nullptr;
-    std::string mSheet;
 };
 
 TEST_F(UpgradeTabTest, TheTabShowsItsUpgradesTextsAndPrice) {
@@ -79,6 +73,52 @@ TEST_F(UpgradeTabTest, LayerAndBuyButtonFollowStateAndMoney) {
             EXPECT_EQ(tab->GetBuyButton()->IsDisabled(), c.buyDisabled);
         }
     }
+}
+
+// At level 5: kr needs kq first, kl comes free at level 9, kg was on offer
+// up to level 4.
+const char kReasonsCatalogue[] = R"(<upgrades><upgradetype type="station">
+    <upgrade name="kA"><cost>300</cost></upgrade>
+    <upgrade name="kQ"><cost>100</cost><header>hdr_q</header></upgrade>
+    <upgrade name="kR"><cost>100</cost><requires>kq</requires></upgrade>
+    <upgrade name="kL"><minlevel>9</minlevel><enabled>9</enabled></upgrade>
+    <upgrade name="kG"><cost>80</cost><maxlevel>4</maxlevel></upgrade>
+</upgradetype></upgrades>)";
+
+TEST_F(UpgradeTabTest, ATabSaysWhyItCannotBeBoughtAndAFreeOneSaysFree) {
+    AddFile("reasons.xml", kReasonsCatalogue);
+    Upgrades()->SelectLocation(5, "reasons.xml", -1, -1, nullptr);
+    list = MakeList();
+    list->ShowCategory("station");
+    struct Case {
+        const char* tab;
+        float money;
+        const char* status;
+        const char* price;
+    };
+    const Case cases[] = {
+        {"upgrade_tab_ka", 500, "", "$300"},
+        {"upgrade_tab_ka", 300, "", "$300"},
+        {"upgrade_tab_ka", 249.5f, "Short by $51", "$300"},
+        {"upgrade_tab_kr", 500, "Needs Quick hands", "$100"},
+        {"upgrade_tab_kl", 500, "From level 9", "Free"},
+        {"upgrade_tab_kg", 500, "Gone", "$80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + " with $" + std::to_string(c.money));
+        SetMoney(c.money);
+        VUpgradeTab* tab = Tab(c.tab);
+        ASSERT_NE(tab, nullptr);
+        tab->Refresh();
+        EXPECT_STREQ(TextOf(tab, "txt_status").c_str(), c.status);
+        EXPECT_STREQ(TextOf(tab, "txt_price").c_str(), c.price);
+        EXPECT_STREQ(TextOf(tab, "txt_price_shadow").c_str(), c.price);
+    }
+    // Bought now, the prerequisite opens the other at the next level.
+    SetMoney(500);
+    ASSERT_TRUE(Tab("upgrade_tab_kq")->Purchase());
+    Tab("upgrade_tab_kr")->Refresh();
+    EXPECT_STREQ(TextOf(Tab("upgrade_tab_kr"), "txt_status").c_str(), "Next level");
 }
 
 TEST_F(UpgradeTabTest, HoveringAnAffordableTabPreviewsItsUpgradeUntilThePointerLeaves) {
@@ -241,6 +281,33 @@ TEST_F(UpgradeListTest, AScriptThatMakesNoTabGivesNoTabAndLeaksNothing) {
         EXPECT_FALSE(list->ShowCategory("station"));
         EXPECT_TRUE(list->IsEmpty());
     }
+}
+
+TEST_F(UpgradeListTest, TheWheelOverTheListScrollsItWithOrWithoutATabUnderThePointer) {
+    VUpgradeList* list = MakeList();
+    list->ShowCategory("station");
+    TWindowManager* windows = TWindowManager::GetInstance();
+    auto send = [&](int32_t type, int32_t param) {
+        TPlatformEvent event;
+        event.type = type;
+        event.param = param;
+        // Over the first tab, inside the list's view.
+        event.x = 60;
+        event.y = 30;
+        windows->HandleEvent(event);
+    };
+    const int32_t kWheelForward = 6;
+    const int32_t kWheelBack = 7;
+    send(TPlatformEvent::kMouseButton, kWheelBack);
+    float down = list->GetScrollPosition();
+    EXPECT_GT(down, 0.0f);
+    send(TPlatformEvent::kMouseButton, kWheelForward);
+    EXPECT_FLOAT_EQ(list->GetScrollPosition(), 0.0f);
+    // A tab that the pointer hovers holds the mouse: the wheel still scrolls.
+    send(TPlatformEvent::kMouseMove, 0);
+    ASSERT_TRUE(list->GetTabs().front()->IsHovered());
+    send(TPlatformEvent::kMouseButton, kWheelBack);
+    EXPECT_FLOAT_EQ(list->GetScrollPosition(), down);
 }
 
 TEST_F(UpgradeListTest, ChangingTheCategoryEndsEveryPreview) {

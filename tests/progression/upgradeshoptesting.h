@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app/gamestate.h"
@@ -56,6 +57,7 @@ MakeDialog
         SelectLayer(kAllLayers),
         Text { name = "txt_header", x = 60, y = 0, w = 100, h = 20 },
         Text { name = "txt_content", x = 60, y = 20, w = 100, h = 20 },
+        Text { name = "txt_status", x = 60, y = 40, w = 100, h = 10 },
         Bitmap { name = "img_thumbnail", x = 0, y = 0 },
         Text { name = "txt_price_shadow", x = 1, y = 31, w = 50, h = 18 },
         Text { name = "txt_price", x = 0, y = 30, w = 50, h = 18 },
@@ -114,8 +116,34 @@ protected:
         TMessage message(TMessage::kButtonPress, name, nullptr);
         return window->OnMessage(&message);
     }
+    // The tab's and the shop's texts in the string table.
+    void AddShopStrings() {
+        TStringTable* table = mPlatform->GetData().GetStringTable();
+        const std::pair<const char*, const char*> rows[] = {
+            {"hdr_a", "Faster mixer"},
+            {"txt_a", "Mixes in half the time"},
+            {"hdr_q", "Quick hands"},
+            {"upgrade_free", "Free"},
+            {"upgrade_status_level", "From level %1%"},
+            {"upgrade_status_gone", "Gone"},
+            {"upgrade_status_needs", "Needs %1%"},
+            {"upgrade_status_next", "Next level"},
+            {"upgrade_status_money", "Short by %1%"},
+            {"upgrades_hint", "Point at one"},
+            {"upgrades_notice_money", "Cheapest %1%"},
+            {"upgrades_notice_locked", "None on offer"},
+            {"upgrades_list_empty", "All yours"},
+        };
+        mSheet = "<Workbook><Worksheet><Table>";
+        for (const auto& [label, text] : rows) mSheet += Row(label, text);
+        mSheet += "</Table></Worksheet></Workbook>";
+        RegisterMemoryFile("shop_strings.xml", mSheet.data(), mSheet.size());
+        ASSERT_TRUE(table->AddFile("shop_strings.xml"));
+    }
     static TString TextOf(TWindow* window, const char* name) {
         auto* text = dynamic_cast<TText*>(window->FindChildWindow(name, -1));
         return text ? text->GetText() : TString("(none)");
     }
+
+    std::string mSheet;
 };

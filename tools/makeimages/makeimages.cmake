@@ -47,7 +47,7 @@ set(generated_images
     ${CMAKE_BINARY_DIR}/assets/shop/hud/gauge_anger.png
     ${CMAKE_BINARY_DIR}/assets/shop/machines/icon_infusion_2.png
     ${CMAKE_BINARY_DIR}/assets/ui/plot/continue_down.png
-    ${CMAKE_BINARY_DIR}/assets/ui/upgrades/thumb_station.png
+    ${CMAKE_BINARY_DIR}/assets/ui/upgrades/thumb_kstation1.png
     ${CMAKE_BINARY_DIR}/assets/shop/background/steam.xml
     ${CMAKE_BINARY_DIR}/assets/anim/machines/delivery/zepp_pickup.xml
     ${CMAKE_BINARY_DIR}/assets/ui/map/pin_badge.xml)

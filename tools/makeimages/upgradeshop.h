@@ -1,6 +1,6 @@
 // The upgrade shop's pictures: the four looks of an upgrade's tab, its buy
-// button, the category toggles, the list's scroll bar and a thumbnail for
-// each kind of upgrade.
+// button, the category toggles, the list's scroll bar and a thumbnail of
+// its own for each upgrade of the catalogues ("thumb_kmixer1.png").
 #pragma once
 
 #include <string>
