@@ -175,7 +175,7 @@ void VTutorialManager::EndTutorial(const std::shared_ptr<VTutorial>& tutorial) {
 // Running
 
 bool VTutorialManager::IsInputAllowed() const {
-    return mInputAllowed || (mActive && !mActive->IsFinished());
+    return mActive && !mActive->IsFinished();
 }
 
 bool VTutorialManager::OfferMessage(TMessage* message) {

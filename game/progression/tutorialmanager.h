@@ -65,9 +65,8 @@ public:
     void ShowTutorial(const std::shared_ptr<VTutorial>& tutorial);
     // Only for the active tutorial.
     void EndTutorial(const std::shared_ptr<VTutorial>& tutorial);
-    // True while a tutorial runs (or the test switch is on).
+    // True while a tutorial runs.
     bool IsInputAllowed() const;
-    void SetInputAllowed(bool allowed) { mInputAllowed = allowed; }
     // Hands a message to the active tutorial; false without one.
     bool OfferMessage(TMessage* message);
 
@@ -92,6 +91,5 @@ private:
     bool mShown = true;
     std::shared_ptr<VLevel> mLevel;
     std::shared_ptr<VTutorial> mActive;
-    bool mInputAllowed = false;
     TriggerObserver mTriggerObserver;
 };
