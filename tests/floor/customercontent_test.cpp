@@ -79,7 +79,9 @@ TEST_F(CustomerContentTest, EveryLocationBringsItsOwnKindsToEachOfItsLevels) {
         for (const auto& [kind, customer] : here->GetLevelTypes()) {
             EXPECT_TRUE(seen.insert(kind.c_str()).second) << kind.c_str() << " is not this location's own";
             own.insert(kind.c_str());
-            for (const auto& [part, child] : here->CreateCustomer(kind)->GetStaticChildren()) {
+            std::shared_ptr<VCustomer> made = here->CreateCustomer(kind);
+            ASSERT_NE(made, nullptr) << kind.c_str();
+            for (const auto& [part, child] : made->GetStaticChildren()) {
                 EXPECT_NE(child->GetTexture(), nullptr) << kind.c_str() << " " << part.c_str();
             }
         }
