@@ -27,8 +27,10 @@ public:
     RunningTutorial& operator=(const RunningTutorial&) = delete;
 
     void Start() {
-        // In every game mode.
-        const char kTutorials[] = "tutorials = { held = { modes = { 0, 1, 2, 3 }, steps = { { w = 10, h = 10 } } } }";
+        // In every game mode; it holds the game without pausing the floor.
+        const char kTutorials[] =
+            "tutorials = { held = { modes = { 0, 1, 2, 3 }, pause = false, "
+            "steps = { { w = 10, h = 10, pause = false } } } }";
         ASSERT_EQ(mScript.DoLuaString(kTutorials), 0);
         std::shared_ptr<VLuaStyle> style = VLuaStyle::Create(mScript.GetGlobalTable("tutorials"), nullptr);
         std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
