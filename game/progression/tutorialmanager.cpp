@@ -18,6 +18,8 @@
 namespace {
 
 const char kShowTutorialsBlock[] = "show_tutorials";
+// The byte of the player's block that keeps a tutorial's state.
+const char kSlotKey[] = "slot";
 
 std::shared_ptr<RIntBlock> ShowTutorialsBlock() {
     VGame* game = VGame::Get();
@@ -47,22 +49,31 @@ void VTutorialManager::LoadTutorials(TLuaTable* tutorials, const std::shared_ptr
     if (!tutorials) {
         DebugLog("VTutorialManager::LoadTutorials: no tutorials table");
     } else {
-        // By name first, so the slots do not depend on the table's own order.
         std::map<TString, std::unique_ptr<TLuaTable>> described;
         ForEachTableEntry(*tutorials, [&described](const TString& key, const TLuaObjectWrapper& value) {
             if (!value.IsTable()) return;
             value.Push();
             described[LowerCase(key)] = std::make_unique<TLuaTable>(value.GetState());
         });
-        int slot = 0;
+        std::set<int> taken;
         for (auto& [name, table] : described) {
-            auto tutorial = VTutorial::Create(name, slot++);
-            tutorial->Load(VLuaStyle::Create(table.release(), parent));
+            std::shared_ptr<VLuaStyle> style = VLuaStyle::Create(table.release(), parent);
+            auto tutorial = VTutorial::Create(name, TakeSlot(name, *style, taken));
+            tutorial->Load(style);
             tutorial->Reset();
             mTutorials[name] = tutorial;
         }
     }
     LoadProgress();
+}
+
+int VTutorialManager::TakeSlot(const TString& name, const VLuaStyle& description, std::set<int>& taken) {
+    int slot = description.HasKey(kSlotKey) ? description.GetInt(kSlotKey, kNoSlot) : kNoSlot;
+    if (slot < 0 || !taken.insert(slot).second) {
+        DebugLog("VTutorialManager::LoadTutorials: '%s' has no slot of its own; its state is not saved", name.c_str());
+        return kNoSlot;
+    }
+    return slot;
 }
 
 std::shared_ptr<VTutorial> VTutorialManager::FindTutorial(const TString& name) {
@@ -164,7 +175,7 @@ void VTutorialManager::EndTutorial(const std::shared_ptr<VTutorial>& tutorial) {
 // Running
 
 bool VTutorialManager::IsInputAllowed() const {
-    return mInputAllowed || (mActive && !mActive->IsFinished());
+    return mActive && !mActive->IsFinished();
 }
 
 bool VTutorialManager::OfferMessage(TMessage* message) {

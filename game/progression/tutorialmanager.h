@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "foundation/tstring.h"
 #include "game/shell/managersingleton.h"
@@ -27,8 +28,11 @@ public:
     virtual ~VTutorialManager();
 
     // Replaces the tutorials by the table's entries that are tables, each
-    // described with the parent style as fallback; their slots in the
-    // player's block follow the names' order. Then LoadProgress.
+    // described with the parent style as fallback. Each keeps its state in
+    // the byte of the player's block its own "slot" names, so adding or
+    // renaming a tutorial moves no other; one without a slot, or with one
+    // taken by a tutorial earlier in name order, keeps it in memory only.
+    // Then LoadProgress.
     virtual void LoadTutorials(TLuaTable* tutorials, const std::shared_ptr<VLuaStyle>& parent);
     // Empty for a name without a tutorial.
     virtual std::shared_ptr<VTutorial> FindTutorial(const TString& name);
@@ -61,9 +65,8 @@ public:
     void ShowTutorial(const std::shared_ptr<VTutorial>& tutorial);
     // Only for the active tutorial.
     void EndTutorial(const std::shared_ptr<VTutorial>& tutorial);
-    // True while a tutorial runs (or the test switch is on).
+    // True while a tutorial runs.
     bool IsInputAllowed() const;
-    void SetInputAllowed(bool allowed) { mInputAllowed = allowed; }
     // Hands a message to the active tutorial; false without one.
     bool OfferMessage(TMessage* message);
 
@@ -77,13 +80,16 @@ private:
     friend class VManagerSingleton<VTutorialManager>;
     VTutorialManager();
 
+    static constexpr int kNoSlot = -1;
+
     int GetLevelNumber() const;
+    // The description's slot when no other tutorial took it, else kNoSlot.
+    static int TakeSlot(const TString& name, const VLuaStyle& description, std::set<int>& taken);
 
     std::shared_ptr<VSpriteManager> mSpriteManager;
     TutorialMap mTutorials;
     bool mShown = true;
     std::shared_ptr<VLevel> mLevel;
     std::shared_ptr<VTutorial> mActive;
-    bool mInputAllowed = false;
     TriggerObserver mTriggerObserver;
 };

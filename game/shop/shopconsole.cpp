@@ -21,6 +21,7 @@ namespace {
 
 const char kConsoleScript[] = "scripts/console.lua";
 const char kConsoleWindow[] = "console_window";
+const char kConsoleEdit[] = "console_edit";
 // The jumped-to level replaces the one on this screen, as a replay does, so
 // leaving it returns where the screen came from.
 const char kJumpCommand[] = "LevelSetup(); ReadyForPrelevel(); InsideGame(true);";
@@ -59,7 +60,11 @@ VConsoleLine ParseConsoleLine(const TString& line) {
     return parsed;
 }
 
-bool VShopConsole::Open() {
+bool VShopConsole::Toggle() {
+    if (FindConsole()) {
+        Close();
+        return true;
+    }
     TWindowManager* windows = TWindowManager::GetInstance();
     if (!windows) return true;
     auto* holder = new TWindow();
@@ -94,13 +99,34 @@ void VShopConsole::DoCommand(const TString& line) {
     DebugLog("VShopConsole: unknown command \"%s\"", parsed.command.c_str());
 }
 
-void VShopConsole::CloseConsole(const Arguments&) {
+TWindow* VShopConsole::FindConsole() const {
     TWindow* parent = mScreen.GetParent();
     TWindow* console = parent ? parent->FindChildWindow(kConsoleWindow, 1) : nullptr;
+    return console == parent ? nullptr : console;
+}
+
+void VShopConsole::Close() {
+    TWindow* console = FindConsole();
     TWindowManager* windows = TWindowManager::GetInstance();
-    if (!console || console == parent || !windows) return;
-    parent->RemoveChild(console);
+    if (!console || !windows) return;
+    console->GetParent()->RemoveChild(console);
     windows->DestroyWindowDeferred(console);
+    // The keys, Ctrl+C among them, go to the level screen again.
+    windows->SetFocus(&mScreen);
+}
+
+void VShopConsole::CloseConsole(const Arguments&) { Close(); }
+
+void VShopConsole::KeepKeys() {
+    TWindowManager* windows = TWindowManager::GetInstance();
+    if (!windows || !windows->GetTopModal() || windows->GetTopModal() != mScreen.GetParentModal()) return;
+    TWindow* console = FindConsole();
+    TWindow* edit = console ? console->FindChildWindow(kConsoleEdit, -1) : nullptr;
+    if (edit && windows->GetFocus() != edit) {
+        windows->SetFocus(edit);
+    } else if (!edit && !windows->GetFocus()) {
+        windows->SetFocus(&mScreen);
+    }
 }
 
 void VShopConsole::TintChocolates(const Arguments& arguments) {

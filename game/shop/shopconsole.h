@@ -9,6 +9,7 @@
 #include "foundation/tstring.h"
 
 class ShopWindow;
+class TWindow;
 
 // A console line: the command word before the first blank, lower-cased,
 // and the words after it; blanks in a row make no empty word.
@@ -22,10 +23,16 @@ class VShopConsole {
 public:
     explicit VShopConsole(ShopWindow& screen) : mScreen(screen) {}
 
-    // Runs the console script in a plain window and moves its
-    // "console_window" to the screen's parent; each call opens another.
-    // The key is always taken.
-    bool Open();
+    // Closes the open console; else runs the console script in a plain
+    // window and moves its "console_window" to the screen's parent. The key
+    // is always taken.
+    bool Toggle();
+    // The open console goes and the level screen takes the keys.
+    void Close();
+    // While the level's dialog is on top, the open console's edit line
+    // holds the keys; without a console the level screen takes them once
+    // no window holds them (a window over the floor has gone).
+    void KeepKeys();
     // One line typed into the console. Too few arguments, unknown sprites
     // and text that is no number (read as 0) change nothing harmful; an
     // unknown command is logged.
@@ -37,6 +44,8 @@ public:
 private:
     using Arguments = std::vector<TString>;
 
+    // The console beside the level screen, or null.
+    TWindow* FindConsole() const;
     void CloseConsole(const Arguments& arguments);
     void TintChocolates(const Arguments& arguments);
     void SetNamedValue(const Arguments& arguments);

@@ -236,6 +236,7 @@ bool ShopWindow::Animate() {
         return true;
     }
     if (mLevelEnded) return false;
+    mConsole.KeepKeys();
     uint32_t now = ClockTime();
     UpdateStart(now);
     mLastTickTime = now;
@@ -259,7 +260,7 @@ bool ShopWindow::Animate() {
 }
 
 bool ShopWindow::OnKeyDown(int key, int modifiers) {
-    if ((key == 'c' || key == 'C') && (modifiers & VSpriteManager::kCtrlFlag) != 0) return mConsole.Open();
+    if ((key == 'c' || key == 'C') && (modifiers & VSpriteManager::kCtrlFlag) != 0) return mConsole.Toggle();
     return VSpriteWindow::OnKeyDown(key, modifiers);
 }
 
@@ -652,6 +653,8 @@ void ShopWindow::StepEndlessDifficulty(uint32_t elapsed) {
 void ShopWindow::EndLevel() {
     if (!mLevel || mLevelEnded) return;
     mLevelEnded = true;
+    // Nothing of the console stays under the end dialog.
+    mConsole.Close();
     if (mEndless) {
         EndEndlessLevel(GetLevelTimer());
         return;

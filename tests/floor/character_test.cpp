@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/floor/floortesting.h"
+#include "tests/progression/runningtutorial.h"
 
 namespace {
 
@@ -128,7 +129,8 @@ TEST_F(CharacterTest, RepeatedDestinationsAreQueuedUnlessATutorialHoldsTheGame) 
         SCOPED_TRACE(c.holding);
         std::shared_ptr<ZoneController> zones = Zones(AvatarRow(3));
         std::shared_ptr<Walker> walker = Placed(zones, "p0");
-        VTutorialManager::Get()->SetInputAllowed(c.holding);
+        RunningTutorial tutorial;
+        if (c.holding) tutorial.Start();
         walker->GoTo(Avatar(zones, "p2"));
         for (const char* name : {"p2", "p1", "p1", "p2", "p1"}) walker->QueueGoTo(Avatar(zones, name));
         walker->QueueGoTo(nullptr);

@@ -1,11 +1,14 @@
-// The shipped customers of the first location, as the build leaves them in
-// its assets: every kind's body, faces and idle sheets, and the art every
-// customer shows, load and line up.
+// The shipped customers, as the build leaves them in its assets: every kind's
+// body, faces and idle sheets, and the art every customer shows, load and
+// line up; each location has kinds of its own, which come to its levels.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "foundation/virtualfiles.h"
+#include "game/level/customerdata.h"
+#include "game/level/level.h"
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
 #include "graphics/animatedtexture.h"
@@ -54,6 +57,46 @@ TEST_F(CustomerContentTest, EveryKindShowsItsBodyFacesAndIdles) {
             ASSERT_NE(child->GetAnimatedTexture(), nullptr) << name.c_str();
             EXPECT_EQ(child->GetAnimatedTexture()->GetFrameCount(), 8) << name.c_str();
         }
+    }
+}
+
+// Each location declares two kinds no other location or the common ones
+// have, drawn like the rest, and each of its ten levels sends at least one
+// of them among kinds that exist there.
+TEST_F(CustomerContentTest, EveryLocationBringsItsOwnKindsToEachOfItsLevels) {
+    const char* const kLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};
+    const int kLevelsPerLocation = 10;
+    std::set<std::string> seen;
+    for (const auto& [name, customer] : vendor->GetCommonTypes()) seen.insert(name.c_str());
+    int first = 1;
+    for (const char* location : kLocations) {
+        SCOPED_TRACE(location);
+        DefineShippedLocation(location);
+        std::shared_ptr<VCustomerVendor> here = VCustomerVendor::Create();
+        here->LoadCommonTypes(Describe("posse"));
+        here->LoadLevelTypes(Describe("customers"));
+        std::set<std::string> own;
+        for (const auto& [kind, customer] : here->GetLevelTypes()) {
+            EXPECT_TRUE(seen.insert(kind.c_str()).second) << kind.c_str() << " is not this location's own";
+            own.insert(kind.c_str());
+            std::shared_ptr<VCustomer> made = here->CreateCustomer(kind);
+            ASSERT_NE(made, nullptr) << kind.c_str();
+            for (const auto& [part, child] : made->GetStaticChildren()) {
+                EXPECT_NE(child->GetTexture(), nullptr) << kind.c_str() << " " << part.c_str();
+            }
+        }
+        EXPECT_EQ(own.size(), 2u);
+        for (int number = first; number < first + kLevelsPerLocation; ++number) {
+            auto level = ZqLevel::Create(number, TString::Format("levels/level%.2i.xml", number));
+            int owned = 0;
+            for (const std::shared_ptr<VCustomerData>& customer : level->GetCustomers()) {
+                EXPECT_NE(here->CreateCustomer(customer->GetType()), nullptr)
+                    << "level " << number << " " << customer->GetType().c_str();
+                owned += static_cast<int>(own.count(customer->GetType().c_str()));
+            }
+            EXPECT_GT(owned, 0) << "level " << number;
+        }
+        first += kLevelsPerLocation;
     }
 }
 

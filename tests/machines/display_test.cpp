@@ -10,6 +10,7 @@
 
 #include "game/sprites/spritemanager.h"
 #include "tests/machines/specialstationtesting.h"
+#include "tests/progression/runningtutorial.h"
 
 namespace {
 
@@ -175,7 +176,8 @@ TEST_F(DisplayTest, ARunningTutorialLetsTheShelvedChocolateBeClicked) {
     sprites->SetInputRestricted(true);
     for (bool tutorial : {false, true}) {
         SCOPED_TRACE(tutorial);
-        VTutorialManager::Get()->SetInputAllowed(tutorial);
+        RunningTutorial running;
+        if (tutorial) running.Start();
         std::shared_ptr<VDisplay> shelf = Shelf();
         shelf->SetManager(sprites);
         std::shared_ptr<VChocolate> chocolate = Finished();
@@ -184,7 +186,6 @@ TEST_F(DisplayTest, ARunningTutorialLetsTheShelvedChocolateBeClicked) {
         ASSERT_EQ(shelf->GetSlots()[0], chocolate);
         EXPECT_EQ(sprites->Accepts(chocolate), tutorial);
     }
-    VTutorialManager::Get()->SetInputAllowed(false);
 }
 
 }  // namespace

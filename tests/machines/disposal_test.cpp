@@ -9,6 +9,7 @@
 
 #include "game/shell/valuemanager.h"
 #include "tests/machines/specialstationtesting.h"
+#include "tests/progression/runningtutorial.h"
 
 namespace {
 
@@ -63,14 +64,14 @@ TEST_F(DisposalTest, DisposalsInATutorialCountForTheLevelOnly) {
         std::shared_ptr<VValueManager> values = VValueManager::Get();
         values->SetValue("num_disposed", 0, false);
         values->SetValue("disposed_this_level", 0, false);
-        VTutorialManager::Get()->SetInputAllowed(c.tutorial);
+        RunningTutorial tutorial;
+        if (c.tutorial) tutorial.Start();
         std::shared_ptr<VPlayer> player = Player();
         player->PickUp(VCarriable::Create(1));
         Bin()->Interact(player, nullptr);
         EXPECT_EQ(values->GetInt("num_disposed", -1), c.total);
         EXPECT_EQ(values->GetInt("disposed_this_level", -1), 1);
     }
-    VTutorialManager::Get()->SetInputAllowed(false);
 }
 
 TEST_F(DisposalTest, ABinNotOwnedIsHidden) {

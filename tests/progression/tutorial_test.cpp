@@ -71,8 +71,9 @@ TEST_F(TutorialTest, CanStartFollowsStateTryOnceAndRepeatable) {
     }
 }
 
-TEST_F(TutorialTest, StatesAreSavedAtTheSlotsOfTheNamesOrderAndOnlyRaised) {
-    Load("tutorials = { zeta = {}, Alpha = {}, mid = {} }");
+TEST_F(TutorialTest, StatesAreSavedAtTheirOwnSlotsAndOnlyRaised) {
+    const char kTutorials[] = "tutorials = { zeta = { slot = 2 }, Alpha = { slot = 0 }, mid = { slot = 1 } }";
+    Load(kTutorials);
     EXPECT_EQ(Find("alpha")->GetSlot(), 0);
     EXPECT_EQ(Find("mid")->GetSlot(), 1);
     EXPECT_EQ(Find("zeta")->GetSlot(), 2);
@@ -88,9 +89,46 @@ TEST_F(TutorialTest, StatesAreSavedAtTheSlotsOfTheNamesOrderAndOnlyRaised) {
     // Saved: a new load of the player's blocks finds it.
     Find("zeta")->RaiseState(VTutorial::kStarted, true);
     VGame::Get()->LoadUserProgress();
-    Load("tutorials = { zeta = {}, Alpha = {}, mid = {} }");
+    Load(kTutorials);
     EXPECT_EQ(Find("zeta")->GetState(), VTutorial::kStarted);
     EXPECT_EQ(Find("alpha")->GetState(), VTutorial::kNeverStarted);
+}
+
+// A tutorial added under a name that sorts first moves no saved state.
+TEST_F(TutorialTest, AnAddedTutorialLeavesTheOthersWithTheirSavedStates) {
+    Load("tutorials = { mid = { slot = 0 }, zeta = { slot = 1 } }");
+    Find("mid")->RaiseState(VTutorial::kCompleted, true);
+    Find("zeta")->RaiseState(VTutorial::kStarted, true);
+    VGame::Get()->LoadUserProgress();
+    Load("tutorials = { mid = { slot = 0 }, zeta = { slot = 1 }, alpha = { slot = 2 } }");
+    EXPECT_EQ(Find("alpha")->GetState(), VTutorial::kNeverStarted);
+    EXPECT_EQ(Find("mid")->GetState(), VTutorial::kCompleted);
+    EXPECT_EQ(Find("zeta")->GetState(), VTutorial::kStarted);
+}
+
+// Without a slot of its own a tutorial's state lives in memory only: it
+// overwrites no other tutorial's byte.
+TEST_F(TutorialTest, ATutorialWithoutASlotOfItsOwnSavesNothing) {
+    const struct {
+        const char* tutorials;
+        const char* unsaved;
+    } kCases[] = {
+        {"tutorials = { keep = { slot = 0 }, none = {} }", "none"},
+        {"tutorials = { keep = { slot = 0 }, negative = { slot = -1 } }", "negative"},
+        {"tutorials = { keep = { slot = 0 }, twin = { slot = 0 } }", "twin"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.tutorials);
+        Progress()->WriteByte(0, VTutorial::kStarted);
+        Load(c.tutorials);
+        EXPECT_EQ(Find("keep")->GetSlot(), 0);
+        std::shared_ptr<VTutorial> unsaved = Find(c.unsaved);
+        unsaved->RaiseState(VTutorial::kCompleted, true);
+        EXPECT_EQ(unsaved->GetState(), VTutorial::kCompleted);
+        EXPECT_EQ(Find("keep")->GetState(), VTutorial::kStarted);
+        EXPECT_EQ(Progress()->ReadByte(0), VTutorial::kStarted);
+        EXPECT_TRUE(mLog.Contains(std::string("'") + c.unsaved + "' has no slot of its own"));
+    }
 }
 
 TEST_F(TutorialTest, UnknownStateBytesReadAsNeverStarted) {
@@ -98,7 +136,7 @@ TEST_F(TutorialTest, UnknownStateBytesReadAsNeverStarted) {
     const int kStates[] = {0, 1, 0, 3, 0, 0};
     for (int n = 0; n < 6; ++n) {
         Progress()->WriteByte(0, static_cast<uint8_t>(kBytes[n]));
-        Load("tutorials = { t = {} }");
+        Load("tutorials = { t = { slot = 0 } }");
         EXPECT_EQ(Find("t")->GetState(), kStates[n]) << "byte " << kBytes[n];
     }
 }
@@ -107,7 +145,7 @@ TEST_F(TutorialTest, ASlotPastTheBlockKeepsItsStateInMemoryOnly) {
     // A stored entry shorter than the block's 50 bytes.
     Progress()->Resize(2);
     Progress()->Save();
-    Load("tutorials = { a = {}, b = {}, c = {} }");
+    Load("tutorials = { a = { slot = 0 }, b = { slot = 1 }, c = { slot = 2 } }");
     std::shared_ptr<VTutorial> c = Find("c");
     ASSERT_EQ(c->GetSlot(), 2);
     c->RaiseState(VTutorial::kCompleted, true);
@@ -119,7 +157,7 @@ TEST_F(TutorialTest, ASlotPastTheBlockKeepsItsStateInMemoryOnly) {
 }
 
 TEST_F(TutorialTest, WithoutStepsStartingCompletesAtOnce) {
-    Load("tutorials = { t = {} }");
+    Load("tutorials = { t = { slot = 0 } }");
     std::shared_ptr<VTutorial> tutorial = Find("t");
     EXPECT_TRUE(tutorial->Start(true));
     EXPECT_TRUE(tutorial->IsFinished());
@@ -137,7 +175,8 @@ TEST_F(TutorialTest, StartingAtTheEndSkipsEveryStep) {
 }
 
 TEST_F(TutorialTest, StepsFollowOneAnotherAndTheStateRises) {
-    Load("tutorials = { t = { modes = { 0 }, steps = { { w = 10, h = 10, x = 5, y = 7 }, { w = 20, h = 30 } } } }");
+    Load("tutorials = { t = { slot = 0, modes = { 0 }, "
+         "steps = { { w = 10, h = 10, x = 5, y = 7 }, { w = 20, h = 30 } } } }");
     std::shared_ptr<VTutorial> tutorial = Find("t");
     EXPECT_EQ(tutorial->GetCurrentStepRect(), TRect(0, 0, 0, 0));
     tutorials->StartTutorial("t");

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <utility>
+
 #include "core/app/message.h"
 #include "game/level/level.h"
 #include "game/shell/game.h"
@@ -14,6 +19,12 @@ namespace {
 
 class TutorialManagerTest : public TutorialFixture {
 protected:
+    static std::string ReadShipped(const std::string& name) {
+        std::ifstream file(std::string(VANDERMOOT_ASSETS) + "/" + name, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
     // Tutorials started by customers: "any" by every one, "named" only by "ann".
     void LoadCustomerTutorials() {
         Load(R"(tutorials = {
@@ -28,6 +39,22 @@ protected:
              "', 1 } } }, { w = 10, h = 10 } } } }");
     }
 };
+
+// The bytes of the player's block that keep the shipped tutorials' states;
+// a new tutorial takes a new slot and joins this table.
+TEST_F(TutorialManagerTest, TheShippedTutorialsKeepTheSlotsOfTheirSavedStates) {
+    const std::pair<const char*, int> kSavedSlots[] = {
+        {"tutorial_endless_2", 0}, {"tutorial_intro", 1},   {"tutorial_machines", 2},
+        {"tutorial_upgrades", 3},  {"tutorial_zepplin", 4},
+    };
+    Load("tutorials = (function() " + ReadShipped("scripts/shop/tutorials.lua") + "\nend)()");
+    EXPECT_EQ(tutorials->GetTutorials().size(), std::size(kSavedSlots));
+    for (const auto& [name, slot] : kSavedSlots) {
+        std::shared_ptr<VTutorial> tutorial = Find(name);
+        ASSERT_TRUE(tutorial) << name;
+        EXPECT_EQ(tutorial->GetSlot(), slot) << name;
+    }
+}
 
 TEST_F(TutorialManagerTest, ANameWithoutTutorialIsNotAdded) {
     Load("tutorials = { one = { modes = { 0 } } }");
@@ -141,7 +168,7 @@ TEST_F(TutorialManagerTest, ModesLevelsAndProgressDecideTheStart) {
 }
 
 TEST_F(TutorialManagerTest, WithTutorialsOffATutorialCountsAsSeenWithoutWindow) {
-    Load("tutorials = { t = { modes = { 0 }, steps = { { w = 10, h = 10 } } } }");
+    Load("tutorials = { t = { slot = 0, modes = { 0 }, steps = { { w = 10, h = 10 } } } }");
     tutorials->SetTutorialsShown(false, true);
     tutorials->StartTutorial("t");
     EXPECT_FALSE(tutorials->GetActiveTutorial());

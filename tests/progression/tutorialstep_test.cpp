@@ -161,7 +161,7 @@ TEST_F(TutorialStepTest, TheStepButtonAndTheDismissButtonPostPresses) {
     std::shared_ptr<VTutorial> tutorial = Started(
         "{ w = 300, h = 100, trigger_objects = { { 'tutorial_next', 1 } }, button = { name = 'tutorial_next' } },"
         "{ w = 300, h = 100, duration = 100 }, { w = 300, h = 100 }",
-        "skip = { name = 'tutorial_skip' },");
+        "slot = 0, skip = { name = 'tutorial_skip' },");
     Play(530);
     tutorial->GetStep(1)->GetButton()->OnClick();
     Deliver();

@@ -185,18 +185,24 @@ TEST_F(ConsoleTest, MinutesMoveTheLevelClockWithinItsRange) {
     }
 }
 
-TEST_F(ConsoleTest, CtrlCOpensANewConsoleEachTimeAndCloseConsoleRemovesOne) {
+TEST_F(ConsoleTest, CtrlCOpensOneConsoleAndClosesItAsCloseConsoleDoesHandingTheKeysBack) {
     AddFile("scripts/console.lua",
             "MakeDialog { Window { name = 'console_frame', Window { name = 'console_window', w = 10, h = 10 } } }");
     EXPECT_FALSE(screen->OnKeyDown('C', 0));
     EXPECT_FALSE(screen->OnKeyDown('x', VSpriteManager::kCtrlFlag));
     EXPECT_EQ(Consoles(), 0);
     EXPECT_TRUE(screen->OnKeyDown('C', VSpriteManager::kCtrlFlag));
-    EXPECT_TRUE(screen->OnKeyDown('c', VSpriteManager::kCtrlFlag | 1));
-    EXPECT_EQ(Consoles(), 2);
-    EXPECT_EQ(dialog->FindChildWindow("console_frame", -1), nullptr);
-    Command("closeconsole");
     EXPECT_EQ(Consoles(), 1);
+    EXPECT_EQ(dialog->FindChildWindow("console_frame", -1), nullptr);
+    EXPECT_TRUE(screen->OnKeyDown('c', VSpriteManager::kCtrlFlag | 1));
+    EXPECT_EQ(Consoles(), 0);
+    EXPECT_EQ(TWindowManager::GetInstance()->GetFocus(), screen);
+    EXPECT_TRUE(screen->OnKeyDown('C', VSpriteManager::kCtrlFlag));
+    EXPECT_EQ(Consoles(), 1);
+    TWindowManager::GetInstance()->SetFocus(dialog->FindChildWindow("console_window", 1));
+    Command("closeconsole");
+    EXPECT_EQ(Consoles(), 0);
+    EXPECT_EQ(TWindowManager::GetInstance()->GetFocus(), screen);
 }
 
 TEST_F(ConsoleTest, AConsoleScriptWithoutItsWindowIsLoggedAndTheKeyTaken) {

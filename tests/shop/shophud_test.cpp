@@ -10,6 +10,7 @@
 #include "game/level/levelmanager.h"
 #include "game/progression/tutorialmanager.h"
 #include "game/sprites/spritemanager.h"
+#include "tests/progression/runningtutorial.h"
 #include "tests/shop/leveltesting.h"
 
 namespace {
@@ -112,10 +113,11 @@ TEST_F(ShopHudTest, TheClockStopsWhileTheFloorIsPausedOrATutorialHoldsTheGame) {
     screen->GetSpriteManager()->SetPaused(false);
     hud->Update();
     EXPECT_TRUE(timer->IsRunning());
-    VTutorialManager::Get()->SetInputAllowed(true);
+    RunningTutorial tutorial;
+    tutorial.Start();
     hud->Update();
     EXPECT_FALSE(timer->IsRunning());
-    VTutorialManager::Get()->SetInputAllowed(false);
+    tutorial.Stop();
     hud->Update();
     EXPECT_TRUE(timer->IsRunning());
 }

@@ -14,6 +14,17 @@
 
 namespace {
 
+// Every window class the game's scripts make by name.
+const char* const kScriptWindowClasses[] = {
+    "TMainMenu", "TOptions", "TSlider", "TChoosePlayer", "TCredits", "RGame", "RScorer", "RTimer", "RDisableButton",
+    "RSpriteLayer", "RAdapt", "RWindow", "RParentButton", "RScrollable", "RBounceWindow", "RButtonedSlider",
+    "RJustified", "RAlert", "RTextEditDisable", "RActiveTextLayer", "RShrinkText", "KSplit9Image", "RSplit9Text",
+    "RSplit9Expander", "KBar", "KSweepDial", "RCursor", "KDial", "VSpriteWindow", "VTintWindow", "ShopWindow",
+    "VObjectWindow", "VHelpWindow", "BLayeredWindow", "VUpsellWindow", "VChooseAchievements", "VRewardsWindow",
+    "VRewardNotify", "HiscoreWindow", "VQuestWindow", "VRegister", "VShopHud", "VPlotWindow", "VPrelevelWindow",
+    "VUpgradeList", "VUpgradeTab", "VWorldMap",
+};
+
 // Counts the key presses that reach it.
 class KeyWindow : public TWindow {
 public:
@@ -186,9 +197,7 @@ TEST_F(GameMainTest, SetUpFixesItsSettingsAndMakesTheGame) {
     // The first start is full screen.
     EXPECT_TRUE(mPlatform->IsFullScreen());
     EXPECT_NE(RTransitionManager::Get(), nullptr);
-    for (const char* windowClass :
-         {"TSlider", "RGame", "RScorer", "RAdapt", "RWindow", "RAlert", "RShrinkText", "KSplit9Image", "KBar",
-          "VTintWindow", "VSpriteWindow", "VObjectWindow", "ShopWindow"}) {
+    for (const char* windowClass : kScriptWindowClasses) {
         EXPECT_EQ(Eval(std::string("type(") + windowClass + ")"), "function") << windowClass;
     }
     EXPECT_TRUE(mLog.Contains("scripts/mainloop.lua did not run"));

@@ -107,14 +107,28 @@ protected:
     }
 
     // Ctrl+C on the level screen.
-    void OpenConsole() {
+    void PressCtrlC() {
         TPlatformEvent ctrlC;
         ctrlC.type = TPlatformEvent::kKeyDown;
         ctrlC.param = 'C';
         ctrlC.extra = 2;
         HandleGameEvent(mPlatform.get(), ctrlC);
         RunFor(100);
+    }
+    void OpenConsole() {
+        PressCtrlC();
         ASSERT_NE(FindInTop("console_window"), nullptr);
+    }
+    // The consoles beside the level screen.
+    static int Consoles(ShopWindow* shop) {
+        const TWindow::ChildList& beside = shop->GetParent()->GetChildren();
+        return static_cast<int>(std::count_if(beside.begin(), beside.end(), [](TWindow* window) {
+            return window->GetName() == TString("console_window");
+        }));
+    }
+    static std::string Focused() {
+        TWindow* focus = TWindowManager::GetInstance()->GetFocus();
+        return focus ? focus->GetName().c_str() : "(none)";
     }
 
     void Cheat(const char* line) {
@@ -292,6 +306,8 @@ TEST_F(PlayLevelTest, TheOpeningEpisodeIsToldOnceBeforeTheFirstLevel) {
     ASSERT_TRUE(RunUntilGone("plot_window"));
     RunFor(3000);
     EXPECT_TRUE(shop->GetLevelTimer()->IsRunning());
+    // The keys, Ctrl+C among them, reach the level again.
+    EXPECT_EQ(Focused(), "shop");
     EXPECT_EQ(GetPlayerBinaryBlock("plot_grytviken")->ReadByte(0), 1);
 
     const size_t modals = TWindowManager::GetInstance()->GetModalStack().size();
@@ -451,6 +467,46 @@ TEST_F(PlayLevelTest, TheConsolesJumpReplacesTheLevelAndItsNextGoesBackToTheMap)
     EXPECT_EQ(LevelScreens(), 0u);
     EXPECT_EQ(VLevelManager::Get()->GetHighestComplete(), 10);
     EXPECT_EQ(VLevelManager::Get()->GetCurrentLevel(), 11);
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// Ctrl+C opens the console with its line ready for typing and closes it
+// again; the level's end takes it away, and after Replay it opens as before.
+TEST_F(PlayLevelTest, CtrlCOpensAndClosesTheConsoleWhichLeavesWithTheLevelAndOpensAfterReplay) {
+    ShopWindow* shop = PlayFromTheMenu();
+    ASSERT_NE(shop, nullptr);
+    RunFor(1500);
+    OpenConsole();
+    EXPECT_EQ(Focused(), "console_edit");
+    PressCtrlC();
+    EXPECT_EQ(Consoles(shop), 0);
+    OpenConsole();
+    EXPECT_EQ(Consoles(shop), 1);
+    EXPECT_EQ(Focused(), "console_edit");
+    // A jump shows the upgrade shop over the level; after it the console
+    // takes the typing again.
+    Cheat("cheat 5 3");
+    Cheat("cheat 4 4");
+    ASSERT_TRUE(RunUntilShown("prelevel"));
+    Click(FindInTop("done"));
+    ASSERT_TRUE(RunUntilGone("prelevel"));
+    RunFor(500);
+    ASSERT_EQ(shop->GetLevel()->GetNumber(), 4);
+    EXPECT_EQ(Consoles(shop), 1);
+    EXPECT_EQ(Focused(), "console_edit");
+    Cheat("cheat 1");
+    ASSERT_TRUE(RunUntilShown("endlevel"));
+    EXPECT_EQ(Consoles(shop), 0);
+    // The fourth level is played again after its upgrade shop.
+    Click(FindInTop("replay"));
+    ASSERT_TRUE(RunUntilShown("prelevel"));
+    Click(FindInTop("done"));
+    ASSERT_TRUE(RunUntilGone("prelevel"));
+    RunFor(1500);
+    ASSERT_FALSE(shop->HasLevelEnded());
+    OpenConsole();
+    EXPECT_EQ(Consoles(shop), 1);
+    EXPECT_EQ(Focused(), "console_edit");
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 

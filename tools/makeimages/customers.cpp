@@ -45,6 +45,27 @@ std::vector<Kind> Kinds() {
          Colour(214, 166, 130), Colour(120, 110, 100)},
         {"scientist", Colour(196, 48, 44), Colour(80, 160, 170), Hat::kHood, Colour(196, 48, 44), Colour(246, 214, 190),
          Colour(200, 170, 110)},
+        // The later locations' own, two each.
+        {"porter", Colour(120, 80, 50), Colour(220, 180, 60), Hat::kBeanie, Colour(200, 50, 40), Colour(190, 140, 100),
+         Colour(30, 24, 20)},
+        {"monk", Colour(214, 104, 30), Colour(140, 30, 30), Hat::kHood, Colour(140, 30, 30), Colour(200, 150, 110),
+         Colour(40, 30, 24)},
+        {"diver", Colour(34, 36, 48), Colour(250, 120, 40), Hat::kCap, Colour(250, 200, 40), Colour(210, 160, 120),
+         Colour(20, 16, 14)},
+        {"painter", Colour(240, 232, 204), Colour(60, 120, 200), Hat::kCap, Colour(60, 120, 200), Colour(236, 196, 164),
+         Colour(170, 80, 40)},
+        {"ranger", Colour(70, 100, 60), Colour(200, 180, 140), Hat::kSouwester, Colour(96, 72, 42),
+         Colour(220, 176, 140), Colour(110, 70, 40)},
+        {"skier", Colour(40, 140, 220), Colour(246, 246, 250), Hat::kBeanie, Colour(246, 246, 250),
+         Colour(244, 206, 180), Colour(230, 200, 120)},
+        {"boatman", Colour(230, 220, 190), Colour(150, 90, 40), Hat::kSouwester, Colour(222, 200, 140),
+         Colour(170, 120, 80), Colour(30, 24, 20)},
+        {"botanist", Colour(110, 150, 80), Colour(240, 230, 200), Hat::kCap, Colour(200, 180, 120),
+         Colour(240, 200, 170), Colour(200, 90, 50)},
+        {"trader", Colour(40, 70, 150), Colour(230, 190, 70), Hat::kHood, Colour(40, 70, 150), Colour(180, 126, 90),
+         Colour(30, 24, 20)},
+        {"nomad", Colour(220, 200, 160), Colour(150, 60, 40), Hat::kHood, Colour(240, 236, 220), Colour(160, 110, 76),
+         Colour(30, 24, 20)},
     };
 }
 

@@ -5,6 +5,6 @@ local Location = ReadFile("scripts/shop/floor.lua")
 
 return Location("iquitos",
 {
-    fisher = Customer("fisher", 80000, 130),
-    scientist = Customer("scientist", 95000, 190),
+    boatman = Customer("boatman", 80000, 130),
+    botanist = Customer("botanist", 95000, 190),
 })

@@ -5,6 +5,6 @@ local Location = ReadFile("scripts/shop/floor.lua")
 
 return Location("kamchatka",
 {
-    fisher = Customer("fisher", 85000, 120),
-    scientist = Customer("scientist", 100000, 180),
+    ranger = Customer("ranger", 85000, 120),
+    skier = Customer("skier", 100000, 180),
 })

@@ -5,6 +5,6 @@ local Location = ReadFile("scripts/shop/floor.lua")
 
 return Location("krakatoa",
 {
-    fisher = Customer("fisher", 90000, 110),
-    scientist = Customer("scientist", 105000, 170),
+    diver = Customer("diver", 90000, 110),
+    painter = Customer("painter", 105000, 170),
 })

@@ -53,6 +53,9 @@ end
 
 local kSkip = Button("tutorial_skip", "tutorial_skip", 700, 110)
 
+-- Each tutorial's "slot" is the byte of the player's saved block that keeps
+-- how far she got in it: a slot never changes or is reused, and a new
+-- tutorial takes the next free one.
 return
 {
     -- The first level, as it plays: the player visits the first customer,
@@ -64,6 +67,7 @@ return
     -- counter).
     tutorial_intro =
     {
+        slot = 1,
         trigger_type = "customer_arrival", trigger_object = "first_customer",
         minlevel = 1, maxlevel = 1, modes = { 0 }, skip = kSkip,
         steps =
@@ -92,6 +96,7 @@ return
     -- either option moves on, so the player makes what the order shows.
     tutorial_machines =
     {
+        slot = 2,
         trigger_type = "customer_order", minlevel = 2, maxlevel = 2, modes = { 0 }, skip = kSkip,
         steps =
         {
@@ -102,18 +107,21 @@ return
     -- The upgrade shop before the fourth level.
     tutorial_upgrades =
     {
+        slot = 3,
         minlevel = 4, maxlevel = 4, modes = { 0 }, skip = kSkip,
         steps = { ReadingStep("tutorial_upgrades_1", 210, 420, { dim = false, pause = false }) },
     },
     -- The first airship at the delivery station.
     tutorial_zepplin =
     {
+        slot = 4,
         modes = { 0 }, skip = kSkip,
         steps = { ReadingStep("tutorial_zepplin_1", 210, 300, { highlight_objects = { "station14" } }) },
     },
     -- The start of endless mode, in each of its difficulties.
     tutorial_endless_2 =
     {
+        slot = 0,
         modes = { 1, 2, 3 }, skip = kSkip,
         steps = { ReadingStep("tutorial_endless_1", 210, 300) },
     },
