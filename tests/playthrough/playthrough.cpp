@@ -287,6 +287,9 @@ std::string PlayThrough::Situation() const {
     std::string text = "game time " + std::to_string(mTimer.Milliseconds());
     TModalWindow* top = TWindowManager::GetInstance() ? TWindowManager::GetInstance()->GetTopModal() : nullptr;
     if (top) text += ", top modal \"" + std::string(top->GetName().c_str()) + "\"";
+    ShopWindow* shop = Shop();
+    std::shared_ptr<VSprite> hovered = shop ? shop->GetSpriteManager()->GetHovered() : nullptr;
+    if (hovered) text += ", the pointer over " + std::string(hovered->GetName().c_str());
     std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::GetIfCreated();
     if (tutorials && tutorials->GetActiveTutorial()) {
         text += ", tutorial " + std::string(tutorials->GetActiveTutorial()->GetName().c_str()) + " step " +

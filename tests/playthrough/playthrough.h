@@ -98,7 +98,8 @@ protected:
 
     // What the game logged so far, for failure messages.
     std::string Log() const { return mLog.Text(); }
-    // The game's state in a line: screen, level time, tutorial step.
+    // The game's state in a line: screen, level time, the sprite under the
+    // pointer, tutorial step.
     std::string Situation() const;
 
     TGameSession mSession;
