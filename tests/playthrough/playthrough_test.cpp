@@ -15,6 +15,7 @@
 #include "game/level/upgrade.h"
 #include "game/floor/player.h"
 #include "game/floor/thoughtbubble.h"
+#include "game/machines/bottlemachine.h"
 #include "game/machines/conveyor.h"
 #include "game/machines/delivery.h"
 #include "game/machines/display.h"
@@ -217,9 +218,10 @@ protected:
             << "the " << machine->GetName().c_str() << " has no product ready; " << Situation();
     }
 
-    // A click on the machine: the player takes its product into the hands.
-    void TakeFrom(const std::shared_ptr<VMachine>& machine) {
-        std::shared_ptr<VCarriable> product = machine->GetItem();
+    // A click on the machine: the player takes its product (what it holds,
+    // or the given one) into the hands.
+    void TakeFrom(const std::shared_ptr<VMachine>& machine, std::shared_ptr<VCarriable> product = nullptr) {
+        if (!product) product = machine->GetItem();
         ASSERT_TRUE(ClickSprite(machine, std::string("the ") + machine->GetName().c_str()));
         ASSERT_TRUE(Await([&] { return Holds(product); }, kWork))
             << "the click on the " << machine->GetName().c_str() << " at " << Describe(ScreenRect(machine, 0))
@@ -236,7 +238,8 @@ protected:
         if (!wanted || !player) return nullptr;
         for (const std::shared_ptr<VCarriable>& held : {player->GetRightHand(), player->GetLeftHand()}) {
             std::shared_ptr<VChocolate> chocolate = std::dynamic_pointer_cast<VChocolate>(held);
-            bool fits = order ? chocolate && chocolate->SameLayers(order) : held && held->GetName() == wanted->GetName();
+            bool fits = order ? chocolate && chocolate->SameLayers(order)
+                              : held && held->GetName() == wanted->GetName();
             if (fits) return held;
         }
         return nullptr;
@@ -316,23 +319,19 @@ protected:
 
     // The bottle standing in the first of the machines that has one.
     void TakeBottle(const std::vector<const char*>& names) {
-        std::shared_ptr<VMachine> machine;
+        std::shared_ptr<VBottleMachine> machine;
         auto standing = [&] {
             for (const char* name : names) {
-                machine = FindMachine(name);
-                if (machine && machine->IsVisible() && machine->GetItem()) return true;
+                machine = std::dynamic_pointer_cast<VBottleMachine>(FindMachine(name));
+                if (machine && machine->IsVisible() && machine->GetBottle() && machine->GetBottle()->IsVisible()) {
+                    return true;
+                }
             }
             return false;
         };
-        std::string machines;
-        for (const char* name : names) {
-            std::shared_ptr<VMachine> found = FindMachine(name);
-            machines += std::string(" ") + name + (!found ? " missing" : found->IsVisible() ? " shown" : " hidden") +
-                        (found && found->IsBusy() ? " busy" : "") + ";";
-        }
         ASSERT_TRUE(Await(standing, kWork))
-            << "no bottle stands in the " << names.front() << " machine (" << machines << "); " << Situation();
-        TakeFrom(machine);
+            << "no bottle stands in the " << names.front() << " machine; " << Situation();
+        TakeFrom(machine, machine->GetBottle());
         if (!HasFatalFailure()) mUsed.insert(machine->GetName().c_str());
     }
 
@@ -585,17 +584,21 @@ protected:
         if (!HasFatalFailure()) CollectMoney(customer);
     }
 
+    // The held item thrown into the bin.
+    void ThrowAway(const std::shared_ptr<VCarriable>& item) {
+        ASSERT_TRUE(ClickSprite(Station("station15"), "the bin"));
+        ASSERT_TRUE(Await([&] { return !Holds(item); }, kWork))
+            << "the click on the bin at " << Describe(ScreenRect(Station("station15"), 0))
+            << " did not take " << Named(item) << "; " << Situation();
+        mBinned = true;
+    }
+
     // A fresh bucket from the mixer thrown into the bin.
     void ThrowABucketAway() {
         Make({{"mixer", 0}});
         if (HasFatalFailure()) return;
-        std::shared_ptr<VCarriable> bucket = HeldItem();
-        ASSERT_TRUE(ClickSprite(Station("station15"), "the bin"));
-        ASSERT_TRUE(Await([&] { return !Holds(bucket); }, kWork))
-            << "the click on the bin at " << Describe(ScreenRect(Station("station15"), 0))
-            << " did not take the bucket; " << Situation();
+        ThrowAway(HeldItem());
         EXPECT_EQ(HeldItem(), nullptr);
-        mBinned = true;
     }
 
     // The airship's order made and brought to the delivery station, which
@@ -645,54 +648,45 @@ protected:
         mGifted = gifted;
     }
 
-    // Two buckets of the two customers' chocolate types in the hands; the
-    // ingredient machine, set to the first one's ingredient, takes that
-    // one's bucket. Both orders finished after.
-    void FeedOneOfTwo(const std::shared_ptr<VCustomer>& first, const std::shared_ptr<VCustomer>& second) {
-        Recipe one = RecipeOf(OrderOf(first));
-        Recipe two = RecipeOf(OrderOf(second));
-        Make({one.front()});
-        Make({two.front()});
+    // Two buckets in the hands: first one of another chocolate type, then
+    // the one of the customer's order. The ingredient machine, set to the
+    // order's ingredient, takes the bucket that fits the order. The order is
+    // finished and served; the other bucket goes into the bin.
+    void FeedTheFittingOfTwo(const std::shared_ptr<VCustomer>& customer) {
+        Recipe recipe = RecipeOf(OrderOf(customer));
+        int type = recipe.front().second;
+        Make({{"mixer", (type + 1) % 3}});
+        if (HasFatalFailure()) return;
+        std::shared_ptr<VCarriable> other = HeldItem();
+        Make({recipe.front()});
         if (HasFatalFailure()) return;
         std::shared_ptr<VPlayer> player = Player();
         ASSERT_TRUE(player->GetLeftHand() && player->GetRightHand()) << "the player does not hold two buckets";
         std::shared_ptr<VMachine> machine = FindMachine("ingredient");
-        ChooseOption(machine, one[1].second);
+        ChooseOption(machine, recipe[1].second);
         if (HasFatalFailure()) return;
         auto bucket = std::dynamic_pointer_cast<VChocolate>(machine->GetItem());
         ASSERT_NE(bucket, nullptr);
-        EXPECT_EQ(bucket->GetChocolateType(), OrderOf(first)->GetChocolateType())
-            << "the machine took the other bucket, " << Named(bucket);
+        ASSERT_EQ(bucket->GetChocolateType(), type) << "the machine took the other bucket, " << Named(bucket);
         WaitForWork(machine);
         TakeFrom(machine);
-        Make(Recipe(one.begin() + 2, one.end()));
+        Make(Recipe(recipe.begin() + 2, recipe.end()));
         if (HasFatalFailure()) return;
-        HandOver(first, first, "the first customer");
+        HandOver(customer, customer, "the customer");
         if (HasFatalFailure()) return;
-        CollectMoney(first);
-        Make(Recipe(two.begin() + 1, two.end()));
-        if (HasFatalFailure()) return;
-        HandOver(second, second, "the second customer");
-        if (!HasFatalFailure()) CollectMoney(second);
+        CollectMoney(customer);
+        ThrowAway(other);
         mTwoInHand = true;
     }
 
-    // Two waiting customers whose chocolates of different types both go
-    // through the ingredient machine next.
-    static std::pair<std::shared_ptr<VCustomer>, std::shared_ptr<VCustomer>> TwoForTheIngredientMachine() {
-        std::vector<std::shared_ptr<VCustomer>> candidates;
+    // A waiting customer whose chocolate goes through the ingredient machine.
+    static std::shared_ptr<VCustomer> WaitingForTheIngredientMachine() {
         for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
             std::shared_ptr<VChocolate> order = OrderOf(customer);
-            if (customer->GetState() == VCustomer::kWaiting && order && order->GetSlot(kIngredientLayer)) {
-                candidates.push_back(customer);
-            }
+            bool fresh = customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem() == order;
+            if (fresh && order && order->GetSlot(kIngredientLayer)) return customer;
         }
-        for (const auto& a : candidates) {
-            for (const auto& b : candidates) {
-                if (OrderOf(a)->GetChocolateType() != OrderOf(b)->GetChocolateType()) return {a, b};
-            }
-        }
-        return {};
+        return nullptr;
     }
 
     // Every customer who has arrived is visited, so the orders show.
@@ -769,7 +763,8 @@ TEST_F(PlayThroughTest, TheFirstOrderIsServedWhereThePictureIsScaledToAFullScree
 // The last level of the first location on a floor that owns every machine:
 // bought in the shop before the level with "Buy all", then an order through
 // each machine, the shelf, the bin, the belt and the airship, and two
-// buckets in the hands at once at the ingredient machine.
+// buckets in the hands at once at the ingredient machine, which takes the
+// one that fits the order.
 TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     mTipsGoBy = true;
     ReachTheLastGrytvikenLevelOwningEveryMachine();
@@ -789,11 +784,11 @@ TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
         VisitTheArrived();
         ASSERT_FALSE(HasFatalFailure());
         std::shared_ptr<VCustomer> customer = NextCustomer();
-        auto [first, second] = TwoForTheIngredientMachine();
+        std::shared_ptr<VCustomer> fitting = WaitingForTheIngredientMachine();
         if (!mDelivered && delivery->GetOrder()) {
             Deliver(delivery);
-        } else if (!mTwoInHand && first) {
-            FeedOneOfTwo(first, second);
+        } else if (!mTwoInHand && fitting) {
+            FeedTheFittingOfTwo(fitting);
         } else if (!mGifted && customer && customer->GetState() == VCustomer::kWaiting) {
             GiveOnTheBelt(customer);
             ServeByHand(customer);
@@ -809,7 +804,7 @@ TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     EXPECT_TRUE(mShelved && mBinned) << "the shelf or the bin went unused";
     EXPECT_TRUE(mDelivered) << "no airship order came in the level";
     EXPECT_TRUE(mGifted) << "no gift went along the belt";
-    EXPECT_TRUE(mTwoInHand) << "no two customers waited for the ingredient machine with buckets of two types";
+    EXPECT_TRUE(mTwoInHand) << "no customer waited for the ingredient machine";
     for (const char* machine : {"ingredient", "decorator", "infuser", "drink"}) {
         EXPECT_TRUE(mUsed.count(machine)) << "no order went through the " << machine << "; used: "
                                           << testing::PrintToString(mUsed);
