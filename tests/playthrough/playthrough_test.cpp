@@ -650,8 +650,8 @@ protected:
 
     // Two buckets in the hands: first one of another chocolate type, then
     // the one of the customer's order. The ingredient machine, set to the
-    // order's ingredient, takes the bucket that fits the order. The order is
-    // finished and served; the other bucket goes into the bin.
+    // order's ingredient, takes the bucket that fits the order; the other
+    // goes into the bin while it works. The order is finished and served.
     void FeedTheFittingOfTwo(const std::shared_ptr<VCustomer>& customer) {
         Recipe recipe = RecipeOf(OrderOf(customer));
         int type = recipe.front().second;
@@ -668,6 +668,8 @@ protected:
         auto bucket = std::dynamic_pointer_cast<VChocolate>(machine->GetItem());
         ASSERT_NE(bucket, nullptr);
         ASSERT_EQ(bucket->GetChocolateType(), type) << "the machine took the other bucket, " << Named(bucket);
+        ThrowAway(other);
+        if (HasFatalFailure()) return;
         WaitForWork(machine);
         TakeFrom(machine);
         Make(Recipe(recipe.begin() + 2, recipe.end()));
@@ -675,7 +677,6 @@ protected:
         HandOver(customer, customer, "the customer");
         if (HasFatalFailure()) return;
         CollectMoney(customer);
-        ThrowAway(other);
         mTwoInHand = true;
     }
 
