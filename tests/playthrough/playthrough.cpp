@@ -58,7 +58,7 @@ void PlayThrough::StartGame() {
     mStarted = true;
 }
 
-bool PlayThrough::Pass(bool& idle) {
+bool PlayThrough::Pass(bool& idle, uint32_t step) {
     TPlatformEvent event;
     mPlatform->GetEvent(event);
     if (event.type == TPlatformEvent::kQuit) {
@@ -67,23 +67,23 @@ bool PlayThrough::Pass(bool& idle) {
     }
     HandleGameEvent(mPlatform.get(), event);
     idle = event.type == TPlatformEvent::kIdle;
-    if (idle) mTimer.Advance(kPass);
+    if (idle) mTimer.Advance(step);
     return true;
 }
 
-bool PlayThrough::RunFor(uint32_t milliseconds) {
-    for (uint32_t passed = 0; passed < milliseconds && !mQuit; passed += kPass) {
+bool PlayThrough::RunFor(uint32_t milliseconds, uint32_t pass) {
+    for (uint32_t passed = 0; passed < milliseconds && !mQuit; passed += pass) {
         bool idle = false;
         for (int events = 0; !idle && events < kMostEventsPerPass; ++events) {
-            if (!Pass(idle)) return false;
+            if (!Pass(idle, pass)) return false;
         }
     }
     return !mQuit;
 }
 
 bool PlayThrough::RunUntil(const std::function<bool()>& condition, uint32_t limit) {
-    for (uint32_t passed = 0; !condition(); passed += kPass) {
-        if (passed >= limit || !RunFor(kPass)) return false;
+    for (uint32_t passed = 0; !condition(); passed += kWaitPass) {
+        if (passed >= limit || !RunFor(kWaitPass, kWaitPass)) return false;
     }
     return true;
 }
@@ -308,6 +308,9 @@ std::string PlayThrough::Situation() const {
     std::string text = "game time " + std::to_string(mTimer.Milliseconds());
     TModalWindow* top = TWindowManager::GetInstance() ? TWindowManager::GetInstance()->GetTopModal() : nullptr;
     if (top) text += ", top modal \"" + std::string(top->GetName().c_str()) + "\"";
+    ShopWindow* shop = Shop();
+    std::shared_ptr<VSprite> hovered = shop ? shop->GetSpriteManager()->GetHovered() : nullptr;
+    if (hovered) text += ", the pointer over " + std::string(hovered->GetName().c_str());
     std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::GetIfCreated();
     if (tutorials && tutorials->GetActiveTutorial()) {
         text += ", tutorial " + std::string(tutorials->GetActiveTutorial()->GetName().c_str()) + " step " +

@@ -32,8 +32,11 @@ class VStation;
 
 class PlayThrough : public ShellTest {
 protected:
-    // Game time per idle pass (ms).
+    // Game time per idle pass (ms) around input.
     static constexpr uint32_t kPass = 20;
+    // Game time per idle pass while waiting on the game. The window manager
+    // draws a frame per pass at most, so longer passes draw fewer frames.
+    static constexpr uint32_t kWaitPass = 60;
 
     void SetUp() override;
     void TearDown() override;
@@ -41,10 +44,10 @@ protected:
     // GameMainSetUp: the game's first screen comes with the next passes.
     void StartGame();
 
-    // Idle passes over the game time; the events waiting are handled on the
-    // way. False once the game has quit.
-    bool RunFor(uint32_t milliseconds);
-    // Idle passes until the condition holds, at most the game time.
+    // Idle passes of the step over the game time; the events waiting are
+    // handled on the way. False once the game has quit.
+    bool RunFor(uint32_t milliseconds, uint32_t pass = kPass);
+    // Waiting passes until the condition holds, at most the game time.
     bool RunUntil(const std::function<bool()>& condition, uint32_t limit);
     // Until the named window is in the top modal.
     bool RunUntilShown(const char* name, uint32_t limit = 10000);
@@ -103,7 +106,8 @@ protected:
 
     // What the game logged so far, for failure messages.
     std::string Log() const { return mLog.Text(); }
-    // The game's state in a line: screen, level time, tutorial step.
+    // The game's state in a line: screen, level time, the sprite under the
+    // pointer, tutorial step.
     std::string Situation() const;
 
     TGameSession mSession;
@@ -115,7 +119,7 @@ private:
     void PushKey(uint32_t type, SDL_Keycode key, uint16_t modifiers);
     uint32_t WindowId() const;
     // One event of the pump; false once it is the quit.
-    bool Pass(bool& idle);
+    bool Pass(bool& idle, uint32_t step);
 };
 
 inline TPoint Centre(const TRect& rect) {

@@ -5,12 +5,20 @@
 // picture is scaled to a full screen larger than the game.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatelayer.h"
 #include "game/chocolates/chocolatespec.h"
 #include "game/floor/customer.h"
+#include "game/level/upgrade.h"
 #include "game/floor/player.h"
 #include "game/floor/thoughtbubble.h"
+#include "game/machines/bottlemachine.h"
+#include "game/machines/conveyor.h"
+#include "game/machines/delivery.h"
+#include "game/machines/display.h"
 #include "game/machines/machine.h"
 #include "game/machines/machinebutton.h"
 #include "game/machines/station.h"
@@ -19,10 +27,13 @@
 #include "game/progression/plotmanager.h"
 #include "game/progression/plotresponse.h"
 #include "game/progression/plotstep.h"
+#include "game/progression/prelevelwindow.h"
 #include "game/progression/pushpin.h"
 #include "game/progression/tutorial.h"
 #include "game/progression/tutorialmanager.h"
 #include "game/progression/tutorialstep.h"
+#include "game/progression/upgradelist.h"
+#include "game/progression/upgradetab.h"
 #include "game/progression/worldmap.h"
 #include "game/shop/shopwindow.h"
 #include "tests/playthrough/playthrough.h"
@@ -31,9 +42,12 @@
 namespace {
 
 const char kEpisode[] = "story_01_arrival";
+const char kFarewell[] = "story_10_farewell";
 const char kIntroduction[] = "tutorial_intro";
 // A machine's work, a walk across the floor.
 const uint32_t kWork = 20000;
+// Money enough for every upgrade of the shop.
+const int kSavings = 50000;
 
 class PlayThroughTest : public PlayThrough {
 protected:
@@ -54,9 +68,9 @@ protected:
 
     // Pages with one way on go on with Return; the page of answers takes a
     // click on an answer.
-    void PassTheOpeningEpisode() {
-        ASSERT_TRUE(RunUntilShown("plot_window")) << "no opening episode; " << Situation();
-        std::shared_ptr<VPlotItem> episode = VPlotManager::Get()->FindItem(kEpisode);
+    void PassTheEpisode(const char* name) {
+        ASSERT_TRUE(RunUntilShown("plot_window")) << "no episode " << name << "; " << Situation();
+        std::shared_ptr<VPlotItem> episode = VPlotManager::Get()->FindItem(name);
         ASSERT_NE(episode, nullptr);
         for (int page = 0; page < 10 && !episode->IsDone(); ++page) {
             SCOPED_TRACE("page " + std::to_string(page + 1));
@@ -81,9 +95,9 @@ protected:
         return std::dynamic_pointer_cast<VChocolate>(customer->GetCurrentItem());
     }
 
-    // The ordered chocolate is drawn inside the cloud of the bubble it hangs in.
+    // The wanted item is drawn inside the cloud of the bubble it hangs in.
     void ExpectOrderInItsCloud(const std::shared_ptr<VCustomer>& customer) {
-        std::shared_ptr<VChocolate> order = OrderOf(customer);
+        std::shared_ptr<VCarriable> order = customer->GetCurrentItem();
         ASSERT_NE(order, nullptr) << "the customer shows no order";
         std::shared_ptr<VThoughtBubble> bubble = customer->GetBubble();
         ASSERT_NE(bubble, nullptr);
@@ -125,12 +139,49 @@ protected:
         return counter;
     }
 
+    // A tip that waits to be read on, its Next showing.
+    std::shared_ptr<VTutorialStep> WaitingTip() {
+        std::shared_ptr<VTutorial> tutorial = Tutorial();
+        std::shared_ptr<VTutorialStep> step = tutorial ? tutorial->GetCurrentStep() : nullptr;
+        bool waiting = step && step->HasBegun() && step->GetButton() && step->GetButton()->IsVisible();
+        return waiting ? step : nullptr;
+    }
+
+    // Reads on past a tip waiting to be read: its Next.
+    void ReadOnPastTheTip() {
+        std::shared_ptr<VTutorialStep> step = WaitingTip();
+        if (!step) return;
+        RunFor(800);
+        ASSERT_TRUE(ClickSprite(step->GetButton(), "the tip's Next"));
+        EXPECT_TRUE(RunUntil([&] { return !Tutorial() || Tutorial()->GetCurrentStep() != step; }, 5000))
+            << "the tip stays at its step";
+    }
+
+    // Waits on the game; where tips go by, a tip that comes meanwhile is
+    // read on first, as a player reads on past it.
+    bool Await(const std::function<bool()>& condition, uint32_t limit) {
+        for (int tip = 0; tip < 4; ++tip) {
+            bool done = RunUntil([&] { return condition() || (mTipsGoBy && WaitingTip()); }, limit);
+            if (!done || condition() || HasFatalFailure()) return done;
+            ReadOnPastTheTip();
+        }
+        return RunUntil(condition, limit);
+    }
+
+    // Set by a case that reads on past the tips that come.
+    bool mTipsGoBy = false;
+
     // The customer orders once visited; the order shows in the bubble.
     void ExpectTheOrder(const std::shared_ptr<VCustomer>& customer) {
-        ASSERT_TRUE(RunUntil([&] { return customer->GetState() == VCustomer::kWaiting && OrderOf(customer); }, kWork))
+        ASSERT_TRUE(Await([&] { return customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem(); },
+                             kWork))
             << "the customer gave no order (state " << customer->GetState() << "); " << Situation();
         ExpectOrderInItsCloud(customer);
-        ASSERT_NE(BarOf(OrderOf(customer)), nullptr) << "the order has no bar";
+    }
+
+    static bool Holds(const std::shared_ptr<VCarriable>& item) {
+        std::shared_ptr<VPlayer> player = Player();
+        return item && player && (player->GetRightHand() == item || player->GetLeftHand() == item);
     }
 
     // The option's button: the player goes over and the machine starts.
@@ -139,45 +190,68 @@ protected:
         std::string name = machine->GetName().c_str();
         std::shared_ptr<VMachineButton> button = OptionButton(machine, option);
         ASSERT_TRUE(ClickSprite(button, "the " + name + "'s button of option " + std::to_string(option)));
-        ASSERT_TRUE(RunUntil([&] { return machine->IsBusy(); }, kWork))
+        ASSERT_TRUE(Await([&] { return machine->IsBusy(); }, kWork))
             << "the click on the " << name << "'s option button at " << Describe(ScreenRect(button, 0))
             << " did not start it (selection " << machine->GetSelection() << "); " << Situation();
     }
 
     // The machine's work, then the product waiting in it.
     void WaitForWork(const std::shared_ptr<VMachine>& machine) {
-        ASSERT_TRUE(RunUntil([&] { return !machine->IsBusy() && machine->GetItem() && machine->IsProcessed(); },
+        ASSERT_TRUE(Await([&] { return !machine->IsBusy() && machine->GetItem() && machine->IsProcessed(); },
                              kWork))
             << "the " << machine->GetName().c_str() << " has no product ready; " << Situation();
     }
 
-    // A click on the machine: the player takes its product into the hands.
-    void TakeFrom(const std::shared_ptr<VMachine>& machine) {
-        std::shared_ptr<VCarriable> product = machine->GetItem();
+    // A click on the machine: the player takes its product (what it holds,
+    // or the given one) into the hands.
+    void TakeFrom(const std::shared_ptr<VMachine>& machine, std::shared_ptr<VCarriable> product = nullptr) {
+        if (!product) product = machine->GetItem();
         ASSERT_TRUE(ClickSprite(machine, std::string("the ") + machine->GetName().c_str()));
-        ASSERT_TRUE(RunUntil([&] { return product && HeldItem() == product; }, kWork))
+        ASSERT_TRUE(Await([&] { return Holds(product); }, kWork))
             << "the click on the " << machine->GetName().c_str() << " at " << Describe(ScreenRect(machine, 0))
             << " did not put its product in the player's hands; " << Situation();
         RunFor(500);
         ExpectCarried(product);
     }
 
-    // A click on the target (the customer or the counter) hands the chocolate
-    // over; the customer pays, the coins lie on the counter.
+    // The held item the customer wants now; empty when none.
+    static std::shared_ptr<VCarriable> HeldFor(const std::shared_ptr<VCustomer>& customer) {
+        std::shared_ptr<VCarriable> wanted = customer->GetCurrentItem();
+        std::shared_ptr<VChocolate> order = std::dynamic_pointer_cast<VChocolate>(wanted);
+        std::shared_ptr<VPlayer> player = Player();
+        if (!wanted || !player) return nullptr;
+        for (const std::shared_ptr<VCarriable>& held : {player->GetRightHand(), player->GetLeftHand()}) {
+            std::shared_ptr<VChocolate> chocolate = std::dynamic_pointer_cast<VChocolate>(held);
+            bool fits = order ? chocolate && chocolate->SameLayers(order)
+                              : held && held->GetName() == wanted->GetName();
+            if (fits) return held;
+        }
+        return nullptr;
+    }
+
+    static std::string Named(const std::shared_ptr<VCarriable>& item) {
+        std::shared_ptr<VChocolate> chocolate = std::dynamic_pointer_cast<VChocolate>(item);
+        if (chocolate) return chocolate->Describe().c_str();
+        return item ? item->GetName().c_str() : "nothing";
+    }
+
+    // A click on the target (the customer or the counter) hands the wanted
+    // item over; once the order is whole the customer pays, and the coins
+    // lie on the counter.
     void HandOver(const std::shared_ptr<VCustomer>& customer, const std::shared_ptr<VSprite>& target,
                   const std::string& what) {
         std::shared_ptr<VStation> station = customer->GetStation();
         ASSERT_NE(station, nullptr);
-        std::shared_ptr<VChocolate> held = std::dynamic_pointer_cast<VChocolate>(HeldItem());
-        ASSERT_NE(held, nullptr) << "the player carries no chocolate to serve; " << Situation();
-        EXPECT_TRUE(held->SameLayers(OrderOf(customer)))
-            << "the bar made, " << held->Describe().c_str() << ", is not the order, "
-            << OrderOf(customer)->Describe().c_str();
+        std::shared_ptr<VCarriable> wanted = customer->GetCurrentItem();
+        ASSERT_NE(HeldFor(customer), nullptr) << "the player carries " << Named(HeldItem()) << ", not the order, "
+                                              << Named(wanted) << "; " << Situation();
         ASSERT_TRUE(ClickSprite(target, what));
-        ASSERT_TRUE(RunUntil([&] { return customer->GetState() >= VCustomer::kServed; }, kWork))
+        auto taken = [&] { return customer->GetCurrentItem() != wanted || customer->GetState() >= VCustomer::kServed; };
+        ASSERT_TRUE(Await(taken, kWork))
             << "the click on " << what << " at " << Describe(ScreenRect(target, 0))
             << " did not serve the customer (state " << customer->GetState() << "); " << Situation();
-        ASSERT_TRUE(RunUntil([&] { return customer->GetState() == VCustomer::kMoneyPlaced; }, kWork))
+        if (customer->GetCurrentItem()) return;
+        ASSERT_TRUE(Await([&] { return customer->GetState() == VCustomer::kMoneyPlaced; }, kWork))
             << "no money was left (state " << customer->GetState() << ")";
         std::shared_ptr<VObject> money = customer->GetMoneySprite();
         ASSERT_NE(money, nullptr);
@@ -191,28 +265,90 @@ protected:
     void CollectMoney(const std::shared_ptr<VCustomer>& customer) {
         std::shared_ptr<VObject> money = customer->GetMoneySprite();
         ASSERT_TRUE(ClickSprite(money, "the money"));
-        EXPECT_TRUE(RunUntil([&] { return customer->GetState() == VCustomer::kDone; }, kWork))
+        EXPECT_TRUE(Await([&] { return customer->GetState() == VCustomer::kDone; }, kWork))
             << "the click on the money at " << Describe(ScreenRect(money, 0)) << " did not collect it; "
             << Situation();
     }
 
-    // Visit, the order made on the mixer and the press, served and paid.
+    using Recipe = std::vector<std::pair<std::string, int>>;
+
+    // The machines that build the ordered chocolate, in their order, each
+    // with the option to choose: the mixer's chocolate type, the
+    // ingredient, the press's shape or the infusion, the topping.
+    static Recipe RecipeOf(const std::shared_ptr<VChocolate>& order) {
+        Recipe steps{{"mixer", std::max(order->GetChocolateType(), 0)}};
+        if (auto layer = order->GetSlot(kIngredientLayer)) steps.emplace_back("ingredient", layer->GetOption());
+        if (auto layer = order->GetSlot(kInfusionLayer)) {
+            steps.emplace_back("infuser", layer->GetOption());
+        } else if (auto layer = order->GetSlot(kChocolateLayer)) {
+            steps.emplace_back("press", layer->GetBarType());
+        }
+        if (auto layer = order->GetSlot(kToppingLayer)) steps.emplace_back("decorator", layer->GetOption());
+        return steps;
+    }
+
+    // Each machine of the steps in turn: its option, its work, its product
+    // taken into the hands.
+    void Make(const Recipe& steps) {
+        for (const auto& [name, option] : steps) {
+            std::shared_ptr<VMachine> machine = FindMachine(name.c_str());
+            ASSERT_NE(machine, nullptr) << "no " << name << " on the floor";
+            ChooseOption(machine, option);
+            WaitForWork(machine);
+            TakeFrom(machine);
+            if (HasFatalFailure()) return;
+            mUsed.insert(name);
+        }
+    }
+
+    // The bottle standing in the first of the machines that has one.
+    void TakeBottle(const std::vector<const char*>& names) {
+        std::shared_ptr<VBottleMachine> machine;
+        auto standing = [&] {
+            for (const char* name : names) {
+                machine = std::dynamic_pointer_cast<VBottleMachine>(FindMachine(name));
+                if (machine && machine->IsVisible() && machine->GetBottle() && machine->GetBottle()->IsVisible()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(Await(standing, kWork))
+            << "no bottle stands in the " << names.front() << " machine; " << Situation();
+        TakeFrom(machine, machine->GetBottle());
+        if (!HasFatalFailure()) mUsed.insert(machine->GetName().c_str());
+    }
+
+    // The item the customer wants now, made and held.
+    void MakeTheWanted(const std::shared_ptr<VCustomer>& customer) {
+        std::shared_ptr<VCarriable> wanted = customer->GetCurrentItem();
+        ASSERT_NE(wanted, nullptr);
+        if (std::shared_ptr<VChocolate> order = std::dynamic_pointer_cast<VChocolate>(wanted)) {
+            Make(RecipeOf(order));
+        } else if (wanted->GetName() == TString("sauce")) {
+            TakeBottle({"sauce", "machine_sauce_2"});
+        } else {
+            TakeBottle({"drink"});
+        }
+    }
+
+    // Visit, each item of the order made, served, and the money.
     void ServeByHand(const std::shared_ptr<VCustomer>& customer) {
         if (customer->GetState() == VCustomer::kArrived) {
             ASSERT_TRUE(ClickSprite(customer, "the customer"));
         }
         ExpectTheOrder(customer);
-        std::shared_ptr<VChocolateLayer> bar = BarOf(OrderOf(customer));
-        for (auto [name, option] : {std::pair("mixer", bar->GetOption()), std::pair("press", bar->GetBarType())}) {
-            std::shared_ptr<VMachine> machine = FindMachine(name);
-            ChooseOption(machine, option);
-            WaitForWork(machine);
-            TakeFrom(machine);
+        while (customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem()) {
+            if (!HeldFor(customer)) MakeTheWanted(customer);
+            if (HasFatalFailure()) return;
+            HandOver(customer, customer, "the customer");
             if (HasFatalFailure()) return;
         }
-        HandOver(customer, customer, "the customer");
         CollectMoney(customer);
     }
+
+    // The machines whose products were taken.
+    std::set<std::string> mUsed;
 
     std::shared_ptr<VTutorial> Tutorial() {
         std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
@@ -248,6 +384,7 @@ protected:
         ASSERT_TRUE(ClickSprite(counter, "the first counter"));
         ExpectTheOrder(customer);
         std::shared_ptr<VChocolateLayer> bar = BarOf(OrderOf(customer));
+        ASSERT_NE(bar, nullptr) << "the order has no bar";
         int step = 3;
         for (auto [name, option] : {std::pair("mixer", bar->GetOption()), std::pair("press", bar->GetBarType())}) {
             ExpectStep(step, "the previous step's work");
@@ -300,7 +437,7 @@ protected:
         EXPECT_TRUE(ClickWindow("play"));
         PlayLevelFromTheMap(1);
         if (HasFatalFailure()) return nullptr;
-        PassTheOpeningEpisode();
+        PassTheEpisode(kEpisode);
         if (HasFatalFailure()) return nullptr;
         EXPECT_TRUE(RunUntil([] { return Station("station01") && Station("station01")->GetCustomer(); }, kWork))
             << "no first customer at the first counter; " << Situation();
@@ -317,6 +454,236 @@ protected:
         }
         return nullptr;
     }
+
+    // A player who passed levels 1 to 9 with money enough for the shop
+    // banked in the location, written through the game's own progress, at
+    // the main menu.
+    void ReachTheMainMenuBeforeTheLastGrytvikenLevel() {
+        CreateGameWithUser();
+        StartGame();
+        ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+        VLevelManager::Get()->SetHighestComplete(9, true);
+        VLevelManager::Get()->SetCurrentLevel(10);
+        VLevelManager::Get()->SetLocationScore(10, kSavings);
+    }
+
+    VUpgradeList* UpgradeList() const {
+        auto* shop = dynamic_cast<VPrelevelWindow*>(FindWindow("prelevel"));
+        return shop ? shop->GetList() : nullptr;
+    }
+
+    // The tabs of the list: name, layer, cost, whether affordable.
+    std::string TabsLeft() const {
+        std::string text;
+        for (VUpgradeTab* tab : UpgradeList()->GetTabs()) {
+            text += std::string(tab->GetName().c_str()) + " (layer " + std::to_string(tab->GetShownLayer()) + ", $" +
+                    std::to_string(static_cast<int>(tab->GetCost())) + (tab->CanAfford() ? ") " : ", not affordable) ");
+        }
+        return text;
+    }
+
+    // "Buy all" buys every machine upgrade offered; those that need one
+    // bought just now stay locked until the next level. Then Done.
+    void BuyEveryMachineInTheShop() {
+        ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
+        ASSERT_NE(UpgradeList(), nullptr);
+        ASSERT_EQ(UpgradeList()->GetCategory(), TString("station")) << "the shop opens on another category";
+        RunFor(800);
+        ASSERT_TRUE(ClickWindow("btn_buy"));
+        auto onlyLocked = [this] {
+            for (VUpgradeTab* tab : UpgradeList()->GetTabs()) {
+                if (tab->GetShownLayer() != VUpgradeTab::kLockedLayer) return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(RunUntil(onlyLocked, 3000)) << "with " << VValueManager::Get()->GetInt("current_worth", 0)
+                                                << " to spend, these stay in the list: " << TabsLeft();
+        for (const char* upgrade : {"kInfusion2", "kPress3", "kTopping3"}) {
+            EXPECT_TRUE(VUpgradeManager::Get()->IsUpgradeOwned(upgrade, "station")) << upgrade << " was not bought";
+        }
+        ASSERT_TRUE(ClickWindow("done"));
+        ASSERT_TRUE(RunUntil([this] { return FindWindow("prelevel") == nullptr; }, 5000)) << "Done left the shop open";
+    }
+
+    // Play, globe 10, the shop's machines bought, the level's episode.
+    void ReachTheLastGrytvikenLevelOwningEveryMachine() {
+        ReachTheMainMenuBeforeTheLastGrytvikenLevel();
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(ClickWindow("play"));
+        PlayLevelFromTheMap(10);
+        if (HasFatalFailure()) return;
+        BuyEveryMachineInTheShop();
+        if (HasFatalFailure()) return;
+        PassTheEpisode(kFarewell);
+        if (HasFatalFailure()) return;
+        for (const char* name :
+             {"mixer", "ingredient", "press", "decorator", "infuser", "sauce", "drink", "delivery"}) {
+            std::shared_ptr<VMachine> machine = FindMachine(name);
+            EXPECT_TRUE(machine && machine->IsVisible()) << "no " << name << " on the floor";
+        }
+        for (const char* name : {"station15", "station17", "station18"}) {
+            std::shared_ptr<VStation> station = Station(name);
+            EXPECT_TRUE(station && station->IsVisible()) << "no " << name << " on the floor";
+        }
+    }
+
+    static std::shared_ptr<VDisplay> Shelf() { return std::dynamic_pointer_cast<VDisplay>(Station("station17")); }
+
+    // The customer's chocolate made, put on the shelf, clicked there and
+    // taken back on the next visit, then served.
+    void ServeFromTheShelf(const std::shared_ptr<VCustomer>& customer) {
+        ASSERT_TRUE(ClickSprite(customer, "the customer"));
+        ExpectTheOrder(customer);
+        std::shared_ptr<VChocolate> order = OrderOf(customer);
+        ASSERT_NE(order, nullptr) << "the first customer orders no chocolate";
+        Make(RecipeOf(order));
+        if (HasFatalFailure()) return;
+        std::shared_ptr<VCarriable> made = HeldItem();
+        std::shared_ptr<VDisplay> shelf = Shelf();
+        ASSERT_NE(shelf, nullptr);
+        ASSERT_TRUE(ClickSprite(shelf, "the shelf"));
+        ASSERT_TRUE(Await([&] { return shelf->GetCount() == 1 && !Holds(made); }, kWork))
+            << "the click on the shelf at " << Describe(ScreenRect(shelf, 0)) << " did not shelve the chocolate; "
+            << Situation();
+        RunFor(500);
+        EXPECT_TRUE(Inside(ScreenRect(shelf, -1), ScreenRect(made, -1)))
+            << "the shelved chocolate " << Describe(ScreenRect(made, -1)) << " is not drawn on the shelf "
+            << Describe(ScreenRect(shelf, -1));
+        ASSERT_TRUE(ClickSprite(made, "the shelved chocolate"));
+        ASSERT_TRUE(Await([&] { return shelf->GetSelected() == made; }, 2000))
+            << "the click on the shelved chocolate at " << Describe(ScreenRect(made, 0)) << " did not choose it";
+        ASSERT_TRUE(ClickSprite(shelf, "the shelf"));
+        ASSERT_TRUE(Await([&] { return Holds(made); }, kWork))
+            << "the click on the shelf at the centre of " << Describe(ScreenRect(shelf, 0))
+            << " did not give the chosen chocolate back (it lies at " << Describe(ScreenRect(made, -1)) << ", still "
+            << (shelf->GetSelected() == made ? "chosen" : "not chosen") << "); " << Situation();
+        EXPECT_EQ(shelf->GetCount(), 0);
+        mShelved = true;
+        HandOver(customer, customer, "the customer");
+        if (!HasFatalFailure()) CollectMoney(customer);
+    }
+
+    // The held item thrown into the bin.
+    void ThrowAway(const std::shared_ptr<VCarriable>& item) {
+        ASSERT_TRUE(ClickSprite(Station("station15"), "the bin"));
+        ASSERT_TRUE(Await([&] { return !Holds(item); }, kWork))
+            << "the click on the bin at " << Describe(ScreenRect(Station("station15"), 0))
+            << " did not take " << Named(item) << "; " << Situation();
+        mBinned = true;
+    }
+
+    // A fresh bucket from the mixer thrown into the bin.
+    void ThrowABucketAway() {
+        Make({{"mixer", 0}});
+        if (HasFatalFailure()) return;
+        ThrowAway(HeldItem());
+        EXPECT_EQ(HeldItem(), nullptr);
+    }
+
+    // The airship's order made and brought to the delivery station, which
+    // boxes it.
+    void Deliver(const std::shared_ptr<VDelivery>& delivery) {
+        std::shared_ptr<VChocolate> order = delivery->GetOrder();
+        Make(RecipeOf(order));
+        if (HasFatalFailure()) return;
+        std::shared_ptr<VCarriable> made = HeldItem();
+        int before = VValueManager::Get()->GetInt("current_level_total", 0);
+        ASSERT_TRUE(ClickSprite(delivery, "the delivery station"));
+        ASSERT_TRUE(Await([&] { return !Holds(made) && delivery->GetItem() == made; }, kWork))
+            << "the click on the delivery station at " << Describe(ScreenRect(delivery, 0))
+            << " did not box the airship's order " << Named(order) << " (the player "
+            << (Holds(made) ? "still holds it" : "holds it no more") << ", the station in state "
+            << delivery->GetDeliveryState() << (delivery->IsSuspended() ? ", held" : "") << ", the player at "
+            << Describe(ScreenRect(Player(), 0)) << "); " << Situation();
+        EXPECT_GT(VValueManager::Get()->GetInt("current_level_total", 0), before) << "the delivery booked nothing";
+        mDelivered = true;
+    }
+
+    // A plain bar of the waiting customer's chocolate type onto the belt; a
+    // waiting customer takes it as a gift and gains patience.
+    void GiveOnTheBelt(const std::shared_ptr<VCustomer>& waiting) {
+        std::shared_ptr<VChocolate> order = OrderOf(waiting);
+        Make({{"mixer", order ? std::max(order->GetChocolateType(), 0) : 0}, {"press", 0}});
+        if (HasFatalFailure()) return;
+        std::shared_ptr<VCarriable> made = HeldItem();
+        auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
+        ASSERT_NE(belt, nullptr);
+        ASSERT_TRUE(ClickSprite(belt, "the belt"));
+        ASSERT_TRUE(Await([&] { return !Holds(made) && !belt->GetBelt().empty(); }, kWork))
+            << "the click on the belt at " << Describe(ScreenRect(belt, 0)) << " put nothing on it; " << Situation();
+        // Patience only falls, but for a gift.
+        std::map<VCustomer*, float> patience;
+        bool gifted = false;
+        auto watch = [&] {
+            for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+                auto [kept, first] = patience.emplace(customer.get(), customer->GetPatience());
+                gifted |= !first && customer->GetPatience() > kept->second;
+                kept->second = customer->GetPatience();
+            }
+            return belt->GetBelt().empty();
+        };
+        ASSERT_TRUE(Await(watch, 60000)) << "the chocolate stays on the belt; " << Situation();
+        EXPECT_TRUE(gifted) << "the chocolate left the belt with no customer taking it";
+        mGifted = gifted;
+    }
+
+    // Two buckets in the hands: first one of another chocolate type, then
+    // the one of the customer's order. The ingredient machine, set to the
+    // order's ingredient, takes the bucket that fits the order; the other
+    // goes into the bin while it works. The order is finished and served.
+    void FeedTheFittingOfTwo(const std::shared_ptr<VCustomer>& customer) {
+        Recipe recipe = RecipeOf(OrderOf(customer));
+        int type = recipe.front().second;
+        Make({{"mixer", (type + 1) % 3}});
+        if (HasFatalFailure()) return;
+        std::shared_ptr<VCarriable> other = HeldItem();
+        Make({recipe.front()});
+        if (HasFatalFailure()) return;
+        std::shared_ptr<VPlayer> player = Player();
+        ASSERT_TRUE(player->GetLeftHand() && player->GetRightHand()) << "the player does not hold two buckets";
+        std::shared_ptr<VMachine> machine = FindMachine("ingredient");
+        ChooseOption(machine, recipe[1].second);
+        if (HasFatalFailure()) return;
+        auto bucket = std::dynamic_pointer_cast<VChocolate>(machine->GetItem());
+        ASSERT_NE(bucket, nullptr);
+        ASSERT_EQ(bucket->GetChocolateType(), type) << "the machine took the other bucket, " << Named(bucket);
+        ThrowAway(other);
+        if (HasFatalFailure()) return;
+        WaitForWork(machine);
+        TakeFrom(machine);
+        Make(Recipe(recipe.begin() + 2, recipe.end()));
+        if (HasFatalFailure()) return;
+        HandOver(customer, customer, "the customer");
+        if (HasFatalFailure()) return;
+        CollectMoney(customer);
+        mTwoInHand = true;
+    }
+
+    // A waiting customer whose chocolate goes through the ingredient machine.
+    static std::shared_ptr<VCustomer> WaitingForTheIngredientMachine() {
+        for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+            std::shared_ptr<VChocolate> order = OrderOf(customer);
+            bool fresh = customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem() == order;
+            if (fresh && order && order->GetSlot(kIngredientLayer)) return customer;
+        }
+        return nullptr;
+    }
+
+    // Every customer who has arrived is visited, so the orders show.
+    void VisitTheArrived() {
+        for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+            if (customer->GetStation() && customer->GetState() == VCustomer::kArrived) {
+                ASSERT_TRUE(ClickSprite(customer, "the customer"));
+                ExpectTheOrder(customer);
+            }
+        }
+    }
+
+    bool mShelved = false;
+    bool mBinned = false;
+    bool mDelivered = false;
+    bool mGifted = false;
+    bool mTwoInHand = false;
 };
 
 TEST_F(PlayThroughTest, AFreshPlayerPlaysTheFirstLevelByHandToTheNextGlobe) {
@@ -370,6 +737,61 @@ TEST_F(PlayThroughTest, TheFirstOrderIsServedWhereThePictureIsScaledToAFullScree
     ASSERT_EQ(size.y, 768);
     EXPECT_NE(ToWindow(TPoint(400, 300)), TPoint(400, 300)) << "the picture is not scaled";
     FollowTheIntroduction(first);
+    ExpectNoScriptError();
+}
+
+// The last level of the first location on a floor that owns every machine:
+// bought in the shop before the level with "Buy all", then an order through
+// each machine, the shelf, the bin, the belt and the airship, and two
+// buckets in the hands at once at the ingredient machine, which takes the
+// one that fits the order.
+TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntil([] { return Station("station01") && Station("station01")->GetCustomer(); }, kWork))
+        << "no first customer at the first counter; " << Situation();
+    ServeFromTheShelf(Station("station01")->GetCustomer());
+    ASSERT_FALSE(HasFatalFailure());
+    ThrowABucketAway();
+    ASSERT_FALSE(HasFatalFailure());
+    auto delivery = std::dynamic_pointer_cast<VDelivery>(FindMachine("delivery"));
+    ASSERT_NE(delivery, nullptr);
+    int rounds = 0;
+    while (!Shop()->IsLevelClosing() && !FindWindow("endlevel") && rounds++ < 40) {
+        SCOPED_TRACE("round " + std::to_string(rounds) + ", " + Situation());
+        ReadOnPastTheTip();
+        VisitTheArrived();
+        ASSERT_FALSE(HasFatalFailure());
+        std::shared_ptr<VCustomer> customer = NextCustomer();
+        std::shared_ptr<VCustomer> fitting = WaitingForTheIngredientMachine();
+        if (!mDelivered && delivery->GetOrder()) {
+            Deliver(delivery);
+        } else if (!mTwoInHand && fitting) {
+            FeedTheFittingOfTwo(fitting);
+        } else if (!mGifted && customer && customer->GetState() == VCustomer::kWaiting) {
+            GiveOnTheBelt(customer);
+            ServeByHand(customer);
+        } else if (customer) {
+            ServeByHand(customer);
+        } else {
+            Await([&] { return NextCustomer() || Shop()->IsLevelClosing() || FindWindow("endlevel") ||
+                                  (!mDelivered && delivery->GetOrder()); },
+                     kWork);
+        }
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_TRUE(mShelved && mBinned) << "the shelf or the bin went unused";
+    EXPECT_TRUE(mDelivered) << "no airship order came in the level";
+    EXPECT_TRUE(mGifted) << "no gift went along the belt";
+    EXPECT_TRUE(mTwoInHand) << "no customer waited for the ingredient machine";
+    for (const char* machine : {"ingredient", "decorator", "infuser", "drink"}) {
+        EXPECT_TRUE(mUsed.count(machine)) << "no order went through the " << machine << "; used: "
+                                          << testing::PrintToString(mUsed);
+    }
+    EXPECT_TRUE(mUsed.count("sauce") || mUsed.count("machine_sauce_2"))
+        << "no order went through a sauce machine; used: " << testing::PrintToString(mUsed);
+    ASSERT_TRUE(RunUntilShown("endlevel", 150000)) << "the level did not end; " << Situation();
     ExpectNoScriptError();
 }
 
