@@ -1,7 +1,6 @@
 #include "game/machines/display.h"
 
 #include <algorithm>
-#include <set>
 
 #include "core/app/gamestate.h"
 #include "game/chocolates/chocolate.h"
@@ -113,10 +112,9 @@ void VDisplay::RemoveChocolate(const std::shared_ptr<VChocolate>& chocolate) {
 
 void VDisplay::Select(const std::shared_ptr<VChocolate>& chocolate) {
     mSelected = chocolate;
-    std::shared_ptr<VSprite> self = GetShared();
-    // A copy: a listener may leave while it is told.
-    std::set<std::shared_ptr<VSpriteListener>> listeners = GetListeners();
-    for (const std::shared_ptr<VSpriteListener>& listener : listeners) listener->OnClick(self);
+    // The shelf's own click: the player goes to fetch it, and the shelf's
+    // listeners hear of it.
+    SendEvent(kEventClick, TPoint(), GetDrawState(), 0);
 }
 
 void VDisplay::OnClick() {

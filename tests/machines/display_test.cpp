@@ -102,8 +102,12 @@ TEST_F(DisplayTest, OnePlaceIsChosenByAStationClickTwoNeedAClickOnTheChocolate) 
     EXPECT_EQ(pair->GetCount(), 2);
     EXPECT_EQ(player->CountFreeHands(), 2);
 
+    // Choosing a chocolate on the shelf sends the player to fetch it.
+    size_t queued = player->GetQueue().size();
     ClickOn(first);
     EXPECT_EQ(pair->GetSelected(), first);
+    ASSERT_EQ(player->GetQueue().size(), queued + 1);
+    EXPECT_EQ(player->GetQueue().back()->GetName(), TString("a"));
     pair->Interact(player, nullptr);
     EXPECT_EQ(player->GetHeldItem(VPlayer::kCurrentHand, nullptr), first);
     EXPECT_EQ(pair->GetCount(), 1);

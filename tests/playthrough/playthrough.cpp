@@ -164,6 +164,22 @@ bool PlayThrough::ClickSprite(const std::shared_ptr<VSprite>& sprite, const std:
     return true;
 }
 
+bool PlayThrough::ClickSpriteWhereDrawn(const std::shared_ptr<VSprite>& sprite, const std::string& what) {
+    TRect rect = sprite ? ScreenRect(sprite, 0) : TRect();
+    std::shared_ptr<VSpriteManager> manager = sprite ? sprite->GetRoot()->GetManager() : nullptr;
+    if (!manager || IsEmpty(rect)) return ClickSprite(sprite, what);
+    // Down the middle from the top, as an eye finds a thin curved thing.
+    int x = (rect.left + rect.right) / 2;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        if (sprite->HitTest(TPoint(x, y), manager->GetDrawState(), 1, 0)) {
+            ClickAt(ToWindow(TPoint(x, y + 2)));
+            return true;
+        }
+    }
+    ADD_FAILURE() << what << " shows nothing down the middle of " << Describe(rect);
+    return false;
+}
+
 void PlayThrough::PushKey(uint32_t type, SDL_Keycode key, uint16_t modifiers) {
     SDL_Event event{};
     event.key.type = type;

@@ -65,6 +65,10 @@ protected:
     // when it has no place on the screen.
     bool ClickSprite(const std::shared_ptr<VSprite>& sprite);
     bool ClickSprite(const std::shared_ptr<VSprite>& sprite, const std::string& what);
+    // Clicks the first drawn pixel of the sprite's own image down the
+    // vertical middle of its rectangle: a thin or curved thing (the belt)
+    // has nothing at its rectangle's centre.
+    bool ClickSpriteWhereDrawn(const std::shared_ptr<VSprite>& sprite, const std::string& what);
     // Down and up, inside Alt's down and up when the modifiers have Alt;
     // the pump types Return's and Escape's characters itself.
     void PressKey(SDL_Keycode key, uint16_t modifiers = KMOD_NONE);

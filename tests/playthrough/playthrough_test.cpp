@@ -549,14 +549,11 @@ protected:
         EXPECT_TRUE(Inside(ScreenRect(shelf, -1), ScreenRect(made, -1)))
             << "the shelved chocolate " << Describe(ScreenRect(made, -1)) << " is not drawn on the shelf "
             << Describe(ScreenRect(shelf, -1));
+        // A click on the shelved chocolate chooses it and sends the player to fetch it.
         ASSERT_TRUE(ClickSprite(made, "the shelved chocolate"));
-        ASSERT_TRUE(Await([&] { return shelf->GetSelected() == made; }, 2000))
-            << "the click on the shelved chocolate at " << Describe(ScreenRect(made, 0)) << " did not choose it";
-        ASSERT_TRUE(ClickSprite(shelf, "the shelf"));
         ASSERT_TRUE(Await([&] { return Holds(made); }, kWork))
-            << "the click on the shelf at the centre of " << Describe(ScreenRect(shelf, 0))
-            << " did not give the chosen chocolate back (it lies at " << Describe(ScreenRect(made, -1)) << ", still "
-            << (shelf->GetSelected() == made ? "chosen" : "not chosen") << "); " << Situation();
+            << "the click on the shelved chocolate at " << Describe(ScreenRect(made, 0))
+            << " did not give it back; " << Situation();
         EXPECT_EQ(shelf->GetCount(), 0);
         mShelved = true;
         HandOver(customer, customer, "the customer");
@@ -608,7 +605,7 @@ protected:
         std::shared_ptr<VCarriable> made = HeldItem();
         auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
         ASSERT_NE(belt, nullptr);
-        ASSERT_TRUE(ClickSprite(belt, "the belt"));
+        ASSERT_TRUE(ClickSpriteWhereDrawn(belt, "the belt"));
         ASSERT_TRUE(Await([&] { return !Holds(made) && !belt->GetBelt().empty(); }, kWork))
             << "the click on the belt at " << Describe(ScreenRect(belt, 0)) << " put nothing on it; " << Situation();
         // Patience only falls, but for a gift.

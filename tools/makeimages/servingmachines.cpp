@@ -139,9 +139,11 @@ bool WriteBottler(const std::string& folder, const Bottler& look) {
     return written;
 }
 
-// The delivery station, 72 x 64: a bench with a roll of tape; frame 2 shows
-// a closed box waiting on it.
+// The delivery station, 72 x 64: a bench with a board behind it and a roll
+// of tape; frame 2 shows a closed box waiting on it.
 void Bench(Canvas& sheet, float left, int frame) {
+    // The board behind the bench fills its middle, where a player aims.
+    Outlined(sheet, left, Box(10, 12, 62, 42, 3), Vertical(Colour(150, 120, 84), Colour(112, 88, 60), 12, 42));
     Outlined(sheet, left, Box(6, 40, 66, 63, 4), Vertical(Colour(120, 140, 96), Colour(80, 96, 62), 40, 63));
     sheet.Paint([=](float x, float y) { return CircleDistance(x - left, y, 58, 34, 5); }, Solid(Colour(170, 160, 140)));
     if (frame == 2) Outlined(sheet, left, Box(20, 22, 50, 40, 2), Solid(kCardboard));
