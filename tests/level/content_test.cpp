@@ -126,7 +126,7 @@ TEST_F(LevelContentTest, TheStoryOpensOrdersStepByStepWithoutTheShop) {
         vendor->UpdateAvailability();
         auto level = ZqLevel::Create(number, LevelFile(number).c_str());
         for (const auto& customer : level->GetCustomers()) {
-            for (const VChocolateSpec& order : customer->GetOrders()) ExpectMakeable(*vendor, order, level->GetMaxLayers());
+            for (const VChocolateSpec& order : customer->GetOrders()) ExpectMakeable(*vendor, owned, order, level->GetMaxLayers());
         }
     }
 }

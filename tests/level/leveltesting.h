@@ -3,6 +3,7 @@
 // whose first player's progress is loaded.
 #pragma once
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,11 +15,15 @@
 #include "game/shell/blockstore.h"
 #include "tests/shell/shelltesting.h"
 
-// A fixed order of a level that the vendor, with the machines owned, can
-// make: a chocolate of a shape, chocolate and layers it offers, within the
-// level's layers.
-inline void ExpectMakeable(const VChocolateVendor& vendor, const VChocolateSpec& order, int maxLayers) {
-    EXPECT_EQ(order.kind, 0);
+// A fixed order of a level that can be made with the upgrades owned: a
+// sauce or a drink from its owned machine, or a chocolate of a shape,
+// chocolate and layers the vendor offers, within the level's layers.
+inline void ExpectMakeable(const VChocolateVendor& vendor, const std::set<std::string>& owned,
+                           const VChocolateSpec& order, int maxLayers) {
+    if (order.kind != 0) {
+        EXPECT_EQ(owned.count(order.kind == 1 ? "ksauce1" : "kdrink1"), 1u) << "an extra of kind " << order.kind;
+        return;
+    }
     EXPECT_LE(order.layers, maxLayers);
     ASSERT_EQ(vendor.GetShapes().count(order.shape), 1u) << order.shape;
     EXPECT_EQ(vendor.GetOptions(order.shape, kChocolateLayer).count(order.mix), 1u) << order.mix;

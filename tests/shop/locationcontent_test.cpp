@@ -153,7 +153,7 @@ TEST_F(LocationContentTest, EveryFixedOrderUsesOnlyWhatItsLevelOwns) {
         for (const auto& customer : level->GetCustomers()) {
             orders.insert(orders.end(), customer->GetOrders().begin(), customer->GetOrders().end());
         }
-        for (const VChocolateSpec& order : orders) ExpectMakeable(*vendor, order, level->GetMaxLayers());
+        for (const VChocolateSpec& order : orders) ExpectMakeable(*vendor, owned, order, level->GetMaxLayers());
     }
 }
 
