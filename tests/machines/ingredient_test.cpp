@@ -169,19 +169,11 @@ TEST_F(IngredientTest, OfTwoBucketsTheOneOfTheOrderedChocolateGoesIn) {
     } cases[] = {{"milk in the right hand", 1, 0}, {"milk in the left hand", 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::shared_ptr<VIngredient> machine = Ingredient();
-        std::shared_ptr<VPlayer> player = Player();
         std::shared_ptr<VChocolate> right = Bucket(c.right);
         std::shared_ptr<VChocolate> left = Bucket(c.left);
-        ASSERT_TRUE(player->PickUp(right));
-        ASSERT_TRUE(player->PickUp(left));
-        machine->Select(1);
-        machine->Interact(player);
         std::shared_ptr<VChocolate> milk = c.right == 1 ? right : left;
-        EXPECT_EQ(machine->GetItem(), milk);
-        EXPECT_TRUE(machine->IsBusy());
+        ExpectTakesTheWantedOfTwo(Ingredient(), right, left, milk);
         EXPECT_EQ(milk->GetIngredient(), 1);
-        EXPECT_EQ(player->CountFreeHands(), 1);
     }
 }
 

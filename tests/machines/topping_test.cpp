@@ -134,20 +134,12 @@ TEST_F(ToppingTest, OfTwoShapedChocolatesTheOrderedOneGetsTheTopping) {
     } cases[] = {{"white in the right hand", 2, 1}, {"white in the left hand", 0, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::shared_ptr<VTopping> machine = Topping();
-        std::shared_ptr<VPlayer> player = Player();
         std::shared_ptr<VChocolate> right = Bar(c.right);
         std::shared_ptr<VChocolate> left = Bar(c.left);
-        ASSERT_TRUE(player->PickUp(right));
-        ASSERT_TRUE(player->PickUp(left));
-        machine->Select(1);
-        machine->Interact(player);
         std::shared_ptr<VChocolate> white = c.right == 2 ? right : left;
-        EXPECT_EQ(machine->GetItem(), white);
-        EXPECT_TRUE(machine->IsBusy());
+        ExpectTakesTheWantedOfTwo(Topping(), right, left, white);
         ASSERT_NE(white->GetSlot(kToppingLayer), nullptr);
         EXPECT_EQ(white->GetSlot(kToppingLayer)->GetOption(), 1);
-        EXPECT_EQ(player->CountFreeHands(), 1);
     }
 }
 

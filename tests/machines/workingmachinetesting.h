@@ -138,6 +138,20 @@ protected:
         return customer;
     }
 
+    // With a chocolate in each hand, the machine's first option chosen takes
+    // the wanted one, works on it and leaves the other in its hand.
+    void ExpectTakesTheWantedOfTwo(const std::shared_ptr<VMachine>& machine, const std::shared_ptr<VChocolate>& right,
+                                   const std::shared_ptr<VChocolate>& left, const std::shared_ptr<VChocolate>& wanted) {
+        std::shared_ptr<VPlayer> player = Player();
+        ASSERT_TRUE(player->PickUp(right));
+        ASSERT_TRUE(player->PickUp(left));
+        machine->Select(1);
+        machine->Interact(player);
+        EXPECT_EQ(machine->GetItem(), wanted);
+        EXPECT_TRUE(machine->IsBusy());
+        EXPECT_EQ(player->CountFreeHands(), 1);
+    }
+
     // One frame of the machine and its station, drawn.
     void Step(const std::shared_ptr<VMachine>& machine) {
         Frame(machine);
