@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "foundation/debuglog.h"
-#include "foundation/file.h"
 #include "foundation/readfile.h"
 #include "foundation/virtualfiles.h"
+#include "platform/os/paths.h"
 #include "platform/os/replacefile.h"
 
 namespace {
@@ -55,7 +55,8 @@ TUserFileLoad TUserFile::Load(const TReader& read) {
 
 // A file that cannot be read (a folder in its place) counts as empty.
 TUserFileLoad TUserFile::ReadWithBackup(const TReader& read) const {
-    if (!FileExists(mName)) {
+    // Resolved names are remembered: whether the file is there now is asked of the disk.
+    if (!os::PathAccessible(ResolvePath(mName, false).c_str(), false)) {
         return TUserFileLoad::kNone;
     }
     std::string bytes;
@@ -98,6 +99,11 @@ bool TUserFile::KeepOldFile(const TString& path, std::string& error) {
         if (!os::KeepAsCopy(path.c_str(), (path + kBackupSuffix).c_str(), &backupError)) {
             DebugLog("ERROR: %s: no backup kept: %s", mOwner, backupError.c_str());
         }
+        return true;
+    }
+    // Gone meanwhile: nothing is left to set aside.
+    if (!os::PathAccessible(path.c_str(), false)) {
+        mHoldsDamaged = false;
         return true;
     }
     const TString copy = path + kDamagedSuffix;

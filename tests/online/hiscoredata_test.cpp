@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -311,9 +312,13 @@ TEST_F(HiscoreDataTest, SaveReplacesTheFileWhole) {
     const std::string first = SavedFile();
     Add("bob", 20);
     EXPECT_NE(SavedFile(), first);
+    // No temporary file is left: only the file and the one it replaced.
+    std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(mRoot / "user")) {
-        EXPECT_EQ(entry.path().filename(), "hiscore.dat");
+        files.insert(entry.path().filename());
     }
+    EXPECT_EQ(files, (std::set<std::string>{"hiscore.dat", "hiscore.dat.1"}));
+    EXPECT_EQ(mRoot.Read("user/hiscore.dat.1"), first);
     SetDataFolders("", "", "");
     EXPECT_FALSE(mData.Save());
     EXPECT_TRUE(mLog.Contains("no folder")) << mLog.Text();
