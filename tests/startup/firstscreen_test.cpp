@@ -38,6 +38,26 @@ using FirstScreenTest = GameScreenTest;
 
 constexpr int kEscape = 27;
 
+// The notice's lines: each but the last ends at a space or right after a
+// path separator, never inside a word or a folder's name.
+void ExpectLinesBreakBetweenWords(TText* message) {
+    ASSERT_NE(message, nullptr);
+    const TString text = message->GetLayout()->GetText();
+    const auto& lines = message->GetLayout()->GetLines();
+    ASSERT_GT(lines.size(), 1u);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string line = LineText(text, *lines[i]);
+        ASSERT_FALSE(line.empty());
+        EXPECT_TRUE(line.back() == ' ' || line.back() == '/') << "line " << i << ": " << line;
+    }
+}
+
+// The path as the player reads it, without the breaks offered after its separators.
+std::string WithoutBreaks(std::string text) {
+    for (size_t at = text.find("\u200b"); at != std::string::npos; at = text.find("\u200b")) text.erase(at, 3);
+    return text;
+}
+
 TEST_F(FirstScreenTest, TheTitleShowsTheShopsNameAndItsButtons) {
     GameMainSetUp(mPlatform.get(), mSession);
     for (const char* name : {"backdrop", "title", "tagline", "play", "quit", "version"}) {
@@ -279,17 +299,19 @@ TEST_F(FirstScreenTest, WithoutPlayersTheFirstNameIsAskedBeforeTheMenu) {
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 
-// A players file that does not load is set aside, and the player hears of
-// it, with the copy's place, before being asked for a first name.
+// A players file that does not load, with no save before it to go back to,
+// is set aside, and the player hears of it, with the copy's place, before
+// being asked for a first name.
 TEST_F(FirstScreenTest, ADamagedPlayersFileIsToldOfBeforeTheFirstName) {
     VGame::Destroy();
     const std::string damaged = "not a players file";
     mTemp.Write("user/prefs.dat", damaged);
+    std::filesystem::remove(mTemp / "user/prefs.dat.1");
     GameMainSetUp(mPlatform.get(), mSession);
     ASSERT_TRUE(RunUntilShown("notice"));
     const std::string copy = mTemp / "user/prefs.dat.bad";
     EXPECT_EQ(mTemp.Read("user/prefs.dat.bad"), damaged);
-    const std::string text = CastToTText(FindInTop("message"))->GetText().c_str();
+    const std::string text = WithoutBreaks(CastToTText(FindInTop("message"))->GetText().c_str());
     EXPECT_EQ(text.rfind("The saved players could not be read", 0), 0u) << text;
     EXPECT_NE(text.find(copy), std::string::npos) << text;
     EXPECT_NE(FindInTop("backdrop"), nullptr);
@@ -316,7 +338,7 @@ TEST_F(FirstScreenTest, AFailedSaveIsToldOnceAndKeepsTheOldFile) {
     };
     failingSave();
     ASSERT_TRUE(RunUntilShown("notice"));
-    const std::string text = CastToTText(FindInTop("message"))->GetText().c_str();
+    const std::string text = WithoutBreaks(CastToTText(FindInTop("message"))->GetText().c_str());
     EXPECT_NE(text.find(mTemp / "user/prefs.dat"), std::string::npos) << text;
     Click(FindInTop("ok"));
     ASSERT_TRUE(RunUntilShown("play"));
@@ -336,32 +358,13 @@ constexpr int kEnter = 13;
 TEST_F(FirstScreenTest, EnterClosesTheNoticeOfADamagedPlayersFile) {
     VGame::Destroy();
     mTemp.Write("user/prefs.dat", "not a players file");
+    std::filesystem::remove(mTemp / "user/prefs.dat.1");
     GameMainSetUp(mPlatform.get(), mSession);
     ASSERT_TRUE(RunUntilShown("notice"));
     Press(kEnter);
     EXPECT_TRUE(RunUntilShown("name_edit"));
     EXPECT_EQ(FindInTop("notice"), nullptr);
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
-}
-
-// The notice's lines: each but the last ends at a space or right after a
-// path separator, never inside a word or a folder's name.
-void ExpectLinesBreakBetweenWords(TText* message) {
-    ASSERT_NE(message, nullptr);
-    const TString text = message->GetLayout()->GetText();
-    const auto& lines = message->GetLayout()->GetLines();
-    ASSERT_GT(lines.size(), 1u);
-    for (size_t i = 0; i + 1 < lines.size(); ++i) {
-        const std::string line = LineText(text, *lines[i]);
-        ASSERT_FALSE(line.empty());
-        EXPECT_TRUE(line.back() == ' ' || line.back() == '/') << "line " << i << ": " << line;
-    }
-}
-
-// The path as the player reads it, without the breaks offered after its separators.
-std::string WithoutBreaks(std::string text) {
-    for (size_t at = text.find("\u200b"); at != std::string::npos; at = text.find("\u200b")) text.erase(at, 3);
-    return text;
 }
 
 // A damaged last save goes back to the save before it, and the notice says
@@ -390,7 +393,7 @@ TEST_F(FirstScreenTest, ADamagedLastSaveLoadsTheOneBeforeAndSaysSo) {
 // plays on: the first name is asked and taken, and nothing is written.
 TEST_F(FirstScreenTest, AnUnusableUserFolderIsToldOnceAndThePlayPlaysOnWithoutSaving) {
     VGame::Destroy();
-    const std::string looked = mTemp / "a home of some length/.local/share/Quenmarth/vandermoot";
+    const std::string looked = mTemp / "a-home-folder-whose-name-runs-on-and-on/.local/share/Quenmarth/vandermoot";
     SetDataFolders("", "", "");
     SetUnusableUserFolder(looked.c_str());
     const auto entries = [&] {
