@@ -389,6 +389,33 @@ TEST_F(FirstScreenTest, ADamagedLastSaveLoadsTheOneBeforeAndSaysSo) {
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 
+// Damaged saved scores go back to the scores saved before them, which the
+// player is told, with where the damaged file was kept.
+TEST_F(FirstScreenTest, DamagedSavedScoresLoadTheOnesBeforeAndSaySo) {
+    TQmHiscores* hiscores = VGame::Get()->GetHiscores();
+    ASSERT_TRUE(hiscores->AddLocalScore(100, false, "", ""));
+    ASSERT_TRUE(hiscores->AddLocalScore(200, false, "", ""));
+    VGame::Destroy();
+    const std::string last = mTemp.Read("user/hiscore.dat");
+    mTemp.Write("user/hiscore.dat", last + "12345");
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("notice"));
+    const std::string text = WithoutBreaks(CastToTText(FindInTop("message"))->GetText().c_str());
+    EXPECT_EQ(text.rfind("The last saved scores could not be read, so the game went back to the scores saved before "
+                         "them", 0),
+              0u)
+        << text;
+    EXPECT_NE(text.find(mTemp / "user/hiscore.dat.bad"), std::string::npos) << text;
+    EXPECT_EQ(mTemp.Read("user/hiscore.dat.bad"), last + "12345");
+    const auto& rows = VGame::Get()->GetHiscores()->GetSavedData().Tables();
+    size_t count = 0;
+    for (const auto& [mode, table] : rows) count += table.rows.size();
+    EXPECT_EQ(count, 1u);
+    Press(kEnter);
+    EXPECT_TRUE(RunUntilShown("play"));
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
 // Without a user folder the player hears once where it was looked for, and
 // plays on: the first name is asked and taken, and nothing is written.
 TEST_F(FirstScreenTest, AnUnusableUserFolderIsToldOnceAndThePlayPlaysOnWithoutSaving) {
