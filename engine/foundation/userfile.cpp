@@ -34,9 +34,9 @@ const char* Describe(TUserFileLoad result) {
         case TUserFileLoad::kBackup:
             return "its backup was loaded";
         case TUserFileLoad::kPart:
-            return "its backup is no better, so only part of it was loaded";
+            return "with no sound backup, only part of it was loaded";
         default:
-            return "neither it nor its backup could be read";
+            return "nothing of it could be read, and there is no sound backup";
     }
 }
 

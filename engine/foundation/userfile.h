@@ -27,8 +27,8 @@ enum class TUserFileLoad {
     kNone,    // there is no file: nothing was saved yet
     kWhole,
     kBackup,  // the file was damaged; its backup, one save older, loaded whole
-    kPart,    // the file was damaged and its backup no better; part of the file loaded
-    kLost,    // neither the file nor its backup could be read
+    kPart,    // the file was damaged, with no sound backup; part of the file loaded
+    kLost,    // nothing of the file could be read, and there is no sound backup
 };
 
 class TUserFile {
