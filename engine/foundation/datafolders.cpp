@@ -9,12 +9,21 @@
 
 namespace {
 
-// The data root made absolute and created, with a trailing "/"; empty on failure.
-std::string PrepareRoot(const std::string& root) {
+// Named in place of the per-user data root when the environment gives none.
+const char kUnsetUserRoot[] = "$HOME/.local/share/";
+
+// The data root made absolute, with a trailing "/"; empty on failure.
+std::string AbsoluteRoot(const std::string& root) {
     if (root.empty()) return std::string();
     std::string full = os::AbsolutePath(root);
-    if (full.empty() || !os::MakeFolderTree(full)) return std::string();
+    if (full.empty()) return std::string();
     return full.back() == '/' ? full : full + "/";
+}
+
+// The absolute data root, created; empty on failure.
+std::string PrepareRoot(const std::string& root) {
+    std::string full = AbsoluteRoot(root);
+    return !full.empty() && os::MakeFolderTree(full) ? full : std::string();
 }
 
 // The folder name with a trailing "/"; nothing for an empty name, so that a
@@ -31,17 +40,27 @@ int CopyOut(const std::string& text, char* buffer, int size) {
     return 0;
 }
 
+// The folder below a root: the root, the maker folder and the sub-folder.
+std::string BelowRoot(const std::string& root, const char* subFolder) {
+    return root + WithSeparator(GetSetting(kSettingPublisher, "Quenmarth").c_str()) +
+           WithSeparator(subFolder ? subFolder : "");
+}
+
 }  // namespace
 
 int GetDataFolderPath(const char* subFolder, char* buffer, int size, bool allUsers) {
     if (!buffer) return -1;
     std::string root = PrepareRoot(allUsers ? os::CommonDataRoot() : os::UserDataRoot());
     if (root.empty()) return -1;
-    std::string folder = root + WithSeparator(GetSetting(kSettingPublisher, "Quenmarth").c_str()) +
-                         WithSeparator(subFolder ? subFolder : "");
+    std::string folder = BelowRoot(root, subFolder);
     if (size < static_cast<int>(folder.size()) + 1) return static_cast<int>(folder.size());
-    if (!os::MakeFolderTree(folder)) return -1;
+    if (!os::MakeFolderTree(folder) || !os::PathAccessible(folder, true)) return -1;
     return CopyOut(folder, buffer, size);
+}
+
+TString GetWantedUserFolder(const char* subFolder) {
+    const std::string root = AbsoluteRoot(os::UserDataRoot());
+    return BelowRoot(root.empty() ? kUnsetUserRoot : root, subFolder).c_str();
 }
 
 int GetDesktopPath(char* buffer, int size) {

@@ -12,8 +12,14 @@ using TFolderIterator = os::DirectoryIterator;
 // folders, where root is the per-user (or all-users) data folder and the maker
 // folder is the setting "publisher" ("Quenmarth" when unset). Returns 0 when
 // written; the length needed (terminator not counted) when size bytes cannot
-// hold it and its terminator; -1 when there is no data folder or no buffer.
+// hold it and its terminator; -1 when there is no data folder or no buffer,
+// or the folder cannot be made or written.
 int GetDataFolderPath(const char* subFolder, char* buffer, int size, bool allUsers);
+
+// The per-user folder GetDataFolderPath would give, without making it, for
+// telling where it was looked for; below "$HOME/.local/share/" when the
+// environment names no per-user data root.
+TString GetWantedUserFolder(const char* subFolder);
 
 // Writes the desktop folder with a trailing "/"; returns 0, the length needed
 // when the buffer is too small, or -1 on failure.

@@ -157,46 +157,43 @@ void TPrefs::Init() {
             mInstallKey = Lower(text);
         }
     }
+    const TString installKey = mInstallKey;
+    bool legacy = false;
+    mFile.Load([&](const std::string& contents) {
+        mPartitions.clear();
+        mInstallKey = installKey;
+        legacy = contents.size() >= 2 && contents[0] == '<' && contents[1] == '>';
+        return legacy ? LoadLegacy(contents, keyFromFile) : LoadBlocks(contents, keyFromFile);
+    });
     UsePartition(mInstallKey);
-
-    std::string contents;
-    if (!ReadWholeFile(mFile.GetName(), contents)) {
-        return;
-    }
-    if (contents.size() >= 2 && contents[0] == '<' && contents[1] == '>') {
-        LoadLegacy(contents, keyFromFile);
+    if (legacy) {
         Save();
-        return;
-    }
-    if (!LoadBlocks(contents, keyFromFile)) {
-        mFile.HoldDamaged(std::move(contents));
     }
 }
 
 // Where a block is damaged but its length is sound, only that block is
 // lost: pairs that may belong to a lost "USER" or "IKEY" block are skipped
 // up to the next sound one, rather than filed under another user.
-bool TPrefs::LoadBlocks(const std::string& contents, bool keyFromFile) {
+TUserFileRead TPrefs::LoadBlocks(const std::string& contents, bool keyFromFile) {
     TBlockReader reader(contents, mCodec);
     char kind = 0;
     std::vector<uint8_t> payload;
-    const TBlockState first = reader.Next(kind, payload);
-    if (first == TBlockState::kEnd) {
-        return true;
-    }
-    if (first != TBlockState::kGood || kind != 'I') {
+    if (reader.Next(kind, payload) != TBlockState::kGood || kind != 'I') {
         DebugLog("ERROR: TPrefs: %s does not begin with an installation key; nothing loaded", mFile.GetName().c_str());
-        return false;
+        return TUserFileRead::kNothing;
     }
     TString partition = Lower(TextOf(payload));
     if (keyFromFile) {
         mInstallKey = partition;
-        UsePartition(partition);
     }
     TTableSet* set = &mPartitions[partition];
     size_t table = 0;
     bool tableKnown = true;
     int skipped = 0;
+    int pairs = 0;
+    const auto result = [&] {
+        return skipped == 0 ? TUserFileRead::kWhole : pairs > 0 ? TUserFileRead::kPart : TUserFileRead::kNothing;
+    };
     auto skip = [&](const char* why) {
         const size_t start = reader.BlockStart();
         DebugLog("ERROR: TPrefs: skipped block \"%.4s\" at offset %zu of %s: %s", contents.data() + start, start,
@@ -210,7 +207,8 @@ bool TPrefs::LoadBlocks(const std::string& contents, bool keyFromFile) {
         }
         if (state == TBlockState::kBroken) {
             DebugLog("ERROR: TPrefs: %s is cut short or has a bad block length; the rest is lost", mFile.GetName().c_str());
-            return false;
+            ++skipped;
+            break;
         }
         if (state == TBlockState::kDamaged) {
             skip("it does not decrypt");
@@ -238,15 +236,16 @@ bool TPrefs::LoadBlocks(const std::string& contents, bool keyFromFile) {
             }
             TString key = TextOf(payload.data() + 2, keySize);
             (*set)[table][key].assign(payload.begin() + 2 + keySize, payload.end());
+            ++pairs;
         } else {
             skip("unknown block");
             tableKnown = false;
         }
     }
-    return skipped == 0;
+    return result();
 }
 
-void TPrefs::LoadLegacy(const std::string& contents, bool keyFromFile) {
+TUserFileRead TPrefs::LoadLegacy(const std::string& contents, bool keyFromFile) {
     TXmlNode file;
     file.ParseString(contents.c_str(), static_cast<int>(contents.size()));
     TXmlNode inner;
@@ -256,13 +255,16 @@ void TPrefs::LoadLegacy(const std::string& contents, bool keyFromFile) {
         document = &inner;
         TXmlNode* data = file.FindChild("data1");
         TXmlNode* checksum = file.FindChild("data2");
-        if (data && checksum) {
-            TString text = mCodec.DecryptString(data->GetAttribute("data"));
-            uint32_t expected = static_cast<uint32_t>(std::strtoll(checksum->GetAttribute("data").c_str(), nullptr, 10));
-            if (LegacyChecksum(text) == expected) {
-                inner.ParseString(text.c_str());
-            }
+        if (!data || !checksum) {
+            return TUserFileRead::kNothing;
         }
+        TString text = mCodec.DecryptString(data->GetAttribute("data"));
+        uint32_t expected = static_cast<uint32_t>(std::strtoll(checksum->GetAttribute("data").c_str(), nullptr, 10));
+        if (LegacyChecksum(text) != expected) {
+            DebugLog("ERROR: TPrefs: the old-style %s fails its checksum; nothing loaded", mFile.GetName().c_str());
+            return TUserFileRead::kNothing;
+        }
+        inner.ParseString(text.c_str());
     }
     if (keyFromFile) {
         if (TXmlNode* install = document->FindChild("install")) {
@@ -270,7 +272,7 @@ void TPrefs::LoadLegacy(const std::string& contents, bool keyFromFile) {
         }
     }
     ReadLegacyDocument(*document);
-    UsePartition(mInstallKey);
+    return TUserFileRead::kWhole;
 }
 
 // Each "install" element is a partition; its children are the tables in

@@ -45,6 +45,9 @@ public:
     // Rewrites the file when saving is enabled; false (logged) when writing
     // failed, in which case the old file is kept.
     bool Save();
+    // How the file loaded: whole, from its backup after damage, in part or
+    // not at all.
+    TUserFileLoad GetLoadResult() const { return mFile.GetLoadResult(); }
     // Where a file that loaded with damage was set aside in this run (by the
     // first save); empty when none was.
     const TString& GetDamagedCopyPath() const { return mFile.GetDamagedCopyPath(); }
@@ -54,9 +57,10 @@ private:
     using TTableSet = std::vector<TTable>;
 
     void Init();
-    // False when a block was damaged or the data ended inside one.
-    bool LoadBlocks(const std::string& contents, bool keyFromFile);
-    void LoadLegacy(const std::string& contents, bool keyFromFile);
+    // kPart when a block was damaged or the data ended inside one, but
+    // pairs were read.
+    TUserFileRead LoadBlocks(const std::string& contents, bool keyFromFile);
+    TUserFileRead LoadLegacy(const std::string& contents, bool keyFromFile);
     void ReadLegacyDocument(TXmlNode& document);
     void UsePartition(const TString& key);
     static bool Storable(const char* caller, int user, const TString& key, int64_t length);

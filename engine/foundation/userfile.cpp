@@ -4,12 +4,15 @@
 #include <utility>
 
 #include "foundation/debuglog.h"
+#include "foundation/readfile.h"
 #include "foundation/virtualfiles.h"
+#include "platform/os/paths.h"
 #include "platform/os/replacefile.h"
 
 namespace {
 
 const char kDamagedSuffix[] = ".bad";
+const char kBackupSuffix[] = ".1";
 
 TSaveFailureHandler gFailureHandler;
 bool gFailureReported = false;
@@ -26,12 +29,50 @@ void ReportFailure(const char* owner, const TString& path, const std::string& er
     }
 }
 
+const char* Describe(TUserFileLoad result) {
+    switch (result) {
+        case TUserFileLoad::kBackup:
+            return "its backup was loaded";
+        case TUserFileLoad::kPart:
+            return "with no sound backup, only part of it was loaded";
+        default:
+            return "nothing of it could be read, and there is no sound backup";
+    }
+}
+
 }  // namespace
 
 TUserFile::TUserFile(const TString& name, const char* owner) : mName(name), mOwner(owner) {}
 
-void TUserFile::HoldDamaged(std::string bytes) {
-    mDamaged = std::move(bytes);
+TUserFileLoad TUserFile::Load(const TReader& read) {
+    mLoadResult = ReadWithBackup(read);
+    mHoldsDamaged = mLoadResult != TUserFileLoad::kNone && mLoadResult != TUserFileLoad::kWhole;
+    if (mHoldsDamaged) {
+        DebugLog("ERROR: %s: %s is damaged; %s", mOwner, mName.c_str(), Describe(mLoadResult));
+    }
+    return mLoadResult;
+}
+
+// A file that cannot be read (a folder in its place) counts as empty.
+TUserFileLoad TUserFile::ReadWithBackup(const TReader& read) const {
+    // Resolved names are remembered: whether the file is there now is asked of the disk.
+    if (!os::PathAccessible(ResolvePath(mName, false).c_str(), false)) {
+        return TUserFileLoad::kNone;
+    }
+    std::string bytes;
+    ReadWholeFile(mName, bytes);
+    const TUserFileRead file = read(bytes);
+    if (file == TUserFileRead::kWhole) {
+        return TUserFileLoad::kWhole;
+    }
+    std::string backup;
+    if (ReadWholeFile(mName + kBackupSuffix, backup)) {
+        if (read(backup) == TUserFileRead::kWhole) {
+            return TUserFileLoad::kBackup;
+        }
+        read(bytes);
+    }
+    return file == TUserFileRead::kPart ? TUserFileLoad::kPart : TUserFileLoad::kLost;
 }
 
 bool TUserFile::Save(const void* data, size_t size) {
@@ -42,24 +83,35 @@ bool TUserFile::Save(const void* data, size_t size) {
     }
     CreateFoldersForWrite(path);
     std::string error;
-    if (!SetAsideDamaged(path, error) || !os::ReplaceFile(path.c_str(), data, size, &error)) {
+    if (!KeepOldFile(path, error) || !os::ReplaceFile(path.c_str(), data, size, &error)) {
         ReportFailure(mOwner, path, error);
         return false;
     }
     return true;
 }
 
-// One generation: a later damaged load of the same file replaces the copy.
-bool TUserFile::SetAsideDamaged(const TString& path, std::string& error) {
-    if (mDamaged.empty()) {
+// A damaged file becomes the ".bad" copy (one generation: a later damaged
+// load replaces it) and leaves the backup as it was; a sound one becomes the
+// backup. A save that cannot keep a backup still goes on.
+bool TUserFile::KeepOldFile(const TString& path, std::string& error) {
+    if (!mHoldsDamaged) {
+        std::string backupError;
+        if (!os::KeepAsCopy(path.c_str(), (path + kBackupSuffix).c_str(), &backupError)) {
+            DebugLog("ERROR: %s: no backup kept: %s", mOwner, backupError.c_str());
+        }
+        return true;
+    }
+    // Gone meanwhile: nothing is left to set aside.
+    if (!os::PathAccessible(path.c_str(), false)) {
+        mHoldsDamaged = false;
         return true;
     }
     const TString copy = path + kDamagedSuffix;
-    if (!os::ReplaceFile(copy.c_str(), mDamaged.data(), mDamaged.size(), &error)) {
+    if (!os::MoveFile(path.c_str(), copy.c_str(), &error)) {
         return false;
     }
     DebugLog("%s: the damaged %s was kept as %s", mOwner, mName.c_str(), copy.c_str());
-    mDamaged.clear();
+    mHoldsDamaged = false;
     mDamagedCopyPath = copy;
     return true;
 }

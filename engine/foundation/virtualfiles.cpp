@@ -25,6 +25,7 @@ std::set<TString> gExcluded;
 TString gUserFolder;
 TString gCommonFolder;
 TString gDesktopFolder;
+TString gUnusableUserFolder;
 
 TString Lower(const TString& text) {
     TString lower = text;
@@ -128,6 +129,10 @@ void SetDataFolders(const TString& userFolder, const TString& commonFolder, cons
     gCommonFolder = FolderWithoutTrailingSeparator(commonFolder);
     gDesktopFolder = FolderWithoutTrailingSeparator(desktopFolder);
 }
+
+void SetUnusableUserFolder(const TString& looked) { gUnusableUserFolder = looked; }
+
+const TString& GetUnusableUserFolder() { return gUnusableUserFolder; }
 
 bool IsRootedName(const TString& name) {
     TString key = Lower(name);

@@ -19,6 +19,11 @@ using TVirtualFileTable = std::map<TString, TString>;
 // The folders behind "user:", "common:" and "desktop:"; each may be empty.
 void SetDataFolders(const TString& userFolder, const TString& commonFolder, const TString& desktopFolder);
 
+// Where the user folder was looked for when it could not be made or written,
+// so that nothing is saved in this run; empty (the default) when it is sound.
+void SetUnusableUserFolder(const TString& looked);
+const TString& GetUnusableUserFolder();
+
 // What a virtual name names, or empty. With check (reading), names hidden by
 // the manifest and rooted files that do not exist give empty; without it
 // (writing), a rooted name gives its path whether or not the file exists,

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/debuglog.h"
-#include "foundation/file.h"
 #include "foundation/guid.h"
 #include "foundation/settings.h"
 #include "foundation/xmlnode.h"
@@ -13,7 +12,7 @@ namespace {
 
 const char kFileName[] = "user:hiscore.dat";
 const char kDeclaration[] = "<?xml version=\"1.0\"?>\n";
-const long kMaxFileBytes = 4 * 1024 * 1024;
+const size_t kMaxFileBytes = 4 * 1024 * 1024;
 
 void Append(std::string& out, TXmlNode& node) {
     TString text;
@@ -97,32 +96,28 @@ void THiscoreData::Clear() {
     mMedals.clear();
 }
 
-void THiscoreData::Load() {
-    Clear();
-    TFile file;
-    if (!file.Open(kFileName, kFileReadBinary)) {
-        return;
-    }
-    const long size = file.GetSize();
-    if (size > kMaxFileBytes) {
-        DebugLog("HiScores: Saved score data of %ld bytes is too large! Ignoring it.\n", size);
-        return;
-    }
-    std::string bytes(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-    bytes.resize(file.Read(bytes.data(), bytes.size()));
-    Read(bytes);
+TUserFileLoad THiscoreData::Load() {
+    return mFile.Load([this](const std::string& bytes) { return Read(bytes); });
 }
 
-void THiscoreData::Read(const std::string& bytes) {
+TUserFileRead THiscoreData::Read(const std::string& bytes) {
     Clear();
+    if (bytes.size() > kMaxFileBytes) {
+        DebugLog("HiScores: Saved score data of %zu bytes is too large! Ignoring it.\n", bytes.size());
+        return TUserFileRead::kNothing;
+    }
     std::string text;
     const THiscoreEnvelope envelope = OpenHiscoreFile(mCodec, bytes, text);
+    if (envelope == THiscoreEnvelope::kNone) {
+        DebugLog("HiScores: Saved score data of %zu bytes is too short! Ignoring it.\n", bytes.size());
+        return TUserFileRead::kNothing;
+    }
     if (envelope == THiscoreEnvelope::kDamaged) {
         DebugLog("HiScores: Checksum did not match! Ignoring saved score data.\n");
-        mFile.HoldDamaged(bytes);
-    } else if (envelope == THiscoreEnvelope::kOpened) {
-        Parse(text);
+        return TUserFileRead::kNothing;
     }
+    Parse(text);
+    return TUserFileRead::kWhole;
 }
 
 void THiscoreData::Parse(const std::string& text) {

@@ -49,12 +49,15 @@ public:
     THiscoreData(const THiscoreData&) = delete;
     THiscoreData& operator=(const THiscoreData&) = delete;
 
-    // Replaces the data with that of "user:hiscore.dat"; a missing, short,
-    // oversized or damaged file leaves it empty.
-    void Load();
-    // Replaces the data with that of the file's bytes. Damaged bytes are
-    // kept, to be set aside as "hiscore.dat.bad" by the next save.
-    void Read(const std::string& bytes);
+    // Replaces the data with that of "user:hiscore.dat", or of its backup
+    // when the file is damaged (see TUserFile); empty when neither loads.
+    TUserFileLoad Load();
+    TUserFileLoad GetLoadResult() const { return mFile.GetLoadResult(); }
+    // Where a damaged file was set aside in this run; empty when none was.
+    const TString& GetDamagedCopyPath() const { return mFile.GetDamagedCopyPath(); }
+    // Replaces the data with that of the file's bytes: empty when they are
+    // short, oversized or damaged.
+    TUserFileRead Read(const std::string& bytes);
     // Writes the whole file through a temporary file; false (logged) on failure.
     bool Save();
     // The plain text that Save encrypts.

@@ -67,6 +67,8 @@ public:
     bool AddLocalScore(int score, bool replaceLower, const TString& gameData, const TString& medals);
     // The player's remembered login; false when there is none.
     bool GetSavedLogin(TString* accountName, TString* password) const;
+    // The scores, logins and medals kept on this computer.
+    THiscoreData& GetSavedData() { return mData; }
 
 private:
     void ReadServerAddress();

@@ -19,6 +19,7 @@
 #include "runtime/testharness.h"
 #include "foundation/debuglog.h"
 #include "foundation/settings.h"
+#include "foundation/virtualfiles.h"
 #include "graphics/display/dxdisplayhandler.h"
 #include "graphics/render/renderer.h"
 #include "graphics/text/textlayoutoverlay.h"
@@ -124,6 +125,8 @@ private:
     bool CheckSingleInstance();
     void FillSetup();
     void SetUpFolders();
+    // Once on standard error; the game tells it on screen.
+    void ReportUnusableUserFolder() const;
     void RunGame(TGameMainFunction gameMain);
     void StoreCommandLineSettings();
     void ReportToGameState();
@@ -210,6 +213,7 @@ void TDriver::SetUpFolders() {
     if (!mSetup.embedded || IsHostedMode(mCommandLine)) {
         SetUpDataFolders(mFolders, mSetup.gameName);
         SetLogFolder(mFolders.userFolder.c_str());
+        ReportUnusableUserFolder();
     }
     if (mSwitches.workingFolderGiven && !SwitchWorkingFolder(mSwitches.workingFolder)) {
         Complain(std::string("cannot switch to the folder ") + mSwitches.workingFolder.c_str() +
@@ -221,6 +225,13 @@ void TDriver::SetUpFolders() {
     mSetup.userFolder = mFolders.userFolder;
     mSetup.commonFolder = mFolders.commonFolder;
     mSetup.desktopFolder = mFolders.desktopFolder;
+}
+
+void TDriver::ReportUnusableUserFolder() const {
+    SetUnusableUserFolder(mFolders.unusableUserFolder);
+    if (mFolders.unusableUserFolder.Length() == 0) return;
+    Complain(std::string("progress cannot be saved: the folder ") + mFolders.unusableUserFolder.c_str() +
+             " cannot be made or written; the game plays on without saving");
 }
 
 void TDriver::RunGame(TGameMainFunction gameMain) {

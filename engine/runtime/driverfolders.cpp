@@ -52,8 +52,10 @@ bool ReadProgramFolders(TProgramFolders& folders) {
 }
 
 void SetUpDataFolders(TProgramFolders& folders, const TString& gameName) {
-    TString user = DataFolder(gameName, false);
-    if (user.Length() > 0) folders.userFolder = user;
+    folders.userFolder = DataFolder(gameName, false);
+    if (folders.userFolder.Length() == 0) {
+        folders.unusableUserFolder = WithoutTrailingSlash(GetWantedUserFolder(gameName.c_str()));
+    }
     TString common = DataFolder(gameName, true);
     folders.commonFolder = common.Length() > 0 ? common : folders.userFolder;
     TString desktop = AskFolder(GetDesktopPath);

@@ -14,6 +14,9 @@ struct TProgramFolders {
     TString userFolder;
     TString commonFolder;
     TString desktopFolder;
+    // Where the user folder was looked for when it could not be made or
+    // written; userFolder is then empty and nothing is saved.
+    TString unusableUserFolder;
 };
 
 // Reads the executable's path and the start-up folder, then makes the
@@ -24,7 +27,9 @@ bool ReadProgramFolders(TProgramFolders& folders);
 // The user folder is the per-user data root + publisher + game name, the
 // common folder the same below the common root (else the user folder), the
 // desktop folder the desktop (else the user folder); none ends in "/" but
-// the desktop. Each stays as it was when its root cannot be made.
+// the desktop. A user folder that cannot be made or written is left empty,
+// never the program's folder, and unusableUserFolder says where it was
+// looked for.
 void SetUpDataFolders(TProgramFolders& folders, const TString& gameName);
 
 // "-wd=": logs the switch and makes the folder current; a folder that

@@ -8,6 +8,7 @@
 #include "runtime/platformdata.h"
 #include "core/scripting/luabinding.h"
 #include "core/windows/windowmanager.h"
+#include "foundation/virtualfiles.h"
 #include "foundation/debuglog.h"
 #include "foundation/prefs.h"
 #include "foundation/settings.h"
@@ -136,7 +137,18 @@ void VGame::Start() {
     SetCurrentUser(user < GetNumUsers() ? user : -1);
     // Choosing the user saved, which set a damaged players file aside.
     const TString damagedCopy = mPrefs->GetDamagedCopyPath();
-    if (damagedCopy.Length() > 0) NoticeDamagedPlayers(damagedCopy);
+    if (damagedCopy.Length() > 0) NoticeDamagedFile(TSavedData::kPlayers, mPrefs->GetLoadResult(), damagedCopy);
+    NoticeDamagedScores();
+    const TString& unusable = GetUnusableUserFolder();
+    if (unusable.Length() > 0) NoticeNoSaving(unusable);
+}
+
+// Saving at once sets a damaged file aside, so the notice can say where.
+void VGame::NoticeDamagedScores() {
+    THiscoreData& scores = mHiscores->GetSavedData();
+    const TUserFileLoad result = scores.GetLoadResult();
+    if (result == TUserFileLoad::kNone || result == TUserFileLoad::kWhole || !scores.Save()) return;
+    NoticeDamagedFile(TSavedData::kScores, result, scores.GetDamagedCopyPath());
 }
 
 // The preferences go first: their destructor writes the file a last time.

@@ -92,6 +92,8 @@ private:
     VGame& operator=(const VGame&) = delete;
 
     void Start();
+    // Tells the player of a saved scores file that loaded with damage.
+    void NoticeDamagedScores();
     void PublishFunctions();
     void WithdrawFunctions();
     void StoreGlobal(const char* key, int value);

@@ -16,7 +16,7 @@ namespace os {
 
 namespace {
 
-bool Fail(const char* step, const std::string& path, std::string* error) {
+bool Fail(const std::string& step, const std::string& path, std::string* error) {
     if (error) {
         *error = std::string(step) + " " + path + ": " + std::strerror(errno);
     }
@@ -97,6 +97,28 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
         ::unlink(temporary.c_str());
         errno = renameErrno;
         return Fail("cannot rename the temporary file over", path, error);
+    }
+    return true;
+}
+
+// Between the unlink and the link there is no copy, but path is still whole.
+bool KeepAsCopy(const std::string& path, const std::string& copy, std::string* error) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+        return true;
+    }
+    if (::unlink(copy.c_str()) != 0 && errno != ENOENT) {
+        return Fail("cannot remove the old copy", copy, error);
+    }
+    if (::link(path.c_str(), copy.c_str()) != 0) {
+        return Fail("cannot keep a copy of", path, error);
+    }
+    return true;
+}
+
+bool MoveFile(const std::string& path, const std::string& newPath, std::string* error) {
+    if (std::rename(path.c_str(), newPath.c_str()) != 0) {
+        return Fail("cannot rename " + path + " to", newPath, error);
     }
     return true;
 }

@@ -13,4 +13,12 @@ namespace os {
 // (path + "." + six letters or digits) are removed first.
 bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
 
+// Gives the file at path the second name copy, replacing a file there, so
+// that after a ReplaceFile of path the old contents stay at copy. True, doing
+// nothing, when path does not exist.
+bool KeepAsCopy(const std::string& path, const std::string& copy, std::string* error = nullptr);
+
+// Renames path to newPath, replacing a file there.
+bool MoveFile(const std::string& path, const std::string& newPath, std::string* error = nullptr);
+
 }  // namespace os

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "foundation/virtualfiles.h"
 #include "foundation/xmlnode.h"
 #include "tests/foundation/legacyprefs.h"
+#include "tests/support/damagedfiles.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/tempfolder.h"
 
@@ -308,11 +310,58 @@ TEST_F(TPrefsTest, DamagedMiddleBlockKeepsTheOtherUsersAndTheDamagedFile) {
 }
 
 TEST_F(TPrefsTest, SoundFilesLeaveNoDamagedCopy) {
-    for (const std::string& file : {std::string(), BlockWriter().Install("install-a").User(0).Pair("a", "A").Bytes()}) {
-        WriteFile(mPrefsFile, file);
+    WriteFile(mPrefsFile, BlockWriter().Install("install-a").User(0).Pair("a", "A").Bytes());
+    TPrefs prefs(true);
+    EXPECT_EQ(prefs.GetLoadResult(), TUserFileLoad::kWhole);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_FALSE(fs::exists(mUser / "prefs.dat.bad"));
+}
+
+// Each damage of the last save loads the save before it, kept as
+// "prefs.dat.1"; the damaged file is set aside and the backup stays.
+TEST_F(TPrefsTest, ADamagedFileLoadsTheSaveBeforeIt) {
+    // Table 1 is user 0's.
+    const auto before = [] { return BlockWriter().Install("install-a").User(1).Pair("name", "Ann"); };
+    const std::string backup = before().Bytes();
+    const std::string last = before().Pair("level", "5").Bytes();
+    const fs::path backupFile = mUser / "prefs.dat.1";
+    for (const DamagedFile& damage : DamagedVersionsOf(last)) {
+        SCOPED_TRACE(damage.name);
+        fs::remove_all(mUser / "prefs.dat.bad");
+        damage.WriteAt(mPrefsFile);
+        WriteFile(backupFile, backup);
         TPrefs prefs(true);
-        ASSERT_TRUE(prefs.Save());
-        EXPECT_FALSE(fs::exists(mUser / "prefs.dat.bad"));
+        EXPECT_EQ(prefs.GetLoadResult(), TUserFileLoad::kBackup);
+        EXPECT_EQ(prefs.GetNumUsers(), 1);
+        EXPECT_STREQ(prefs.GetString(0, "name", "-").c_str(), "Ann");
+        EXPECT_STREQ(prefs.GetString(0, "level", "-").c_str(), "-");
+        ASSERT_TRUE(prefs.SetString(0, "level", "6", true));
+        EXPECT_TRUE(damage.IsAt(mUser / "prefs.dat.bad"));
+        EXPECT_EQ(ReadFile(backupFile), backup);
+        EXPECT_EQ(prefs.GetDamagedCopyPath().c_str(), (mUser / "prefs.dat.bad").string());
+    }
+}
+
+// Without a sound backup, what can be read of the damaged file is kept,
+// and the load says whether that was anything.
+TEST_F(TPrefsTest, WithoutASoundBackupTheLoadSaysWhatCameBack) {
+    const std::string good = BlockWriter().Install("install-a").User(1).Pair("name", "Ann").Bytes();
+    const struct {
+        const char* name;
+        std::string file;
+        TUserFileLoad result;
+        const char* loaded;
+    } cases[] = {
+        {"cut after the first pair", good + "KVPR", TUserFileLoad::kPart, "Ann"},
+        {"first block damaged", good.substr(1), TUserFileLoad::kLost, "-"},
+    };
+    WriteFile(mUser / "prefs.dat.1", "damaged too");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(mPrefsFile, c.file);
+        TPrefs prefs(false);
+        EXPECT_EQ(prefs.GetLoadResult(), c.result);
+        EXPECT_STREQ(prefs.GetString(0, "name", "-").c_str(), c.loaded);
     }
 }
 
@@ -478,11 +527,10 @@ TEST_F(TPrefsTest, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(savedOk);
     EXPECT_EQ(ReadFile(mPrefsFile), before);
     EXPECT_NE(Log().find("ERROR: TPrefs::Save: cannot write"), std::string::npos) << Log();
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(mUser)) {
-        ++files;
-    }
-    EXPECT_EQ(files, 1);  // no temporary file left behind
+    // No temporary file is left behind, only the file and its backup.
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(mUser)) files.insert(entry.path().filename());
+    EXPECT_EQ(files, (std::set<std::string>{"prefs.dat", "prefs.dat.1"}));
 }
 
 TEST_F(TPrefsTest, SaveWithoutUserFolderIsLogged) {

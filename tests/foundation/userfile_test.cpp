@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,18 +44,72 @@ protected:
     std::vector<std::string> mTold;
 };
 
-TEST_F(TUserFileTest, DamagedBytesAreSetAsideOnceBeforeTheFirstReplace) {
+// Reads files whose bytes are "whole:<text>"; "part:<text>" loads partly,
+// anything else is damaged throughout.
+TUserFileRead ReadInto(std::string& loaded, const std::string& bytes) {
+    loaded.clear();
+    for (const auto& [prefix, result] : {std::pair{"whole:", TUserFileRead::kWhole}, {"part:", TUserFileRead::kPart}}) {
+        if (bytes.rfind(prefix, 0) == 0) {
+            loaded = bytes.substr(std::strlen(prefix));
+            return result;
+        }
+    }
+    return TUserFileRead::kNothing;
+}
+
+TEST_F(TUserFileTest, EverySaveKeepsTheFileItReplacesAsTheBackup) {
     TUserFile file("user:data.bin", "Saver");
-    ASSERT_TRUE(Save(file, kOld));
-    file.HoldDamaged("damaged bytes");
-    EXPECT_STREQ(file.GetDamagedCopyPath().c_str(), "");
-    ASSERT_TRUE(Save(file, kNew));
-    EXPECT_EQ(mRoot.Read("user/data.bin.bad"), "damaged bytes");
-    EXPECT_EQ(mRoot.Read("user/data.bin"), kNew);
-    EXPECT_EQ(std::string(file.GetDamagedCopyPath().c_str()), mRoot / "user/data.bin.bad");
-    ASSERT_TRUE(Save(file, kOld));
-    EXPECT_EQ(mRoot.Read("user/data.bin.bad"), "damaged bytes");
-    EXPECT_TRUE(mLog.Contains("Saver: the damaged user:data.bin was kept as")) << mLog.Text();
+    std::string loaded;
+    EXPECT_EQ(file.Load([&](const std::string& bytes) { return ReadInto(loaded, bytes); }), TUserFileLoad::kNone);
+    ASSERT_TRUE(Save(file, "whole:first"));
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "user/data.bin.1"));
+    ASSERT_TRUE(Save(file, "whole:second"));
+    EXPECT_EQ(mRoot.Read("user/data.bin.1"), "whole:first");
+    ASSERT_TRUE(Save(file, "whole:third"));
+    EXPECT_EQ(mRoot.Read("user/data.bin.1"), "whole:second");
+    EXPECT_EQ(mRoot.Read("user/data.bin"), "whole:third");
+    EXPECT_EQ(file.Load([&](const std::string& bytes) { return ReadInto(loaded, bytes); }), TUserFileLoad::kWhole);
+    EXPECT_EQ(loaded, "third");
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "user/data.bin.bad"));
+}
+
+// A damaged file loads its backup, or failing that what can be read of it;
+// the first save sets it aside as ".bad" and leaves the backup, and later
+// saves leave the ".bad" copy.
+TEST_F(TUserFileTest, ADamagedFileLoadsItsBackupAndIsSetAsideOnce) {
+    const struct {
+        const char* name;
+        std::string file;
+        const char* backup;  // nullptr: none
+        TUserFileLoad result;
+        const char* loaded;
+    } cases[] = {
+        {"backup", "damaged", "whole:backup", TUserFileLoad::kBackup, "backup"},
+        {"damaged backup, part of the file", "part:some", "damaged too", TUserFileLoad::kPart, "some"},
+        {"no backup, part of the file", "part:some", nullptr, TUserFileLoad::kPart, "some"},
+        {"nothing readable", "damaged", "damaged too", TUserFileLoad::kLost, ""},
+    };
+    const std::string copy = mRoot / "user/data.bin.bad";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(mRoot / "user/data.bin.1");
+        std::filesystem::remove(copy);
+        mRoot.Write("user/data.bin", c.file);
+        if (c.backup) mRoot.Write("user/data.bin.1", c.backup);
+        TUserFile file("user:data.bin", "Saver");
+        std::string loaded;
+        EXPECT_EQ(file.Load([&](const std::string& bytes) { return ReadInto(loaded, bytes); }), c.result);
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_TRUE(mLog.Contains("ERROR: Saver: user:data.bin is damaged")) << mLog.Text();
+        EXPECT_STREQ(file.GetDamagedCopyPath().c_str(), "");
+        ASSERT_TRUE(Save(file, "whole:new"));
+        EXPECT_EQ(mRoot.Read("user/data.bin.bad"), c.file);
+        EXPECT_EQ(std::string(file.GetDamagedCopyPath().c_str()), copy);
+        EXPECT_EQ(mRoot.Read("user/data.bin.1"), c.backup ? c.backup : "") << "the backup stays";
+        ASSERT_TRUE(Save(file, "whole:newer"));
+        EXPECT_EQ(mRoot.Read("user/data.bin.bad"), c.file);
+        EXPECT_EQ(mRoot.Read("user/data.bin.1"), "whole:new");
+    }
     EXPECT_TRUE(mTold.empty());
 }
 
@@ -70,15 +125,15 @@ TEST_F(TUserFileTest, FailedSavesLeaveTheFileAndAreToldOnce) {
         const char* error;
     } cases[] = {
         {"disk full", false, 1024, "ERROR: Saver: cannot write"},
-        {"no room for the damaged copy", true, RLIM_INFINITY, "ERROR: Saver: cannot rename the temporary file over"},
+        {"no room for the damaged copy", true, RLIM_INFINITY, "ERROR: Saver: cannot rename"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TUserFile file("user:data.bin", "Saver");
         ASSERT_TRUE(Save(file, kOld));
         if (c.damaged) {
-            file.HoldDamaged(kOld);
-            std::filesystem::create_directories(copy);
+            file.Load([](const std::string&) { return TUserFileRead::kNothing; });
+            std::filesystem::create_directories(copy + "/inside");
         }
         mTold.clear();
         SetSaveFailureHandler([this](const TString& path) { mTold.push_back(path.c_str()); });
@@ -90,7 +145,7 @@ TEST_F(TUserFileTest, FailedSavesLeaveTheFileAndAreToldOnce) {
             saved = Save(file, kNew) || Save(file, kNew);
         }
         const std::string error = testing::internal::GetCapturedStderr();
-        std::filesystem::remove(copy);
+        std::filesystem::remove_all(copy);
         EXPECT_FALSE(saved);
         EXPECT_EQ(mRoot.Read("user/data.bin"), kOld);
         EXPECT_EQ(CountOf(error, "\n"), 1u) << error;

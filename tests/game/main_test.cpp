@@ -170,6 +170,32 @@ TEST_F(ProgramTest, WithoutAssetsTheRunStopsAtOnceNamingTheFolderItLookedIn) {
     free(path);
 }
 
+// A HOME whose ".local" is a file leaves no folder to save in: the run says
+// so once on standard error, naming where it looked, plays on and writes
+// neither the players file nor the log beside the program or in the
+// working folder.
+TEST_F(ProgramTest, WithoutAUsableDataFolderTheRunSaysSoOnceAndWritesNothingBesideItself) {
+    temp.Write("home/.local", "a file where the folder goes");
+    const std::filesystem::path program = std::filesystem::path(VANDERMOOT_EXE).parent_path();
+    const std::vector<std::filesystem::path> unwritten = {program / "prefs.dat", program / "logfile.txt",
+                                                          temp / "quit/prefs.dat", temp / "quit/logfile.txt"};
+    std::vector<bool> existed;
+    for (const auto& path : unwritten) existed.push_back(std::filesystem::exists(path));
+    Process run(VANDERMOOT_EXE, {"--multiple", "-wd=" + temp / "quit"},
+                {"XDG_DATA_HOME=", "HOME=" + temp / "home", "XDG_RUNTIME_DIR=" + temp / "run",
+                 "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
+                "", temp / "stderr.txt");
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(run.Wait(10s), 0);
+    const std::vector<std::string> lines = ProgramLines(temp.Read("stderr.txt"));
+    ASSERT_EQ(lines.size(), 1u) << temp.Read("stderr.txt");
+    EXPECT_NE(lines[0].find("progress cannot be saved"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(temp / "home/.local/share/Quenmarth/vandermoot "), std::string::npos) << lines[0];
+    for (size_t i = 0; i < unwritten.size(); ++i) {
+        EXPECT_EQ(std::filesystem::exists(unwritten[i]), existed[i]) << unwritten[i];
+    }
+}
+
 TEST_F(ProgramTest, HelpPrintsTheOptionsAndEnds) {
     Process run(VANDERMOOT_EXE, {"--help"}, Environment("data"), temp / "stdout.txt");
     ASSERT_TRUE(run.Started());

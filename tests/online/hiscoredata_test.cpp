@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "foundation/settings.h"
 #include "foundation/virtualfiles.h"
 #include "online/hiscorefile.h"
+#include "tests/support/damagedfiles.h"
 #include "tests/support/fullmatch.h"
 #include "tests/support/luatesting.h"
 #include "tests/support/tempfolder.h"
@@ -166,6 +168,7 @@ TEST_F(HiscoreDataTest, DamagedFileIsKeptBesideTheNewOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(copy);
+        std::filesystem::remove(mRoot / "user/hiscore.dat.1");
         WriteSavedFile(c.bytes);
         THiscoreData data(kKey);
         data.Load();
@@ -184,16 +187,41 @@ TEST_F(HiscoreDataTest, DamagedFileIsKeptBesideTheNewOne) {
     }
 }
 
-TEST_F(HiscoreDataTest, ShortOrMissingFilesAreSilent) {
+// No save is this short: such a file is damaged.
+TEST_F(HiscoreDataTest, ShortFilesAreDamagedAndAMissingOneIsSilent) {
     for (const std::string& bytes : {std::string("12345678"), std::string()}) {
         WriteSavedFile(bytes);
-        mData.Load();
+        EXPECT_EQ(mData.Load(), TUserFileLoad::kLost);
         EXPECT_TRUE(mData.Tables().empty());
+        EXPECT_TRUE(mLog.Contains("too short")) << mLog.Text();
     }
+    const std::string logged = mLog.Text();
     std::filesystem::remove(mRoot / "user/hiscore.dat");
-    mData.Load();
+    EXPECT_EQ(mData.Load(), TUserFileLoad::kNone);
     EXPECT_TRUE(mData.Tables().empty());
-    EXPECT_EQ(mLog.Text(), "");
+    EXPECT_EQ(mLog.Text(), logged);
+}
+
+// Each damage of the last save loads the save before it, kept as
+// "hiscore.dat.1"; the damaged file is set aside and the backup stays.
+TEST_F(HiscoreDataTest, ADamagedFileLoadsTheSaveBeforeIt) {
+    Add("ann", 10);
+    Add("bob", 20);
+    const std::string last = SavedFile();
+    const std::string backup = mRoot.Read("user/hiscore.dat.1");
+    for (const DamagedFile& damage : DamagedVersionsOf(last)) {
+        SCOPED_TRACE(damage.name);
+        std::filesystem::remove_all(mRoot / "user/hiscore.dat.bad");
+        damage.WriteAt(mRoot / "user/hiscore.dat");
+        mRoot.Write("user/hiscore.dat.1", backup);
+        THiscoreData data(kKey);
+        EXPECT_EQ(data.Load(), TUserFileLoad::kBackup);
+        ASSERT_EQ(data.Tables()["story"].rows.size(), 1u);
+        EXPECT_STREQ(data.Tables()["story"].rows[0].name.c_str(), "ann");
+        ASSERT_TRUE(data.AddLocalScore("story", "cid", 30, false, "", ""));
+        EXPECT_TRUE(damage.IsAt(mRoot / "user/hiscore.dat.bad"));
+        EXPECT_EQ(mRoot.Read("user/hiscore.dat.1"), backup);
+    }
 }
 
 TEST_F(HiscoreDataTest, OversizedFileIsIgnoredWithALine) {
@@ -284,9 +312,13 @@ TEST_F(HiscoreDataTest, SaveReplacesTheFileWhole) {
     const std::string first = SavedFile();
     Add("bob", 20);
     EXPECT_NE(SavedFile(), first);
+    // No temporary file is left: only the file and the one it replaced.
+    std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(mRoot / "user")) {
-        EXPECT_EQ(entry.path().filename(), "hiscore.dat");
+        files.insert(entry.path().filename());
     }
+    EXPECT_EQ(files, (std::set<std::string>{"hiscore.dat", "hiscore.dat.1"}));
+    EXPECT_EQ(mRoot.Read("user/hiscore.dat.1"), first);
     SetDataFolders("", "", "");
     EXPECT_FALSE(mData.Save());
     EXPECT_TRUE(mLog.Contains("no folder")) << mLog.Text();

@@ -63,16 +63,30 @@ TEST_F(FoldersTest, DataFoldersLieBelowPublisherAndGame) {
     EXPECT_TRUE(IsFolder(temp / "common/Maker/Shop Game"));
 }
 
-TEST_F(FoldersTest, WithoutDataRootsTheFoldersStay) {
-    ScopedEnv home("HOME", "");
-    ScopedEnv data("XDG_DATA_HOME", "");
-    ScopedEnv desktop("XDG_DESKTOP_DIR", "");
-    TProgramFolders folders;
-    folders.userFolder = folders.commonFolder = folders.desktopFolder = "/program/";
-    SetUpDataFolders(folders, "game");
-    EXPECT_STREQ(folders.userFolder.c_str(), "/program/");
-    EXPECT_STREQ(folders.commonFolder.c_str(), "/program/");
-    EXPECT_STREQ(folders.desktopFolder.c_str(), "/program/");
+// A user folder that cannot be made leaves "user:" empty, never the
+// program's folder, and says where it was looked for.
+TEST_F(FoldersTest, AnUnusableUserFolderIsLeftEmptyAndSaysWhereItWasLookedFor) {
+    temp.Write("home/.local", "a file where the folder goes");
+    const struct {
+        const char* name;
+        std::string home;
+        std::string looked;
+    } cases[] = {
+        {".local is a file", temp / "home", temp / "home/.local/share/Quenmarth/game"},
+        {"no home", "", "$HOME/.local/share/Quenmarth/game"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv home("HOME", c.home);
+        ScopedEnv data("XDG_DATA_HOME", "");
+        ScopedEnv desktop("XDG_DESKTOP_DIR", "");
+        TProgramFolders folders;
+        folders.userFolder = folders.commonFolder = folders.desktopFolder = "/program/";
+        SetUpDataFolders(folders, "game");
+        EXPECT_STREQ(folders.userFolder.c_str(), "");
+        EXPECT_STREQ(folders.commonFolder.c_str(), "");
+        EXPECT_STREQ(folders.unusableUserFolder.c_str(), c.looked.c_str());
+    }
 }
 
 TEST_F(FoldersTest, SwitchingToAMissingFolderIsLoggedAndTheFolderStays) {

@@ -3,6 +3,7 @@
 // screens they open, Enter and Escape on each, the players with their name
 // dialogs, the world map with the way into a location just reached, and the
 // quit question on a close request whose Yes ends the game.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,7 @@
 #include "widgets/text.h"
 #include "widgets/textedit.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/graphics/text/textlayouttesting.h"
 #include "tests/startup/gamescreentesting.h"
 
 namespace {
@@ -35,6 +37,26 @@ namespace {
 using FirstScreenTest = GameScreenTest;
 
 constexpr int kEscape = 27;
+
+// The notice's lines: each but the last ends at a space or right after a
+// path separator, never inside a word or a folder's name.
+void ExpectLinesBreakBetweenWords(TText* message) {
+    ASSERT_NE(message, nullptr);
+    const TString text = message->GetLayout()->GetText();
+    const auto& lines = message->GetLayout()->GetLines();
+    ASSERT_GT(lines.size(), 1u);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string line = LineText(text, *lines[i]);
+        ASSERT_FALSE(line.empty());
+        EXPECT_TRUE(line.back() == ' ' || line.back() == '/') << "line " << i << ": " << line;
+    }
+}
+
+// The path as the player reads it, without the breaks offered after its separators.
+std::string WithoutBreaks(std::string text) {
+    for (size_t at = text.find("\u200b"); at != std::string::npos; at = text.find("\u200b")) text.erase(at, 3);
+    return text;
+}
 
 TEST_F(FirstScreenTest, TheTitleShowsTheShopsNameAndItsButtons) {
     GameMainSetUp(mPlatform.get(), mSession);
@@ -277,17 +299,19 @@ TEST_F(FirstScreenTest, WithoutPlayersTheFirstNameIsAskedBeforeTheMenu) {
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 
-// A players file that does not load is set aside, and the player hears of
-// it, with the copy's place, before being asked for a first name.
+// A players file that does not load, with no save before it to go back to,
+// is set aside, and the player hears of it, with the copy's place, before
+// being asked for a first name.
 TEST_F(FirstScreenTest, ADamagedPlayersFileIsToldOfBeforeTheFirstName) {
     VGame::Destroy();
     const std::string damaged = "not a players file";
     mTemp.Write("user/prefs.dat", damaged);
+    std::filesystem::remove(mTemp / "user/prefs.dat.1");
     GameMainSetUp(mPlatform.get(), mSession);
     ASSERT_TRUE(RunUntilShown("notice"));
     const std::string copy = mTemp / "user/prefs.dat.bad";
     EXPECT_EQ(mTemp.Read("user/prefs.dat.bad"), damaged);
-    const std::string text = CastToTText(FindInTop("message"))->GetText().c_str();
+    const std::string text = WithoutBreaks(CastToTText(FindInTop("message"))->GetText().c_str());
     EXPECT_EQ(text.rfind("The saved players could not be read", 0), 0u) << text;
     EXPECT_NE(text.find(copy), std::string::npos) << text;
     EXPECT_NE(FindInTop("backdrop"), nullptr);
@@ -314,7 +338,7 @@ TEST_F(FirstScreenTest, AFailedSaveIsToldOnceAndKeepsTheOldFile) {
     };
     failingSave();
     ASSERT_TRUE(RunUntilShown("notice"));
-    const std::string text = CastToTText(FindInTop("message"))->GetText().c_str();
+    const std::string text = WithoutBreaks(CastToTText(FindInTop("message"))->GetText().c_str());
     EXPECT_NE(text.find(mTemp / "user/prefs.dat"), std::string::npos) << text;
     Click(FindInTop("ok"));
     ASSERT_TRUE(RunUntilShown("play"));
@@ -334,12 +358,97 @@ constexpr int kEnter = 13;
 TEST_F(FirstScreenTest, EnterClosesTheNoticeOfADamagedPlayersFile) {
     VGame::Destroy();
     mTemp.Write("user/prefs.dat", "not a players file");
+    std::filesystem::remove(mTemp / "user/prefs.dat.1");
     GameMainSetUp(mPlatform.get(), mSession);
     ASSERT_TRUE(RunUntilShown("notice"));
     Press(kEnter);
     EXPECT_TRUE(RunUntilShown("name_edit"));
     EXPECT_EQ(FindInTop("notice"), nullptr);
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// A damaged last save goes back to the save before it, and the notice says
+// that only the last save was lost; Return presses its OK.
+TEST_F(FirstScreenTest, ADamagedLastSaveLoadsTheOneBeforeAndSaysSo) {
+    VGame::Destroy();
+    const std::string before = mTemp.Read("user/prefs.dat");
+    mTemp.Write("user/prefs.dat.1", before);
+    mTemp.Write("user/prefs.dat", before.substr(0, before.size() / 2));
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("notice"));
+    TText* message = CastToTText(FindInTop("message"));
+    const std::string text = WithoutBreaks(message->GetText().c_str());
+    EXPECT_EQ(text.rfind("Your last save could not be read, so the game went back to the save before it", 0), 0u)
+        << text;
+    EXPECT_NE(text.find(mTemp / "user/prefs.dat.bad"), std::string::npos) << text;
+    ExpectLinesBreakBetweenWords(message);
+    Press(kEnter);
+    ASSERT_TRUE(RunUntilShown("play"));
+    EXPECT_EQ(FindInTop("notice"), nullptr);
+    EXPECT_EQ(TextOf("txt_user"), "Ada!");
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// Damaged saved scores go back to the scores saved before them, which the
+// player is told, with where the damaged file was kept.
+TEST_F(FirstScreenTest, DamagedSavedScoresLoadTheOnesBeforeAndSaySo) {
+    TQmHiscores* hiscores = VGame::Get()->GetHiscores();
+    ASSERT_TRUE(hiscores->AddLocalScore(100, false, "", ""));
+    ASSERT_TRUE(hiscores->AddLocalScore(200, false, "", ""));
+    VGame::Destroy();
+    const std::string last = mTemp.Read("user/hiscore.dat");
+    mTemp.Write("user/hiscore.dat", last + "12345");
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("notice"));
+    const std::string text = WithoutBreaks(CastToTText(FindInTop("message"))->GetText().c_str());
+    EXPECT_EQ(text.rfind("The last saved scores could not be read, so the game went back to the scores saved before "
+                         "them", 0),
+              0u)
+        << text;
+    EXPECT_NE(text.find(mTemp / "user/hiscore.dat.bad"), std::string::npos) << text;
+    EXPECT_EQ(mTemp.Read("user/hiscore.dat.bad"), last + "12345");
+    const auto& rows = VGame::Get()->GetHiscores()->GetSavedData().Tables();
+    size_t count = 0;
+    for (const auto& [mode, table] : rows) count += table.rows.size();
+    EXPECT_EQ(count, 1u);
+    Press(kEnter);
+    EXPECT_TRUE(RunUntilShown("play"));
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// Without a user folder the player hears once where it was looked for, and
+// plays on: the first name is asked and taken, and nothing is written.
+TEST_F(FirstScreenTest, AnUnusableUserFolderIsToldOnceAndThePlayPlaysOnWithoutSaving) {
+    VGame::Destroy();
+    const std::string looked = mTemp / "a-home-folder-whose-name-runs-on-and-on/.local/share/Quenmarth/vandermoot";
+    SetDataFolders("", "", "");
+    SetUnusableUserFolder(looked.c_str());
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mTemp.Path())) {
+            names.push_back(entry.path().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = entries();
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("notice"));
+    TText* message = CastToTText(FindInTop("message"));
+    const std::string text = WithoutBreaks(message->GetText().c_str());
+    EXPECT_EQ(text.rfind("Your progress cannot be saved: the folder " + looked, 0), 0u) << text;
+    ExpectLinesBreakBetweenWords(message);
+    Press(kEnter);
+    ASSERT_TRUE(RunUntilShown("name_edit"));
+    Type("Bea");
+    Press(kEnter);
+    ASSERT_TRUE(RunUntilShown("play"));
+    EXPECT_EQ(TextOf("txt_user"), "Bea!");
+    VGame::Get()->ToggleSoundMute();
+    RunFor(500);
+    EXPECT_EQ(FindInTop("notice"), nullptr);
+    SetUnusableUserFolder("");
+    EXPECT_EQ(entries(), before);
 }
 
 TEST_F(FirstScreenTest, EnterAndEscapeLeaveEveryScreenOfTheMenuThroughItsButtons) {

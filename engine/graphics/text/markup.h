@@ -74,4 +74,6 @@ bool ParseMarkupColor(const TString& value, bool allowAlpha, TColor4f& colour);
 // position after it. A sequence that is broken or cut off by the end of the
 // text gives kNoCharacter and skips its first byte only.
 constexpr uint32_t kNoCharacter = 0xFFFFFFFFu;
+// Draws nothing; a line may break there.
+constexpr uint32_t kZeroWidthSpace = 0x200Bu;
 int DecodeUtf8(const TString& text, int position, uint32_t& code);

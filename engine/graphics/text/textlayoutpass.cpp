@@ -212,6 +212,11 @@ void TTextLayoutPass::SwitchFontFor(TTextLine& line, TLineState& state, uint32_t
 TTextLayoutPass::TPlacement TTextLayoutPass::PlaceCharacter(TTextLine& line, TLineState& state, uint32_t code,
                                                             int position, int next) {
     if (code == kNoCharacter) return kSkipped;
+    // A zero-width space only offers a break, as in a path shown split at its separators.
+    if (code == kZeroWidthSpace) {
+        if (line.runs.back().HasCharacters()) MarkBreak(line, state, next);
+        return kSkipped;
+    }
     SwitchFontFor(line, state, code, position);
     TTextRun& run = line.runs.back();
     const TVecFont* font = run.DrawingFont();
@@ -231,9 +236,7 @@ TTextLayoutPass::TPlacement TTextLayoutPass::PlaceCharacter(TTextLine& line, TLi
     state.pen += std::max(advance, right);
     run.endX = state.pen / 4;
     state.placedAny = true;
-    if (code == ' ') {
-        state.spaceBreak = {true, next, mFormat, line.runs.size(), run.last, run.endX, state.heldAlignment};
-    }
+    if (code == ' ') MarkBreak(line, state, next);
     if (!firstOfLine && Overflows(line, run, state.pen)) {
         if (state.spaceBreak.valid) {
             BreakAtSpace(line, state);
@@ -251,6 +254,11 @@ TTextLayoutPass::TPlacement TTextLayoutPass::PlaceCharacter(TTextLine& line, TLi
 bool TTextLayoutPass::Overflows(const TTextLine& line, const TTextRun& run, float pen) const {
     float outlines = line.runs.front().outlineSize + 1 + run.outlineSize;
     return std::lround(pen + outlines * 4) > static_cast<long>(mWidth) * 4;
+}
+
+void TTextLayoutPass::MarkBreak(const TTextLine& line, TLineState& state, int next) const {
+    const TTextRun& run = line.runs.back();
+    state.spaceBreak = {true, next, mFormat, line.runs.size(), run.last, run.endX, state.heldAlignment};
 }
 
 void TTextLayoutPass::BreakAtSpace(TTextLine& line, TLineState& state) {

@@ -53,6 +53,8 @@ private:
     bool ApplyTag(const TMarkupTag& tag, TTextLine& line, TLineState& state);
     void PushFont(const TMarkupTag& tag);
     TPlacement PlaceCharacter(TTextLine& line, TLineState& state, uint32_t code, int position, int next);
+    // The line may break before next, after the last character placed.
+    void MarkBreak(const TTextLine& line, TLineState& state, int next) const;
     // Starts a run on the face or on the default font when the character
     // is found only in the other.
     void SwitchFontFor(TTextLine& line, TLineState& state, uint32_t code, int position);

@@ -140,6 +140,10 @@ TEST_F(TextLayoutPassTest, Wrapping) {
         // The legacy wrap keeps the overflowing character on its line.
         {"abc", 1, true, {"ab", "c"}},
         {"a\nb\n", 1000, false, {"a", "b"}},
+        // A zero-width space (U+200B) is a break that takes no room.
+        {"ab\u200bcd", threeLetters, false, {"ab", "cd"}},
+        {"ab\u200bc", threeLetters, false, {"ab\u200bc"}},
+        {"\u200babcd", threeLetters, false, {"abc", "d"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Texts(Lay(c.text, c.width, 0, c.legacy)), c.lines) << c.text << " in " << c.width;

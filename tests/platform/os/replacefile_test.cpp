@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,6 +89,31 @@ TEST_F(ReplaceFileTest, WriteFailingHalfWayKeepsTheOldFile) {
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
     EXPECT_EQ(ReadFile(mFile), "old");
     ExpectOnlyTarget();
+}
+
+// The copy keeps what the file held before each replace, and a file not
+// there yet has nothing to keep.
+TEST_F(ReplaceFileTest, AKeptCopyHoldsTheContentsBeforeTheReplace) {
+    const std::string copy = mFile.string() + ".1";
+    ASSERT_TRUE(os::KeepAsCopy(mFile.string(), copy));
+    EXPECT_FALSE(fs::exists(copy));
+    std::string before;
+    for (const char* text : {"first", "second", "third"}) {
+        ASSERT_TRUE(os::KeepAsCopy(mFile.string(), copy));
+        ASSERT_TRUE(os::ReplaceFile(mFile.string(), text, std::strlen(text)));
+        EXPECT_EQ(ReadFile(mFile), text);
+        EXPECT_EQ(ReadFile(copy), before);
+        before = text;
+    }
+}
+
+TEST_F(ReplaceFileTest, AFolderInTheCopysPlaceIsAnError) {
+    ASSERT_TRUE(os::ReplaceFile(mFile.string(), "old", 3));
+    fs::create_directories(mFolder / "data.bin.1/inside");
+    std::string error;
+    EXPECT_FALSE(os::KeepAsCopy(mFile.string(), mFile.string() + ".1", &error));
+    EXPECT_NE(error.find("data.bin.1"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(mFile), "old");
 }
 
 }  // namespace
