@@ -88,7 +88,9 @@ void main() {
 #ifdef TEXTURED
     color *= texture(uTexture, vTexCoord);
 #endif
+#ifdef ALPHA_TEST
     if (floor(color.a * 255.0 + 0.5) < uAlphaRef) discard;
+#endif
     fragColor = color;
 #else
     vec4 diffuse = uGouraud ? vDiffuse : vDiffuseFlat;
@@ -143,7 +145,17 @@ GlProgram::Variant GlProgram::VariantOf(const Inputs& inputs) {
     if (!modulates || !states.gouraud || states.specularEnable) {
         return Variant::General;
     }
-    return inputs.hasTexture ? Variant::Textured : Variant::Untextured;
+    if (!inputs.hasTexture) return Variant::Untextured;
+    return TestChangesNothing(states) ? Variant::TexturedUntested : Variant::Textured;
+}
+
+// Under alpha blending a pixel of alpha 0 leaves the target as it was, so a
+// test that only drops those need not run, unless it keeps depth unwritten.
+bool GlProgram::TestChangesNothing(const DrawStates& states) {
+    if (!states.alphaTestEnable) return true;
+    bool blendsByAlpha = states.blendEnable && states.srcBlend == Blend::SrcAlpha &&
+                         states.destBlend == Blend::InvSrcAlpha;
+    return blendsByAlpha && states.alphaRef <= 1 && !(states.zEnable && states.zWrite);
 }
 
 void GlProgram::Release() {
@@ -155,7 +167,9 @@ void GlProgram::Release() {
 }
 
 bool GlProgram::Build() {
-    const char* defines[kVariantCount] = {"", "#define MODULATE\n#define TEXTURED\n", "#define MODULATE\n"};
+    const char* defines[kVariantCount] = {"", "#define MODULATE\n#define TEXTURED\n#define ALPHA_TEST\n",
+                                          "#define MODULATE\n#define ALPHA_TEST\n",
+                                          "#define MODULATE\n#define TEXTURED\n"};
     for (int i = 0; i < kVariantCount; ++i) {
         if (!Link(defines[i], mPrograms[i])) {
             Release();

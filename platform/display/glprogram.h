@@ -30,8 +30,8 @@ public:
     void Apply(const Inputs& inputs);
 
 private:
-    enum class Variant { General, Textured, Untextured };
-    static constexpr int kVariantCount = 3;
+    enum class Variant { General, Textured, Untextured, TexturedUntested };
+    static constexpr int kVariantCount = 4;
     enum Uniform {
         kKind, kMatrix, kViewport, kLitColor, kHasTexture, kColorArg1, kColorArg2, kColorOp, kAlphaArg1,
         kAlphaArg2, kAlphaOp, kTextureFactor, kAlphaRef, kSpecular, kGouraud, kUniformCount
@@ -41,6 +41,7 @@ private:
         GLint uniforms[kUniformCount] = {};
     };
     static Variant VariantOf(const Inputs& inputs);
+    static bool TestChangesNothing(const DrawStates& states);
     bool Link(const char* defines, Linked& linked);
 
     Linked mPrograms[kVariantCount];
