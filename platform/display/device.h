@@ -40,6 +40,8 @@ public:
     virtual DisplayCaps GetDisplayCaps() = 0;
     virtual DeviceDesc GetDeviceDesc() = 0;
     virtual Identifier GetIdentifier() = 0;
+    // The counts of the last presented frame.
+    virtual FrameStats GetFrameStats() const = 0;
 
     // Scene and draw states.
     virtual Result BeginScene() = 0;

@@ -170,7 +170,6 @@ bool GlDevice::MakeDeviceObjects() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
     glGenSamplers(1, &mSampler);
     glBindSampler(0, mSampler);
-    mProgram.Use();
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glFrontFace(GL_CCW);
     glDepthFunc(GL_LEQUAL);
@@ -268,13 +267,24 @@ Result GlDevice::Present() {
     int x = shown.left, y = shown.top, width = shown.Width(), height = shown.Height();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GL_GetDrawableSize(mWindow, &windowWidth, &windowHeight);
+    // Only a letterboxed frame leaves bars of the window to clear.
+    if (x > 0 || y > 0 || width < windowWidth || height < windowHeight) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        mFrame.pixelsFilled += static_cast<double>(windowWidth) * windowHeight;
+        ++mFrame.fullScreenPasses;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame);
     // Our rows run from the top, the window's from the bottom.
     bool scaled = width != back->desc.width || height != back->desc.height;
     glBlitFramebuffer(0, 0, back->desc.width, back->desc.height, x, y + height, x + width, y, GL_COLOR_BUFFER_BIT,
                       scaled ? GL_LINEAR : GL_NEAREST);
+    mFrame.pixelsFilled += static_cast<double>(width) * height;
+    ++mFrame.fullScreenPasses;
+    mLastFrame = mFrame;
+    mFrame = {};
     SDL_GL_SwapWindow(mWindow);
     BindTarget();
     return GlResult();
@@ -386,6 +396,7 @@ Result GlDevice::SetRenderTarget(SurfaceId target) {
     if (!surface || surface->desc.kind != SurfaceKind::RenderTarget) return Result::InvalidArgument;
     if (surface->lost) return Result::SurfaceLost;
     Flush();
+    if (target != mTarget) ++mFrame.targetSwitches;
     mTarget = target;
     BindTarget();
     return Result::Ok;
@@ -407,10 +418,12 @@ Result GlDevice::DrawIndexed(Primitive type, VertexKind kind, const Vertex* vert
         Flush();
     }
     mBatchTexture = glTexture;
+    mBatchMipmapped = texture && texture->desc.mipmaps;
     mBatchKind = kind;
     mBatchShape = Batch::ShapeOf(type);
-    size_t first = mBatch.Vertices().size();
+    size_t first = mBatch.Vertices().size(), firstIndex = mBatch.Indices().size();
     if (!mBatch.Append(type, vertices, count, indices, indexCount)) return Result::InvalidArgument;
+    if (mBatchShape == Batch::Shape::Triangles) CountFill(firstIndex);
     if (texture && texture->slot.IsPlaced()) {
         // The surface's 0..1 becomes its slot on the page.
         const Rect& slot = texture->slot.rect;
@@ -436,6 +449,8 @@ void GlDevice::Flush() {
 
     bool textured = mBatchTexture != 0;
     glBindTexture(GL_TEXTURE_2D, mBatchTexture);
+    if (mBatchTexture != mDrawnTexture) ++mFrame.textureBinds;
+    mDrawnTexture = mBatchTexture;
     GlProgram::Inputs inputs;
     inputs.kind = mBatchKind;
     inputs.matrix = Multiply(Multiply(mWorld, mView), mProjection);
@@ -453,7 +468,70 @@ void GlDevice::Flush() {
     Surface* target = Find(mTarget);
     if (target && target->sampleFramebuffer) target->samplesAhead = true;
     ++mDrawCalls;
+    ++mFrame.drawCalls;
     mBatch.Clear();
+}
+
+namespace {
+
+struct Point {
+    float x, y;
+};
+
+// Where a vertex lands in the target, in pixels, with the half-pixel move
+// of the vertex shader.
+Point PixelOf(const Vertex& vertex, VertexKind kind, const Matrix& matrix, const Viewport& viewport, bool& behind) {
+    if (kind == VertexKind::PreTransformed) return {vertex.x + 0.5f, vertex.y + 0.5f};
+    const float* m = matrix.m;
+    float clip[4];
+    for (int j = 0; j < 4; ++j) clip[j] = vertex.x * m[j] + vertex.y * m[4 + j] + vertex.z * m[8 + j] + m[12 + j];
+    if (clip[3] <= 0) {
+        behind = true;
+        return {0, 0};
+    }
+    return {viewport.x + (clip[0] / clip[3] + 1) * 0.5f * viewport.width + 0.5f,
+            viewport.y + (1 - clip[1] / clip[3]) * 0.5f * viewport.height + 0.5f};
+}
+
+}  // namespace
+
+void GlDevice::CountFill(size_t firstIndex) {
+    Matrix matrix = Multiply(Multiply(mWorld, mView), mProjection);
+    float left = static_cast<float>(mViewport.x), top = static_cast<float>(mViewport.y);
+    float right = left + static_cast<float>(mViewport.width), bottom = top + static_cast<float>(mViewport.height);
+    auto clamp = [&](Point point) {
+        return Point{std::clamp(point.x, left, right), std::clamp(point.y, top, bottom)};
+    };
+    const std::vector<Vertex>& vertices = mBatch.Vertices();
+    const std::vector<uint32_t>& indices = mBatch.Indices();
+    Rect reach{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (size_t i = firstIndex; i + 2 < indices.size(); i += 3) {
+        bool behind = false;
+        Point corner[3];
+        for (int k = 0; k < 3; ++k) {
+            corner[k] = clamp(PixelOf(vertices[indices[i + k]], mBatchKind, matrix, mViewport, behind));
+            reach = {std::min(reach.left, static_cast<int>(corner[k].x)), std::min(reach.top, static_cast<int>(corner[k].y)),
+                     std::max(reach.right, static_cast<int>(corner[k].x)),
+                     std::max(reach.bottom, static_cast<int>(corner[k].y))};
+        }
+        if (behind) continue;
+        float twice = (corner[1].x - corner[0].x) * (corner[2].y - corner[0].y) -
+                      (corner[2].x - corner[0].x) * (corner[1].y - corner[0].y);
+        mFrame.pixelsFilled += std::abs(twice) * 0.5;
+    }
+    if (CoversScreen(reach)) ++mFrame.fullScreenPasses;
+}
+
+void GlDevice::CountWrite(const Rect& rect) {
+    mFrame.pixelsFilled += static_cast<double>(rect.Width()) * rect.Height();
+    if (CoversScreen(rect)) ++mFrame.fullScreenPasses;
+}
+
+bool GlDevice::CoversScreen(const Rect& rect) const {
+    auto back = mSurfaces.find(kBackBuffer);
+    if (back == mSurfaces.end()) return false;
+    return rect.left <= 0 && rect.top <= 0 && rect.right >= back->second.desc.width &&
+           rect.bottom >= back->second.desc.height;
 }
 
 void GlDevice::ApplyGlStates() {
@@ -482,7 +560,10 @@ void GlDevice::ApplyGlStates() {
         glCullFace(mStates.cull == Cull::Clockwise ? GL_FRONT : GL_BACK);
     }
     bool point = mStates.filter == Filter::Point;
-    glSamplerParameteri(mSampler, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    // Without mip levels a mip filter reads level 0 twice.
+    GLint minFilter = mBatchMipmapped ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR)
+                                      : (point ? GL_NEAREST : GL_LINEAR);
+    glSamplerParameteri(mSampler, GL_TEXTURE_MIN_FILTER, minFilter);
     glSamplerParameteri(mSampler, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_S, AddressMode(mStates.addressU));
     glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_T, AddressMode(mStates.addressV));
@@ -770,6 +851,7 @@ Result GlDevice::ColorFill(SurfaceId id, const Rect& rect, uint32_t argb) {
         if (!framebuffer) continue;
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glClear(GL_COLOR_BUFFER_BIT | (surface->depth ? GL_DEPTH_BUFFER_BIT : 0));
+        CountWrite(rect);
     }
     glDisable(GL_SCISSOR_TEST);
     AfterWrite(*surface);
@@ -804,6 +886,7 @@ Result GlDevice::Copy(SurfaceId sourceId, const Rect& sourceRect, SurfaceId targ
         glBindTexture(GL_TEXTURE_2D, TextureOf(*target));
         glTexSubImage2D(GL_TEXTURE_2D, 0, at.left, at.top, at.Width(), at.Height(), GL_BGRA, GL_UNSIGNED_BYTE,
                         pixels.data());
+        CountWrite(targetRect);
         PushToSamples(*target, targetRect);
         AfterWrite(*target);
         BindTarget();
@@ -817,6 +900,7 @@ Result GlDevice::Copy(SurfaceId sourceId, const Rect& sourceRect, SurfaceId targ
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draws);
     glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
                       GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    CountWrite(targetRect);
     PushToSamples(*target, targetRect);
     AfterWrite(*target);
     BindTarget();

@@ -43,6 +43,7 @@ public:
     DisplayCaps GetDisplayCaps() override;
     DeviceDesc GetDeviceDesc() override;
     Identifier GetIdentifier() override;
+    FrameStats GetFrameStats() const override { return mLastFrame; }
 
     Result BeginScene() override;
     Result EndScene() override;
@@ -135,6 +136,12 @@ private:
     Result CheckUsable(Surface* surface);
     void BindTarget();
     void ApplyGlStates();
+    // Adds the triangles of the batch from firstIndex on to the frame's
+    // pixels, a draw over the whole back buffer to its full-screen passes.
+    void CountFill(size_t firstIndex);
+    // A clear or copy of the rectangle of a surface.
+    void CountWrite(const Rect& rect);
+    bool CoversScreen(const Rect& rect) const;
     void ReleaseAll();
 
     SDL_Window* mWindow = nullptr;
@@ -158,11 +165,14 @@ private:
 
     Batch mBatch;
     GLuint mBatchTexture = 0;
+    bool mBatchMipmapped = false;
     VertexKind mBatchKind = VertexKind::Transformed;
     Batch::Shape mBatchShape = Batch::Shape::Triangles;
     bool mFlushEveryDraw = false;
     uint64_t mDrawCalls = 0;
     uint64_t mTextureChanges = 0;
+    GLuint mDrawnTexture = 0;
+    FrameStats mFrame, mLastFrame;
 };
 
 }  // namespace display

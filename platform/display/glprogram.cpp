@@ -8,7 +8,7 @@ namespace {
 
 // Targets hold their top row first and pixel centres lie on whole
 // coordinates, so y is flipped and everything moves half a pixel.
-const char* kVertexShader = R"(#version 330 core
+const char* kVertexShader = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in uvec2 aColors;
 layout(location = 2) in vec2 aTexCoord;
@@ -53,7 +53,10 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+// MODULATE is the common stage (texel times Gouraud diffuse, no specular)
+// without the general stage's selections, which a software rasteriser pays
+// for on every pixel.
+const char* kFragmentShader = R"(
 in vec4 vDiffuse;
 flat in vec4 vDiffuseFlat;
 in vec4 vSpecular;
@@ -80,6 +83,16 @@ vec4 Arg(int arg, vec4 diffuse, vec4 texel) {
 }
 
 void main() {
+#ifdef MODULATE
+    vec4 color = vDiffuse;
+#ifdef TEXTURED
+    color *= texture(uTexture, vTexCoord);
+#endif
+#ifdef ALPHA_TEST
+    if (floor(color.a * 255.0 + 0.5) < uAlphaRef) discard;
+#endif
+    fragColor = color;
+#else
     vec4 diffuse = uGouraud ? vDiffuse : vDiffuseFlat;
     vec4 texel = uHasTexture ? texture(uTexture, vTexCoord) : vec4(1.0);
     vec3 color = Arg(uColorArg1, diffuse, texel).rgb;
@@ -89,6 +102,7 @@ void main() {
     if (uSpecular) color = min(color + (uGouraud ? vSpecular : vSpecularFlat).rgb, vec3(1.0));
     if (floor(alpha * 255.0 + 0.5) < uAlphaRef) discard;
     fragColor = vec4(color, alpha);
+#endif
 }
 )";
 
@@ -96,9 +110,10 @@ const char* kUniformNames[] = {"uKind", "uMatrix", "uViewport", "uLitColor", "uH
                                "uColorArg2", "uColorOp", "uAlphaArg1", "uAlphaArg2", "uAlphaOp",
                                "uTextureFactor", "uAlphaRef", "uSpecular", "uGouraud"};
 
-GLuint Compile(GLenum type, const char* source) {
+GLuint Compile(GLenum type, const char* defines, const char* source) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {"#version 330 core\n", defines, source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -119,59 +134,101 @@ void SetColor(GLint location, uint32_t argb) {
 
 }  // namespace
 
+// The variant a draw's states can use.
+GlProgram::Variant GlProgram::VariantOf(const Inputs& inputs) {
+    const DrawStates& states = *inputs.states;
+    const StageState& stage = states.stage;
+    auto isDiffuse = [](uint32_t arg) { return arg == kArgDiffuse || arg == kArgCurrent; };
+    bool modulates = stage.colorArg1 == kArgTexture && isDiffuse(stage.colorArg2) &&
+                     stage.colorOp == StageOp::Modulate && stage.alphaArg1 == kArgTexture &&
+                     isDiffuse(stage.alphaArg2) && stage.alphaOp == StageOp::Modulate;
+    if (!modulates || !states.gouraud || states.specularEnable) {
+        return Variant::General;
+    }
+    if (!inputs.hasTexture) return Variant::Untextured;
+    return TestChangesNothing(states) ? Variant::TexturedUntested : Variant::Textured;
+}
+
+// Under alpha blending a pixel of alpha 0 leaves the target as it was, so a
+// test that only drops those need not run, unless it keeps depth unwritten.
+bool GlProgram::TestChangesNothing(const DrawStates& states) {
+    if (!states.alphaTestEnable) return true;
+    bool blendsByAlpha = states.blendEnable && states.srcBlend == Blend::SrcAlpha &&
+                         states.destBlend == Blend::InvSrcAlpha;
+    return blendsByAlpha && states.alphaRef <= 1 && !(states.zEnable && states.zWrite);
+}
+
 void GlProgram::Release() {
-    glDeleteProgram(mProgram);
-    mProgram = 0;
+    for (Linked& linked : mPrograms) {
+        glDeleteProgram(linked.program);
+        linked.program = 0;
+    }
+    mCurrent = nullptr;
 }
 
 bool GlProgram::Build() {
-    GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    const char* defines[kVariantCount] = {"", "#define MODULATE\n#define TEXTURED\n#define ALPHA_TEST\n",
+                                          "#define MODULATE\n#define ALPHA_TEST\n",
+                                          "#define MODULATE\n#define TEXTURED\n"};
+    for (int i = 0; i < kVariantCount; ++i) {
+        if (!Link(defines[i], mPrograms[i])) {
+            Release();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GlProgram::Link(const char* defines, Linked& linked) {
+    GLuint vertex = Compile(GL_VERTEX_SHADER, "", kVertexShader);
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, defines, kFragmentShader);
     if (!vertex || !fragment) {
         glDeleteShader(vertex);
         glDeleteShader(fragment);
         return false;
     }
-    mProgram = glCreateProgram();
-    glAttachShader(mProgram, vertex);
-    glAttachShader(mProgram, fragment);
-    glLinkProgram(mProgram);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     GLint ok = 0;
-    glGetProgramiv(mProgram, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "GlProgram: shaders do not link");
-        glDeleteProgram(mProgram);
-        mProgram = 0;
+        glDeleteProgram(program);
         return false;
     }
-    for (int i = 0; i < kUniformCount; ++i) mUniforms[i] = glGetUniformLocation(mProgram, kUniformNames[i]);
+    linked.program = program;
+    for (int i = 0; i < kUniformCount; ++i) linked.uniforms[i] = glGetUniformLocation(program, kUniformNames[i]);
     return true;
 }
 
-void GlProgram::Use() const {
-    glUseProgram(mProgram);
-}
-
-void GlProgram::Apply(const Inputs& inputs) const {
+void GlProgram::Apply(const Inputs& inputs) {
+    const Linked& linked = mPrograms[static_cast<int>(VariantOf(inputs))];
+    if (mCurrent != &linked) {
+        glUseProgram(linked.program);
+        mCurrent = &linked;
+    }
+    const GLint* uniforms = linked.uniforms;
     const DrawStates& states = *inputs.states;
-    glUniform1i(mUniforms[kKind], static_cast<int>(inputs.kind));
-    glUniformMatrix4fv(mUniforms[kMatrix], 1, GL_FALSE, inputs.matrix.m);
-    glUniform4f(mUniforms[kViewport], static_cast<float>(inputs.viewport.x), static_cast<float>(inputs.viewport.y),
+    glUniform1i(uniforms[kKind], static_cast<int>(inputs.kind));
+    glUniformMatrix4fv(uniforms[kMatrix], 1, GL_FALSE, inputs.matrix.m);
+    glUniform4f(uniforms[kViewport], static_cast<float>(inputs.viewport.x), static_cast<float>(inputs.viewport.y),
                 static_cast<float>(inputs.viewport.width), static_cast<float>(inputs.viewport.height));
-    glUniform4fv(mUniforms[kLitColor], 1, inputs.litColor);
-    glUniform1i(mUniforms[kHasTexture], inputs.hasTexture);
-    glUniform1i(mUniforms[kColorArg1], static_cast<int>(states.stage.colorArg1));
-    glUniform1i(mUniforms[kColorArg2], static_cast<int>(states.stage.colorArg2));
-    glUniform1i(mUniforms[kColorOp], static_cast<int>(states.stage.colorOp));
-    glUniform1i(mUniforms[kAlphaArg1], static_cast<int>(states.stage.alphaArg1));
-    glUniform1i(mUniforms[kAlphaArg2], static_cast<int>(states.stage.alphaArg2));
-    glUniform1i(mUniforms[kAlphaOp], static_cast<int>(states.stage.alphaOp));
-    SetColor(mUniforms[kTextureFactor], states.textureFactor);
-    glUniform1f(mUniforms[kAlphaRef], states.alphaTestEnable ? static_cast<float>(states.alphaRef) : -1.0f);
-    glUniform1i(mUniforms[kSpecular], states.specularEnable);
-    glUniform1i(mUniforms[kGouraud], states.gouraud);
+    glUniform4fv(uniforms[kLitColor], 1, inputs.litColor);
+    glUniform1i(uniforms[kHasTexture], inputs.hasTexture);
+    glUniform1i(uniforms[kColorArg1], static_cast<int>(states.stage.colorArg1));
+    glUniform1i(uniforms[kColorArg2], static_cast<int>(states.stage.colorArg2));
+    glUniform1i(uniforms[kColorOp], static_cast<int>(states.stage.colorOp));
+    glUniform1i(uniforms[kAlphaArg1], static_cast<int>(states.stage.alphaArg1));
+    glUniform1i(uniforms[kAlphaArg2], static_cast<int>(states.stage.alphaArg2));
+    glUniform1i(uniforms[kAlphaOp], static_cast<int>(states.stage.alphaOp));
+    SetColor(uniforms[kTextureFactor], states.textureFactor);
+    glUniform1f(uniforms[kAlphaRef], states.alphaTestEnable ? static_cast<float>(states.alphaRef) : -1.0f);
+    glUniform1i(uniforms[kSpecular], states.specularEnable);
+    glUniform1i(uniforms[kGouraud], states.gouraud);
 }
 
 }  // namespace display

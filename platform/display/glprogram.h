@@ -1,5 +1,7 @@
-// The one shader program of the GL device: vertex kinds, the texture stage,
-// specular, flat shading and the alpha test are chosen by uniforms.
+// The shader programs of the GL device: vertex kinds, the texture stage,
+// specular, flat shading and the alpha test are chosen by uniforms; the
+// common stage (texel times diffuse) has programs of its own without the
+// general stage's choices.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -12,9 +14,8 @@ class GlProgram {
 public:
     // Compiles and links; false (with a log line) on failure.
     bool Build();
-    // Deletes the program; the context must still be current.
+    // Deletes the programs; the context must still be current.
     void Release();
-    void Use() const;
 
     // Uniforms of one draw call.
     struct Inputs {
@@ -25,15 +26,26 @@ public:
         bool hasTexture = false;
         const DrawStates* states = nullptr;
     };
-    void Apply(const Inputs& inputs) const;
+    // Makes the program the inputs need current and sets its uniforms.
+    void Apply(const Inputs& inputs);
 
 private:
+    enum class Variant { General, Textured, Untextured, TexturedUntested };
+    static constexpr int kVariantCount = 4;
     enum Uniform {
         kKind, kMatrix, kViewport, kLitColor, kHasTexture, kColorArg1, kColorArg2, kColorOp, kAlphaArg1,
         kAlphaArg2, kAlphaOp, kTextureFactor, kAlphaRef, kSpecular, kGouraud, kUniformCount
     };
-    GLuint mProgram = 0;
-    GLint mUniforms[kUniformCount] = {};
+    struct Linked {
+        GLuint program = 0;
+        GLint uniforms[kUniformCount] = {};
+    };
+    static Variant VariantOf(const Inputs& inputs);
+    static bool TestChangesNothing(const DrawStates& states);
+    bool Link(const char* defines, Linked& linked);
+
+    Linked mPrograms[kVariantCount];
+    const Linked* mCurrent = nullptr;
 };
 
 }  // namespace display

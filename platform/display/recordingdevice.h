@@ -53,6 +53,8 @@ public:
     DisplayCaps GetDisplayCaps() override;
     DeviceDesc GetDeviceDesc() override;
     Identifier GetIdentifier() override;
+    // It fills no pixels.
+    FrameStats GetFrameStats() const override { return {}; }
 
     Result BeginScene() override;
     Result EndScene() override;

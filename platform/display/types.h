@@ -169,6 +169,19 @@ struct DrawStates {
     bool operator==(const DrawStates&) const = default;
 };
 
+// What one presented frame asked of the driver. Pixels count every pixel
+// written (clears, copies and the present's copy to the window included);
+// over the back buffer's area they give the overdraw.
+struct FrameStats {
+    int drawCalls = 0;
+    int textureBinds = 0;
+    int targetSwitches = 0;
+    // Clears, copies and draws that cover the whole back buffer or window.
+    int fullScreenPasses = 0;
+    double pixelsFilled = 0;
+    bool operator==(const FrameStats&) const = default;
+};
+
 struct Material {
     float diffuse[4] = {1, 1, 1, 1};
     float ambient[4] = {0.5f, 0.5f, 0.5f, 1};

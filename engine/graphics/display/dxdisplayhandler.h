@@ -162,6 +162,7 @@ public:
 
     // Viewports and projections.
     TRect GetScreenRect() const override;
+    display::FrameStats GetFrameStats() const override { return mDevice.GetFrameStats(); }
     TRect GetViewport() const override { return mState->viewport; }
     void SetViewport(const TRect& rect);
     void PushViewport(const TRect& rect) override;

@@ -55,6 +55,7 @@ public:
         bool begin3d = true;
         bool fillRect = true;
         bool squareTexturesOnly = false;
+        display::FrameStats frameStats;
     };
 
     // The viewport starts as the whole screen.
@@ -83,6 +84,7 @@ public:
     bool IsSquareTexturesOnly() const override { return mResults.squareTexturesOnly; }
 
     TRect GetScreenRect() const override { return mScreen; }
+    display::FrameStats GetFrameStats() const override { return mResults.frameStats; }
     TRect GetViewport() const override { return mViewport; }
     void PushViewport(const TRect& rect) override;
     // A pop without a matching push keeps the viewport.

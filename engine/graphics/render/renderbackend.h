@@ -8,6 +8,7 @@
 #include "foundation/color.h"
 #include "foundation/rect.h"
 #include "foundation/tstring.h"
+#include "platform/display/types.h"
 
 class TTexture;
 class TVertexSet;
@@ -50,6 +51,8 @@ public:
     virtual bool IsSquareTexturesOnly() const = 0;
 
     virtual TRect GetScreenRect() const = 0;
+    // What the last presented frame asked of the driver.
+    virtual display::FrameStats GetFrameStats() const = 0;
     // The current device viewport: where drawing may land.
     virtual TRect GetViewport() const = 0;
     // Saves the current viewport and makes the rectangle the viewport.

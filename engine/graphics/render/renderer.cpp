@@ -201,6 +201,10 @@ TRect TRenderer::GetScreenRect() const {
     return mBackEnd ? mBackEnd->GetScreenRect() : TRect();
 }
 
+display::FrameStats TRenderer::GetFrameStats() const {
+    return mBackEnd ? mBackEnd->GetFrameStats() : display::FrameStats();
+}
+
 TRect TRenderer::GetViewport() const {
     return mBackEnd ? mBackEnd->GetViewport() : TRect();
 }

@@ -14,6 +14,7 @@
 #include "foundation/rect.h"
 #include "foundation/tstring.h"
 #include "foundation/vector.h"
+#include "platform/display/types.h"
 #include "graphics/render/statsoverlay.h"
 #include "graphics/render/vertexset.h"
 
@@ -95,6 +96,8 @@ public:
 
     // An all-zero rectangle without a back end.
     TRect GetScreenRect() const;
+    // What the last presented frame asked of the driver; zeros without a back end.
+    display::FrameStats GetFrameStats() const;
 
     // The device viewport, which clips all drawing; empty without a back end.
     TRect GetViewport() const;

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kOverlaySide = 512;
 constexpr int kOverlayTextSize = 16;
-const TRect kBackdrop(0, 0, 300, 64);
+const TRect kBackdrop(0, 0, 300, 120);
 
 int SettingAsInt(const char* key) {
     return GetSetting(key, TString()).ToInt();
@@ -15,17 +15,23 @@ int SettingAsInt(const char* key) {
 
 }  // namespace
 
-TString TTextLayoutOverlay::FormatStatistics(float framesPerSecond) {
+TString TTextLayoutOverlay::FormatStatistics(float framesPerSecond, const display::FrameStats& frame,
+                                             const TRect& screen) {
     // No allocation tracker feeds the process's memory figures.
     const int memoryInUse = 0;
     const int memoryPeak = 0;
     int sprites = SettingAsInt("current_sprite_count");
     int textureMemory = SettingAsInt("texture_ram_allocated");
     int textureMemoryPeak = SettingAsInt("max_texture_ram_allocated");
+    double screenPixels = static_cast<double>(screen.right - screen.left) * (screen.bottom - screen.top);
+    double overdraw = screenPixels > 0 ? frame.pixelsFilled / screenPixels : 0;
     return TString::Format("Kindlemoor Version %d.%d.%d.%d<br>%f FPS<tab pos='150'>Sprites: %d<br>"
-                           "Mem: %dkB<tab pos='150'>TexMem: %dkB<br>MaxMem: %dkB<tab pos='150'>MaxTexMem: %dkB<br>",
+                           "Mem: %dkB<tab pos='150'>TexMem: %dkB<br>MaxMem: %dkB<tab pos='150'>MaxTexMem: %dkB<br>"
+                           "Draws: %d<tab pos='150'>Binds: %d<br>Targets: %d<tab pos='150'>Passes: %d<br>"
+                           "Fill: %.2fx<br>",
                            4, 0, 15, 0, static_cast<double>(framesPerSecond), sprites, memoryInUse / 1024,
-                           textureMemory / 1024, memoryPeak / 1024, textureMemoryPeak / 1024);
+                           textureMemory / 1024, memoryPeak / 1024, textureMemoryPeak / 1024, frame.drawCalls,
+                           frame.textureBinds, frame.targetSwitches, frame.fullScreenPasses, overdraw);
 }
 
 void TTextLayoutOverlay::Draw(TRenderer& renderer) {
@@ -35,7 +41,8 @@ void TTextLayoutOverlay::Draw(TRenderer& renderer) {
     }
     bool begun = renderer.Begin2d();
     renderer.FillRect(kBackdrop, TColor4f(0, 0, 0, 0));
-    mLayout->SetText(FormatStatistics(renderer.GetFramesPerSecond()));
+    mLayout->SetText(
+        FormatStatistics(renderer.GetFramesPerSecond(), renderer.GetFrameStats(), renderer.GetScreenRect()));
     mLayout->DrawInRect(TRect(0, 0, kOverlaySide, kOverlaySide), 1, 0, 1);
     if (begun) renderer.End2d();
 }

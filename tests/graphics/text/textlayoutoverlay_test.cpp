@@ -27,7 +27,7 @@ protected:
     size_t Fills() const {
         const auto& calls = recorder->GetCalls();
         return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [](const auto& call) {
-            return call.kind == Kind::kFillRect && call.rect == TRect(0, 0, 300, 64);
+            return call.kind == Kind::kFillRect && call.rect == TRect(0, 0, 300, 120);
         }));
     }
 
@@ -57,17 +57,29 @@ TEST_F(StatsOverlayTest, FiguresComeFromTheSettingsDividedTowardZero) {
     SetSetting("current_sprite_count", "42");
     SetSetting("texture_ram_allocated", "-2047");
     SetSetting("max_texture_ram_allocated", "5000");
-    std::string text = TTextLayoutOverlay::FormatStatistics(59.5f).c_str();
+    display::FrameStats frame{31, 12, 2, 3, 480000 * 2.5};
+    std::string text = TTextLayoutOverlay::FormatStatistics(59.5f, frame, TRect(0, 0, 800, 600)).c_str();
     EXPECT_EQ(text,
               "Kindlemoor Version 4.0.15.0<br>59.500000 FPS<tab pos='150'>Sprites: 42<br>"
-              "Mem: 0kB<tab pos='150'>TexMem: -1kB<br>MaxMem: 0kB<tab pos='150'>MaxTexMem: 4kB<br>");
+              "Mem: 0kB<tab pos='150'>TexMem: -1kB<br>MaxMem: 0kB<tab pos='150'>MaxTexMem: 4kB<br>"
+              "Draws: 31<tab pos='150'>Binds: 12<br>Targets: 2<tab pos='150'>Passes: 3<br>Fill: 2.50x<br>");
 }
 
-TEST_F(StatsOverlayTest, TheOverlayLaysOutFourLines) {
+TEST_F(StatsOverlayTest, TheFrameCountsComeFromTheBackEnd) {
+    recorder->Results().frameStats = {7, 5, 1, 2, 240000};
+    renderer.ToggleStatsOverlay();
+    DrawFrame();
+    std::string text = overlay->GetLayout()->GetText().c_str();
+    EXPECT_NE(text.find("Draws: 7<tab pos='150'>Binds: 5<br>Targets: 1<tab pos='150'>Passes: 2<br>Fill: 0.50x"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(StatsOverlayTest, TheOverlayLaysOutSevenLines) {
     renderer.ToggleStatsOverlay();
     DrawFrame();
     TTextLayout layout(512, 512, "", 16, TColor4f(1, 0, 0, 1), 0, overlay->GetLayout()->GetText());
-    ASSERT_EQ(layout.GetLines().size(), 4u);
+    ASSERT_EQ(layout.GetLines().size(), 7u);
     // The tab moves the second column 150 pixels in.
     EXPECT_FLOAT_EQ(layout.GetLines()[1]->runs[1].startX, 150);
 }

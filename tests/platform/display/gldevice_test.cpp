@@ -51,6 +51,49 @@ TEST_F(GlDeviceTest, BatchedQuadsLandOnExactPixelsInOneDrawCall) {
     EXPECT_EQ(mDevice->Present(), Result::Ok);
 }
 
+TEST_F(GlDeviceTest, FrameStatsCountWhatThePresentedFrameAskedOfTheDriver) {
+    mDevice->SetStates(States2d());
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+    const display::FrameStats previous = mDevice->GetFrameStats();
+    // Too wide for a shared page: each is a GL texture of its own.
+    display::SurfaceId first = MakeTexture(600, 1, std::vector<uint32_t>(600, 0xFFFFFFFF));
+    display::SurfaceId second = MakeTexture(600, 1, std::vector<uint32_t>(600, 0xFF808080));
+    display::SurfaceId target = display::kNoSurface;
+    ASSERT_EQ(mDevice->CreateSurface({64, 64, display::Format::A8R8G8B8, display::SurfaceKind::RenderTarget, false},
+                                     target),
+              Result::Ok);
+
+    Fill(0xFF000000);
+    mDevice->SetTexture(first);
+    DrawQuad(ScreenQuad(-0.5f, -0.5f, 99.5f, 99.5f, 0xFFFFFFFF));
+    mDevice->SetTexture(second);
+    DrawQuad(ScreenQuad(-0.5f, -0.5f, 199.5f, 99.5f, 0xFFFFFFFF));
+    mDevice->SetTexture(first);
+    // Half of it lies off the screen.
+    DrawQuad(ScreenQuad(774.5f, -0.5f, 824.5f, 49.5f, 0xFFFFFFFF));
+    ASSERT_EQ(mDevice->SetRenderTarget(target), Result::Ok);
+    ASSERT_EQ(mDevice->SetRenderTarget(display::kBackBuffer), Result::Ok);
+    mDevice->SetTexture(display::kNoSurface);
+    mDevice->SetTransform(display::Transform::Projection, Projection2d(kWidth, kHeight));
+    DrawQuad(WorldQuad(0, 0, kWidth, kHeight, 0xFF102030), VertexKind::Transformed);
+    EXPECT_EQ(mDevice->GetFrameStats(), previous) << "counts show once the frame is presented";
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+
+    const double screen = kWidth * kHeight;
+    display::FrameStats frame = mDevice->GetFrameStats();
+    EXPECT_EQ(frame.drawCalls, 4);
+    EXPECT_EQ(frame.textureBinds, 4) << "first, second, first again, none";
+    EXPECT_EQ(frame.targetSwitches, 2);
+    EXPECT_EQ(frame.fullScreenPasses, 3) << "the clear, the quad over the screen and the copy to the window";
+    EXPECT_DOUBLE_EQ(frame.pixelsFilled, screen + 100 * 100 + 200 * 100 + 25 * 50 + screen + screen);
+
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+    frame = mDevice->GetFrameStats();
+    EXPECT_EQ(frame.drawCalls, 0);
+    EXPECT_EQ(frame.fullScreenPasses, 1);
+    EXPECT_DOUBLE_EQ(frame.pixelsFilled, screen);
+}
+
 TEST_F(GlDeviceTest, EachVertexKindCoversTheSamePixels) {
     mDevice->SetTransform(display::Transform::Projection, Projection2d(kWidth, kHeight));
     display::Material material;
