@@ -1,5 +1,8 @@
 #include "game/level/datafile.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "foundation/debuglog.h"
 #include "foundation/xmlnode.h"
 
@@ -8,6 +11,10 @@ bool ReadDataFile(const TString& fileName, const char* element, const char* read
     TXmlNode document;
     if (!document.LoadFile(fileName)) {
         DebugLog("%s: cannot read %s", reader, fileName.c_str());
+        return false;
+    }
+    if (!document.IsWhole()) {
+        DebugLog("%s: %s is cut short or malformed; not read", reader, fileName.c_str());
         return false;
     }
     bool found = false;
@@ -20,4 +27,22 @@ bool ReadDataFile(const TString& fileName, const char* element, const char* read
     }
     if (!found) DebugLog("%s: no \"%s\" element in %s", reader, element, fileName.c_str());
     return found;
+}
+
+bool ReadDataNumber(const TString& text, float limit, float& value) {
+    const char* start = text.c_str();
+    char* end = nullptr;
+    double number = std::strtod(start, &end);
+    if (end == start) return false;
+    while (*end == ' ') ++end;
+    if (*end != '\0' || !std::isfinite(number) || number < 0.0 || number > limit) return false;
+    value = static_cast<float>(number);
+    return true;
+}
+
+bool ReadDataCount(const TString& text, int limit, int& value) {
+    float number = 0.0f;
+    if (!ReadDataNumber(text, static_cast<float>(limit), number) || number != std::floor(number)) return false;
+    value = static_cast<int>(number);
+    return true;
 }

@@ -76,6 +76,8 @@ void VValueManager::Load(const TString& fileName) {
         DebugLog("ERROR: VValueManager::Load: cannot read %s", fileName.c_str());
         return;
     }
+    // What a cut file holds is read, so the values it declares still work.
+    if (!document.IsWhole()) DebugLog("ERROR: VValueManager::Load: %s is cut short or malformed", fileName.c_str());
     TString name;
     TXmlNode* child = nullptr;
     document.ResetChildIterator();
@@ -84,7 +86,6 @@ void VValueManager::Load(const TString& fileName) {
             LoadSection(*child);
         }
     }
-    // The reader is tolerant: a damaged file shows as one that declares nothing.
     if (mValues.empty()) DebugLog("ERROR: VValueManager::Load: %s declares no values", fileName.c_str());
 }
 
