@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "foundation/virtualfiles.h"
@@ -23,17 +25,32 @@ std::string LevelOfCustomers(int64_t count) {
     return text + "</level>";
 }
 
-void LevelFileOfCustomers(benchmark::State& state) {
-    const std::string text = LevelOfCustomers(state.range(0));
-    RegisterMemoryFile(kFile, text.c_str(), text.size());
+void Load(benchmark::State& state, const char* file, size_t bytes) {
     for (auto _ : state) {
-        std::shared_ptr<ZqLevel> level = ZqLevel::Create(7, kFile);
+        std::shared_ptr<ZqLevel> level = ZqLevel::Create(7, file);
         benchmark::DoNotOptimize(level->GetCustomers().size());
     }
-    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// The file in memory, as a pack holds it.
+void LevelFileInMemory(benchmark::State& state) {
+    const std::string text = LevelOfCustomers(state.range(0));
+    RegisterMemoryFile(kFile, text.c_str(), text.size());
+    Load(state, kFile, text.size());
     RegisterMemoryFile(kFile, nullptr, 0);
 }
-BENCHMARK(LevelFileOfCustomers)->Arg(12500)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LevelFileInMemory)->Arg(1000)->Arg(12500)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The file on disk, as the game's folder holds it.
+void LevelFileOnDisk(benchmark::State& state) {
+    const std::string text = LevelOfCustomers(state.range(0));
+    const std::string path = "/tmp/levelfile_bench.xml";
+    std::ofstream(path, std::ios::binary) << text;
+    Load(state, ("::" + path).c_str(), text.size());
+    std::remove(path.c_str());
+}
+BENCHMARK(LevelFileOnDisk)->Arg(12500)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -4,10 +4,29 @@
 #include <cstdlib>
 
 #include "foundation/debuglog.h"
+#include "foundation/file.h"
 #include "foundation/xmlnode.h"
+
+namespace {
+
+// The bytes of the file; -1 when it cannot be opened.
+long FileSize(const TString& fileName) {
+    TFile* file = FileOpen(fileName, kFileReadBinary);
+    if (!file) return -1;
+    long size = file->GetSize();
+    FileClose(file);
+    return size;
+}
+
+}  // namespace
 
 bool ReadDataFile(const TString& fileName, const char* element, const char* reader,
                   const std::function<void(TXmlNode&)>& read) {
+    if (FileSize(fileName) > kMaxDataFileBytes) {
+        DebugLog("%s: %s is larger than %li bytes, more than any needs; not read", reader, fileName.c_str(),
+                 kMaxDataFileBytes);
+        return false;
+    }
     TXmlNode document;
     if (!document.LoadFile(fileName)) {
         DebugLog("%s: cannot read %s", reader, fileName.c_str());

@@ -1,7 +1,8 @@
 // The shop floor's data files (levels, goals, upgrade catalogues): the
 // elements of one name at the top of a file, in order, and their numbers.
-// Unknown elements are skipped silently; a file that cannot be read, does
-// not parse whole, or holds no such element gives one log line naming it.
+// Unknown elements are skipped silently; a file that cannot be read, is too
+// large, does not parse whole, or holds no such element gives one log line
+// naming it.
 #pragma once
 
 #include <functional>
@@ -10,9 +11,12 @@
 
 class TXmlNode;
 
+// No data file needs more: one larger is damaged, and never parsed.
+constexpr long kMaxDataFileBytes = 512 * 1024;
+
 // Calls read for each top-level element of that name; false (logged for
-// the reader) when there is none, or when the file is damaged, which is
-// then not read at all.
+// the reader) when there is none, or when the file is damaged (larger than
+// the limit, or not parsing whole), which is then not read at all.
 bool ReadDataFile(const TString& fileName, const char* element, const char* reader,
                   const std::function<void(TXmlNode&)>& read);
 

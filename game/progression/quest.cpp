@@ -1,5 +1,7 @@
 #include "game/progression/quest.h"
 
+#include <cmath>
+
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/objects/objectdescription.h"
@@ -14,6 +16,21 @@ namespace {
 
 const char kWorthValue[] = "current_worth";
 const char kLevelTotalValue[] = "current_level_total";
+const char* const kNumberFields[] = {"minlevel", "maxlevel", "threshold"};
+const char* const kTextFields[] = {"name",   "units",      "compare", "compvalue", "rewardcategory",
+                                   "reward", "rewardtype", "format"};
+
+// The first field there with a value of the wrong type; empty when none is.
+TString WrongField(const VLuaStyle& style) {
+    for (const char* field : kNumberFields) {
+        if (style.HasKey(field) && std::isnan(style.GetNumber(field, NAN))) return field;
+    }
+    const TString missing("\x01");
+    for (const char* field : kTextFields) {
+        if (style.HasKey(field) && style.GetString(field, missing) == missing) return field;
+    }
+    return TString();
+}
 
 }  // namespace
 
@@ -21,7 +38,7 @@ std::shared_ptr<VQuest> VQuest::Create(const TString& name, int slot) {
     return std::make_shared<VQuest>(name, slot);
 }
 
-void VQuest::Load(VLuaStyle& style) {
+TString VQuest::Load(VLuaStyle& style) {
     mName = style.GetString("name", mName);
     mUnits = style.GetString("units", TString());
     if (mUnits.Length() > 0) mUnits = Localised(mUnits);
@@ -34,6 +51,9 @@ void VQuest::Load(VLuaStyle& style) {
     mReward = LowerCase(style.GetString("reward", TString()));
     mRewardType = LowerCase(style.GetString("rewardtype", "activate"));
     mFormat = LowerCase(style.GetString("format", TString()));
+    TString wrong = WrongField(style);
+    if (wrong.Length() > 0) return wrong;
+    return mCompare == 0 ? TString("compare") : TString();
 }
 
 void VQuest::LoadState(const VBinaryBlock& block) {

@@ -35,6 +35,7 @@
 #include "game/shell/valuemanager.h"
 #include "game/shop/contentnotice.h"
 #include "game/shop/levelend.h"
+#include "game/shop/orderneeds.h"
 #include "game/shop/floatingtexts.h"
 #include "game/shop/shophud.h"
 #include "game/sprites/spritemanager.h"
@@ -366,6 +367,13 @@ void ShopWindow::LevelSetup() {
     upgrades->ApplyUpgradeEffects(*GetSpriteManager());
     VPlotManager::Get()->SetLevel(mEndless ? nullptr : mLevel);
     if (mChocolateVendor) mChocolateVendor->UpdateAvailability();
+    TString unmakeable = mChocolateVendor && !mEndless ? FindUnmakeableOrder(*mLevel, *mChocolateVendor, *upgrades)
+                                                       : TString();
+    if (unmakeable.Length() > 0) {
+        DebugLog("ShopWindow: the floor of level %i cannot make %s", mLevel->GetNumber(), unmakeable.c_str());
+        AbandonLevel(catalogue);
+        return;
+    }
     if (!QueueLevelCustomers()) {
         AbandonLevel(mLevel->GetFileName());
         return;

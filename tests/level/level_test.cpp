@@ -5,6 +5,7 @@
 
 #include "foundation/xmlnode.h"
 #include "game/level/customerdata.h"
+#include "game/level/datafile.h"
 #include "game/level/level.h"
 #include "tests/level/leveltesting.h"
 
@@ -185,6 +186,7 @@ TEST_F(LevelTest, ADamagedLevelFileIsLoggedNamingTheFileAndWhatIsWrong) {
         {WholeLevel("<customer><order type=\"cake\"/></customer>"), " is damaged: <customer> \"order cake\""},
         {WholeLevel("<zeppelin><order type=\"cake\"/></zeppelin>"), " is damaged: <order> \"cake\""},
         {WholeLevel(Customers(VLevel::kMaxCustomers)), " is damaged: <customer> \"more than 1000\""},
+        {WholeLevel("<!--" + std::string(kMaxDataFileBytes, ' ') + "-->"), " is larger than 524288 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logged);

@@ -1,5 +1,6 @@
 // The shipped story across its six locations, read from the build's assets:
-// every level file belongs to its location and carries the goals of
+// every file the loaders read loads whole without a log line, every level
+// file belongs to its location and carries the goals of
 // "levels/goals.xml", every fixed order can be made with what its level
 // owns, every catalogue holds the keys the floor asks within the saved
 // block, every plot table loads and holds the episodes its levels name, the
@@ -14,13 +15,23 @@
 
 #include "core/scripting/luaobject.h"
 #include "foundation/stringtable.h"
+#include "foundation/xmlnode.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/level/customerdata.h"
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
 #include "game/level/upgrade.h"
+#include "game/floor/customervendor.h"
+#include "game/floor/zonecontroller.h"
+#include "game/level/datafile.h"
 #include "game/level/upgrademanager.h"
+#include "game/progression/achievement.h"
+#include "game/progression/achievementmanager.h"
 #include "game/progression/plotmanager.h"
+#include "game/progression/quest.h"
+#include "game/progression/questmanager.h"
+#include "game/shell/gameassetmanager.h"
+#include "game/shell/valuemanager.h"
 #include "game/progression/worldmap.h"
 #include "game/shop/shopwindow.h"
 #include "game/utilities/localised.h"
@@ -134,6 +145,73 @@ TEST_F(LocationContentTest, EveryLevelBelongsToItsLocationWithTheGoalsOfTheGoals
     }
     for (const char* location : kLocations) {
         EXPECT_TRUE(HasText(TString::Format("location_name_%s", location))) << location;
+    }
+}
+
+// Every file a loader reads, as the game reads it: nothing is skipped,
+// logged or damaged, and every label shown has its text.
+TEST_F(LocationContentTest, EveryShippedFileTheLoadersReadLoadsWholeWithoutALogLine) {
+    ASSERT_TRUE(mPlatform->GetData().GetStringTable()->AddFile("strings/en/strings.xml"));
+    AddFile("achievements.xml", ReadAsset("achievements.xml"));
+    size_t logged = mLog.Text().size();
+    for (int number = 1; number <= kLevels; ++number) {
+        EXPECT_FALSE(ZqLevel::Create(number, LevelFile(number).c_str())->IsDamaged()) << number;
+    }
+    EXPECT_TRUE(ReadDataFile("levels/goals.xml", "levelgoals", "goals", [](TXmlNode&) {}));
+    for (const char* location : kLocations) {
+        EXPECT_TRUE(VUpgradeManager::Get()->LoadCatalogue(Catalogue(location).c_str())) << location;
+        ASSERT_EQ(Run("story = ReadFile('locations/" + std::string(location) + "/plot.lua')"), "");
+        VPlotManager::Get()->LoadPlotItems(
+            std::shared_ptr<TLuaTable>(TWindowManager::GetInstance()->GetScript()->GetGlobalTable("story")));
+    }
+    VPlotManager::Get()->Clear();
+    ZoneController::Create("zones/zones.xml");
+    VValueManager::Get()->Load("values.xml");
+    VAssetManager::Get()->LoadAssetList("assets.xml", false);
+    std::shared_ptr<VAchievementManager> achievements = VAchievementManager::Get();
+    achievements->Load("achievements.xml");
+    std::shared_ptr<VQuestManager> quests = VQuestManager::Get();
+    quests->LoadQuests("locations/quests.lua");
+    EXPECT_EQ(mLog.Text().substr(logged), "");
+
+    ASSERT_NE(achievements->GetAchievement("adventure", "first_sale"), nullptr);
+
+    // The labels the achievements and the quests show.
+    std::vector<std::string> labels;
+    TXmlNode document;
+    ASSERT_TRUE(document.LoadFile("achievements.xml"));
+    TString name;
+    TXmlNode* category = nullptr;
+    TXmlNode* top = document.FindChild("achievements");
+    ASSERT_NE(top, nullptr);
+    for (top->ResetChildIterator(); top->NextChild(name, category);) {
+        TXmlNode* achievement = nullptr;
+        for (category->ResetChildIterator(); category->NextChild(name, achievement);) {
+            for (const char* field : {"title", "description"}) {
+                TXmlNode* text = achievement->FindChild(field);
+                labels.push_back(text ? text->GetText().c_str() : "(no " + std::string(field) + ")");
+            }
+        }
+    }
+    ASSERT_EQ(Run("ReadFile('locations/quests.lua')"), "");
+    for (const char* field : {"name", "units"}) {
+        for (const std::string& label : Fields("quests", field)) labels.push_back(label);
+    }
+    EXPECT_GT(labels.size(), 0u);
+    for (const std::string& label : labels) EXPECT_TRUE(HasText(label.c_str())) << label;
+}
+
+// An upgrade is bought, or given on a level: one with neither a price nor
+// a level that gives it could never be had.
+TEST_F(LocationContentTest, EveryUpgradeHasAPriceOrALevelThatGivesIt) {
+    for (const char* location : kLocations) {
+        ASSERT_TRUE(VUpgradeManager::Get()->LoadCatalogue(Catalogue(location).c_str())) << location;
+        for (const auto& [category, byName] : VUpgradeManager::Get()->GetCatalogue()) {
+            for (const auto& [name, upgrade] : byName) {
+                EXPECT_TRUE(upgrade->GetCost() > 0 || upgrade->GetEnabled() != VUpgrade::kNever)
+                    << location << " " << name.c_str();
+            }
+        }
     }
 }
 
@@ -286,6 +364,45 @@ TEST_F(LocationContentTest, TheFirstAndLastLevelsOfTheStorySetUpWithoutAMissingP
         std::string log = mLog.Text().substr(logged);
         for (const char* fault : {"Lua error", "Missing string", "cannot", "not found", "no template", "no \""}) {
             EXPECT_EQ(log.find(fault), std::string::npos) << fault << "\n" << log;
+        }
+        ASSERT_EQ(Run("PopModal('scripts/loading.lua')"), "");
+        ASSERT_TRUE(RunUntilShown("play"));
+    }
+}
+
+// The last level of each location set up from the map: every object its
+// catalogue's upgrades act on is on the floor, and every customer type its
+// levels send has a template there.
+TEST_F(LocationContentTest, EveryLocationsFloorBuildsWhatItsCatalogueNamesAndMeetsEveryCustomerItsLevelsSend) {
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("play"));
+    static_cast<window::ScriptedWindow&>(mPlatform->GetData().GetWindow()).focused = true;
+    for (int last = kLevelsPerLocation; last <= kLevels; last += kLevelsPerLocation) {
+        SCOPED_TRACE(last);
+        VLevelManager::Get()->SetCurrentLevel(last);
+        Click(FindInTop("play"));
+        ASSERT_TRUE(RunUntilShown("world_map"));
+        auto* map = dynamic_cast<VWorldMap*>(FindInTop("world_map"));
+        ASSERT_NE(map, nullptr);
+        EXPECT_STREQ(map->DoCheatMap(4, last).c_str(), "");
+        for (int i = 0; i < 100 && !FindInTop("shop") && !FindInTop("prelevel"); ++i) RunFor(20);
+        if (FindInTop("prelevel")) Click(FindInTop("done"));
+        ASSERT_TRUE(RunUntilShown("shop"));
+        auto* shop = dynamic_cast<ShopWindow*>(FindInTop("shop"));
+        ASSERT_NE(shop, nullptr);
+        ASSERT_NE(shop->GetLevel(), nullptr);
+        for (const auto& [category, byName] : VUpgradeManager::Get()->GetCatalogue()) {
+            for (const auto& [name, upgrade] : byName) {
+                for (const auto& [object, effect] : upgrade->GetEffects()) {
+                    EXPECT_NE(effect.target, nullptr) << name.c_str() << " acts on " << object.c_str();
+                }
+            }
+        }
+        for (int number = last - kLevelsPerLocation + 1; number <= last; ++number) {
+            for (const auto& customer : ZqLevel::Create(number, LevelFile(number).c_str())->GetCustomers()) {
+                EXPECT_NE(shop->GetCustomerVendor()->CreateCustomer(customer->GetType()), nullptr)
+                    << "level " << number << " sends " << customer->GetType().c_str();
+            }
         }
         ASSERT_EQ(Run("PopModal('scripts/loading.lua')"), "");
         ASSERT_TRUE(RunUntilShown("play"));
