@@ -1,6 +1,6 @@
-// Reading a level file of many customers, at sizes 8 times apart: the
-// ratio of the two times shows how the reading grows with the file (about
-// 8 for linear work). Levels past the customer limit are refused once read.
+// Reading a level file of many customers: 1,000 (the most a level may
+// have), 12,500 and 100,000, from memory and from disk. A file larger than
+// any level needs is refused before it is parsed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
