@@ -108,6 +108,21 @@ protected:
         return all;
     }
 
+    // The level screen of the level from the main menu's Play and the map;
+    // null when it does not open.
+    ShopWindow* OpenFromTheMap(int number) {
+        Click(FindInTop("play"));
+        if (!RunUntilShown("world_map")) return nullptr;
+        // The map's developer cheat plays any level, reached or not.
+        auto* map = dynamic_cast<VWorldMap*>(FindInTop("world_map"));
+        if (!map) return nullptr;
+        EXPECT_STREQ(map->DoCheatMap(4, number).c_str(), "");
+        // Later levels open on the upgrade shop first.
+        for (int i = 0; i < 100 && !FindInTop("shop") && !FindInTop("prelevel"); ++i) RunFor(20);
+        if (FindInTop("prelevel")) Click(FindInTop("done"));
+        return RunUntilShown("shop") ? dynamic_cast<ShopWindow*>(FindInTop("shop")) : nullptr;
+    }
+
     // The strings of the fields of that name anywhere in the global table.
     std::vector<std::string> Fields(const std::string& global, const std::string& field) {
         EXPECT_EQ(Run("found = {} "
@@ -342,18 +357,8 @@ TEST_F(LocationContentTest, TheFirstAndLastLevelsOfTheStorySetUpWithoutAMissingP
         SCOPED_TRACE(number);
         VLevelManager::Get()->SetCurrentLevel(number);
         size_t logged = mLog.Text().size();
-        Click(FindInTop("play"));
-        ASSERT_TRUE(RunUntilShown("world_map"));
-        // The map's developer cheat plays any level, reached or not.
-        auto* map = dynamic_cast<VWorldMap*>(FindInTop("world_map"));
-        ASSERT_NE(map, nullptr);
-        EXPECT_STREQ(map->DoCheatMap(4, number).c_str(), "");
-        // Later levels open on the upgrade shop first.
-        for (int i = 0; i < 100 && !FindInTop("shop") && !FindInTop("prelevel"); ++i) RunFor(20);
-        if (FindInTop("prelevel")) Click(FindInTop("done"));
-        ASSERT_TRUE(RunUntilShown("shop")) << mLog.Text().substr(logged);
-        auto* shop = dynamic_cast<ShopWindow*>(FindInTop("shop"));
-        ASSERT_NE(shop, nullptr);
+        ShopWindow* shop = OpenFromTheMap(number);
+        ASSERT_NE(shop, nullptr) << mLog.Text().substr(logged);
         ASSERT_NE(shop->GetLevel(), nullptr);
         EXPECT_EQ(shop->GetLevel()->GetNumber(), number);
         EXPECT_EQ(shop->GetLevel()->GetLocation().c_str(), LocationOf(number));
@@ -380,16 +385,8 @@ TEST_F(LocationContentTest, EveryLocationsFloorBuildsWhatItsCatalogueNamesAndMee
     for (int last = kLevelsPerLocation; last <= kLevels; last += kLevelsPerLocation) {
         SCOPED_TRACE(last);
         VLevelManager::Get()->SetCurrentLevel(last);
-        Click(FindInTop("play"));
-        ASSERT_TRUE(RunUntilShown("world_map"));
-        auto* map = dynamic_cast<VWorldMap*>(FindInTop("world_map"));
-        ASSERT_NE(map, nullptr);
-        EXPECT_STREQ(map->DoCheatMap(4, last).c_str(), "");
-        for (int i = 0; i < 100 && !FindInTop("shop") && !FindInTop("prelevel"); ++i) RunFor(20);
-        if (FindInTop("prelevel")) Click(FindInTop("done"));
-        ASSERT_TRUE(RunUntilShown("shop"));
-        auto* shop = dynamic_cast<ShopWindow*>(FindInTop("shop"));
-        ASSERT_NE(shop, nullptr);
+        ShopWindow* shop = OpenFromTheMap(last);
+        ASSERT_NE(shop, nullptr) << mLog.Text();
         ASSERT_NE(shop->GetLevel(), nullptr);
         for (const auto& [category, byName] : VUpgradeManager::Get()->GetCatalogue()) {
             for (const auto& [name, upgrade] : byName) {
