@@ -338,7 +338,8 @@ TEST(XmlNodeTest, CompressedDocuments)
         document.ParseString(c.data.data(), int(c.data.size()));
         EXPECT_FALSE(document.HasChildren()) << c.what;
         EXPECT_STREQ(document.GetText().c_str(), "") << c.what;
-        EXPECT_FALSE(document.IsWhole()) << c.what;
+        // Only one that says it holds nothing is whole: empty.
+        EXPECT_EQ(document.IsWhole(), std::string(c.what) == "plain length 0") << c.what;
     }
 
     // Without its length a compressed buffer is not read at all.

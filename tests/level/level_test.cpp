@@ -127,7 +127,8 @@ TEST_F(LevelTest, AMissingOrMalformedFileIsLoggedAndLeavesTheDefaults) {
     };
     const Case cases[] = {
         {"levels/level88.xml", nullptr, "VLevel::Load: cannot read levels/level88.xml"},
-        {"levels/broken.xml", "<levle><goal>5</goal>", "VLevel::Load: no \"level\" element in levels/broken.xml"},
+        {"levels/broken.xml", "<levle><goal>5</goal></levle>", "VLevel::Load: no \"level\" element in levels/broken.xml"},
+        {"levels/cut.xml", "<level><goal>5</goal>", "VLevel::Load: levels/cut.xml is cut short or malformed; not read"},
     };
     for (const Case& c : cases) {
         if (c.xml) AddFile(c.file, c.xml);
