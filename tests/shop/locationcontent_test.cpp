@@ -396,7 +396,8 @@ TEST_F(LocationContentTest, EveryLocationsFloorBuildsWhatItsCatalogueNamesAndMee
             }
         }
         for (int number = last - kLevelsPerLocation + 1; number <= last; ++number) {
-            for (const auto& customer : ZqLevel::Create(number, LevelFile(number).c_str())->GetCustomers()) {
+            std::shared_ptr<ZqLevel> level = ZqLevel::Create(number, LevelFile(number).c_str());
+            for (const auto& customer : level->GetCustomers()) {
                 EXPECT_NE(shop->GetCustomerVendor()->CreateCustomer(customer->GetType()), nullptr)
                     << "level " << number << " sends " << customer->GetType().c_str();
             }
