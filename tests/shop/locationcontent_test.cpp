@@ -32,6 +32,7 @@
 #include "game/progression/questmanager.h"
 #include "game/shell/gameassetmanager.h"
 #include "game/shell/valuemanager.h"
+#include "game/shop/orderneeds.h"
 #include "game/progression/worldmap.h"
 #include "game/shop/shopwindow.h"
 #include "game/utilities/localised.h"
@@ -54,6 +55,12 @@ std::string LevelFile(int level) {
 
 std::string Catalogue(const std::string& location) {
     return "locations/" + location + "/upgrades.xml";
+}
+
+// A level of the first location, one layer, with the elements given.
+std::string LevelOf(const std::string& elements) {
+    return "<level><location>grytviken</location><minutes>2</minutes><maxlayers>1</maxlayers>" + elements +
+           "</level>";
 }
 
 std::string LocationOf(int level) {
@@ -247,6 +254,40 @@ TEST_F(LocationContentTest, EveryFixedOrderUsesOnlyWhatItsLevelOwns) {
             orders.insert(orders.end(), customer->GetOrders().begin(), customer->GetOrders().end());
         }
         for (const VChocolateSpec& order : orders) ExpectMakeable(*vendor, owned, order, level->GetMaxLayers());
+    }
+}
+
+// A level's fixed orders need their machines by that level: the shipped
+// ones are met, and the same orders a level earlier, or an order the
+// location never makes, are found out.
+TEST_F(LocationContentTest, ALevelWhoseFloorCannotMakeAFixedOrderIsFoundOut) {
+    const struct {
+        int owned;
+        std::string level;
+        bool makeable;
+    } cases[] = {
+        {10, ReadAsset(LevelFile(10)), true},
+        {5, ReadAsset(LevelFile(10)), false},
+        {6, LevelOf("<customer><type>sailor</type><order type=\"sauce\"/></customer>"), true},
+        {5, LevelOf("<customer><type>sailor</type><order type=\"sauce\"/></customer>"), false},
+        {7, LevelOf("<customer><type>sailor</type><order type=\"drink\"/></customer>"), false},
+        {8, LevelOf("<customer><type>sailor</type><order type=\"drink\"/></customer>"), true},
+        {1, LevelOf("<zeppelin><order type=\"chocolate\" shape=\"bar\" layers=\"1\"/></zeppelin>"), false},
+        {1, LevelOf("<customer><order type=\"chocolate\" shape=\"bar\" mix=\"0\" layers=\"1\"/></customer>"),
+         true},
+        {1, LevelOf("<customer><order type=\"chocolate\" shape=\"infusion\" layers=\"2\"/></customer>"), false},
+        {1, LevelOf("<customer><order type=\"chocolate\" shape=\"bar\" layers=\"3\"/></customer>"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level.substr(c.level.size() > 200 ? c.level.size() - 200 : 0));
+        OwnedOn(c.owned);
+        auto vendor = VChocolateVendor::Create();
+        vendor->UpdateAvailability();
+        AddFile("levels/test.xml", c.level);
+        auto level = ZqLevel::Create(c.owned, "levels/test.xml");
+        ASSERT_FALSE(level->IsDamaged());
+        TString missing = FindUnmakeableOrder(*level, *vendor, *VUpgradeManager::Get());
+        EXPECT_EQ(missing.Length() == 0, c.makeable) << missing.c_str();
     }
 }
 
