@@ -76,8 +76,6 @@ void VValueManager::Load(const TString& fileName) {
         DebugLog("ERROR: VValueManager::Load: cannot read %s", fileName.c_str());
         return;
     }
-    // What a cut file holds is read, so the values it declares still work.
-    if (!document.IsWhole()) DebugLog("ERROR: VValueManager::Load: %s is cut short or malformed", fileName.c_str());
     TString name;
     TXmlNode* child = nullptr;
     document.ResetChildIterator();
@@ -86,7 +84,12 @@ void VValueManager::Load(const TString& fileName) {
             LoadSection(*child);
         }
     }
-    if (mValues.empty()) DebugLog("ERROR: VValueManager::Load: %s declares no values", fileName.c_str());
+    // What a cut file holds is read, so the values it declares still work.
+    if (!document.IsWhole()) {
+        DebugLog("ERROR: VValueManager::Load: %s is cut short or malformed", fileName.c_str());
+    } else if (mValues.empty()) {
+        DebugLog("ERROR: VValueManager::Load: %s declares no values", fileName.c_str());
+    }
 }
 
 void VValueManager::LoadSection(TXmlNode& section) {
