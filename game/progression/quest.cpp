@@ -1,7 +1,7 @@
 #include "game/progression/quest.h"
 
-#include <cmath>
 
+#include "core/scripting/luaobject.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/objects/objectdescription.h"
@@ -10,6 +10,7 @@
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"
 #include "game/utilities/localised.h"
+#include "lua/lua.h"
 #include "lua/numbercast.h"
 
 namespace {
@@ -20,14 +21,24 @@ const char* const kNumberFields[] = {"minlevel", "maxlevel", "threshold"};
 const char* const kTextFields[] = {"name",   "units",      "compare", "compvalue", "rewardcategory",
                                    "reward", "rewardtype", "format"};
 
+// The Lua type of the table's field; nil when it has none.
+int FieldType(const VLuaStyle& style, const char* field) {
+    TLuaTable* table = style.GetLuaTable();
+    if (!table) return LUA_TNIL;
+    LuaPopState guard(table->GetState());
+    return table->PushField(field) ? lua_type(table->GetState(), -1) : LUA_TNIL;
+}
+
 // The first field there with a value of the wrong type; empty when none is.
+// A number stands for a text, as Lua turns it into one.
 TString WrongField(const VLuaStyle& style) {
     for (const char* field : kNumberFields) {
-        if (style.HasKey(field) && std::isnan(style.GetNumber(field, NAN))) return field;
+        int type = FieldType(style, field);
+        if (type != LUA_TNIL && type != LUA_TNUMBER) return field;
     }
-    const TString missing("\x01");
     for (const char* field : kTextFields) {
-        if (style.HasKey(field) && style.GetString(field, missing) == missing) return field;
+        int type = FieldType(style, field);
+        if (type != LUA_TNIL && type != LUA_TSTRING && type != LUA_TNUMBER) return field;
     }
     return TString();
 }

@@ -204,9 +204,9 @@ TEST_F(ZoneControllerTest, ADanglingConnectionAnUnreachedPointOrACutFileIsLogged
          "zone \"f\" connects \"s\" and \"nowhere\", not both of them its points"},
         {Zone("f", Point("s", 0, 0) + Point("e", 5, 0) + Point("lost", 9, 9) + Link("s", "e")),
          "no connection reaches point \"lost\" of zone \"f\""},
-        {Zone("f", Point("s", 0, 0) + Point("e", 5, 0) + Point("x", 1, 1) + Point("y", 2, 2) + Link("s", "e") +
-                       Link("x", "y")),
-         "no connection reaches point"},
+        {Zone("f", Point("s", 0, 0) + Point("e", 5, 0) + Point("x", 1, 1) + Link("x", "e")) +
+             Zone("g", Point("p", 0, 0) + Point("q", 1, 1) + Point("r", 2, 2) + Link("p", "q") + Link("q", "r")),
+         "no connection reaches point \"s\" of zone \"f\""},
         {Zone("f", Point("s", 0, 0) + Point("e", 5, 0) + Link("s", "e")) +
              "<crosszone><connection firstzone=\"f\" firstnode=\"s\" secondzone=\"g\" secondnode=\"p\"/>"
              "</crosszone>",
