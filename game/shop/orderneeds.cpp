@@ -1,5 +1,7 @@
 #include "game/shop/orderneeds.h"
 
+#include <set>
+
 #include "game/chocolates/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/level/customerdata.h"
@@ -9,6 +11,7 @@
 namespace {
 
 const char kMachines[] = "station";
+// The machine of an extra by its kind: 1 sauce, 2 drink.
 const char* const kExtraMachines[] = {nullptr, "ksauce1", "kdrink1"};
 const char kDelivery[] = "kdelivery1";
 const int kLayerTypes[] = {kIngredientLayer, kInfusionLayer, kToppingLayer};
