@@ -57,6 +57,7 @@ void TXmlNode::AddAttribute(const TString& name, const TString& value, bool quot
 
 bool TXmlNode::LoadFile(const TString& name)
 {
+    mWhole = true;
     TGetCharFile source(name);
     if (!source.IsOpen()) {
         return false;
@@ -70,18 +71,20 @@ bool TXmlNode::LoadFile(const TString& name)
         std::vector<char> data;
         if (!source.ReadAll(data, kMaxCompressedFile)) {
             DebugLog("ERROR: TXmlNode::LoadFile: cannot read compressed file %s", name.c_str());
+            mWhole = false;
             return true;
         }
         ParseCompressed(data.data(), data.size());
         return true;
     }
     source.Rewind();
-    ParseChildren(source);
+    ParseDocument(source);
     return true;
 }
 
 void TXmlNode::ParseString(const char* text, int length)
 {
+    mWhole = true;
     if (text == nullptr) {
         return;
     }
@@ -89,23 +92,31 @@ void TXmlNode::ParseString(const char* text, int length)
     if (IsZxml(text, size)) {
         if (length < 0) {
             DebugLog("ERROR: TXmlNode::ParseString: compressed document given without its length");
+            mWhole = false;
             return;
         }
         ParseCompressed(text, size);
         return;
     }
     TGetCharString source(text, size);
-    ParseChildren(source);
+    ParseDocument(source);
 }
 
 void TXmlNode::ParseCompressed(const char* data, size_t size)
 {
     std::string plain;
     if (!InflateZxml(data, size, plain)) {
+        mWhole = false;
         return;
     }
     TGetCharString source(plain.data(), plain.size());
+    ParseDocument(source);
+}
+
+void TXmlNode::ParseDocument(TGetChar& source)
+{
     ParseChildren(source);
+    mWhole = !source.cut;
 }
 
 void TXmlNode::ParseChildren(TGetChar& source)
@@ -114,6 +125,7 @@ void TXmlNode::ParseChildren(TGetChar& source)
     for (;;) {
         XmlNextToken(source, token);
         if (token.IsEmpty()) {
+            source.cut = source.cut || source.depth > 0;
             return;
         }
         if (!token.IsMarkup('<')) {
@@ -125,6 +137,7 @@ void TXmlNode::ParseChildren(TGetChar& source)
         if (child != nullptr) {
             if (source.depth >= kMaxDepth) {
                 DebugLog("ERROR: TXmlNode: elements nested deeper than %d, rest of the document ignored", kMaxDepth);
+                source.cut = true;
                 source.End();
                 return;
             }
@@ -133,6 +146,8 @@ void TXmlNode::ParseChildren(TGetChar& source)
             --source.depth;
         }
         if (closed) {
+            // At the top nothing is open: the rest of the document is lost.
+            source.cut = source.cut || source.depth == 0;
             return;
         }
     }
@@ -148,7 +163,8 @@ TXmlNode* TXmlNode::ParseTag(TGetChar& source, bool& closed)
     for (;;) {
         XmlNextToken(source, token);
         if (token.IsEmpty() && !(state == kValue && token.quoted)) {
-            return nullptr; // the input ended inside the tag
+            source.cut = true; // the input ended inside the tag
+            return nullptr;
         }
         if (token.IsMarkup('>')) {
             if (special || EndsWithoutContent(pending)) {

@@ -38,6 +38,11 @@ public:
     // Parses a NUL-terminated text, or length bytes. A compressed buffer is
     // only read when its length is given.
     void ParseString(const char* text, int length = -1);
+    // False when the last parse met the end of its input inside a tag or an
+    // element left open, stopped before the end (a closing tag with nothing
+    // open, nesting too deep), or could not inflate a compressed document:
+    // the tree then holds only part of what was meant.
+    bool IsWhole() const { return mWhole; }
 
     TXmlNode* FindChild(const TString& name) const;
     void ResetChildIterator() { mChildCursor = 0; }
@@ -60,6 +65,8 @@ public:
 
 private:
     void ParseChildren(TGetChar& source);
+    // Parses the whole source into the children and notes whether it was whole.
+    void ParseDocument(TGetChar& source);
     TXmlNode* ParseTag(TGetChar& source, bool& closed);
     void ParseCompressed(const char* data, size_t size);
     void Write(std::string& out, int indent) const;
@@ -72,4 +79,5 @@ private:
     size_t mChildCursor = 0;
     std::vector<TXmlAttribute> mAttributes;
     size_t mAttributeCursor = 0;
+    bool mWhole = true;
 };

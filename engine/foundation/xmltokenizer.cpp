@@ -144,7 +144,9 @@ bool TGetCharFile::ReadAll(std::vector<char>& out, long limit)
 
 void XmlNextToken(TGetChar& source, TXmlToken& token)
 {
-    std::string raw;
+    // Kept from token to token, so a long document does not allocate for each.
+    thread_local std::string raw;
+    raw.clear();
     raw.reserve(kTokenReserve);
     token.quoted = false;
     char group[4];

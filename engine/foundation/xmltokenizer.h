@@ -26,6 +26,7 @@ public:
     void End() { mEnded = true; }
 
     int depth = 0; // nesting depth of the element being parsed
+    bool cut = false; // the document ended inside a tag or an open element, or had more than it read
 
 protected:
     virtual int ReadByte() = 0;

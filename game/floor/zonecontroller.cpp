@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "foundation/debuglog.h"
@@ -94,10 +95,11 @@ std::shared_ptr<ZonePoint> Zone::FindPoint(const TString& name) const {
     return nullptr;
 }
 
-void Zone::Connect(const TString& first, const TString& second, bool temporary) {
+bool Zone::Connect(const TString& first, const TString& second, bool temporary) {
     std::shared_ptr<ZonePoint> a = FindPoint(first);
     std::shared_ptr<ZonePoint> b = FindPoint(second);
     if (a && b) ConnectPoints(a, b, temporary);
+    return a && b;
 }
 
 void Zone::ClearLinks() {
@@ -119,8 +121,8 @@ ZoneController::ZoneController() : mDebug(GetSetting("zones_debug", "0").ToInt()
 void ZoneController::Load(const TString& fileName) {
     mRoute.clear();
     TXmlNode document;
-    if (!document.LoadFile(fileName) || !document.FindChild("zonecontroller")) {
-        DebugLog("ZoneController: \"%s\" is missing or holds no zonecontroller; the zones stay as they were",
+    if (!document.LoadFile(fileName) || !document.IsWhole() || !document.FindChild("zonecontroller")) {
+        DebugLog("ZoneController: \"%s\" is missing, cut short or holds no zonecontroller; the zones stay as they were",
                  fileName.c_str());
         return;
     }
@@ -128,21 +130,22 @@ void ZoneController::Load(const TString& fileName) {
     TXmlNode* child = nullptr;
     document.ResetChildIterator();
     while (document.NextChild(name, child)) {
-        if (name == "zonecontroller") ReadController(*child);
+        if (name == "zonecontroller") ReadController(*child, fileName);
     }
+    LogUnreachablePoints(fileName);
 }
 
-void ZoneController::ReadController(TXmlNode& element) {
+void ZoneController::ReadController(TXmlNode& element, const TString& fileName) {
     TString name;
     TXmlNode* child = nullptr;
     element.ResetChildIterator();
     while (element.NextChild(name, child)) {
-        if (name == "zone") ReadZone(*child);
-        if (name == "crosszone") ReadCrossZone(*child);
+        if (name == "zone") ReadZone(*child, fileName);
+        if (name == "crosszone") ReadCrossZone(*child, fileName);
     }
 }
 
-void ZoneController::ReadZone(TXmlNode& element) {
+void ZoneController::ReadZone(TXmlNode& element, const TString& fileName) {
     TString zoneName = element.GetAttribute("name");
     std::shared_ptr<Zone> zone = FindZone(zoneName);
     if (!zone) {
@@ -161,11 +164,17 @@ void ZoneController::ReadZone(TXmlNode& element) {
                            child->GetAttribute("y").ToInt(), IsFlagged(*child, "isentrance"),
                            IsFlagged(*child, "isexit"));
         }
-        if (name == "connection") zone->Connect(child->GetAttribute("first"), child->GetAttribute("second"), false);
+        if (name != "connection") continue;
+        TString first = child->GetAttribute("first");
+        TString second = child->GetAttribute("second");
+        if (!zone->Connect(first, second, false)) {
+            DebugLog("ZoneController: %s: zone \"%s\" connects \"%s\" and \"%s\", not both of them its points",
+                     fileName.c_str(), zoneName.c_str(), first.c_str(), second.c_str());
+        }
     }
 }
 
-void ZoneController::ReadCrossZone(TXmlNode& element) {
+void ZoneController::ReadCrossZone(TXmlNode& element, const TString& fileName) {
     TString name;
     TXmlNode* child = nullptr;
     element.ResetChildIterator();
@@ -175,7 +184,39 @@ void ZoneController::ReadCrossZone(TXmlNode& element) {
             FindPoint(child->GetAttribute("firstzone"), child->GetAttribute("firstnode"));
         std::shared_ptr<ZonePoint> second =
             FindPoint(child->GetAttribute("secondzone"), child->GetAttribute("secondnode"));
-        if (first && second) ConnectPoints(first, second, false);
+        if (first && second) {
+            ConnectPoints(first, second, false);
+        } else {
+            DebugLog("ZoneController: %s: a crosszone connection names \"%s\" of \"%s\" or \"%s\" of \"%s\", "
+                     "which is not there",
+                     fileName.c_str(), child->GetAttribute("firstnode").c_str(),
+                     child->GetAttribute("firstzone").c_str(), child->GetAttribute("secondnode").c_str(),
+                     child->GetAttribute("secondzone").c_str());
+        }
+    }
+}
+
+void ZoneController::LogUnreachablePoints(const TString& fileName) const {
+    for (const std::shared_ptr<Zone>& zone : mZones) {
+        const Zone::PointList& points = zone->GetPoints();
+        auto linked = std::find_if(points.begin(), points.end(), [](const auto& p) { return !p->GetLinks().empty(); });
+        // A zone without connections is a set of places, not a graph.
+        if (linked == points.end()) continue;
+        std::set<const ZonePoint*> reached{linked->get()};
+        std::vector<const ZonePoint*> pending{linked->get()};
+        while (!pending.empty()) {
+            const ZonePoint* point = pending.back();
+            pending.pop_back();
+            for (const ZoneLink& link : point->GetLinks()) {
+                std::shared_ptr<ZonePoint> target = link.target.lock();
+                if (target && reached.insert(target.get()).second) pending.push_back(target.get());
+            }
+        }
+        for (const std::shared_ptr<ZonePoint>& point : points) {
+            if (reached.count(point.get())) continue;
+            DebugLog("ZoneController: %s: no connection reaches point \"%s\" of zone \"%s\"", fileName.c_str(),
+                     point->GetName().c_str(), zone->GetName().c_str());
+        }
     }
 }
 

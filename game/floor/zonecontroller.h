@@ -75,8 +75,8 @@ public:
     // the arguments; otherwise a new one goes to the front of the lists.
     std::shared_ptr<ZonePoint> AddPoint(const TString& name, int32_t x, int32_t y, bool isEntrance, bool isExit);
     std::shared_ptr<ZonePoint> FindPoint(const TString& name) const;
-    // Nothing unless both points are in this zone.
-    void Connect(const TString& first, const TString& second, bool temporary);
+    // Nothing, and false, unless both points are in this zone.
+    bool Connect(const TString& first, const TString& second, bool temporary);
     void ClearLinks();
     void ResetSearch();
 
@@ -101,8 +101,10 @@ public:
     virtual ~ZoneController() = default;
 
     // Reads the file into the graph: zones and points of known names are
-    // reused. A file that cannot be read, or holds no "zonecontroller",
-    // leaves the graph as it was (logged). The current route is cleared.
+    // reused. A file that cannot be read, does not parse whole, or holds no
+    // "zonecontroller" leaves the graph as it was (logged). A connection to
+    // a point that is not there, and a point that no connection reaches in
+    // a zone that has connections, are logged. The current route is cleared.
     void Load(const TString& fileName);
     std::shared_ptr<Zone> FindZone(const TString& name) const;
     std::shared_ptr<ZonePoint> FindPoint(const TString& zone, const TString& point) const;
@@ -124,9 +126,10 @@ public:
     bool IsDebug() const { return mDebug; }
 
 private:
-    void ReadController(TXmlNode& element);
-    void ReadZone(TXmlNode& element);
-    void ReadCrossZone(TXmlNode& element);
+    void ReadController(TXmlNode& element, const TString& fileName);
+    void ReadZone(TXmlNode& element, const TString& fileName);
+    void ReadCrossZone(TXmlNode& element, const TString& fileName);
+    void LogUnreachablePoints(const TString& fileName) const;
     // Every exit of from to every entrance of to, for one search.
     static void LinkZones(const Zone& from, const Zone& to);
     static void UnlinkZones(const Zone& zone);

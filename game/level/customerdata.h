@@ -21,8 +21,10 @@ public:
     // Empties the orders, then reads the element's children: "name",
     // "type", "station" as text; "start", "end", "decay", "tip" as numbers;
     // each "order" appended. A later child replaces an earlier value.
-    // Without an element only the orders are emptied.
-    void Read(TXmlNode* element);
+    // Without an element only the orders are emptied. Answers what is
+    // damaged (a number that is not one from 0 up, an order of no known
+    // type), empty when nothing is; reading stops there.
+    TString Read(TXmlNode* element);
 
     const TString& GetType() const { return mType; }
     const TString& GetName() const { return mName; }

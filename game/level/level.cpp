@@ -1,10 +1,10 @@
 #include "game/level/level.h"
 
+#include "foundation/debuglog.h"
 #include "foundation/stringtable.h"
 #include "foundation/xmlnode.h"
 #include "game/level/customerdata.h"
 #include "game/level/datafile.h"
-#include "game/shell/value.h"
 #include "game/texts/scorerformat.h"
 #include "game/utilities/localised.h"
 #include "lua/numbercast.h"
@@ -16,6 +16,21 @@ int WholeNumber(float value) {
     return script::truncateNumber<int>(value);
 }
 
+// A location names a folder: lower-case letters only, so never a path.
+bool IsLocationName(const TString& text) {
+    if (text.Length() == 0) return false;
+    for (const char* c = text.c_str(); *c != '\0'; ++c) {
+        if (*c < 'a' || *c > 'z') return false;
+    }
+    return true;
+}
+
+constexpr int kMaxSeconds = 59;
+constexpr int kMaxLayers = 10;
+constexpr float kMaxPercent = 100.0f;
+constexpr float kMaxCustomerDecay = 100.0f;
+constexpr int kMaxChocolateDecay = 100000000;
+
 }  // namespace
 
 VLevel::VLevel(int number) : mNumber(number) {
@@ -24,25 +39,35 @@ VLevel::VLevel(int number) : mNumber(number) {
 }
 
 void VLevel::Load(const TString& fileName) {
-    ReadDataFile(fileName, "level", "VLevel::Load", [this](TXmlNode& level) { LoadLevelElement(level); });
+    mFileName = fileName;
+    bool read = ReadDataFile(fileName, "level", "VLevel::Load", [this](TXmlNode& level) { LoadLevelElement(level); });
+    if (!read) mDamaged = true;
+}
+
+void VLevel::Require(bool ok, const char* element, const TString& text) {
+    if (ok || mDamaged) return;
+    mDamaged = true;
+    DebugLog("VLevel::Load: %s is damaged: <%s> \"%.80s\"", mFileName.c_str(), element, text.c_str());
 }
 
 void VLevel::LoadLevelElement(TXmlNode& level) {
     TString name;
     TXmlNode* child = nullptr;
-    for (level.ResetChildIterator(); level.NextChild(name, child);) {
+    for (level.ResetChildIterator(); !mDamaged && level.NextChild(name, child);) {
+        TString text = child->GetText();
         if (name == "name") {
-            mName = Localised(child->GetText());
+            mName = Localised(text);
         } else if (name == "location") {
-            mLocation = child->GetText();
+            mLocation = text;
+            Require(IsLocationName(text), "location", text);
         } else if (name == "minutes") {
-            mMinutes = child->GetText().ToInt();
+            Require(ReadDataCount(text, kMaxMinutes, mMinutes), "minutes", text);
         } else if (name == "seconds") {
-            mSeconds = child->GetText().ToInt();
+            Require(ReadDataCount(text, kMaxSeconds, mSeconds), "seconds", text);
         } else if (name == "goal") {
-            mGoal = TextToFloat(child->GetText());
+            Require(ReadDataNumber(text, kMaxScore, mGoal), "goal", text);
         } else if (name == "mastery") {
-            mMastery = TextToFloat(child->GetText());
+            Require(ReadDataNumber(text, kMaxScore, mMastery), "mastery", text);
         } else if (name == "plot") {
             mPlots.push_back(child->GetText());
         } else if (name == "upgrade") {
@@ -74,21 +99,26 @@ ZqLevel::ZqLevel(int number) : VLevel(number) {
 }
 
 void ZqLevel::LoadElement(const TString& name, TXmlNode& node) {
+    TString text = node.GetText();
     if (name == "maxlayers") {
-        mMaxLayers = node.GetText().ToInt();
+        Require(ReadDataCount(text, kMaxLayers, mMaxLayers), "maxlayers", text);
     } else if (name == "customer") {
+        Require(mCustomers.size() < kMaxCustomers, "customer", TString::Format("more than %i", kMaxCustomers));
         auto customer = VCustomerData::Create();
-        customer->Read(&node);
+        TString problem = customer->Read(&node);
+        Require(problem.Length() == 0, "customer", problem);
         mCustomers.push_back(customer);
     } else if (name == "zeppelin") {
         LoadAirshipOrders(node);
     } else if (name == "lockdown") {
-        mLockdownMin = TextToFloat(node.GetAttribute("min"));
-        mLockdownMax = TextToFloat(node.GetAttribute("max"));
+        TString min = node.GetAttribute("min");
+        TString max = node.GetAttribute("max");
+        Require(ReadDataNumber(min, kMaxPercent, mLockdownMin) && ReadDataNumber(max, kMaxPercent, mLockdownMax),
+                "lockdown", min + " " + max);
     } else if (name == "chocolatedecay") {
-        mChocolateDecay = node.GetText().ToInt();
+        Require(ReadDataCount(text, kMaxChocolateDecay, mChocolateDecay), "chocolatedecay", text);
     } else if (name == "customerdecay") {
-        mCustomerDecay = TextToFloat(node.GetText());
+        Require(ReadDataNumber(text, kMaxCustomerDecay, mCustomerDecay), "customerdecay", text);
     }
 }
 
@@ -99,6 +129,7 @@ void ZqLevel::LoadAirshipOrders(TXmlNode& zeppelin) {
         if (name != "order") continue;
         VChocolateSpec order;
         order.Read(*child);
+        Require(order.kind >= 0, "order", child->GetAttribute("type"));
         mAirshipOrders.push_back(order);
     }
 }

@@ -28,9 +28,15 @@ public:
     VLevel(const VLevel&) = delete;
     VLevel& operator=(const VLevel&) = delete;
 
+    // The limits past which a level file is damaged: no level needs more.
+    static constexpr int kMaxMinutes = 30;
+    static constexpr int kMaxCustomers = 1000;
+    static constexpr float kMaxScore = 1.0e9f;
+
     // Reads the children of every top-level "level" element over the
-    // current values; a file that cannot be read, or has no such element,
-    // is logged and changes nothing.
+    // current values; a file that cannot be read, does not parse whole or
+    // has no such element is logged, changes nothing and leaves the level
+    // damaged. Reading stops at the first damaged element, logged.
     virtual void Load(const TString& fileName);
     // An element Load does not know; ignored here.
     virtual void LoadElement(const TString& name, TXmlNode& node);
@@ -39,6 +45,10 @@ public:
     virtual TString GetMasteryText() const;
     virtual bool NeedPrelevel() const { return mNeedsPrelevel; }
     virtual bool NeedPlot() const { return !mPlots.empty(); }
+    // A level whose file is damaged is never played.
+    bool IsDamaged() const { return mDamaged; }
+    // The file last loaded; empty when none was.
+    const TString& GetFileName() const { return mFileName; }
 
     // The level screen clears the request once it has opened the shop.
     void SetNeedPrelevel(bool need) { mNeedsPrelevel = need; }
@@ -54,10 +64,16 @@ public:
     const std::vector<TString>& GetPlots() const { return mPlots; }
     const UpgradeList& GetUpgrades() const { return mUpgrades; }
 
+protected:
+    // Unless ok, logs the element and its text as damaged, and stops the reading.
+    void Require(bool ok, const char* element, const TString& text);
+
 private:
     void LoadLevelElement(TXmlNode& level);
 
     int mNumber;
+    TString mFileName;
+    bool mDamaged = false;
     int mMinutes = 0;
     int mSeconds = 0;
     TString mName;

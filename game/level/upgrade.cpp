@@ -1,14 +1,15 @@
 #include "game/level/upgrade.h"
 
 #include "foundation/xmlnode.h"
+#include "game/level/datafile.h"
 #include "game/objects/object.h"
 #include "game/objects/objectdescription.h"
-#include "game/shell/value.h"
 #include "game/sprites/spritemanager.h"
 
 namespace {
 
 const char kDefaultState[] = "default";
+constexpr float kMaxCost = 1.0e9f;
 
 // True unless the attribute says exactly "false".
 bool ReadFlag(TXmlNode& element, const char* attribute) {
@@ -41,28 +42,33 @@ VUpgrade::VUpgrade(const TString& name, int index, const std::weak_ptr<VUpgradeM
                    const TString& category)
     : mName(name), mCategory(category), mManager(manager), mIndex(index) {}
 
-void VUpgrade::Load(TXmlNode* element) {
-    if (!element) return;
+TString VUpgrade::Load(TXmlNode* element) {
+    if (!element) return TString();
     mHidden = LowerCase(element->GetAttribute("hidden")) == "true";
+    TString problem;
     TString name;
     TXmlNode* child = nullptr;
     for (element->ResetChildIterator(); element->NextChild(name, child);) {
+        TString text = child->GetText();
+        bool ok = true;
         if (name == "cost") {
-            mCost = TextToFloat(child->GetText());
+            ok = ReadDataNumber(text, kMaxCost, mCost);
         } else if (name == "minlevel") {
-            mMinLevel = child->GetText().ToInt();
+            ok = ReadDataCount(text, kMaxLevelNumber, mMinLevel);
         } else if (name == "maxlevel") {
-            mMaxLevel = child->GetText().ToInt();
+            ok = ReadDataCount(text, kMaxLevelNumber, mMaxLevel);
         } else if (name == "enabled") {
-            mEnabled = child->GetText().ToInt();
+            ok = ReadDataCount(text, kMaxLevelNumber, mEnabled);
         } else if (name == "requires") {
-            mRequires.insert(child->GetText());
+            mRequires.insert(text);
         } else if (name == "object") {
             LoadEffect(*child);
         } else {
-            mProperties[name] = child->GetText();
+            mProperties[name] = text;
         }
+        if (!ok && problem.Length() == 0) problem = TString::Format("%s \"%.80s\"", name.c_str(), text.c_str());
     }
+    return problem;
 }
 
 void VUpgrade::LoadEffect(TXmlNode& element) {

@@ -49,8 +49,13 @@ public:
                                             const TString& category);
     VUpgrade(const TString& name, int index, const std::weak_ptr<VUpgradeManager>& manager, const TString& category);
 
-    // Reads the element's "hidden" attribute and its children; nothing for null.
-    void Load(TXmlNode* element);
+    // The highest level number a catalogue may name.
+    static constexpr int kMaxLevelNumber = 1000;
+
+    // Reads the element's "hidden" attribute and its children; nothing for
+    // null. Answers the first thing damaged (a cost or level that is no
+    // number from 0 up, left as it was), empty when nothing is.
+    TString Load(TXmlNode* element);
 
     // Bought or previewed.
     bool IsOwned() const { return mState == kBought || mState == kPreview; }

@@ -1,5 +1,6 @@
 #include "game/level/upgrademanager.h"
 
+#include "foundation/debuglog.h"
 #include "foundation/xmlnode.h"
 #include "game/level/datafile.h"
 #include "game/level/level.h"
@@ -11,6 +12,40 @@
 namespace {
 
 const VUpgradeManager::Category kNoCategory;
+
+// Whether following the prerequisites from the upgrade comes back to one
+// on the way; done keeps the upgrades already seen to lead nowhere.
+bool LeadsInACircle(const VUpgradeManager::Category& upgrades, const TString& name, std::set<TString>& onTheWay,
+                    std::set<TString>& done) {
+    if (done.count(name)) return false;
+    if (!onTheWay.insert(name).second) return true;
+    auto found = upgrades.find(name);
+    if (found != upgrades.end()) {
+        for (const TString& required : found->second->GetRequires()) {
+            if (LeadsInACircle(upgrades, LowerCase(required), onTheWay, done)) return true;
+        }
+    }
+    onTheWay.erase(name);
+    done.insert(name);
+    return false;
+}
+
+// What is wrong with the category's prerequisites, empty when nothing is.
+TString RequirementProblem(const VUpgradeManager::Category& upgrades) {
+    std::set<TString> done;
+    for (const auto& [name, upgrade] : upgrades) {
+        for (const TString& required : upgrade->GetRequires()) {
+            if (!upgrades.count(LowerCase(required))) {
+                return TString::Format("%s requires %s, which is not there", name.c_str(), required.c_str());
+            }
+        }
+        std::set<TString> onTheWay;
+        if (LeadsInACircle(upgrades, name, onTheWay, done)) {
+            return TString::Format("the prerequisites of %s lead in a circle", name.c_str());
+        }
+    }
+    return TString();
+}
 
 }  // namespace
 
@@ -52,11 +87,16 @@ void VUpgradeManager::Evaluate(const VUpgrade& upgrade, int minLevelOverride, in
     }
 }
 
-void VUpgradeManager::LoadCatalogue(const TString& path) {
+bool VUpgradeManager::LoadCatalogue(const TString& path) {
     Clear();
     int index = 0;
     TString category;
-    ReadDataFile(path, "upgrades", "VUpgradeManager", [&](TXmlNode& upgrades) {
+    TString problem;
+    auto load = [&](TXmlNode& element) {
+        TString found = LoadUpgrade(element, category, index);
+        if (problem.Length() == 0) problem = found;
+    };
+    bool read = ReadDataFile(path, "upgrades", "VUpgradeManager", [&](TXmlNode& upgrades) {
         TString name;
         TXmlNode* child = nullptr;
         for (upgrades.ResetChildIterator(); upgrades.NextChild(name, child);) {
@@ -64,21 +104,28 @@ void VUpgradeManager::LoadCatalogue(const TString& path) {
                 category = LowerCase(child->GetAttribute("type"));
                 TXmlNode* element = nullptr;
                 for (child->ResetChildIterator(); child->NextChild(name, element);) {
-                    if (LowerCase(name) == "upgrade") LoadUpgrade(*element, category, index);
+                    if (LowerCase(name) == "upgrade") load(*element);
                 }
             } else if (name == "upgrade") {
-                LoadUpgrade(*child, category, index);
+                load(*child);
             }
         }
     });
+    for (auto it = mCatalogue.begin(); problem.Length() == 0 && it != mCatalogue.end(); ++it) {
+        problem = RequirementProblem(it->second);
+    }
+    if (problem.Length() > 0) DebugLog("VUpgradeManager: %s is damaged: %s", path.c_str(), problem.c_str());
+    mDamaged = !read || problem.Length() > 0;
+    return !mDamaged;
 }
 
-void VUpgradeManager::LoadUpgrade(TXmlNode& element, const TString& category, int& index) {
+TString VUpgradeManager::LoadUpgrade(TXmlNode& element, const TString& category, int& index) {
     TString name = LowerCase(element.GetAttribute("name"));
-    if (name.Length() == 0) return;
+    if (name.Length() == 0) return TString();
     auto upgrade = VUpgrade::Create(name, index++, weak_from_this(), category);
-    upgrade->Load(&element);
+    TString problem = upgrade->Load(&element);
     mCatalogue[category][name] = upgrade;
+    return problem.Length() > 0 ? TString::Format("upgrade %s: %s", name.c_str(), problem.c_str()) : problem;
 }
 
 void VUpgradeManager::Clear() {

@@ -43,9 +43,14 @@ public:
     // A negative override lifts its check.
     void SelectLocation(int levelNumber, const TString& cataloguePath, int minLevelOverride, int enabledOverride,
                         const std::shared_ptr<VUpgradeSpider>& spider);
-    // Every upgrade starts locked; a missing or malformed file is logged
-    // and leaves the catalogue empty.
-    void LoadCatalogue(const TString& path);
+    // Every upgrade starts locked; a missing file, or one that does not
+    // parse whole, is logged and leaves the catalogue empty. A cost or level
+    // that is no number from 0 up, or a prerequisite that the category
+    // lacks or that leads in a circle, is logged too. False for all of
+    // these: the catalogue is damaged.
+    bool LoadCatalogue(const TString& path);
+    // Whether the catalogue last loaded is damaged.
+    bool IsCatalogueDamaged() const { return mDamaged; }
     void Clear();
 
     bool IsUpgradeOwned(const TString& name, const TString& category) const;
@@ -86,7 +91,8 @@ private:
     friend class VManagerSingleton<VUpgradeManager>;
     VUpgradeManager() = default;
 
-    void LoadUpgrade(TXmlNode& element, const TString& category, int& index);
+    // Answers what is damaged in the upgrade, empty when nothing is.
+    TString LoadUpgrade(TXmlNode& element, const TString& category, int& index);
     // The player's block of the level's location; null in endless mode or
     // without one.
     std::shared_ptr<VBinaryBlock> OwnershipBlock() const;
@@ -99,6 +105,7 @@ private:
     int mLevelNumber = 0;
     TString mCataloguePath;
     bool mEndless = false;
+    bool mDamaged = false;
     // Ordered by address.
     std::set<std::shared_ptr<VUpgrade>> mPreviews;
 };

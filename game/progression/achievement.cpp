@@ -1,15 +1,16 @@
 #include "game/progression/achievement.h"
 
 #include "foundation/xmlnode.h"
+#include "game/level/datafile.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/compare.h"
 #include "game/shell/block.h"
 #include "game/shell/game.h"
-#include "game/shell/value.h"
 
 namespace {
 
 constexpr uint8_t kEarnedByte = 1;
+constexpr float kMaxThreshold = 1.0e9f;
 
 // The player's block when it has a byte for the index.
 std::shared_ptr<VBinaryBlock> BlockHolding(int index) {
@@ -27,25 +28,33 @@ std::shared_ptr<VAchievement> VAchievement::Create(const TString& name, const TS
 VAchievement::VAchievement(const TString& name, const TString& category, int index)
     : mName(LowerCase(name)), mCategory(category), mIndex(index) {}
 
-void VAchievement::Load(TXmlNode& element) {
+TString VAchievement::Load(TXmlNode& element) {
+    TString problem;
     TString tag;
     TXmlNode* child = nullptr;
     for (element.ResetChildIterator(); element.NextChild(tag, child);) {
         TString key = LowerCase(tag);
+        TString text = child->GetText();
         if (key == "title") {
-            mTitle = child->GetText();
+            mTitle = text;
         } else if (key == "description") {
-            mDescription = child->GetText();
+            mDescription = text;
         } else if (key == "compare") {
-            mCompareFlags = ParseCompareFlags(child->GetText());
+            mCompareFlags = ParseCompareFlags(text);
+            if (mCompareFlags == 0) problem = TString::Format("compare \"%.80s\"", text.c_str());
         } else if (key == "threshold") {
-            mThreshold = TextToFloat(child->GetText());
+            if (!ReadDataNumber(text, kMaxThreshold, mThreshold)) {
+                problem = TString::Format("threshold \"%.80s\"", text.c_str());
+            }
         } else if (key == "value") {
-            mValueName = child->GetText();
+            mValueName = text;
         } else if (key == "medal") {
-            mMedal = child->GetText();
+            mMedal = text;
         }
     }
+    if (mName.Length() == 0) return "no name";
+    if (mValueName.Length() == 0) return "no value";
+    return problem;
 }
 
 bool VAchievement::Evaluate(float value) const {

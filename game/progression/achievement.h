@@ -18,7 +18,9 @@ public:
 
     // "title", "description", "compare", "threshold", "value" and "medal"
     // children; other children are ignored, missing ones leave the field.
-    void Load(TXmlNode& element);
+    // Answers what is damaged (no name, no value, a compare of no known
+    // word or a threshold that is no number from 0 up), empty when nothing is.
+    TString Load(TXmlNode& element);
     bool Evaluate(float value) const;
     // Not earned without a player's block, or for an index past its end.
     void LoadEarned();

@@ -40,9 +40,10 @@ VAchievementManager::VAchievementManager() {
 VAchievementManager::~VAchievementManager() = default;
 
 void VAchievementManager::Load(const TString& fileName) {
+    mFileName = fileName;
     TXmlNode root;
-    if (!root.LoadFile(fileName)) {
-        DebugLog("VAchievementManager: cannot read '%s'; no achievements", fileName.c_str());
+    if (!root.LoadFile(fileName) || !root.IsWhole()) {
+        DebugLog("VAchievementManager: cannot read '%s', or it is cut short; no achievements", fileName.c_str());
         root.Clear();
     }
     LoadFrom(root);
@@ -70,7 +71,11 @@ void VAchievementManager::LoadCategory(TXmlNode& parent, const TString& category
             LoadCategory(*child, child->GetAttribute("name"), index);
         } else if (kind == "achievement") {
             auto achievement = VAchievement::Create(child->GetAttribute("name"), category, index++);
-            achievement->Load(*child);
+            TString problem = achievement->Load(*child);
+            if (problem.Length() > 0) {
+                DebugLog("VAchievementManager: %s: achievement \"%s\" is damaged: %s", mFileName.c_str(),
+                         achievement->GetName().c_str(), problem.c_str());
+            }
             mAchievements[category][achievement->GetName()] = achievement;
         }
     }

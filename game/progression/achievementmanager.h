@@ -25,8 +25,9 @@ public:
 
     virtual ~VAchievementManager();
 
-    // Replaces the achievements by those of the file; a missing or broken
-    // file leaves none (logged).
+    // Replaces the achievements by those of the file; a missing file, or
+    // one that does not parse whole, leaves none (logged). An achievement
+    // that is damaged is logged, naming the file and what is wrong.
     void Load(const TString& fileName);
     // Replaces them by those of the parsed document.
     void LoadFrom(TXmlNode& root);
@@ -80,5 +81,7 @@ private:
     std::list<VRewardNotify*> mOpenNotifications;
     std::vector<std::shared_ptr<bool>> mHoldFlags;
     AchievementList mNewlyEarned;
+    // The file loaded, for the log.
+    TString mFileName = "the achievements";
     VScreenFunctions mFunctions;
 };

@@ -1,5 +1,7 @@
 #include "game/progression/quest.h"
 
+
+#include "core/scripting/luaobject.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/objects/objectdescription.h"
@@ -8,12 +10,38 @@
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"
 #include "game/utilities/localised.h"
+#include "lua/lua.h"
 #include "lua/numbercast.h"
 
 namespace {
 
 const char kWorthValue[] = "current_worth";
 const char kLevelTotalValue[] = "current_level_total";
+const char* const kNumberFields[] = {"minlevel", "maxlevel", "threshold"};
+const char* const kTextFields[] = {"name",   "units",      "compare", "compvalue", "rewardcategory",
+                                   "reward", "rewardtype", "format"};
+
+// The Lua type of the table's field; nil when it has none.
+int FieldType(const VLuaStyle& style, const char* field) {
+    TLuaTable* table = style.GetLuaTable();
+    if (!table) return LUA_TNIL;
+    LuaPopState guard(table->GetState());
+    return table->PushField(field) ? lua_type(table->GetState(), -1) : LUA_TNIL;
+}
+
+// The first field there with a value of the wrong type; empty when none is.
+// A number stands for a text, as Lua turns it into one.
+TString WrongField(const VLuaStyle& style) {
+    for (const char* field : kNumberFields) {
+        int type = FieldType(style, field);
+        if (type != LUA_TNIL && type != LUA_TNUMBER) return field;
+    }
+    for (const char* field : kTextFields) {
+        int type = FieldType(style, field);
+        if (type != LUA_TNIL && type != LUA_TSTRING && type != LUA_TNUMBER) return field;
+    }
+    return TString();
+}
 
 }  // namespace
 
@@ -21,7 +49,7 @@ std::shared_ptr<VQuest> VQuest::Create(const TString& name, int slot) {
     return std::make_shared<VQuest>(name, slot);
 }
 
-void VQuest::Load(VLuaStyle& style) {
+TString VQuest::Load(VLuaStyle& style) {
     mName = style.GetString("name", mName);
     mUnits = style.GetString("units", TString());
     if (mUnits.Length() > 0) mUnits = Localised(mUnits);
@@ -34,6 +62,9 @@ void VQuest::Load(VLuaStyle& style) {
     mReward = LowerCase(style.GetString("reward", TString()));
     mRewardType = LowerCase(style.GetString("rewardtype", "activate"));
     mFormat = LowerCase(style.GetString("format", TString()));
+    TString wrong = WrongField(style);
+    if (wrong.Length() > 0) return wrong;
+    return mCompare == 0 ? TString("compare") : TString();
 }
 
 void VQuest::LoadState(const VBinaryBlock& block) {

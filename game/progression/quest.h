@@ -21,8 +21,10 @@ public:
     VQuest(const VQuest&) = delete;
     VQuest& operator=(const VQuest&) = delete;
 
-    // Reads the quest's description table.
-    virtual void Load(VLuaStyle& style);
+    // Reads the quest's description table. Answers the first field that is
+    // damaged (of the wrong type, or a compare of no known word), empty when
+    // none is.
+    virtual TString Load(VLuaStyle& style);
     // A slot outside the block leaves the state as it is (kept in memory
     // only); a byte that is no state reads pending.
     virtual void LoadState(const VBinaryBlock& block);

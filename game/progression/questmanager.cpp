@@ -53,15 +53,22 @@ void VQuestManager::LoadQuests(const TString& fileName) {
     if (!quests) return;
     // Slots follow the byte order of the keys, the same from run to run.
     std::map<TString, std::shared_ptr<VLuaStyle>> descriptions;
-    ForEachTableEntry(*quests, [&descriptions](const TString& key, const TLuaObjectWrapper& value) {
-        if (value.IsTable()) descriptions[key] = VLuaStyle::CreateFromObject(nullptr, value);
+    ForEachTableEntry(*quests, [&](const TString& key, const TLuaObjectWrapper& value) {
+        if (value.IsTable()) {
+            descriptions[key] = VLuaStyle::CreateFromObject(nullptr, value);
+        } else {
+            DebugLog("VQuestManager: %s: quest \"%s\" is no table; skipped", fileName.c_str(), key.c_str());
+        }
     });
     std::shared_ptr<VBinaryBlock> block = GetQuestBlock();
     int slot = 0;
     for (const auto& [key, description] : descriptions) {
         TString name = LowerCase(key);
         std::shared_ptr<VQuest> quest = VQuest::Create(name, slot++);
-        quest->Load(*description);
+        TString wrong = quest->Load(*description);
+        if (wrong.Length() > 0) {
+            DebugLog("VQuestManager: %s: quest \"%s\" is damaged: %s", fileName.c_str(), name.c_str(), wrong.c_str());
+        }
         quest->LoadState(*block);
         mQuests[name] = quest;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/debuglog.h"
 #include "foundation/xmlnode.h"
 #include "graphics/animatedtexture.h"
 #include "graphics/texture.h"
@@ -25,10 +26,13 @@ void VAssetManager::LoadAssetList(const TString& file, bool retire) {
     if (retire) RetireCurrentAssets();
     TXmlNode document;
     if (document.LoadFile(file)) {
+        if (!document.IsWhole()) DebugLog("VAssetManager: the asset list %s is cut short or malformed", file.c_str());
         TString name;
         TXmlNode* node = nullptr;
         document.ResetChildIterator();
         while (document.NextChild(name, node)) LoadElement(name, *node);
+    } else {
+        DebugLog("VAssetManager: cannot read the asset list %s", file.c_str());
     }
     if (retire) DropRetiredAssets();
 }

@@ -23,7 +23,8 @@ class VAssetManager : public VManagerSingleton<VAssetManager> {
 public:
     // Assets of the list file. With retire the previous list's assets are
     // held until the new list is in, then the ones it did not name go. A
-    // list that does not load registers nothing.
+    // list that does not load registers nothing; it, and one cut short, is
+    // logged.
     void LoadAssetList(const TString& file, bool retire);
     // Also an empty asset: lookups of the name then answer empty.
     void RegisterAsset(const TString& name, const std::shared_ptr<TAsset>& asset);

@@ -84,8 +84,12 @@ void VValueManager::Load(const TString& fileName) {
             LoadSection(*child);
         }
     }
-    // The reader is tolerant: a damaged file shows as one that declares nothing.
-    if (mValues.empty()) DebugLog("ERROR: VValueManager::Load: %s declares no values", fileName.c_str());
+    // What a cut file holds is read, so the values it declares still work.
+    if (!document.IsWhole()) {
+        DebugLog("ERROR: VValueManager::Load: %s is cut short or malformed", fileName.c_str());
+    } else if (mValues.empty()) {
+        DebugLog("ERROR: VValueManager::Load: %s declares no values", fileName.c_str());
+    }
 }
 
 void VValueManager::LoadSection(TXmlNode& section) {

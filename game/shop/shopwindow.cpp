@@ -33,7 +33,9 @@
 #include "game/shell/gamesoundmanager.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"
+#include "game/shop/contentnotice.h"
 #include "game/shop/levelend.h"
+#include "game/shop/orderneeds.h"
 #include "game/shop/floatingtexts.h"
 #include "game/shop/shophud.h"
 #include "game/sprites/spritemanager.h"
@@ -337,25 +339,45 @@ void ShopWindow::LevelSetup() {
     int number = ChooseLevelNumber();
     VQuestManager::Get()->SetLevel(number);
     if (VQuestWindow* window = GetQuestWindow()) window->Refresh();
-    LoadLevelDefinition(number);
+    std::shared_ptr<ZqLevel> level = ZqLevel::Create(number, TString::Format("levels/level%.2i.xml", number));
+    std::shared_ptr<VLuaStyle> location = GetLocation(level->GetLocation());
+    if (level->IsDamaged() || !location) {
+        if (!location) DebugLog("ShopWindow: no description of the location \"%s\"", level->GetLocation().c_str());
+        AbandonLevel(level->GetFileName());
+        return;
+    }
+    LoadLevelDefinition(level);
 
     std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
     upgrades->SetEndlessMode(mEndless);
-    upgrades->SetupForLevel(mLevel, TString::Format("locations/%s/upgrades.xml", mLevel->GetLocation().c_str()), -1,
-                            std::max(1, VLevelManager::Get()->GetCurrentLevel()), !mEndless, nullptr);
+    TString catalogue = TString::Format("locations/%s/upgrades.xml", mLevel->GetLocation().c_str());
+    upgrades->SetupForLevel(mLevel, catalogue, -1, std::max(1, VLevelManager::Get()->GetCurrentLevel()), !mEndless,
+                            nullptr);
+    if (upgrades->IsCatalogueDamaged()) {
+        AbandonLevel(catalogue);
+        return;
+    }
     // The set-up read the catalogue afresh, hiding what quests revealed.
     VQuestManager::Get()->ApplyReveals();
     std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
     tutorials->PrepareTutorials();
     tutorials->SetLevel(mLevel);
 
-    std::shared_ptr<VLuaStyle> location = GetLocation(mLevel->GetLocation());
-    if (!location) DebugLog("ShopWindow: no description of the location \"%s\"", mLevel->GetLocation().c_str());
     LoadLocation(location);
     upgrades->ApplyUpgradeEffects(*GetSpriteManager());
     VPlotManager::Get()->SetLevel(mEndless ? nullptr : mLevel);
     if (mChocolateVendor) mChocolateVendor->UpdateAvailability();
-    QueueLevelCustomers();
+    TString unmakeable = mChocolateVendor && !mEndless ? FindUnmakeableOrder(*mLevel, *mChocolateVendor, *upgrades)
+                                                       : TString();
+    if (unmakeable.Length() > 0) {
+        DebugLog("ShopWindow: the floor of level %i cannot make %s", mLevel->GetNumber(), unmakeable.c_str());
+        AbandonLevel(catalogue);
+        return;
+    }
+    if (!QueueLevelCustomers()) {
+        AbandonLevel(mLevel->GetFileName());
+        return;
+    }
 
     if (VShopHud* hud = GetHud()) hud->Setup();
     if (RActiveTextLayer* layer = GetTextLayer()) layer->Clear();
@@ -407,8 +429,15 @@ int ShopWindow::ChooseLevelNumber() {
     return number;
 }
 
-void ShopWindow::LoadLevelDefinition(int number) {
-    mLevel = ZqLevel::Create(number, TString::Format("levels/level%.2i.xml", number));
+void ShopWindow::AbandonLevel(const TString& fileName) {
+    DebugLog("ShopWindow: level %i is not played, as %s is damaged; back to the map",
+             VLevelManager::Get()->GetCurrentLevel(), fileName.c_str());
+    mLevel.reset();
+    NoticeDamagedLevel(fileName);
+}
+
+void ShopWindow::LoadLevelDefinition(const std::shared_ptr<ZqLevel>& level) {
+    mLevel = level;
     std::shared_ptr<VLevelManager> levels = VLevelManager::Get();
     levels->SetCurrentLevelObject(mLevel);
     if (mEndless) return;
@@ -465,25 +494,27 @@ void ShopWindow::LoadPlot(const std::shared_ptr<VLuaStyle>& location) {
     plots->UpdateItemsForLevel();
 }
 
-void ShopWindow::QueueLevelCustomers() {
+bool ShopWindow::QueueLevelCustomers() {
     if (mEndless) {
         RTimer* timer = GetLevelTimer();
         mLastEndlessStepTime = timer ? static_cast<uint32_t>(timer->GetElapsedTime()) : 0;
         mNextArrivalTime = kFirstEndlessArrival;
-        return;
+        return true;
     }
     if (mChocolateVendor) mChocolateVendor->SetMaxLayers(mLevel->GetMaxLayers());
-    if (!mCustomerVendor) return;
+    if (!mCustomerVendor) return true;
     for (const std::shared_ptr<VCustomerData>& definition : mLevel->GetCustomers()) {
         std::shared_ptr<VCustomer> customer = mCustomerVendor->CreateCustomer(definition->GetType());
         if (!customer) {
-            DebugLog("ShopWindow: level %i names the customer type \"%s\", which has no template; skipped",
+            DebugLog("ShopWindow: level %i names the customer type \"%s\", which has no template",
                      mLevel->GetNumber(), definition->GetType().c_str());
-            continue;
+            mPendingCustomers.clear();
+            return false;
         }
         customer->SetDefinition(definition);
         mPendingCustomers.push_back(customer);
     }
+    return true;
 }
 
 void ShopWindow::PlayLevelMusic(const std::shared_ptr<VLuaStyle>& location) {

@@ -195,13 +195,18 @@ private:
     // Level set-up, in its order.
     void PrepareFirstSetup();
     int ChooseLevelNumber();
-    void LoadLevelDefinition(int number);
+    // The level's file or catalogue is damaged: the player is told, naming
+    // the file, and goes back to the map; the screen keeps no level, so
+    // nothing of it is recorded.
+    void AbandonLevel(const TString& fileName);
+    void LoadLevelDefinition(const std::shared_ptr<ZqLevel>& level);
     void LoadLocation(const std::shared_ptr<VLuaStyle>& location);
     void LoadChocolates(const std::shared_ptr<VLuaStyle>& location);
     void LoadCustomerArt(const std::shared_ptr<VLuaStyle>& location);
     void LoadBackground(const std::shared_ptr<VLuaStyle>& location);
     void LoadPlot(const std::shared_ptr<VLuaStyle>& location);
-    void QueueLevelCustomers();
+    // False, with nothing queued, when a customer's type has no template.
+    bool QueueLevelCustomers();
     void PlayLevelMusic(const std::shared_ptr<VLuaStyle>& location);
     void ResetLevelStatistics();
 

@@ -197,6 +197,40 @@ TEST_F(ZoneControllerTest, BadFilesAreLoggedOnceAndLeaveTheGraphUnknownPiecesAre
     EXPECT_EQ(odd->FindPoint("none", "s"), nullptr);
 }
 
+TEST_F(ZoneControllerTest, ADanglingConnectionAnUnreachedPointOrACutFileIsLoggedNamingTheFile) {
+    const std::string cut = "<zonecontroller>" + kDiamond;
+    const std::pair<std::string, const char*> cases[] = {
+        {Zone("f", Point("s", 0, 0) + Point("e", 5, 0) + Link("s", "e") + Link("s", "nowhere")),
+         "zone \"f\" connects \"s\" and \"nowhere\", not both of them its points"},
+        {Zone("f", Point("s", 0, 0) + Point("e", 5, 0) + Point("lost", 9, 9) + Link("s", "e")),
+         "no connection reaches point \"lost\" of zone \"f\""},
+        {Zone("f", Point("s", 0, 0) + Point("e", 5, 0) + Point("x", 1, 1) + Link("x", "e")) +
+             Zone("g", Point("p", 0, 0) + Point("q", 1, 1) + Point("r", 2, 2) + Link("p", "q") + Link("q", "r")),
+         "no connection reaches point \"s\" of zone \"f\""},
+        {Zone("f", Point("s", 0, 0) + Point("e", 5, 0) + Link("s", "e")) +
+             "<crosszone><connection firstzone=\"f\" firstnode=\"s\" secondzone=\"g\" secondnode=\"p\"/>"
+             "</crosszone>",
+         "a crosszone connection names \"s\" of \"f\" or \"p\" of \"g\", which is not there"},
+    };
+    for (const auto& [zones, logged] : cases) {
+        SCOPED_TRACE(logged);
+        size_t before = log.Count("zones/zones.xml: ");
+        Loaded(zones);
+        EXPECT_EQ(log.Count("zones/zones.xml: "), before + 1);
+        EXPECT_EQ(log.Count(std::string("zones/zones.xml: ") + logged), 1u);
+    }
+    WriteAsset("zones/cut.xml", cut);
+    ZoneController::Create("zones/cut.xml");
+    EXPECT_EQ(log.Count("\"zones/cut.xml\" is missing, cut short or holds no zonecontroller"), 1u);
+
+    // Places without connections (where customers stand) and a graph
+    // joined across zones are sound.
+    size_t before = log.Text().size();
+    Loaded(kDiamond + Zone("c", Point("c1", 0, 0) + Point("c2", 9, 0)) + Zone("m", Point("p", 3, 3)) +
+           "<crosszone><connection firstzone=\"f\" firstnode=\"s\" secondzone=\"m\" secondnode=\"p\"/></crosszone>");
+    EXPECT_EQ(log.Text().substr(before), "");
+}
+
 TEST_F(ZoneControllerTest, TheDebugViewDrawsPointsLinksAndTheRouteInOneTwoDBlock) {
     using Recorder = TRecordingRenderBackEnd;
     const std::string line = Zone("f", Point("s", 0, 0) + Point("m", 10, 0) + Point("e", 20, 0) + Point("x", 10, 30) +

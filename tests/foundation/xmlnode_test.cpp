@@ -263,6 +263,35 @@ TEST(XmlNodeTest, NestingDepthIsCapped)
     EXPECT_EQ(deep.FindChild("after"), nullptr); // the parse stopped
 }
 
+TEST(XmlNodeTest, ADocumentCutShortOrStoppedEarlyIsNotWhole)
+{
+    const struct
+    {
+        std::string text;
+        bool whole;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?><!-- note --><r><a x=1/>t<b>one</b></r>", true},
+        {"<r><d>one</wrong>two</r>", true},
+        {"", true},
+        {"<r><c><t>sai", false},                     // inside an element's text
+        {"<r><c><t>sailor</t></c>", false},          // the outer element never closed
+        {"<r><c x=\"1", false},                       // inside a tag
+        {"<r/></r><more/>", false},                  // a closing tag with nothing open
+        {Nested(300), false},                        // nested too deep
+    };
+    for (const auto& c : cases) {
+        TXmlNode document;
+        document.ParseString(c.text.c_str());
+        EXPECT_EQ(document.IsWhole(), c.whole) << c.text.substr(0, 60);
+    }
+
+    // A later whole parse of the same node is whole again.
+    TXmlNode reused;
+    reused.ParseString("<r>");
+    reused.ParseString("<r/>");
+    EXPECT_TRUE(reused.IsWhole());
+}
+
 TEST(XmlNodeTest, ClearEmptiesTheNode)
 {
     TXmlNode document;
@@ -309,6 +338,8 @@ TEST(XmlNodeTest, CompressedDocuments)
         document.ParseString(c.data.data(), int(c.data.size()));
         EXPECT_FALSE(document.HasChildren()) << c.what;
         EXPECT_STREQ(document.GetText().c_str(), "") << c.what;
+        // Only one that says it holds nothing is whole: empty.
+        EXPECT_EQ(document.IsWhole(), std::string(c.what) == "plain length 0") << c.what;
     }
 
     // Without its length a compressed buffer is not read at all.

@@ -5,6 +5,7 @@
 
 #include "foundation/xmlnode.h"
 #include "game/level/customerdata.h"
+#include "game/level/datafile.h"
 #include "game/level/level.h"
 #include "tests/level/leveltesting.h"
 
@@ -105,9 +106,11 @@ TEST_F(LevelTest, LevelFilesReadTheirElements) {
          }},
         {"numbers that do not parse", "<level><minutes>soon</minutes><goal>lots</goal><maxlayers>x</maxlayers></level>",
          [](const ZqLevel& level) {
+             EXPECT_TRUE(level.IsDamaged());
              EXPECT_EQ(level.GetMinutes(), 0);
              EXPECT_EQ(level.GetGoal(), 0.0f);
-             EXPECT_EQ(level.GetMaxLayers(), 0);
+             // Reading stopped at the first damaged element.
+             EXPECT_EQ(level.GetMaxLayers(), 3);
          }},
     };
     for (const Case& c : cases) {
@@ -124,14 +127,82 @@ TEST_F(LevelTest, AMissingOrMalformedFileIsLoggedAndLeavesTheDefaults) {
     };
     const Case cases[] = {
         {"levels/level88.xml", nullptr, "VLevel::Load: cannot read levels/level88.xml"},
-        {"levels/broken.xml", "<levle><goal>5</goal>", "VLevel::Load: no \"level\" element in levels/broken.xml"},
+        {"levels/broken.xml", "<levle><goal>5</goal></levle>", "VLevel::Load: no \"level\" element in levels/broken.xml"},
+        {"levels/cut.xml", "<level><goal>5</goal>", "VLevel::Load: levels/cut.xml is cut short or malformed; not read"},
     };
     for (const Case& c : cases) {
         if (c.xml) AddFile(c.file, c.xml);
         auto level = ZqLevel::Create(88, c.file);
         EXPECT_EQ(level->GetGoal(), 0.0f) << c.file;
         EXPECT_EQ(level->GetMaxLayers(), 3) << c.file;
+        EXPECT_TRUE(level->IsDamaged()) << c.file;
         EXPECT_TRUE(mLog.Contains(c.logged)) << c.file;
+    }
+}
+
+// A level of the shipped kind, whole, with one customer.
+std::string WholeLevel(const std::string& extra) {
+    return "<level><name>level_name_07</name><location>grytviken</location><minutes>4</minutes><seconds>0</seconds>"
+           "<goal>2000</goal><mastery>3000</mastery><maxlayers>3</maxlayers><chocolatedecay>120000</chocolatedecay>"
+           "<customerdecay>1</customerdecay><lockdown min=\"45\" max=\"50\"/><customer><type>sailor</type>"
+           "<start>8</start><order type=\"chocolate\" shape=\"bar\" mix=\"1\" layers=\"1\"/><order type=\"drink\"/>"
+           "</customer>" +
+           extra + "</level>";
+}
+
+std::string Customers(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "<customer><type>sailor</type><start>50</start></customer>";
+    return text;
+}
+
+TEST_F(LevelTest, ADamagedLevelFileIsLoggedNamingTheFileAndWhatIsWrong) {
+    const std::string whole = WholeLevel("");
+    struct Case {
+        std::string xml;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {whole.substr(0, whole.find("<start>") + 3), " is cut short or malformed"},
+        {whole.substr(0, whole.size() - 4), " is cut short or malformed"},
+        {WholeLevel("<minutes>-5</minutes>"), " is damaged: <minutes> \"-5\""},
+        {WholeLevel("<seconds>90</seconds>"), " is damaged: <seconds> \"90\""},
+        {WholeLevel("<minutes>31</minutes>"), " is damaged: <minutes> \"31\""},
+        {WholeLevel("<minutes>2.5</minutes>"), " is damaged: <minutes> \"2.5\""},
+        {WholeLevel("<goal>nan</goal>"), " is damaged: <goal> \"nan\""},
+        {WholeLevel("<mastery>inf</mastery>"), " is damaged: <mastery> \"inf\""},
+        {WholeLevel("<goal>-1</goal>"), " is damaged: <goal> \"-1\""},
+        {WholeLevel("<goal>12abc</goal>"), " is damaged: <goal> \"12abc\""},
+        {WholeLevel("<customerdecay>-0.5</customerdecay>"), " is damaged: <customerdecay> \"-0.5\""},
+        {WholeLevel("<chocolatedecay>nan</chocolatedecay>"), " is damaged: <chocolatedecay> \"nan\""},
+        {WholeLevel("<maxlayers>-1</maxlayers>"), " is damaged: <maxlayers> \"-1\""},
+        {WholeLevel("<lockdown min=\"-5\" max=\"50\"/>"), " is damaged: <lockdown> \"-5 50\""},
+        {WholeLevel("<location>../../etc</location>"), " is damaged: <location> \"../../etc\""},
+        {WholeLevel("<location>Grytviken</location>"), " is damaged: <location> \"Grytviken\""},
+        {WholeLevel("<location></location>"), " is damaged: <location> \"\""},
+        {WholeLevel("<customer><start>-5</start></customer>"), " is damaged: <customer> \"start -5\""},
+        {WholeLevel("<customer><end>nan</end></customer>"), " is damaged: <customer> \"end nan\""},
+        {WholeLevel("<customer><decay>inf</decay></customer>"), " is damaged: <customer> \"decay inf\""},
+        {WholeLevel("<customer><tip>-1</tip></customer>"), " is damaged: <customer> \"tip -1\""},
+        {WholeLevel("<customer><order type=\"cake\"/></customer>"), " is damaged: <customer> \"order cake\""},
+        {WholeLevel("<zeppelin><order type=\"cake\"/></zeppelin>"), " is damaged: <order> \"cake\""},
+        {WholeLevel(Customers(VLevel::kMaxCustomers)), " is damaged: <customer> \"more than 1000\""},
+        {WholeLevel("<!--" + std::string(kMaxDataFileBytes, ' ') + "-->"), " is larger than 524288 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        size_t before = mLog.Count("VLevel::Load");
+        auto level = Level(7, c.xml);
+        EXPECT_TRUE(level->IsDamaged());
+        EXPECT_TRUE(mLog.Contains(level->GetFileName().c_str() + std::string(c.logged))) << mLog.Text();
+        EXPECT_EQ(mLog.Count("VLevel::Load"), before + 1);
+    }
+    // The same file whole, and at the limits, is sound.
+    for (const std::string& xml : {whole, WholeLevel("<minutes>30</minutes><seconds>59</seconds>"),
+                                   WholeLevel(Customers(VLevel::kMaxCustomers - 1))}) {
+        auto level = Level(7, xml);
+        EXPECT_FALSE(level->IsDamaged()) << mLog.Text();
+        EXPECT_FALSE(mLog.Contains(level->GetFileName().c_str())) << mLog.Text();
     }
 }
 
@@ -190,19 +261,20 @@ protected:
 
 TEST_F(CustomerDataTest, UnsetValuesKeepTheirDefaults) {
     auto customer = VCustomerData::Create();
-    customer->Read(Parsed("<customer><name>Ada</name><decay>abc</decay></customer>"));
+    EXPECT_STREQ(customer->Read(Parsed("<customer><name>Ada</name><decay>abc</decay></customer>")).c_str(),
+                 "decay abc");
     EXPECT_STREQ(customer->GetName().c_str(), "Ada");
     EXPECT_EQ(customer->GetStart(), FLT_MAX);
     EXPECT_EQ(customer->GetEnd(), FLT_MAX);
-    EXPECT_EQ(customer->GetDecay(), 0.0f);
-    EXPECT_EQ(customer->GetTip(), -1.0f);
+    EXPECT_EQ(customer->GetDecay(), VCustomerData::kUnset);
+    EXPECT_EQ(customer->GetTip(), VCustomerData::kUnset);
 }
 
 TEST_F(CustomerDataTest, OrdersAccumulateAndARereadStartsEmpty) {
     auto customer = VCustomerData::Create();
     std::string xml = std::string("<customer><start>5</start><start>25</start><end>75</end><tip>3.5</tip>") + kOrder +
                       "<order type=\"sauce\"/></customer>";
-    customer->Read(Parsed(xml));
+    EXPECT_STREQ(customer->Read(Parsed(xml)).c_str(), "");
     ASSERT_EQ(customer->GetOrders().size(), 2u);
     EXPECT_EQ(customer->GetOrders()[0].kind, 0);
     EXPECT_EQ(customer->GetOrders()[1].kind, 1);

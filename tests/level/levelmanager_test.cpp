@@ -176,7 +176,10 @@ TEST_F(LevelManagerTest, ScriptsReadGoalsAndTheCurrentLevel) {
 TEST_F(LevelManagerTest, AMissingOrMalformedGoalsFileIsLoggedAndGivesNoGoals) {
     const std::pair<const char*, const char*> cases[] = {
         {nullptr, "VLevelManager: cannot read levels/goals.xml"},
-        {"<goals><levelgoal level=\"1\" goal=\"5\"/>", "VLevelManager: no \"levelgoals\" element in levels/goals.xml"},
+        {"<goals><levelgoal level=\"1\" goal=\"5\"/></goals>",
+         "VLevelManager: no \"levelgoals\" element in levels/goals.xml"},
+        {"<levelgoals><levelgoal level=\"1\" goal=\"5\"/>",
+         "VLevelManager: levels/goals.xml is cut short or malformed; not read"},
     };
     for (const auto& [xml, logged] : cases) {
         ReleaseManagerSingleton<VLevelManager>();

@@ -142,7 +142,9 @@ TEST_F(UpgradeManagerTest, TheCatalogueFileGivesCategoriesNamesIndexesAndFields)
     EXPECT_TRUE(speed.IsHidden());
     EXPECT_EQ(speed.GetCost(), 12.5f);
     EXPECT_EQ(speed.GetMinLevel(), 2);
-    EXPECT_EQ(speed.GetMaxLevel(), 0);
+    // A level that is no number is left as it was, and the catalogue is damaged.
+    EXPECT_EQ(speed.GetMaxLevel(), VUpgrade::kNever);
+    EXPECT_TRUE(Upgrades().IsCatalogueDamaged());
     EXPECT_EQ(speed.GetEnabled(), VUpgrade::kNever);
     EXPECT_EQ(speed.GetRequires(), (std::set<TString>{"kSlow1", "kslow2"}));
     EXPECT_STREQ(speed.GetProperty("title").c_str(), "Quicker feet");
@@ -374,15 +376,51 @@ TEST_F(UpgradeManagerTest, AMissingOrMalformedCatalogueIsLoggedAndChangesNoBlock
     const std::pair<const char*, const char*> cases[] = {
         {"locations/nowhere/upgrades.xml", "VUpgradeManager: cannot read locations/nowhere/upgrades.xml"},
         {"broken.xml", "VUpgradeManager: no \"upgrades\" element in broken.xml"},
+        {"cut.xml", "VUpgradeManager: cut.xml is cut short or malformed; not read"},
     };
-    AddFile("broken.xml", "<upgrade name=\"kMixer1\"><enabled>1</enabled>");
+    AddFile("broken.xml", "<upgrade name=\"kMixer1\"><enabled>1</enabled></upgrade>");
+    AddFile("cut.xml", std::string(kCatalogue).substr(0, std::string(kCatalogue).find("kPress1")));
     for (const auto& [path, logged] : cases) {
         Upgrades().SetupForLevel(Level(5), path, -1, 5, true, nullptr);
         EXPECT_TRUE(mLog.Contains(logged)) << path;
+        EXPECT_TRUE(Upgrades().IsCatalogueDamaged()) << path;
         EXPECT_TRUE(Upgrades().GetCategory("station").empty()) << path;
         EXPECT_FALSE(Upgrades().IsUpgradeOwned("kMixer1", "station")) << path;
         EXPECT_EQ(Stored(kBlock), before) << path;
     }
+}
+
+TEST_F(UpgradeManagerTest, ADamagedUpgradeOrPrerequisiteIsLoggedNamingTheFileAndWhatIsWrong) {
+    const std::string upgrades = "<upgrade name=\"kMixer1\"><cost>100</cost><enabled>1</enabled></upgrade>";
+    const std::pair<std::string, const char*> cases[] = {
+        {"<upgrade name=\"kMixer2\"><cost>-250</cost></upgrade>", "upgrade kmixer2: cost \"-250\""},
+        {"<upgrade name=\"kMixer2\"><cost>nan</cost></upgrade>", "upgrade kmixer2: cost \"nan\""},
+        {"<upgrade name=\"kMixer2\"><minlevel>-1</minlevel></upgrade>", "upgrade kmixer2: minlevel \"-1\""},
+        {"<upgrade name=\"kMixer2\"><maxlevel>inf</maxlevel></upgrade>", "upgrade kmixer2: maxlevel \"inf\""},
+        {"<upgrade name=\"kMixer2\"><enabled>soon</enabled></upgrade>", "upgrade kmixer2: enabled \"soon\""},
+        {"<upgrade name=\"kMixer2\"><requires>kMixer9</requires></upgrade>",
+         "kmixer2 requires kMixer9, which is not there"},
+        {"<upgrade name=\"kMixer2\"><requires>kmixer2</requires></upgrade>",
+         "the prerequisites of kmixer2 lead in a circle"},
+        {"<upgrade name=\"kMixer2\"><requires>kmixer3</requires></upgrade>"
+         "<upgrade name=\"kMixer3\"><requires>kMixer2</requires></upgrade>",
+         "the prerequisites of kmixer2 lead in a circle"},
+    };
+    for (const auto& [extra, logged] : cases) {
+        std::string path = "damaged" + std::to_string(mFiles.size()) + ".xml";
+        AddFile(path, "<upgrades><upgradetype type=\"station\">" + upgrades + extra + "</upgradetype></upgrades>");
+        EXPECT_FALSE(Upgrades().LoadCatalogue(path.c_str())) << logged;
+        EXPECT_TRUE(Upgrades().IsCatalogueDamaged()) << logged;
+        EXPECT_TRUE(mLog.Contains("VUpgradeManager: " + path + " is damaged: " + logged)) << mLog.Text();
+    }
+    // Prerequisites in a chain, and one shared by two, are sound.
+    AddFile("sound.xml", "<upgrades><upgradetype type=\"station\">" + upgrades +
+                             "<upgrade name=\"a\"><requires>kmixer1</requires></upgrade>"
+                             "<upgrade name=\"b\"><requires>a</requires><requires>KMIXER1</requires></upgrade>"
+                             "</upgradetype></upgrades>");
+    EXPECT_TRUE(Upgrades().LoadCatalogue("sound.xml"));
+    EXPECT_FALSE(Upgrades().IsCatalogueDamaged());
+    EXPECT_TRUE(Upgrades().LoadCatalogue(kCataloguePath));
 }
 
 TEST_F(UpgradeManagerTest, ValueModifiersFollowOwnership) {

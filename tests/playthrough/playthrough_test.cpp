@@ -5,13 +5,17 @@
 // picture is scaled to a full screen larger than the game.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatelayer.h"
 #include "game/chocolates/chocolatespec.h"
 #include "game/floor/customer.h"
+#include "game/level/levelmanager.h"
 #include "game/level/upgrade.h"
 #include "game/floor/player.h"
 #include "game/floor/thoughtbubble.h"
@@ -789,6 +793,98 @@ TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     EXPECT_TRUE(mUsed.count("sauce") || mUsed.count("machine_sauce_2"))
         << "no order went through a sauce machine; used: " << testing::PrintToString(mUsed);
     ASSERT_TRUE(RunUntilShown("endlevel", 150000)) << "the level did not end; " << Situation();
+    ExpectNoScriptError();
+}
+
+// The game's content folder made of links to the build's, with the folder
+// on the way to the file real, so that the file can be replaced.
+std::filesystem::path ReplaceableAsset(const std::filesystem::path& assets, const std::string& file) {
+    namespace fs = std::filesystem;
+    fs::path source = VANDERMOOT_ASSETS;
+    fs::path target = assets;
+    for (const fs::path& part : fs::path(file)) {
+        if (fs::is_symlink(target)) {
+            fs::remove(target);
+            fs::create_directory(target);
+            for (const auto& entry : fs::directory_iterator(source)) {
+                fs::create_symlink(entry.path(), target / entry.path().filename());
+            }
+        }
+        source /= part;
+        target /= part;
+    }
+    fs::remove(target);
+    return target;
+}
+
+std::string ShippedText(const std::string& file) {
+    std::ifstream in(std::filesystem::path(VANDERMOOT_ASSETS) / file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A damaged level file or catalogue: the globe of the first level tells the
+// player once which file is damaged, Return goes back to the map, and no
+// result of the level is kept. The whole files again, the level opens.
+TEST_F(PlayThroughTest, ADamagedLevelOrCatalogueIsToldNamingItsFileAndTheMapComesBack) {
+    const std::string levelFile = "levels/level01.xml";
+    const std::string catalogueFile = "locations/grytviken/upgrades.xml";
+    const std::string level = ShippedText(levelFile);
+    const std::string catalogue = ShippedText(catalogueFile);
+    const std::filesystem::path assets = mTemp / "assets";
+    const std::filesystem::path levelPath = ReplaceableAsset(assets, levelFile);
+    const std::filesystem::path cataloguePath = ReplaceableAsset(assets, catalogueFile);
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const struct {
+        const char* what;
+        const std::string& file;
+        std::string level;
+        std::string catalogue;
+    } cases[] = {
+        {"a level cut in its first customer", levelFile, level.substr(0, level.find("<customer>") + 20), catalogue},
+        {"a catalogue cut in half", catalogueFile, level, catalogue.substr(0, catalogue.size() / 2)},
+        {"negative minutes", levelFile, replaced(level, "<minutes>", "<minutes>-"), catalogue},
+        {"a goal that is no number", levelFile, replaced(level, "<goal>", "<goal>nan"), catalogue},
+        {"a location out of its folder", levelFile, replaced(level, "<location>", "<location>../../"), catalogue},
+        {"a customer of no type the location has", levelFile, replaced(level, "<type>", "<type>nobody"), catalogue},
+    };
+    StartGame();
+    NameTheFirstPlayer("Ada");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ClickWindow("play"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(levelPath, c.level);
+        WriteText(cataloguePath, c.catalogue);
+        PlayLevelFromTheMap(1);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(RunUntilShown("notice")) << "nothing told; " << Situation() << Log();
+        EXPECT_NE(TextOf("message").find("The game's file " + c.file + " is damaged"), std::string::npos)
+            << TextOf("message");
+        EXPECT_NE(Log().find(c.file), std::string::npos);
+        RunFor(500);
+        PressKey(SDLK_RETURN);
+        ASSERT_TRUE(RunUntilShown("world_map")) << "the map did not come back; " << Situation();
+        EXPECT_EQ(Shop(), nullptr);
+        RunFor(1000);
+        EXPECT_EQ(FindWindow("notice"), nullptr) << "told twice";
+        EXPECT_EQ(VLevelManager::Get()->GetLevelStatus(1), VLevelManager::kNotCompleted);
+        EXPECT_EQ(VLevelManager::Get()->GetHighestComplete(), 0);
+        EXPECT_EQ(VLevelManager::Get()->GetCurrentLevel(), 1);
+    }
+    WriteText(levelPath, level);
+    WriteText(cataloguePath, catalogue);
+    PlayLevelFromTheMap(1);
+    ASSERT_FALSE(HasFatalFailure());
+    PassTheEpisode(kEpisode);
+    EXPECT_EQ(FindWindow("notice"), nullptr);
     ExpectNoScriptError();
 }
 

@@ -186,6 +186,32 @@ TEST_F(AchievementTest, AMissingOrBrokenFileLeavesNoAchievements) {
     EXPECT_TRUE(mLog.Contains("absent.xml"));
 }
 
+TEST_F(AchievementTest, ADamagedAchievementOrACutFileIsLoggedNamingTheFile) {
+    const std::string whole = "<value>num_served</value><compare>&gt;=</compare><threshold>1</threshold>";
+    const std::pair<std::string, const char*> cases[] = {
+        {"<achievement name=\"x\"><compare>&gt;=</compare><threshold>1</threshold></achievement>",
+         "achievement \"x\" is damaged: no value"},
+        {"<achievement>" + whole + "</achievement>", "achievement \"\" is damaged: no name"},
+        {"<achievement name=\"x\"><value>v</value><compare>about</compare></achievement>",
+         "achievement \"x\" is damaged: compare \"about\""},
+        {"<achievement name=\"x\"><value>v</value><compare>&gt;</compare><threshold>nan</threshold></achievement>",
+         "achievement \"x\" is damaged: threshold \"nan\""},
+        {"<achievement name=\"x\"><value>v</value><compare>&gt;</compare><threshold>-3</threshold></achievement>",
+         "achievement \"x\" is damaged: threshold \"-3\""},
+        {"<achievement name=\"x\">" + whole, "is cut short; no achievements"},
+    };
+    for (const auto& [element, logged] : cases) {
+        std::string file = "damaged" + std::to_string(mFiles.size()) + ".xml";
+        AddFile(file, "<achievements><achievement name=\"fine\">" + whole + "</achievement>" + element +
+                          "</achievements>");
+        size_t before = mLog.Count("VAchievementManager: ");
+        Achievements()->Load(file.c_str());
+        EXPECT_EQ(mLog.Count("VAchievementManager: "), before + 1) << logged;
+        EXPECT_TRUE(mLog.Contains(file)) << mLog.Text();
+        EXPECT_TRUE(mLog.Contains(logged)) << mLog.Text();
+    }
+}
+
 TEST_F(AchievementTest, ScriptsCheckShowAndHide) {
     SetValue("num_served", 3);
     EXPECT_EQ(Run("CheckAllAchievements('adventure', false, 0)"), "");

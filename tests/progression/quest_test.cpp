@@ -239,6 +239,28 @@ TEST_F(QuestTest, AScriptThatGivesNoQuestsLeavesNoneWithOneLogLine) {
     }
 }
 
+TEST_F(QuestTest, AQuestOfTheWrongTypesIsLoggedNamingTheFileAndTheField) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"bad = 7", "quest \"bad\" is no table; skipped"},
+        {"bad = { minlevel = 'one', compare = '>' }", "quest \"bad\" is damaged: minlevel"},
+        {"bad = { threshold = {}, compare = '>' }", "quest \"bad\" is damaged: threshold"},
+        {"bad = { reward = {}, compare = '>' }", "quest \"bad\" is damaged: reward"},
+        {"bad = { name = true, compare = '>' }", "quest \"bad\" is damaged: name"},
+        {"bad = { compare = 'about' }", "quest \"bad\" is damaged: compare"},
+    };
+    Begin();
+    for (const auto& [entry, logged] : cases) {
+        std::string file = "quests/wrong" + std::to_string(mFiles.size()) + ".lua";
+        AddFile(file, "quests = { good = { minlevel = 1, maxlevel = 2, compare = '>=', threshold = 3 }, " +
+                          std::string(entry) + " }");
+        size_t before = mLog.Count("VQuestManager: ");
+        Quests().LoadQuests(file.c_str());
+        EXPECT_EQ(mLog.Count("VQuestManager: "), before + 1) << entry;
+        EXPECT_TRUE(mLog.Contains("VQuestManager: " + file + ": " + logged)) << mLog.Text();
+        EXPECT_NE(Quests().FindQuest("good"), nullptr);
+    }
+}
+
 TEST_F(QuestTest, OddEntriesReadAsNeverMetOrGiveNothing) {
     AddFile("odd.lua", R"(quests = {
         odd = { minlevel = 1, maxlevel = 1, threshold = "lots", compare = "about", compvalue = "odd_value" },

@@ -204,10 +204,11 @@ TEST_F(ValueTest, MissingOrBrokenFileLeavesNoValuesAndLogsOneLineNamingIt) {
         const char* logged;  // nullptr: no error line
     } cases[] = {
         {"", "ERROR: VValueManager::Load: cannot read values.xml"},
-        {"<values><value name=", "ERROR: VValueManager::Load: values.xml declares no values"},
+        {"<values><value name=", "ERROR: VValueManager::Load: values.xml is cut short or malformed"},
         {"\x01\x02ZXML", "ERROR: VValueManager::Load: values.xml declares no values"},
         {"<valuez><value name=\"price\" value=\"1\"/></valuez>", "ERROR: VValueManager::Load: values.xml declares no values"},
-        {"<values><value name=\"x\" value=\"1\">", nullptr},
+        {"<values><value name=\"x\" value=\"1\">", "ERROR: VValueManager::Load: values.xml is cut short or malformed"},
+        {"<values><value name=\"x\" value=\"1\"/></values>", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);

@@ -311,6 +311,7 @@ TEST_F(CheatTest, JumpsAndProgressTakeLevelsOneToSixty) {
         EXPECT_EQ(levels->GetHighestComplete(), c.highest);
     }
     // The jump sets the level up on this screen; no second screen opens.
+    WriteLevel(7, "");
     ASSERT_EQ(Run("function InsideGame(inside) gInside = inside end"), "");
     RunQueued();
     EXPECT_EQ(Eval("modal"), "nil");

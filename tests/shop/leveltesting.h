@@ -2,8 +2,8 @@
 // their customer places, the start and the middle of the floor), level
 // files of one location with two scripted customers, its description with
 // two counters, a player and a customer kind, and a HUD whose children the
-// test makes. The screen is the one a level script makes, with the
-// description given.
+// test makes, and an empty upgrade catalogue. The screen is the one a
+// level script makes, with the description given.
 #pragma once
 
 #include <memory>
@@ -49,6 +49,7 @@ protected:
                    "</zone><zone name=\"customers\"><point name=\"customer01\" x=\"100\" y=\"200\"/>"
                    "<point name=\"customer02\" x=\"300\" y=\"200\"/></zone>"
                    "<zone name=\"middle_center\"><point name=\"avatar\" x=\"200\" y=\"400\"/></zone></zonecontroller>");
+        WriteAsset("locations/grytviken/upgrades.xml", "<upgrades/>");
         WriteAsset("levels/level01.xml", LevelFile(CustomerElement("kid", 0, "station01") +
                                                    CustomerElement("grown", 50, nullptr)));
         Define(R"(

@@ -1,5 +1,6 @@
 // The shipped story across its six locations, read from the build's assets:
-// every level file belongs to its location and carries the goals of
+// every file the loaders read loads whole without a log line, every level
+// file belongs to its location and carries the goals of
 // "levels/goals.xml", every fixed order can be made with what its level
 // owns, every catalogue holds the keys the floor asks within the saved
 // block, every plot table loads and holds the episodes its levels name, the
@@ -14,13 +15,24 @@
 
 #include "core/scripting/luaobject.h"
 #include "foundation/stringtable.h"
+#include "foundation/xmlnode.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/level/customerdata.h"
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
 #include "game/level/upgrade.h"
+#include "game/floor/customervendor.h"
+#include "game/floor/zonecontroller.h"
+#include "game/level/datafile.h"
 #include "game/level/upgrademanager.h"
+#include "game/progression/achievement.h"
+#include "game/progression/achievementmanager.h"
 #include "game/progression/plotmanager.h"
+#include "game/progression/quest.h"
+#include "game/progression/questmanager.h"
+#include "game/shell/gameassetmanager.h"
+#include "game/shell/valuemanager.h"
+#include "game/shop/orderneeds.h"
 #include "game/progression/worldmap.h"
 #include "game/shop/shopwindow.h"
 #include "game/utilities/localised.h"
@@ -43,6 +55,12 @@ std::string LevelFile(int level) {
 
 std::string Catalogue(const std::string& location) {
     return "locations/" + location + "/upgrades.xml";
+}
+
+// A level of the first location, one layer, with the elements given.
+std::string LevelOf(const std::string& elements) {
+    return "<level><location>grytviken</location><minutes>2</minutes><maxlayers>1</maxlayers>" + elements +
+           "</level>";
 }
 
 std::string LocationOf(int level) {
@@ -97,6 +115,21 @@ protected:
         return all;
     }
 
+    // The level screen of the level from the main menu's Play and the map;
+    // null when it does not open.
+    ShopWindow* OpenFromTheMap(int number) {
+        Click(FindInTop("play"));
+        if (!RunUntilShown("world_map")) return nullptr;
+        // The map's developer cheat plays any level, reached or not.
+        auto* map = dynamic_cast<VWorldMap*>(FindInTop("world_map"));
+        if (!map) return nullptr;
+        EXPECT_STREQ(map->DoCheatMap(4, number).c_str(), "");
+        // Later levels open on the upgrade shop first.
+        for (int i = 0; i < 100 && !FindInTop("shop") && !FindInTop("prelevel"); ++i) RunFor(20);
+        if (FindInTop("prelevel")) Click(FindInTop("done"));
+        return RunUntilShown("shop") ? dynamic_cast<ShopWindow*>(FindInTop("shop")) : nullptr;
+    }
+
     // The strings of the fields of that name anywhere in the global table.
     std::vector<std::string> Fields(const std::string& global, const std::string& field) {
         EXPECT_EQ(Run("found = {} "
@@ -137,6 +170,73 @@ TEST_F(LocationContentTest, EveryLevelBelongsToItsLocationWithTheGoalsOfTheGoals
     }
 }
 
+// Every file a loader reads, as the game reads it: nothing is skipped,
+// logged or damaged, and every label shown has its text.
+TEST_F(LocationContentTest, EveryShippedFileTheLoadersReadLoadsWholeWithoutALogLine) {
+    ASSERT_TRUE(mPlatform->GetData().GetStringTable()->AddFile("strings/en/strings.xml"));
+    AddFile("achievements.xml", ReadAsset("achievements.xml"));
+    size_t logged = mLog.Text().size();
+    for (int number = 1; number <= kLevels; ++number) {
+        EXPECT_FALSE(ZqLevel::Create(number, LevelFile(number).c_str())->IsDamaged()) << number;
+    }
+    EXPECT_TRUE(ReadDataFile("levels/goals.xml", "levelgoals", "goals", [](TXmlNode&) {}));
+    for (const char* location : kLocations) {
+        EXPECT_TRUE(VUpgradeManager::Get()->LoadCatalogue(Catalogue(location).c_str())) << location;
+        ASSERT_EQ(Run("story = ReadFile('locations/" + std::string(location) + "/plot.lua')"), "");
+        VPlotManager::Get()->LoadPlotItems(
+            std::shared_ptr<TLuaTable>(TWindowManager::GetInstance()->GetScript()->GetGlobalTable("story")));
+    }
+    VPlotManager::Get()->Clear();
+    ZoneController::Create("zones/zones.xml");
+    VValueManager::Get()->Load("values.xml");
+    VAssetManager::Get()->LoadAssetList("assets.xml", false);
+    std::shared_ptr<VAchievementManager> achievements = VAchievementManager::Get();
+    achievements->Load("achievements.xml");
+    std::shared_ptr<VQuestManager> quests = VQuestManager::Get();
+    quests->LoadQuests("locations/quests.lua");
+    EXPECT_EQ(mLog.Text().substr(logged), "");
+
+    ASSERT_NE(achievements->GetAchievement("adventure", "first_sale"), nullptr);
+
+    // The labels the achievements and the quests show.
+    std::vector<std::string> labels;
+    TXmlNode document;
+    ASSERT_TRUE(document.LoadFile("achievements.xml"));
+    TString name;
+    TXmlNode* category = nullptr;
+    TXmlNode* top = document.FindChild("achievements");
+    ASSERT_NE(top, nullptr);
+    for (top->ResetChildIterator(); top->NextChild(name, category);) {
+        TXmlNode* achievement = nullptr;
+        for (category->ResetChildIterator(); category->NextChild(name, achievement);) {
+            for (const char* field : {"title", "description"}) {
+                TXmlNode* text = achievement->FindChild(field);
+                labels.push_back(text ? text->GetText().c_str() : "(no " + std::string(field) + ")");
+            }
+        }
+    }
+    ASSERT_EQ(Run("ReadFile('locations/quests.lua')"), "");
+    for (const char* field : {"name", "units"}) {
+        for (const std::string& label : Fields("quests", field)) labels.push_back(label);
+    }
+    EXPECT_GT(labels.size(), 0u);
+    for (const std::string& label : labels) EXPECT_TRUE(HasText(label.c_str())) << label;
+}
+
+// An upgrade is bought, or given on a level: one with neither a price nor
+// a level that gives it could never be had.
+TEST_F(LocationContentTest, EveryUpgradeHasAPriceOrALevelThatGivesIt) {
+    for (const char* location : kLocations) {
+        ASSERT_TRUE(VUpgradeManager::Get()->LoadCatalogue(Catalogue(location).c_str())) << location;
+        for (const auto& [category, byName] : VUpgradeManager::Get()->GetCatalogue()) {
+            for (const auto& [name, upgrade] : byName) {
+                EXPECT_TRUE(upgrade->GetCost() > 0 || upgrade->GetEnabled() != VUpgrade::kNever)
+                    << location << " " << name.c_str();
+            }
+        }
+    }
+}
+
 // What a level's customers and airship ask for by name can be made with the
 // machines its location has given by then, without the shop.
 TEST_F(LocationContentTest, EveryFixedOrderUsesOnlyWhatItsLevelOwns) {
@@ -154,6 +254,40 @@ TEST_F(LocationContentTest, EveryFixedOrderUsesOnlyWhatItsLevelOwns) {
             orders.insert(orders.end(), customer->GetOrders().begin(), customer->GetOrders().end());
         }
         for (const VChocolateSpec& order : orders) ExpectMakeable(*vendor, owned, order, level->GetMaxLayers());
+    }
+}
+
+// A level's fixed orders need their machines by that level: the shipped
+// ones are met, and the same orders a level earlier, or an order the
+// location never makes, are found out.
+TEST_F(LocationContentTest, ALevelWhoseFloorCannotMakeAFixedOrderIsFoundOut) {
+    const struct {
+        int owned;
+        std::string level;
+        bool makeable;
+    } cases[] = {
+        {10, ReadAsset(LevelFile(10)), true},
+        {5, ReadAsset(LevelFile(10)), false},
+        {6, LevelOf("<customer><type>sailor</type><order type=\"sauce\"/></customer>"), true},
+        {5, LevelOf("<customer><type>sailor</type><order type=\"sauce\"/></customer>"), false},
+        {7, LevelOf("<customer><type>sailor</type><order type=\"drink\"/></customer>"), false},
+        {8, LevelOf("<customer><type>sailor</type><order type=\"drink\"/></customer>"), true},
+        {1, LevelOf("<zeppelin><order type=\"chocolate\" shape=\"bar\" layers=\"1\"/></zeppelin>"), false},
+        {1, LevelOf("<customer><order type=\"chocolate\" shape=\"bar\" mix=\"0\" layers=\"1\"/></customer>"),
+         true},
+        {1, LevelOf("<customer><order type=\"chocolate\" shape=\"infusion\" layers=\"2\"/></customer>"), false},
+        {1, LevelOf("<customer><order type=\"chocolate\" shape=\"bar\" layers=\"3\"/></customer>"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level.substr(c.level.size() > 200 ? c.level.size() - 200 : 0));
+        OwnedOn(c.owned);
+        auto vendor = VChocolateVendor::Create();
+        vendor->UpdateAvailability();
+        AddFile("levels/test.xml", c.level);
+        auto level = ZqLevel::Create(c.owned, "levels/test.xml");
+        ASSERT_FALSE(level->IsDamaged());
+        TString missing = FindUnmakeableOrder(*level, *vendor, *VUpgradeManager::Get());
+        EXPECT_EQ(missing.Length() == 0, c.makeable) << missing.c_str();
     }
 }
 
@@ -264,18 +398,8 @@ TEST_F(LocationContentTest, TheFirstAndLastLevelsOfTheStorySetUpWithoutAMissingP
         SCOPED_TRACE(number);
         VLevelManager::Get()->SetCurrentLevel(number);
         size_t logged = mLog.Text().size();
-        Click(FindInTop("play"));
-        ASSERT_TRUE(RunUntilShown("world_map"));
-        // The map's developer cheat plays any level, reached or not.
-        auto* map = dynamic_cast<VWorldMap*>(FindInTop("world_map"));
-        ASSERT_NE(map, nullptr);
-        EXPECT_STREQ(map->DoCheatMap(4, number).c_str(), "");
-        // Later levels open on the upgrade shop first.
-        for (int i = 0; i < 100 && !FindInTop("shop") && !FindInTop("prelevel"); ++i) RunFor(20);
-        if (FindInTop("prelevel")) Click(FindInTop("done"));
-        ASSERT_TRUE(RunUntilShown("shop")) << mLog.Text().substr(logged);
-        auto* shop = dynamic_cast<ShopWindow*>(FindInTop("shop"));
-        ASSERT_NE(shop, nullptr);
+        ShopWindow* shop = OpenFromTheMap(number);
+        ASSERT_NE(shop, nullptr) << mLog.Text().substr(logged);
         ASSERT_NE(shop->GetLevel(), nullptr);
         EXPECT_EQ(shop->GetLevel()->GetNumber(), number);
         EXPECT_EQ(shop->GetLevel()->GetLocation().c_str(), LocationOf(number));
@@ -286,6 +410,38 @@ TEST_F(LocationContentTest, TheFirstAndLastLevelsOfTheStorySetUpWithoutAMissingP
         std::string log = mLog.Text().substr(logged);
         for (const char* fault : {"Lua error", "Missing string", "cannot", "not found", "no template", "no \""}) {
             EXPECT_EQ(log.find(fault), std::string::npos) << fault << "\n" << log;
+        }
+        ASSERT_EQ(Run("PopModal('scripts/loading.lua')"), "");
+        ASSERT_TRUE(RunUntilShown("play"));
+    }
+}
+
+// The last level of each location set up from the map: every object its
+// catalogue's upgrades act on is on the floor, and every customer type its
+// levels send has a template there.
+TEST_F(LocationContentTest, EveryLocationsFloorBuildsWhatItsCatalogueNamesAndMeetsEveryCustomerItsLevelsSend) {
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("play"));
+    static_cast<window::ScriptedWindow&>(mPlatform->GetData().GetWindow()).focused = true;
+    for (int last = kLevelsPerLocation; last <= kLevels; last += kLevelsPerLocation) {
+        SCOPED_TRACE(last);
+        VLevelManager::Get()->SetCurrentLevel(last);
+        ShopWindow* shop = OpenFromTheMap(last);
+        ASSERT_NE(shop, nullptr) << mLog.Text();
+        ASSERT_NE(shop->GetLevel(), nullptr);
+        for (const auto& [category, byName] : VUpgradeManager::Get()->GetCatalogue()) {
+            for (const auto& [name, upgrade] : byName) {
+                for (const auto& [object, effect] : upgrade->GetEffects()) {
+                    EXPECT_NE(effect.target, nullptr) << name.c_str() << " acts on " << object.c_str();
+                }
+            }
+        }
+        for (int number = last - kLevelsPerLocation + 1; number <= last; ++number) {
+            std::shared_ptr<ZqLevel> level = ZqLevel::Create(number, LevelFile(number).c_str());
+            for (const auto& customer : level->GetCustomers()) {
+                EXPECT_NE(shop->GetCustomerVendor()->CreateCustomer(customer->GetType()), nullptr)
+                    << "level " << number << " sends " << customer->GetType().c_str();
+            }
         }
         ASSERT_EQ(Run("PopModal('scripts/loading.lua')"), "");
         ASSERT_TRUE(RunUntilShown("play"));

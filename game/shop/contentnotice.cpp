@@ -1,0 +1,10 @@
+#include "game/shop/contentnotice.h"
+
+#include "game/utilities/luacommand.h"
+
+void NoticeDamagedLevel(const TString& fileName) {
+    QueueLuaCommand(TString::Format("InsideGame( false ); gNoticeText = GetString( 'notice_content_damaged', %s ); "
+                                    "DoModal( 'scripts/notice.lua' ); gBackToMap = true; "
+                                    "PopModal( 'scripts/loading.lua' );",
+                                    QuoteLuaString(fileName).c_str()));
+}

@@ -1,0 +1,74 @@
+// A level whose file or catalogue is damaged never starts: the screen keeps
+// no level, and the queued notice names the damaged file before the level
+// screen goes back to the map.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/level/levelmanager.h"
+#include "tests/shop/shoptesting.h"
+
+namespace {
+
+class DamagedLevelTest : public LevelScreenTest {
+protected:
+    void SetUp() override {
+        LevelScreenTest::SetUp();
+        ASSERT_EQ(Run("function InsideGame(inside) insideGame = inside end "
+                      "function GetString(label, argument) return label .. ': ' .. argument end "
+                      "function PopModal(file) popped = file end"),
+                  "");
+    }
+};
+
+TEST_F(DamagedLevelTest, TheNoticeNamesTheDamagedFileAndTheScreenGoesBackToTheMapWithoutALevel) {
+    const struct {
+        const char* what;
+        std::string level;
+        std::string catalogue;
+        const char* named;
+    } cases[] = {
+        {"a customer of no type the floor has", "<customer><type>ghost</type><start>0</start></customer>", kCatalogue,
+         "levels/level01.xml"},
+        {"negative minutes", "<minutes>-1</minutes>", kCatalogue, "levels/level01.xml"},
+        {"a location that is a path", "<location>../grytviken</location>", kCatalogue, "levels/level01.xml"},
+        {"a catalogue cut short", Customer(), std::string(kCatalogue).substr(0, 80),
+         "locations/grytviken/upgrades.xml"},
+        {"a prerequisite the catalogue lacks", Customer(),
+         "<upgrades><upgradetype type=\"station\"><upgrade name=\"a\"><requires>b</requires></upgrade>"
+         "</upgradetype></upgrades>",
+         "locations/grytviken/upgrades.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLevel(1, c.level);
+        AddFile("locations/grytviken/upgrades.xml", c.catalogue);
+        ASSERT_EQ(Run("modal = nil popped = nil gBackToMap = nil gNoticeText = nil"), "");
+        ShopWindow* screen = Screen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->GetLevel(), nullptr);
+        EXPECT_TRUE(screen->GetPendingCustomers().empty());
+        RunQueued();
+        EXPECT_EQ(Eval("modal"), "scripts/notice.lua");
+        EXPECT_EQ(Eval("gNoticeText"), std::string("notice_content_damaged: ") + c.named);
+        EXPECT_EQ(Eval("tostring(gBackToMap)"), "true");
+        EXPECT_EQ(Eval("popped"), "scripts/loading.lua");
+        // Time passes, and no result is kept.
+        Tick(200);
+        EXPECT_FALSE(screen->HasLevelEnded());
+        EXPECT_EQ(VLevelManager::Get()->GetLevelStatus(1), VLevelManager::kNotCompleted);
+        EXPECT_EQ(VLevelManager::Get()->GetBestScore(1), 0);
+    }
+    // Whole again, the level starts.
+    WriteLevel(1, Customer());
+    AddFile("locations/grytviken/upgrades.xml", kCatalogue);
+    ASSERT_EQ(Run("modal = nil"), "");
+    ShopWindow* screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(screen->GetLevel(), nullptr);
+    EXPECT_EQ(screen->GetPendingCustomers().size(), 1u);
+    RunQueued();
+    EXPECT_EQ(Eval("tostring(modal)"), "nil");
+}
+
+}  // namespace
