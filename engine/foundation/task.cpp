@@ -1,5 +1,7 @@
 #include "foundation/task.h"
 
+#include <algorithm>
+
 #include "foundation/clock.h"
 #include "platform/os/timer.h"
 
@@ -28,6 +30,10 @@ void SetTaskTimer(TTaskTimer timer) {
 
 bool TTask::Ready(int) {
     return true;
+}
+
+int32_t TTask::TimeUntilDue() const {
+    return 0;
 }
 
 TAnimTask::TAnimTask(TClock* clock) : mClock(clock) {
@@ -73,6 +79,11 @@ void TAnimTask::SetClock(TClock* clock) {
 bool TAnimTask::Ready(int pass) {
     if (pass == 1) return mEveryFrame;
     return mDueTime != kNoDueTime && Late(Now()) >= 0;
+}
+
+int32_t TAnimTask::TimeUntilDue() const {
+    if (mDueTime == kNoDueTime) return kNeverDue;
+    return std::max(0, -Late(Now()));
 }
 
 bool TAnimTask::DoTask() {

@@ -11,6 +11,11 @@ public:
     virtual ~TTask() = default;
     // True when the task wants to run in this pass (0 idle tick, 1 frame).
     virtual bool Ready(int pass);
+    // Milliseconds until Ready(0) may hold: 0 for a task that runs on every
+    // idle tick, kNeverDue for one that waits for no time.
+    virtual int32_t TimeUntilDue() const;
+
+    static constexpr int32_t kNeverDue = INT32_MAX;
     // One step; false means finished, and the list then deletes the task.
     virtual bool DoTask() = 0;
 };
@@ -39,6 +44,7 @@ public:
     void SetClock(TClock* clock);
 
     bool Ready(int pass) override;
+    int32_t TimeUntilDue() const override;
     bool DoTask() override;
     // One step of the task's work; false ends the task.
     virtual bool Animate() = 0;

@@ -1,14 +1,5 @@
 #include "runtime/cursorthread.h"
 
-#include <chrono>
-
-namespace {
-
-// The cursor is redrawn at most this often.
-constexpr std::chrono::milliseconds kPassInterval(16);
-
-}  // namespace
-
 TCursorThread::TCursorThread() : mThread(&TCursorThread::Run, this) {}
 
 TCursorThread::~TCursorThread() {
@@ -16,10 +7,17 @@ TCursorThread::~TCursorThread() {
 }
 
 void TCursorThread::Stop() {
-    mStop = true;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStop = true;
+    }
+    mWake.notify_all();
     if (mThread.joinable()) mThread.join();
 }
 
+// With no software cursor to redraw, the thread sleeps until it is stopped
+// rather than waking for passes that do nothing.
 void TCursorThread::Run() {
-    while (!mStop) std::this_thread::sleep_for(kPassInterval);
+    std::unique_lock<std::mutex> lock(mMutex);
+    mWake.wait(lock, [this] { return mStop; });
 }

@@ -1,8 +1,9 @@
 // The thread that redraws the software mouse cursor between frames. Until the
-// display draws a software cursor, each of its passes only waits.
+// display draws a software cursor, it only waits to be stopped.
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 class TCursorThread {
@@ -21,6 +22,8 @@ public:
 private:
     void Run();
 
-    std::atomic<bool> mStop{false};
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    bool mStop = false;
     std::thread mThread;
 };

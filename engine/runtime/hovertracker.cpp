@@ -11,6 +11,12 @@ void THoverTracker::Moved(const TPoint& point, uint32_t now) {
     mStart = now;
 }
 
+uint32_t THoverTracker::TimeUntilDue(uint32_t now) const {
+    if (!mTracking) return kNotTracking;
+    uint32_t elapsed = now - mStart;
+    return elapsed >= kHoverTime ? 0 : kHoverTime - elapsed;
+}
+
 bool THoverTracker::IsDue(uint32_t now) {
     // Unsigned difference: right across the timer's wrap-around.
     if (!mTracking || now - mStart < kHoverTime) return false;

@@ -19,6 +19,10 @@ public:
     void Stop() { mTracking = false; }
     // True once per rest; tracking then starts again from the same point.
     bool IsDue(uint32_t now);
+    // Milliseconds until the next hover is due; kNotTracking when none will be.
+    uint32_t TimeUntilDue(uint32_t now) const;
+
+    static constexpr uint32_t kNotTracking = UINT32_MAX;
 
 private:
     bool mTracking = false;

@@ -180,6 +180,7 @@ private:
     // hold loop; true when it was a quit.
     bool TakeHeldMessage();
     void Idle(TPlatformEvent& event);
+    uint32_t IdleWait() const;
 
     // Translation of one window event.
     void Translate(const window::NativeEvent& native, TPlatformEvent& event);

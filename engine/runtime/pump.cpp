@@ -1,6 +1,9 @@
 // TPlatformData's message pump: one event per call, pending state first,
 // then one window event, else an idle tick.
 #include "runtime/platformdata.h"
+
+#include <algorithm>
+
 #include "core/windows/windowmanager.h"
 #include "foundation/debuglog.h"
 #include "graphics/display/displaylink.h"
@@ -37,8 +40,11 @@ enum : int32_t {
     kWheelBack = 7,
 };
 
-// The idle tick's wait (ms).
+// The idle tick's shortest wait (ms), while work is due, and its longest,
+// which bounds how late what no clock foretells is seen (notices of other
+// threads, host records).
 const uint32_t kIdleWait = 1;
+const uint32_t kLongestIdleWait = 12;
 
 void SetEvent(TPlatformEvent& event, int32_t type, int32_t param = 0) {
     event = TPlatformEvent{};
@@ -176,7 +182,17 @@ void TPlatformData::Idle(TPlatformEvent& event) {
     if (TSoundManager* sound = GetSoundManager()) sound->Update();
     mTasks.RunAll(0);
     SetEvent(event, TPlatformEvent::kIdle);
-    mSleep(kIdleWait);
+    uint32_t wait = IdleWait();
+    if (!mWindow->WaitForEvent(wait)) mSleep(wait);
+}
+
+// Until the next due work, so that a screen at rest wakes seldom; where the
+// window system allows, input ends the wait early.
+uint32_t TPlatformData::IdleWait() const {
+    int64_t due = mTasks.TimeUntilDue();
+    if (TWindowManager* manager = GetWindowManager()) due = std::min<int64_t>(due, manager->TimeUntilIdleWork());
+    due = std::min<int64_t>(due, mHover.TimeUntilDue(Timer()));
+    return static_cast<uint32_t>(std::clamp<int64_t>(due, kIdleWait, kLongestIdleWait));
 }
 
 void TPlatformData::Translate(const NativeEvent& native, TPlatformEvent& event) {

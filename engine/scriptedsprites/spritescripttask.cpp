@@ -38,6 +38,10 @@ bool TSpriteScriptTask::Ready(int pass) {
     return mScript->Ready(pass);
 }
 
+int32_t TSpriteScriptTask::TimeUntilDue() const {
+    return mScript->TimeUntilDue();
+}
+
 // The sprite may let go of itself during the step (its parent dropping it
 // from the script); it is then destroyed as the hold ends, which may delete
 // this task: nothing here is touched after that.

@@ -28,6 +28,7 @@ public:
     TSpriteScriptTask& operator=(const TSpriteScriptTask&) = delete;
 
     bool Ready(int pass) override;
+    int32_t TimeUntilDue() const override;
     bool DoTask() override;
 
     TScript& GetScript() const { return *mScript; }

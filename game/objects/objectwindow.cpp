@@ -67,16 +67,6 @@ bool VObjectWindow::IsA(TWindowClassId id) const {
                        {ClassId(), VSpriteWindow::ClassId(), RWindow::ClassId(), TImage::ClassId(), TWindow::ClassId()});
 }
 
-bool VObjectWindow::StartAnimation() {
-    if (!VSpriteWindow::StartAnimation()) return false;
-    std::weak_ptr<VSpriteManager> sprites = GetSpriteManager();
-    GetInvalidator()->InvalidateOnlyWhen([sprites] {
-        std::shared_ptr<VSpriteManager> manager = sprites.lock();
-        return manager && manager->NeedsDrawing();
-    });
-    return true;
-}
-
 void VObjectWindow::PostInit(const TWindowStyle& style) {
     VSpriteWindow::PostInit(style);
     std::shared_ptr<VLuaStyle> objects = VLuaStyle::Create(style.GetTable("objects"), nullptr);

@@ -19,6 +19,4 @@ public:
     ~VObjectWindow() override;
     // Builds the objects in list order, so later ones draw on top.
     void PostInit(const TWindowStyle& style) override;
-    // The invalidator redraws only while the objects need drawing.
-    bool StartAnimation() override;
 };

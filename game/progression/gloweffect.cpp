@@ -29,11 +29,13 @@ VGlowEffect::VGlowEffect(float maxAlpha, uint32_t period, float cycleLimit, floa
 
 bool VGlowEffect::Update(bool paused) {
     uint32_t dt = GetElapsed();
+    float shown = mShownAlpha;
     if (mActive) {
         Pulse(dt);
     } else {
         FadeOut(dt);
     }
+    mShownStill = mShownAlpha == shown;
     VSpriteEffect::Update(paused);
     return !mDone;
 }

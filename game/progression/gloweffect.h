@@ -15,6 +15,8 @@ public:
                                                float acceleration);
 
     bool Update(bool paused) override;
+    // True while the shown alpha stands between its steps.
+    bool IsStill() const override { return mShownStill; }
     // The extra, additive draw of the sprite's image.
     void EndImage(const std::shared_ptr<VSprite>& sprite, const TDrawState& state, int depth) override;
 
@@ -37,4 +39,5 @@ private:
     uint32_t mElapsed = 0;
     float mAlpha = 0;
     float mShownAlpha = 0;
+    bool mShownStill = false;
 };

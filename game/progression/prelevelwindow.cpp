@@ -7,6 +7,7 @@
 #include "game/progression/upgradelist.h"
 #include "game/progression/upgradetab.h"
 #include "game/shop/shopwindow.h"
+#include "game/sprites/spritemanager.h"
 #include "game/utilities/findchild.h"
 #include "game/utilities/localised.h"
 #include "game/utilities/screeninvalidator.h"
@@ -73,6 +74,12 @@ void VPrelevelWindow::PostInit(const TWindowStyle& style) {
     StartAnimation(kStepPeriod, true, true, true);
     RScreenInvalidator* invalidator = RScreenInvalidator::Create();
     invalidator->BindTo(mLifeToken);
+    // The shop behind is redrawn only while it changes; the window's own
+    // moves, scrolls and texts invalidate the screen themselves.
+    invalidator->InvalidateOnlyWhen([] {
+        ShopWindow* shop = ShopWindow::GetCurrent();
+        return shop && shop->GetSpriteManager()->NeedsDrawing();
+    });
     modal->AddTask(invalidator);
     modal->SetFocusWindow(this);
 }

@@ -58,6 +58,10 @@ bool VHoverGlow::Update(bool paused) {
     return mActive || mGlow > 0;
 }
 
+bool VHoverGlow::IsStill() const {
+    return mGlow == (mActive && mHovered ? mStrength : 0.0f);
+}
+
 void VHoverGlow::EndImage(const std::shared_ptr<VSprite>& sprite, const TDrawState& state, int) {
     if (mGlow > 0 && sprite) {
         for (float dx : {0.5f, -0.5f}) {

@@ -25,6 +25,8 @@ public:
     void OnAdded(const std::shared_ptr<VSprite>& sprite) override;
     void OnRemoved(const std::shared_ptr<VSprite>& sprite) override;
     bool Update(bool paused) override;
+    // Fully lit under the mouse or dark away from it.
+    bool IsStill() const override;
     void EndImage(const std::shared_ptr<VSprite>& sprite, const TDrawState& state, int depth) override;
 
     float GetGlow() const { return mGlow; }

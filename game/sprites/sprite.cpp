@@ -619,7 +619,11 @@ void VSprite::Update(bool paused) {
 }
 
 bool VSprite::IsStill() {
-    if (!mEffects.empty() || mPendingAnimation.Length() > 0 || IsPlaying(-1)) return false;
+    if (mPendingAnimation.Length() > 0 || IsPlaying(-1)) return false;
+    bool effectsStill = std::all_of(mEffects.begin(), mEffects.end(), [](const auto& effect) {
+        return effect.second.effect && effect.second.effect->IsStill();
+    });
+    if (!effectsStill) return false;
     return std::all_of(mChildren.begin(), mChildren.end(),
                        [](const std::shared_ptr<VSprite>& child) { return child->IsStill(); });
 }

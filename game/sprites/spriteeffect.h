@@ -35,6 +35,9 @@ public:
     virtual uint32_t GetElapsed();
     // One step; false once the effect has nothing more to do.
     virtual bool Update(bool paused);
+    // True when the last step left the picture as it was, so that a scene
+    // at rest is not redrawn for it.
+    virtual bool IsStill() const { return false; }
     virtual void BeginImage(const std::shared_ptr<VSprite>& /*sprite*/, const TDrawState& /*state*/, int /*depth*/) {}
     virtual void EndImage(const std::shared_ptr<VSprite>& /*sprite*/, const TDrawState& /*state*/, int /*depth*/) {}
     virtual void BeginRender(const std::shared_ptr<VSprite>& /*sprite*/, const TDrawState& /*state*/, int /*depth*/) {}

@@ -154,7 +154,9 @@ void VSpriteManager::Update() {
 }
 
 bool VSpriteManager::IsStill() {
-    if (!mRunningEffects.empty() || mHovered || mPressed) return false;
+    if (mHovered || mPressed) return false;
+    auto still = [](const std::shared_ptr<VSpriteEffect>& effect) { return effect->IsStill(); };
+    if (!std::all_of(mRunningEffects.begin(), mRunningEffects.end(), still)) return false;
     return std::all_of(mSprites.begin(), mSprites.end(),
                        [](const std::shared_ptr<VSprite>& sprite) { return sprite->IsStill(); });
 }

@@ -97,6 +97,12 @@ bool VSpriteWindow::StartAnimation() {
     auto* modalWindow = dynamic_cast<TModalWindow*>(modal);
     if (mInvalidator && modalWindow && modalWindow->RemoveTask(mInvalidator)) delete mInvalidator;
     mInvalidator = RScreenInvalidator::Create();
+    // A scene at rest is not redrawn.
+    std::weak_ptr<VSpriteManager> sprites = mManager;
+    mInvalidator->InvalidateOnlyWhen([sprites] {
+        std::shared_ptr<VSpriteManager> manager = sprites.lock();
+        return manager && manager->NeedsDrawing();
+    });
     modal->AddTask(mInvalidator);
     TWindow::StartAnimation(kAnimationPeriod, true, true, true);
     if (TWindowAnim* animator = FindAnimator()) animator->SetEveryFrame(true);

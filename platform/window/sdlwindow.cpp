@@ -165,6 +165,15 @@ NativeEvent SdlWindow::Translate(const SDL_Event& event, uint32_t windowId, SDL_
     return out;
 }
 
+// Only a window system whose connection can be watched ends the wait on
+// input; elsewhere (the offscreen driver) SDL would poll every millisecond.
+bool SdlWindow::WaitForEvent(uint32_t milliseconds) {
+    const char* driver = mVideoStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) return false;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds));
+    return true;
+}
+
 bool SdlWindow::PollEvent(NativeEvent& event) {
     if (!mVideoStarted) return false;
     // SDL_PollEvent would answer "none" once per pump at its sentinel even

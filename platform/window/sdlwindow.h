@@ -22,6 +22,7 @@ public:
     bool Create(const WindowSetup& setup) override;
     std::string GetLastError() const override { return mLastError; }
     bool PollEvent(NativeEvent& event) override;
+    bool WaitForEvent(uint32_t milliseconds) override;
     bool IsQuitWaiting() override;
     std::string GetLoss() const override;
 

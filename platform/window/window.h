@@ -28,6 +28,9 @@ public:
     virtual std::string GetLastError() const = 0;
     // Takes the next waiting event; false when none waits.
     virtual bool PollEvent(NativeEvent& event) = 0;
+    // Returns once an event waits or the time has passed; false at once when
+    // the window system cannot wait for events (the caller then sleeps).
+    virtual bool WaitForEvent(uint32_t /*milliseconds*/) { return false; }
     // A quit request is among the waiting events.
     virtual bool IsQuitWaiting() = 0;
     // Empty while the window system serves the window; else how it failed

@@ -14,6 +14,7 @@
 #include "game/floor/customer.h"
 #include "game/machines/machinebutton.h"
 #include "game/machines/mixer.h"
+#include "game/sprites/hoverglow.h"
 #include "game/machines/press.h"
 #include "game/objects/carriable.h"
 #include "tests/machines/machinetesting.h"
@@ -110,9 +111,9 @@ TEST_F(MachineTest, ASecondLoadKeepsTheButtonsOfTheKeysThatRemain) {
     EXPECT_STREQ(machine->GetName().c_str(), "mixer");
     // The machine and its parts glow; its buttons do not.
     Frame(machine);
-    EXPECT_FALSE(machine->GetChildObject("static_still")->IsStill());
+    EXPECT_EQ(machine->GetChildObject("static_still")->CountEffectsOf<VHoverGlow>(), 1);
     for (const auto& [key, button] : machine->GetSelections()) {
-        EXPECT_TRUE(button->IsStill()) << key.c_str();
+        EXPECT_EQ(button->CountEffectsOf<VHoverGlow>(), 0) << key.c_str();
         EXPECT_FALSE(button->IsVisible()) << key.c_str();
         EXPECT_EQ(button->GetOwner(), machine);
     }

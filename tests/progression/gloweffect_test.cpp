@@ -53,6 +53,23 @@ TEST_F(GlowEffectTest, ShownAlphaFollowsOnlyStepsAboveATenth) {
     EXPECT_NEAR(glow->GetShownAlpha(), 0.112f, 1e-5);
 }
 
+// A scene with a pulsing glow is redrawn only at the steps the eye sees.
+TEST_F(GlowEffectTest, ThePulseIsStillBetweenItsShownSteps) {
+    auto glow = VGlowEffect::Create(1.0f, 1000, -1.0f, 0.0f);
+    Attach(glow);
+    int changes = 0;
+    for (int run = 0; run < 125; ++run) {
+        float shown = glow->GetShownAlpha();
+        Run(16);
+        bool changed = glow->GetShownAlpha() != shown;
+        EXPECT_EQ(glow->IsStill(), !changed) << run;
+        changes += changed ? 1 : 0;
+    }
+    // Two seconds: two sweeps of about nine steps each, not 125 frames.
+    EXPECT_GE(changes, 14);
+    EXPECT_LE(changes, 20);
+}
+
 TEST_F(GlowEffectTest, CycleLimitEndsThePulseThenTheGlowFadesAndIsDone) {
     auto glow = VGlowEffect::Create(0.8f, 100, 1.5f, 0.0f);
     Attach(glow);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/task.h"
+#include "runtime/hovertracker.h"
 #include "core/windows/windowmanagerlink.h"
 #include "graphics/render/renderer.h"
 #include "pumptesting.h"
@@ -501,6 +504,43 @@ TEST_F(IdleTest, UpdatesSoundRunsTasksAndWaits) {
     EXPECT_EQ(event.param, 0);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(Sleeps(), std::vector<uint32_t>{1});
+}
+
+class DueTask : public TAnimTask {
+public:
+    explicit DueTask(int32_t delay) { Start(delay, true, true, false); }
+    bool Animate() override { return true; }
+};
+
+// At rest the tick sleeps until the next due work, at most a frame's time.
+TEST_F(IdleTest, WaitsUntilTheNextDueWorkAtMostAFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(TPlatformData& data, window::ScriptedWindow& window, os::FakeTimer& timer)> arrange;
+        uint32_t wait;
+    };
+    const Case cases[] = {
+        {"nothing to do", [](TPlatformData&, window::ScriptedWindow&, os::FakeTimer&) {}, 12},
+        {"a task due in 5 ms",
+         [](TPlatformData& data, window::ScriptedWindow&, os::FakeTimer&) { data.GetTaskList().Add(new DueTask(5)); }, 5},
+        {"a task due in 40 ms",
+         [](TPlatformData& data, window::ScriptedWindow&, os::FakeTimer&) { data.GetTaskList().Add(new DueTask(40)); },
+         12},
+        {"a hover due in 3 ms",
+         [this](TPlatformData&, window::ScriptedWindow& window, os::FakeTimer& timer) {
+             window.Queue(Move(100, 50));
+             EXPECT_EQ(Next().type, TPlatformEvent::kMouseMove);
+             timer.Advance(THoverTracker::kHoverTime - 3);
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        Make();
+        c.arrange(*mData, *mWindow, mTimer);
+        Sleeps().clear();
+        EXPECT_EQ(Next().type, TPlatformEvent::kIdle) << c.what;
+        EXPECT_EQ(Sleeps(), std::vector<uint32_t>{c.wait}) << c.what;
+    }
 }
 
 TEST_F(IdleTest, WorksWithoutDisplayOrSound) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/shell/gameassetmanager.h"
+#include "game/sprites/hoverglow.h"
 #include "game/sprites/spriteeffect.h"
 #include "tests/sprites/spritetesting.h"
 
@@ -434,6 +435,8 @@ TEST_F(SpriteManagerTest, TheSpritesNeedDrawingOnlyAfterAChange) {
         {"a key that is no overlay key", [&](MouseSprite&, MouseSprite&) { manager->OnKeyDown('x', 2); }, false},
         {"the pointer onto a sprite", [&](MouseSprite&, MouseSprite&) { manager->OnMouseMove(TPoint(20, 20)); },
          true},
+        {"a hover glow away from the pointer",
+         [](MouseSprite& a, MouseSprite&) { a.AddEffect(VHoverGlow::Create(false, 0.5f, true, true)); }, false},
         {"an effect on a child", [](MouseSprite& a, MouseSprite&) { a.GetChildList()[0]->AddEffect(PlainEffect::Create()); },
          true},
         {"an animation waiting to start", [&](MouseSprite& a, MouseSprite&) {

@@ -79,6 +79,14 @@ void TTaskList::RunAll(int pass) {
     DeleteAll(std::move(cleared));
 }
 
+int32_t TTaskList::TimeUntilDue() const {
+    int32_t wait = TTask::kNeverDue;
+    for (TTask* task : mTasks) {
+        if (!Contains(mPendingRemoval, task)) wait = std::min(wait, task->TimeUntilDue());
+    }
+    return wait;
+}
+
 // A finished task is deleted once, here, unless whoever removed it during
 // the run took it back.
 void TTaskList::Finished(TTask* task) {

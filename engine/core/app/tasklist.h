@@ -3,6 +3,7 @@
 // cleared. Adding, removing and clearing are safe from inside a task's step.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     // One pass: 0 for the idle tick and restore runs, 1 for the frame pass.
     // A pass started from inside a step is ignored (and logged).
     void RunAll(int pass);
+    // Milliseconds until the first task is due in an idle pass.
+    int32_t TimeUntilDue() const;
     // Deletes every task (at the end of the run when called during one).
     void Clear();
 

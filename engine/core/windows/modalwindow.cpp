@@ -124,6 +124,10 @@ bool TModalWindow::RemoveTask(TTask* task) {
     return mTasks->Remove(task);
 }
 
+int32_t TModalWindow::TimeUntilTaskDue() const {
+    return mTasks->TimeUntilDue();
+}
+
 void TModalWindow::RunTasks(int pass) {
     mTasks->RunAll(pass);
 }

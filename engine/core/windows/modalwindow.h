@@ -55,6 +55,7 @@ public:
     bool RemoveTask(TTask* task);
     // 0 on idle ticks, 1 in the frame pass.
     void RunTasks(int pass);
+    int32_t TimeUntilTaskDue() const;
     // Ends every task; called when the modal is popped.
     void StopTasks();
     // Remembers the window; passes the focus on at once when the modal holds it.

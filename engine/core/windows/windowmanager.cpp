@@ -506,11 +506,9 @@ void TWindowManager::Deliver(TMessage* message) {
 void TWindowManager::UpdateFrame() {
     mPopped = false;
     if (mMovieShown || !mDirty || !mServices.IsFrameDone()) return;
-    bool fullRate = mServices.IsActiveWindow() || mServices.IsHosted();
-    int32_t interval = fullRate ? kFrameInterval : kInactiveFrameInterval;
     uint32_t now = mServices.Timer();
     // The modular difference is the time elapsed, across the timer's wrap too.
-    if (now - mLastFrameTime < static_cast<uint32_t>(interval)) return;
+    if (now - mLastFrameTime < static_cast<uint32_t>(FrameInterval())) return;
     mLastFrameTime = now;
 
     if (!GetTopModal()) return;
@@ -541,6 +539,21 @@ void TWindowManager::UpdateFrame() {
     for (size_t i = 0; i < overlays.Size(); ++i) TWindow::DrawWindowTree(overlays[i], TWindow::kDrawAll);
     if (mHighlight && mHover) DrawHighlight();
     mServices.EndDraw(true);
+}
+
+int32_t TWindowManager::FrameInterval() const {
+    bool fullRate = mServices.IsActiveWindow() || mServices.IsHosted();
+    return fullRate ? kFrameInterval : kInactiveFrameInterval;
+}
+
+int32_t TWindowManager::TimeUntilIdleWork() const {
+    if (!mQueue.empty()) return 0;
+    TModalWindow* top = GetTopModal();
+    int32_t wait = top ? top->TimeUntilTaskDue() : TTask::kNeverDue;
+    if (!mDirty || mMovieShown) return wait;
+    uint32_t elapsed = mServices.Timer() - mLastFrameTime;
+    uint32_t interval = static_cast<uint32_t>(FrameInterval());
+    return std::min(wait, elapsed >= interval ? 0 : static_cast<int32_t>(interval - elapsed));
 }
 
 TModalWindow* TWindowManager::FirstDrawnModal() const {

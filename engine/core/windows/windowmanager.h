@@ -139,6 +139,9 @@ public:
     void DeliverMessages();
     // Draws a frame when one is due and the screen is invalid.
     void UpdateFrame();
+    // Milliseconds until an idle tick has work here: a queued message, a due
+    // task of the top modal window or a frame of the invalid screen.
+    int32_t TimeUntilIdleWork() const;
 
     // Frames are at least this far apart (ms), and this while the window is
     // inactive and not hosted.
@@ -147,6 +150,8 @@ public:
 
 private:
     class TWindowWalk;
+
+    int32_t FrameInterval() const;
 
     void PopTop();
     // The clock of the modal window that is on top again runs on.

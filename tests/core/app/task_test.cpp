@@ -167,6 +167,27 @@ TEST_F(AnimTaskTest, WorksAcrossTheTimerWrapAround) {
     EXPECT_EQ(fast->Elapsed(), -4);
 }
 
+// The idle wait: the list is due when its earliest task is.
+TEST_F(AnimTaskTest, TheListIsDueWithItsEarliestTask) {
+    EXPECT_EQ(list.TimeUntilDue(), TTask::kNeverDue) << "an empty list";
+    CountingAnim* unscheduled = Add();
+    unscheduled->Unschedule();
+    EXPECT_EQ(list.TimeUntilDue(), TTask::kNeverDue) << "only an unscheduled task";
+    CountingAnim* later = Add();
+    later->Start(40, true, true, false);
+    CountingAnim* sooner = Add();
+    sooner->Start(25, true, true, false);
+    EXPECT_EQ(list.TimeUntilDue(), 25);
+    timer.Advance(10);
+    EXPECT_EQ(list.TimeUntilDue(), 15);
+    timer.Advance(20);
+    EXPECT_EQ(sooner->TimeUntilDue(), 0) << "overdue";
+    EXPECT_EQ(list.TimeUntilDue(), 0);
+    list.RunAll(0);
+    EXPECT_EQ(list.TimeUntilDue(), 10) << "the later task, due at 40";
+    EXPECT_EQ(sooner->TimeUntilDue(), 25);
+}
+
 TEST_F(AnimTaskTest, FramePassRunsOnlyEveryFrameTasks) {
     CountingAnim* due = Add();
     CountingAnim* everyFrame = Add();
