@@ -1,6 +1,5 @@
 # The image generator, run by the build: it draws the game's interface images
-# into the build's assets (which the source tree's .gitignore files keep out
-# of version control).
+# into the build's assets, only when the generator changes.
 add_executable(makeimages
                ${CMAKE_SOURCE_DIR}/tools/makeimages/main.cpp
                ${CMAKE_SOURCE_DIR}/tools/makeimages/backdrop.cpp

@@ -1,6 +1,5 @@
 # The sound generator, run by the build: it writes the game's synthesised
-# sounds into the build's assets (which the source tree's .gitignore keeps
-# out of version control).
+# sounds into the build's assets, only when the generator changes.
 add_executable(makesounds ${CMAKE_SOURCE_DIR}/tools/makesounds/main.cpp
                ${CMAKE_SOURCE_DIR}/tools/makesounds/oggencoder.cpp ${CMAKE_SOURCE_DIR}/tools/makesounds/synth.cpp)
 target_link_libraries(makesounds PRIVATE PkgConfig::VORBISENC PkgConfig::VORBISFILE)
