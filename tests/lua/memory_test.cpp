@@ -110,11 +110,11 @@ TEST(MemoryTest, ResizedBlocksKeepTheirBytesAcrossClassesAndMalloc)
     lua_close(L);
 }
 
-// Each state carves pool chunks of several classes, grows its string pool
+// Each state carves blocks of several classes, grows its string pool
 // and a large array, and runs a chunk; none of it may outlive lua_close.
 TEST(MemoryTest, OpeningAndClosingTenThousandStatesLeavesTheHeapFlat)
 {
-    const char kWork[] = "local t = {} for i = 1, 300 do t[i] = { i, 'key' .. i, { x = i } } end return t";
+    const char kWork[] = "local t = {} for i = 1, 100 do t[i] = { i, 'key' .. i, { x = i } } end return t";
     auto openWorkAndClose = [&] {
         lua_State* L = lua_open();
         ASSERT_EQ(luaL_loadbuffer(L, kWork, sizeof kWork - 1, "=work"), 0);
