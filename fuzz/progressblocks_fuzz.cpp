@@ -5,6 +5,8 @@
 // of every location at indexes in and past the blocks: nothing may read
 // outside a block or crash.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "foundation/prefs.h"
 #include "fuzz/fuzzgame.h"
@@ -21,16 +23,29 @@ const char* const kLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka"
 // The quest record's size and one past it.
 constexpr int kQuestIndexes = 61;
 
+// Made once per process: an item is a whole sprite, too costly to make for
+// every index of every input.
+const std::vector<std::shared_ptr<VQuestItem>>& QuestItems() {
+    static const std::vector<std::shared_ptr<VQuestItem>> items = [] {
+        std::vector<std::shared_ptr<VQuestItem>> made;
+        for (int index = 0; index < kQuestIndexes; ++index) made.push_back(VQuestItem::Create("story_fuzz", index));
+        return made;
+    }();
+    return items;
+}
+
 // A stored byte is the item's signed state; past the stored bytes the item
-// keeps its new state, open.
+// keeps the state it was given, open as a new item's.
 void CheckQuestStates(const uint8_t* data, int length) {
+    constexpr int kOpen = 1;
     std::shared_ptr<VPlotManager> plots = VPlotManager::Get();
     for (const char* location : kLocations) {
         plots->Clear();
         for (int index = 0; index < kQuestIndexes; ++index) {
-            std::shared_ptr<VQuestItem> item = VQuestItem::Create("story_fuzz", index);
+            const std::shared_ptr<VQuestItem>& item = QuestItems()[index];
+            item->SetState(kOpen);
             item->LoadState(location);
-            int expected = index < length ? static_cast<int8_t>(data[index]) : 1;
+            int expected = index < length ? static_cast<int8_t>(data[index]) : kOpen;
             FuzzCheck(item->GetState() == expected);
         }
     }

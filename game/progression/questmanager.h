@@ -29,8 +29,9 @@ public:
     // Checks and rewards the active quests, saves their states, and returns
     // their result lines.
     TString FinishLevel();
-    // The result lines of the last finished level.
-    const TString& GetStatusText() const { return mResultText; }
+    // The result lines of the last finished level; a copy, since the next
+    // level replaces them.
+    TString GetStatusText() const { return mResultText; }
     // In slot order.
     std::vector<std::shared_ptr<VQuest>> GetActiveQuests() const { return mActive; }
     void Clear();

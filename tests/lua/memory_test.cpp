@@ -1,12 +1,19 @@
 // The interpreter's memory: small blocks from the size-class pool, large ones
 // from malloc, contents kept when a block moves between the two, and the
-// count of bytes in use.
+// count of bytes in use; a closed state gives back all it took.
 #include "lua/blockpool.h"
+#include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "lua/memory.h"
 #include "lua/state.h"
 
 #include <gtest/gtest.h>
+
+#if defined(BLOCKPOOL_ASAN)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +24,17 @@
 using namespace script;
 
 namespace {
+
+// What the process's C heap holds for its callers.
+size_t heapBytesInUse()
+{
+#if defined(BLOCKPOOL_ASAN)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 TEST(BlockPoolTest, BlocksAreAlignedApartAndReusedByClass)
 {
@@ -90,6 +108,28 @@ TEST(MemoryTest, ResizedBlocksKeepTheirBytesAcrossClassesAndMalloc)
     freeMemory(L, block, sizes[std::size(sizes) - 1]);
     EXPECT_EQ(L->shared->bytesInUse, before);
     lua_close(L);
+}
+
+// Each state carves blocks of several classes, grows its string pool
+// and a large array, and runs a chunk; none of it may outlive lua_close.
+TEST(MemoryTest, OpeningAndClosingTenThousandStatesLeavesTheHeapFlat)
+{
+    const char kWork[] = "local t = {} for i = 1, 100 do t[i] = { i, 'key' .. i, { x = i } } end return t";
+    auto openWorkAndClose = [&] {
+        lua_State* L = lua_open();
+        ASSERT_EQ(luaL_loadbuffer(L, kWork, sizeof kWork - 1, "=work"), 0);
+        ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+        ASSERT_TRUE(lua_istable(L, -1));
+        lua_close(L);
+    };
+    // The first rounds may make what the C and C++ runtimes keep for good.
+    for (int round = 0; round < 100; ++round)
+        openWorkAndClose();
+    const size_t before = heapBytesInUse();
+    for (int round = 100; round < 10000; ++round)
+        openWorkAndClose();
+    // Less than a byte for each state.
+    EXPECT_LT(heapBytesInUse(), before + 9900);
 }
 
 }  // namespace

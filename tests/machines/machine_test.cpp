@@ -94,7 +94,8 @@ TEST_F(MachineTest, EveryKindGetsItsClassAndTheOthersAPlainMachine) {
         int kind = c.kind;
         std::shared_ptr<VMachine> machine = VMachine::Create(kind);
         ASSERT_NE(machine, nullptr) << kind;
-        EXPECT_EQ(typeid(*machine), c.type) << kind;
+        const VMachine& made = *machine;
+        EXPECT_EQ(typeid(made), c.type) << kind;
         EXPECT_EQ(machine->GetSpriteLayer(), 7);
         EXPECT_TRUE(machine->IsClickable());
     }

@@ -216,7 +216,8 @@ TEST_F(StationTest, TheBinShelfAndBeltHaveTheirClassesEveryOtherKindIsAPlainStat
         int kind = c.kind;
         std::shared_ptr<VStation> station = VStation::Create(3, kind);
         ASSERT_NE(station, nullptr) << kind;
-        EXPECT_EQ(typeid(*station), c.type) << kind;
+        const VStation& made = *station;
+        EXPECT_EQ(typeid(made), c.type) << kind;
         EXPECT_EQ(station->GetKind(), kind);
         EXPECT_STREQ(station->GetName().c_str(), "station03");
     }

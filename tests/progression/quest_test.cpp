@@ -102,6 +102,19 @@ TEST_F(QuestTest, AWorthGoalCountsUpFailsAndIsActiveAgainInTheNextLevel) {
     EXPECT_STREQ(Quest("worth").GetProgressText().c_str(), "600 / 500 units");
 }
 
+// The end dialog keeps the text it was given while the next level starts
+// and ends.
+TEST_F(QuestTest, AStatusTextOnceGivenOutlivesTheNextLevel) {
+    Begin();
+    PlayLevel(1);
+    const TString firstEnd = Quests().FinishLevel();
+    const TString& shown = Quests().GetStatusText();
+    PlayLevel(2);
+    Values().SetValue("current_worth", 600, false);
+    EXPECT_STRNE(Quests().FinishLevel().c_str(), firstEnd.c_str());
+    EXPECT_STREQ(shown.c_str(), firstEnd.c_str());
+}
+
 // What the board shows during the level is what the level's end decides:
 // the worth counts the takings of the level, which a pass banks after the
 // quests are checked.

@@ -15,7 +15,6 @@ constexpr int kMapHeight = 600;
 constexpr int kBadgeSize = 56;
 constexpr int kBadgeFrames = 4;
 constexpr int kGlobeSize = 38;
-constexpr float kPi = 3.14159265f;
 
 // Where scripts/worldmap.lua puts the six pins, in story order.
 const Point kLocations[] = {{140, 420}, {250, 190}, {410, 400}, {540, 150}, {640, 410}, {700, 260}};
