@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <poll.h>
+
 #include <cstring>
 
 #include "platform/display/glattributes.h"
@@ -167,10 +169,14 @@ NativeEvent SdlWindow::Translate(const SDL_Event& event, uint32_t windowId, SDL_
 
 // Only a window system whose connection can be watched ends the wait on
 // input; elsewhere (the offscreen driver) SDL would poll every millisecond.
+// The wait watches the X connection itself: SDL's own wait wakes itself by
+// sending events to the window, which fails once the window is lost.
 bool SdlWindow::WaitForEvent(uint32_t milliseconds) {
-    const char* driver = mVideoStarted ? SDL_GetCurrentVideoDriver() : nullptr;
-    if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) return false;
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds));
+    if (!mOnX11 || IsX11ConnectionLost()) return false;
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+    pollfd connection{mX11Connection, POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(milliseconds));
     return true;
 }
 
@@ -201,6 +207,7 @@ void SdlWindow::WatchWindowSystem() {
     InstallX11ErrorHandlers(info.info.x11.display);
     mOnX11 = true;
     mX11Window = info.info.x11.window;
+    mX11Connection = ConnectionNumber(info.info.x11.display);
     // A window destroyed from outside shows only in the window system's own
     // events while no frame is drawn.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);

@@ -63,6 +63,7 @@ private:
     bool mFocusLost = false;
     bool mOnX11 = false;
     unsigned long mX11Window = 0;
+    int mX11Connection = -1;
     std::string mLastError;
 };
 
