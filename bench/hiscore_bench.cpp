@@ -17,7 +17,7 @@
 #include "core/windows/windowmanager.h"
 #include "foundation/settings.h"
 #include "foundation/virtualfiles.h"
-#include "game/progression/hiscore.h"
+#include "game/progression/hiscores/hiscore.h"
 #include "game/shell/game.h"
 #include "online/qmhiscores.h"
 #include "platform/display/recordingdevice.h"

@@ -23,7 +23,7 @@
 #include "game/level/levelmanager.h"
 #include "game/level/upgrademanager.h"
 #include "game/machines/station.h"
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/shell/gameassetmanager.h"
 #include "game/shell/valuemanager.h"
 #include "game/shop/shophud.h"

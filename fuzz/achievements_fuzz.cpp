@@ -8,8 +8,8 @@
 
 #include "foundation/xmlnode.h"
 #include "fuzz/fuzzgame.h"
-#include "game/progression/achievement.h"
-#include "game/progression/achievementmanager.h"
+#include "game/progression/achievements/achievement.h"
+#include "game/progression/achievements/achievementmanager.h"
 #include "game/shell/block.h"
 #include "game/shell/valuemanager.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "game/progression/compare.h"
+#include "game/progression/quests/compare.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "foundation/prefs.h"
 #include "fuzz/fuzzgame.h"
-#include "game/progression/achievement.h"
-#include "game/progression/achievementmanager.h"
-#include "game/progression/plotmanager.h"
-#include "game/progression/questitem.h"
+#include "game/progression/achievements/achievement.h"
+#include "game/progression/achievements/achievementmanager.h"
+#include "game/progression/story/plotmanager.h"
+#include "game/progression/story/questitem.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "game/floor/zonecontroller.h"
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"
 #include "game/utilities/gamerandom.h"

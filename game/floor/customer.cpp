@@ -18,7 +18,7 @@
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
 #include "game/objects/objectdescription.h"
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/shell/gamesoundmanager.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"

@@ -13,7 +13,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/machines/machineparts.h"
 #include "game/machines/zeppelin.h"
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"
 #include "game/shop/shopwindow.h"

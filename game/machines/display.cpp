@@ -7,7 +7,7 @@
 #include "game/chocolates/chocolatevendor.h"
 #include "game/floor/player.h"
 #include "game/level/upgrademanager.h"
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/hoverglow.h"
 #include "game/sprites/spritemanager.h"

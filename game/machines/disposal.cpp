@@ -4,7 +4,7 @@
 #include "game/chocolates/chocolate.h"
 #include "game/floor/player.h"
 #include "game/machines/machineparts.h"
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/shell/valuemanager.h"
 
 namespace {

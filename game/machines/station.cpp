@@ -14,7 +14,7 @@
 #include "game/machines/machine.h"
 #include "game/objects/objectdescription.h"
 #include "game/objects/suspendabletutorial.h"
-#include "game/progression/tutorial.h"
+#include "game/progression/tutorials/tutorial.h"
 #include "game/shell/luastyle.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/hoverglow.h"

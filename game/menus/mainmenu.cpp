@@ -5,7 +5,7 @@
 #include "core/windows/platformlink.h"
 #include "foundation/file.h"
 #include "foundation/stringtable.h"
-#include "game/progression/achievementmanager.h"
+#include "game/progression/achievements/achievementmanager.h"
 #include "game/shell/game.h"
 #include "game/shell/gamesoundmanager.h"
 #include "game/widgets/widgetclass.h"

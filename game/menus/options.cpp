@@ -4,7 +4,7 @@
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowspider.h"
 #include "foundation/prefs.h"
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/shell/game.h"
 #include "game/shell/gamesoundmanager.h"
 #include "game/widgets/widgetclass.h"

@@ -1,6 +1,6 @@
 #include "game/objects/suspendabletutorial.h"
 
-#include "game/progression/tutorial.h"
+#include "game/progression/tutorials/tutorial.h"
 #include "game/sprites/sprite.h"
 
 void VTutorialListener::AdvanceOn(const std::shared_ptr<VSprite>& object, int value) {

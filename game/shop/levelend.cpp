@@ -4,9 +4,9 @@
 
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
-#include "game/progression/achievementmanager.h"
-#include "game/progression/plotmanager.h"
-#include "game/progression/questmanager.h"
+#include "game/progression/achievements/achievementmanager.h"
+#include "game/progression/story/plotmanager.h"
+#include "game/progression/quests/questmanager.h"
 #include "game/shell/game.h"
 #include "game/shell/valuemanager.h"
 #include "game/texts/timer.h"

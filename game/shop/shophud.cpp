@@ -5,7 +5,7 @@
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
 #include "game/menus/layeredwindow.h"
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/shell/game.h"
 #include "game/shell/valuemanager.h"
 #include "game/shop/shopwindow.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/floor/floortesting.h"
-#include "tests/progression/runningtutorial.h"
+#include "tests/progression/tutorials/runningtutorial.h"
 
 namespace {
 

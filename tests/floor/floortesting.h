@@ -8,7 +8,7 @@
 
 #include "core/windows/windowstyle.h"
 #include "game/floor/zonecontroller.h"
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/shell/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"

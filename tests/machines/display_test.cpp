@@ -10,7 +10,7 @@
 
 #include "game/sprites/spritemanager.h"
 #include "tests/machines/specialstationtesting.h"
-#include "tests/progression/runningtutorial.h"
+#include "tests/progression/tutorials/runningtutorial.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "game/shell/valuemanager.h"
 #include "tests/machines/specialstationtesting.h"
-#include "tests/progression/runningtutorial.h"
+#include "tests/progression/tutorials/runningtutorial.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/objects/suspendabletutorial.h"
-#include "game/progression/tutorial.h"
+#include "game/progression/tutorials/tutorial.h"
 
 class FakeTutorial : public VTutorial {
 public:

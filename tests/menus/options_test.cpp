@@ -1,7 +1,7 @@
 #include "game/menus/options.h"
 
 #include "core/app/message.h"
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "graphics/texture.h"
 #include "widgets/button.h"
 #include "widgets/image.h"

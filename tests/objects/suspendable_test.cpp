@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/objects/suspendabletutorial.h"
-#include "game/progression/tutorial.h"
+#include "game/progression/tutorials/tutorial.h"
 #include "tests/objects/objecttesting.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/readfile.h"
-#include "tests/progression/questtesting.h"
+#include "tests/progression/quests/questtesting.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "foundation/readfile.h"
 #include "foundation/stringtable.h"
 #include "game/level/upgrademanager.h"
-#include "game/progression/plotresponse.h"
-#include "game/progression/questitem.h"
+#include "game/progression/story/plotresponse.h"
+#include "game/progression/story/questitem.h"
 #include "game/utilities/localised.h"
-#include "tests/progression/plottesting.h"
+#include "tests/progression/story/plottesting.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
-#include "game/progression/questmanager.h"
-#include "game/progression/questwindow.h"
+#include "game/progression/quests/questmanager.h"
+#include "game/progression/quests/questwindow.h"
 #include "tests/shop/leveltesting.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "game/level/levelmanager.h"
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/sprites/spritemanager.h"
-#include "tests/progression/runningtutorial.h"
+#include "tests/progression/tutorials/runningtutorial.h"
 #include "tests/shop/leveltesting.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/level/level.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
-#include "game/progression/upgradetab.h"
+#include "game/progression/upgradeshop/upgradetab.h"
 #include "game/shell/game.h"
 #include "game/shell/valuemanager.h"
 #include "game/shop/register.h"

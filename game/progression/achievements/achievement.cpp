@@ -1,9 +1,9 @@
-#include "game/progression/achievement.h"
+#include "game/progression/achievements/achievement.h"
 
 #include "foundation/xmlnode.h"
 #include "game/level/datafile.h"
 #include "game/objects/objectdescription.h"
-#include "game/progression/compare.h"
+#include "game/progression/quests/compare.h"
 #include "game/shell/block.h"
 #include "game/shell/game.h"
 

@@ -1,4 +1,4 @@
-#include "game/progression/achievementmanager.h"
+#include "game/progression/achievements/achievementmanager.h"
 
 #include "core/app/gamestate.h"
 #include "core/windows/windowmanager.h"
@@ -6,8 +6,8 @@
 #include "foundation/xmlescape.h"
 #include "foundation/xmlnode.h"
 #include "game/objects/objectdescription.h"
-#include "game/progression/achievement.h"
-#include "game/progression/rewardnotify.h"
+#include "game/progression/achievements/achievement.h"
+#include "game/progression/achievements/rewardnotify.h"
 #include "game/shell/valuemanager.h"
 
 namespace {

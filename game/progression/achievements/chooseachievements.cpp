@@ -1,10 +1,10 @@
-#include "game/progression/chooseachievements.h"
+#include "game/progression/achievements/chooseachievements.h"
 
 #include "core/app/message.h"
 #include "core/windows/windowstyle.h"
 #include "game/objects/spritebutton.h"
-#include "game/progression/achievement.h"
-#include "game/progression/achievementmanager.h"
+#include "game/progression/achievements/achievement.h"
+#include "game/progression/achievements/achievementmanager.h"
 #include "game/shell/luastyle.h"
 #include "game/widgets/scrollable.h"
 #include "game/widgets/widgetclass.h"

@@ -1,9 +1,9 @@
-#include "game/progression/reward.h"
+#include "game/progression/achievements/reward.h"
 
 #include "core/scripting/luaobject.h"
 #include "game/objects/tiledobject.h"
-#include "game/progression/achievement.h"
-#include "game/progression/achievementmanager.h"
+#include "game/progression/achievements/achievement.h"
+#include "game/progression/achievements/achievementmanager.h"
 #include "game/shell/luastyle.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/hoverglow.h"

@@ -1,4 +1,4 @@
-#include "game/progression/rewardnotify.h"
+#include "game/progression/achievements/rewardnotify.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "core/windows/windowstyle.h"
 #include "foundation/clock.h"
 #include "game/objects/tiledobject.h"
-#include "game/progression/achievement.h"
-#include "game/progression/achievementmanager.h"
+#include "game/progression/achievements/achievement.h"
+#include "game/progression/achievements/achievementmanager.h"
 #include "game/shell/luastyle.h"
 #include "game/sprites/textsprite.h"
 #include "game/utilities/localised.h"

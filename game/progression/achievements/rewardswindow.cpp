@@ -1,9 +1,9 @@
-#include "game/progression/rewardswindow.h"
+#include "game/progression/achievements/rewardswindow.h"
 
 #include "core/scripting/luaobject.h"
 #include "core/windows/windowstyle.h"
 #include "game/objects/objectdescription.h"
-#include "game/progression/reward.h"
+#include "game/progression/achievements/reward.h"
 #include "game/shell/luastyle.h"
 #include "game/sprites/spritemove.h"
 #include "game/widgets/widgetclass.h"

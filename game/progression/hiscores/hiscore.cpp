@@ -1,4 +1,4 @@
-#include "game/progression/hiscore.h"
+#include "game/progression/hiscores/hiscore.h"
 
 #include <filesystem>
 
@@ -11,7 +11,7 @@
 #include "foundation/stringtable.h"
 #include "foundation/virtualfiles.h"
 #include "game/utilities/findchild.h"
-#include "game/progression/hiscoresubmit.h"
+#include "game/progression/hiscores/hiscoresubmit.h"
 #include "game/shell/game.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/text/markup.h"

@@ -1,9 +1,9 @@
-#include "game/progression/hiscoresubmit.h"
+#include "game/progression/hiscores/hiscoresubmit.h"
 
 #include "core/app/message.h"
 #include "core/windows/windowmanager.h"
 #include "game/utilities/findchild.h"
-#include "game/progression/hiscore.h"
+#include "game/progression/hiscores/hiscore.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/text/markup.h"
 #include "online/qmhiscores.h"

@@ -1,4 +1,4 @@
-#include "game/progression/compare.h"
+#include "game/progression/quests/compare.h"
 
 namespace {
 

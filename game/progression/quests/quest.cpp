@@ -1,11 +1,11 @@
-#include "game/progression/quest.h"
+#include "game/progression/quests/quest.h"
 
 
 #include "core/scripting/luaobject.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/objects/objectdescription.h"
-#include "game/progression/compare.h"
+#include "game/progression/quests/compare.h"
 #include "game/shell/block.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"

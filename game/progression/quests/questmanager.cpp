@@ -1,4 +1,4 @@
-#include "game/progression/questmanager.h"
+#include "game/progression/quests/questmanager.h"
 
 #include <algorithm>
 #include <string>
@@ -9,7 +9,7 @@
 #include "foundation/readfile.h"
 #include "game/level/upgrademanager.h"
 #include "game/objects/objectdescription.h"
-#include "game/progression/quest.h"
+#include "game/progression/quests/quest.h"
 #include "game/shell/block.h"
 #include "game/shell/luastyle.h"
 #include "lua/lauxlib.h"

@@ -1,12 +1,12 @@
-#include "game/progression/questwindow.h"
+#include "game/progression/quests/questwindow.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "core/scripting/luaobject.h"
 #include "core/windows/windowstyle.h"
-#include "game/progression/quest.h"
-#include "game/progression/questmanager.h"
+#include "game/progression/quests/quest.h"
+#include "game/progression/quests/questmanager.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/text/markup.h"
 #include "lua/numbercast.h"

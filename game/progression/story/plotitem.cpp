@@ -1,7 +1,7 @@
-#include "game/progression/plotitem.h"
+#include "game/progression/story/plotitem.h"
 
 #include "game/objects/objectdescription.h"
-#include "game/progression/plotstep.h"
+#include "game/progression/story/plotstep.h"
 #include "game/shell/block.h"
 #include "game/shell/game.h"
 #include "game/shell/luastyle.h"

@@ -1,4 +1,4 @@
-#include "game/progression/plotmanager.h"
+#include "game/progression/story/plotmanager.h"
 
 #include <algorithm>
 
@@ -9,9 +9,9 @@
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
 #include "game/objects/objectdescription.h"
-#include "game/progression/plotitem.h"
-#include "game/progression/plotwindow.h"
-#include "game/progression/questitem.h"
+#include "game/progression/story/plotitem.h"
+#include "game/progression/story/plotwindow.h"
+#include "game/progression/story/questitem.h"
 #include "game/shell/block.h"
 #include "game/shell/game.h"
 #include "game/shell/luastyle.h"

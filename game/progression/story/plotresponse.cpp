@@ -1,8 +1,8 @@
-#include "game/progression/plotresponse.h"
+#include "game/progression/story/plotresponse.h"
 
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
-#include "game/progression/plotstep.h"
+#include "game/progression/story/plotstep.h"
 #include "game/shell/luastyle.h"
 #include "game/utilities/localised.h"
 

@@ -1,9 +1,9 @@
-#include "game/progression/plotstep.h"
+#include "game/progression/story/plotstep.h"
 
 #include "foundation/debuglog.h"
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
-#include "game/progression/plotresponse.h"
+#include "game/progression/story/plotresponse.h"
 #include "game/shell/luastyle.h"
 #include "game/sprites/alphaeffect.h"
 

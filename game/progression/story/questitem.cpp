@@ -1,10 +1,10 @@
-#include "game/progression/questitem.h"
+#include "game/progression/story/questitem.h"
 
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/objects/objectdescription.h"
-#include "game/progression/compare.h"
-#include "game/progression/plotmanager.h"
+#include "game/progression/quests/compare.h"
+#include "game/progression/story/plotmanager.h"
 #include "game/shell/block.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "game/progression/plotitem.h"
+#include "game/progression/story/plotitem.h"
 
 class VBinaryBlock;
 

@@ -1,4 +1,4 @@
-#include "game/progression/tutorial.h"
+#include "game/progression/tutorials/tutorial.h"
 
 #include <utility>
 #include <vector>
@@ -9,9 +9,9 @@
 #include "foundation/debuglog.h"
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
-#include "game/progression/tutorialmanager.h"
-#include "game/progression/tutorialspider.h"
-#include "game/progression/tutorialstep.h"
+#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialspider.h"
+#include "game/progression/tutorials/tutorialstep.h"
 #include "game/shell/block.h"
 #include "game/shell/blockstore.h"
 #include "game/shell/game.h"

@@ -1,4 +1,4 @@
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 
 #include "core/app/gamestate.h"
 #include "core/scripting/luaobject.h"
@@ -7,8 +7,8 @@
 #include "foundation/debuglog.h"
 #include "game/level/level.h"
 #include "game/objects/objectdescription.h"
-#include "game/progression/tutorial.h"
-#include "game/progression/tutorialwindow.h"
+#include "game/progression/tutorials/tutorial.h"
+#include "game/progression/tutorials/tutorialwindow.h"
 #include "game/shell/blockstore.h"
 #include "game/shell/game.h"
 #include "game/shell/luastyle.h"

@@ -1,11 +1,11 @@
-#include "game/progression/tutorialspider.h"
+#include "game/progression/tutorials/tutorialspider.h"
 
 #include "game/objects/spritebutton.h"
 #include "game/objects/suspendabletutorial.h"
-#include "game/progression/gloweffect.h"
-#include "game/progression/tutorial.h"
-#include "game/progression/tutorialmanager.h"
-#include "game/progression/tutorialstep.h"
+#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/progression/tutorials/tutorial.h"
+#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialstep.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/tinteffect.h"
 

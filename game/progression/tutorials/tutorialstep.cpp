@@ -1,10 +1,10 @@
-#include "game/progression/tutorialstep.h"
+#include "game/progression/tutorials/tutorialstep.h"
 
 #include "core/scripting/luaobject.h"
 #include "foundation/clock.h"
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/shell/luastyle.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/spritemanager.h"

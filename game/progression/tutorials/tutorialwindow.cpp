@@ -1,9 +1,9 @@
-#include "game/progression/tutorialwindow.h"
+#include "game/progression/tutorials/tutorialwindow.h"
 
 #include "core/windows/windowmanager.h"
-#include "game/progression/tutorial.h"
-#include "game/progression/tutorialmanager.h"
-#include "game/progression/tutorialstep.h"
+#include "game/progression/tutorials/tutorial.h"
+#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialstep.h"
 #include "game/sprites/alphaeffect.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/progression/gloweffect.h"
+#include "game/progression/upgradeshop/gloweffect.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/progression/upgradelist.h"
+#include "game/progression/upgradeshop/upgradelist.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include "foundation/debuglog.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
-#include "game/progression/upgradeselect.h"
-#include "game/progression/upgradetab.h"
+#include "game/progression/upgradeshop/upgradeselect.h"
+#include "game/progression/upgradeshop/upgradetab.h"
 #include "game/widgets/widgetclass.h"
 #include "widgets/image.h"
 #include "widgets/slider.h"

@@ -1,6 +1,6 @@
-#include "game/progression/upgradeselect.h"
+#include "game/progression/upgradeshop/upgradeselect.h"
 
-#include "game/progression/gloweffect.h"
+#include "game/progression/upgradeshop/gloweffect.h"
 #include "game/sprites/sprite.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/progression/upgradetab.h"
+#include "game/progression/upgradeshop/upgradetab.h"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@
 #include "game/level/levelmanager.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
-#include "game/progression/upgradeselect.h"
+#include "game/progression/upgradeshop/upgradeselect.h"
 #include "game/shell/game.h"
 #include "game/shell/gamesoundmanager.h"
 #include "game/shell/valuemanager.h"

@@ -1,4 +1,4 @@
-#include "game/progression/pushpin.h"
+#include "game/progression/worldmap/pushpin.h"
 
 #include "core/scripting/luaobject.h"
 #include "foundation/debuglog.h"
@@ -6,7 +6,7 @@
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
 #include "game/objects/tiledobject.h"
-#include "game/progression/gloweffect.h"
+#include "game/progression/upgradeshop/gloweffect.h"
 #include "game/shell/game.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"

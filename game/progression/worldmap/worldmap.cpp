@@ -1,4 +1,4 @@
-#include "game/progression/worldmap.h"
+#include "game/progression/worldmap/worldmap.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,8 +12,8 @@
 #include "foundation/debuglog.h"
 #include "game/level/levelmanager.h"
 #include "game/objects/objectdescription.h"
-#include "game/progression/gloweffect.h"
-#include "game/progression/pushpin.h"
+#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/progression/worldmap/pushpin.h"
 #include "game/shell/game.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"

@@ -1,16 +1,16 @@
-#include "game/progression/achievement.h"
+#include "game/progression/achievements/achievement.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/app/gamestate.h"
-#include "game/progression/achievementmanager.h"
-#include "game/progression/compare.h"
+#include "game/progression/achievements/achievementmanager.h"
+#include "game/progression/quests/compare.h"
 #include "game/shell/block.h"
 #include "game/shell/game.h"
 #include "game/shell/valuemanager.h"
-#include "tests/progression/achievementtesting.h"
+#include "tests/progression/achievements/achievementtesting.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "game/progression/achievement.h"
-#include "game/progression/achievementmanager.h"
-#include "game/progression/rewardnotify.h"
-#include "game/progression/rewardswindow.h"
+#include "game/progression/achievements/achievement.h"
+#include "game/progression/achievements/achievementmanager.h"
+#include "game/progression/achievements/rewardnotify.h"
+#include "game/progression/achievements/rewardswindow.h"
 #include "tests/progression/progressiontesting.h"
 
 // Two categories and one achievement outside any; "long" comes twice.

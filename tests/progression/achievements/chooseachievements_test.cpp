@@ -1,4 +1,4 @@
-#include "game/progression/chooseachievements.h"
+#include "game/progression/achievements/chooseachievements.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "core/app/message.h"
 #include "game/objects/spritebutton.h"
 #include "game/sprites/spritemanager.h"
-#include "tests/progression/achievementtesting.h"
+#include "tests/progression/achievements/achievementtesting.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/progression/rewardnotify.h"
+#include "game/progression/achievements/rewardnotify.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/objects/tiledobject.h"
-#include "game/progression/achievementmanager.h"
-#include "tests/progression/achievementtesting.h"
+#include "game/progression/achievements/achievementmanager.h"
+#include "tests/progression/achievements/achievementtesting.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "game/progression/rewardswindow.h"
+#include "game/progression/achievements/rewardswindow.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/objects/tiledobject.h"
-#include "game/progression/reward.h"
+#include "game/progression/achievements/reward.h"
 #include "game/sprites/spritemove.h"
 #include "game/sprites/textsprite.h"
-#include "tests/progression/achievementtesting.h"
+#include "tests/progression/achievements/achievementtesting.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "foundation/settings.h"
 #include "foundation/virtualfiles.h"
 #include "platform/os/launch.h"
-#include "tests/progression/hiscoretesting.h"
+#include "tests/progression/hiscores/hiscoretesting.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/app/platformevent.h"
 #include "core/windows/windowmanager.h"
-#include "tests/progression/hiscoretesting.h"
+#include "tests/progression/hiscores/hiscoretesting.h"
 #include "widgets/textedit.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/app/message.h"
-#include "game/progression/hiscore.h"
-#include "game/progression/hiscoresubmit.h"
+#include "game/progression/hiscores/hiscore.h"
+#include "game/progression/hiscores/hiscoresubmit.h"
 #include "online/qmhiscores.h"
 #include "platform/os/library.h"
 #include "tests/menus/menutesting.h"

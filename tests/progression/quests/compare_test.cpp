@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/progression/compare.h"
+#include "game/progression/quests/compare.h"
 
 namespace {
 

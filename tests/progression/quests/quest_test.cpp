@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/progression/questtesting.h"
+#include "tests/progression/quests/questtesting.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "game/level/level.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
-#include "game/progression/quest.h"
-#include "game/progression/questmanager.h"
+#include "game/progression/quests/quest.h"
+#include "game/progression/quests/questmanager.h"
 #include "game/shell/valuemanager.h"
 #include "tests/level/leveltesting.h"
 

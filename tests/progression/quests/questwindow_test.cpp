@@ -1,7 +1,7 @@
 // The quest window: its two columns of coloured lines with or without an
 // outline, the colour texts, when it shows, the background under the last
 // line, and the rebuilds every 300 ms while it shows.
-#include "game/progression/questwindow.h"
+#include "game/progression/quests/questwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "core/windows/windowanim.h"
 #include "core/windows/windowstyle.h"
 #include "widgets/text.h"
-#include "tests/progression/questtesting.h"
+#include "tests/progression/quests/questtesting.h"
 
 namespace {
 

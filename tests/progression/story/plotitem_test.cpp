@@ -1,11 +1,11 @@
-#include "game/progression/plotitem.h"
+#include "game/progression/story/plotitem.h"
 
 #include <gtest/gtest.h>
 
-#include "game/progression/plotresponse.h"
-#include "game/progression/plotstep.h"
+#include "game/progression/story/plotresponse.h"
+#include "game/progression/story/plotstep.h"
 #include "game/sprites/spritewindow.h"
-#include "tests/progression/plottesting.h"
+#include "tests/progression/story/plottesting.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "game/progression/plotmanager.h"
+#include "game/progression/story/plotmanager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/progression/plottesting.h"
+#include "tests/progression/story/plottesting.h"
 
 namespace {
 

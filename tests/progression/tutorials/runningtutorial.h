@@ -10,8 +10,8 @@
 #include "core/scripting/script.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
-#include "game/progression/tutorial.h"
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorial.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/shell/luastyle.h"
 #include "tests/support/headlessservices.h"
 

@@ -1,13 +1,13 @@
 // A tutorial: its description, its saved progress, when it may start, how
 // it runs its steps, its button presses and its click test.
-#include "game/progression/tutorial.h"
+#include "game/progression/tutorials/tutorial.h"
 
 #include <gtest/gtest.h>
 
 #include "core/app/message.h"
 #include "game/objects/spritebutton.h"
-#include "game/progression/tutorialstep.h"
-#include "tests/progression/tutorialtesting.h"
+#include "game/progression/tutorials/tutorialstep.h"
+#include "tests/progression/tutorials/tutorialtesting.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The tutorial manager: loading, finding, the option, triggers and requests
 // that start a tutorial, its window's life, and what it reports.
-#include "game/progression/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "game/level/level.h"
 #include "game/shell/game.h"
 #include "game/shop/shopwindow.h"
-#include "tests/progression/tutorialtesting.h"
+#include "tests/progression/tutorials/tutorialtesting.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The highlighter: the level dims behind a step, the step's objects stay
 // bright and darken again after it, input opens only to the step's input
 // objects, which glow, and the tutorial's listener hears its trigger objects.
-#include "game/progression/tutorialspider.h"
+#include "game/progression/tutorials/tutorialspider.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "game/objects/spritebutton.h"
 #include "game/objects/suspendabletutorial.h"
-#include "game/progression/gloweffect.h"
+#include "game/progression/upgradeshop/gloweffect.h"
 #include "game/sprites/tinteffect.h"
-#include "tests/progression/tutorialtesting.h"
+#include "tests/progression/tutorials/tutorialtesting.h"
 
 namespace {
 

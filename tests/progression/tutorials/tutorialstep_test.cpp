@@ -1,13 +1,13 @@
 // Tutorial steps: their names and trigger values, the panel and its button,
 // how they begin and end, and what moves a running tutorial from one step
 // to the next (clicks, durations, delays, the dismiss button).
-#include "game/progression/tutorialstep.h"
+#include "game/progression/tutorials/tutorialstep.h"
 
 #include <gtest/gtest.h>
 
 #include "game/objects/spritebutton.h"
 #include "game/sprites/textsprite.h"
-#include "tests/progression/tutorialtesting.h"
+#include "tests/progression/tutorials/tutorialtesting.h"
 
 namespace {
 

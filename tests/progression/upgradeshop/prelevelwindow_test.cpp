@@ -1,16 +1,16 @@
 // The pre-level shop: its toggles at set-up and as the list empties, the
 // messages and keys it answers, the glow of a preview on the scene, "Close",
 // and the level's scene drawn inside it.
-#include "game/progression/prelevelwindow.h"
+#include "game/progression/upgradeshop/prelevelwindow.h"
 
 #include <gtest/gtest.h>
 
-#include "game/progression/gloweffect.h"
-#include "game/progression/upgradeselect.h"
+#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/progression/upgradeshop/upgradeselect.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "graphics/render/renderer.h"
-#include "tests/progression/upgradeshoptesting.h"
+#include "tests/progression/upgradeshop/upgradeshoptesting.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The shop's tabs and their list: what a tab shows for its upgrade's state
 // and the money, hovering and previews, buying, and the list's order, its
 // buy-all and the bought tabs leaving.
-#include "game/progression/upgradelist.h"
+#include "game/progression/upgradeshop/upgradelist.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/app/platformevent.h"
-#include "game/progression/upgradeselect.h"
-#include "tests/progression/upgradeshoptesting.h"
+#include "game/progression/upgradeshop/upgradeselect.h"
+#include "tests/progression/upgradeshop/upgradeshoptesting.h"
 
 namespace {
 

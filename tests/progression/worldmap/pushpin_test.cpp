@@ -1,15 +1,15 @@
-#include "game/progression/pushpin.h"
+#include "game/progression/worldmap/pushpin.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/objects/tiledobject.h"
-#include "game/progression/gloweffect.h"
+#include "game/progression/upgradeshop/gloweffect.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/hoverglow.h"
 #include "game/sprites/textsprite.h"
-#include "tests/progression/worldmaptesting.h"
+#include "tests/progression/worldmap/worldmaptesting.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/progression/worldmap.h"
+#include "game/progression/worldmap/worldmap.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 #include "core/app/gamestate.h"
 #include "core/app/message.h"
-#include "game/progression/gloweffect.h"
+#include "game/progression/upgradeshop/gloweffect.h"
 #include "game/sprites/alphaeffect.h"
-#include "tests/progression/worldmaptesting.h"
+#include "tests/progression/worldmap/worldmaptesting.h"
 
 namespace {
 

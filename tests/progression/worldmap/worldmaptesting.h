@@ -8,8 +8,8 @@
 
 #include "game/level/levelmanager.h"
 #include "game/objects/spritebutton.h"
-#include "game/progression/pushpin.h"
-#include "game/progression/worldmap.h"
+#include "game/progression/worldmap/pushpin.h"
+#include "game/progression/worldmap/worldmap.h"
 #include "game/shell/valuemanager.h"
 #include "game/sprites/spritemanager.h"
 #include "tests/progression/progressiontesting.h"
