@@ -453,7 +453,7 @@ void GlDevice::Flush() {
     mDrawnTexture = mBatchTexture;
     GlProgram::Inputs inputs;
     inputs.kind = mBatchKind;
-    inputs.matrix = Multiply(Multiply(mWorld, mView), mProjection);
+    inputs.matrix = WorldViewProjection();
     inputs.viewport = mViewport;
     for (int i = 0; i < 3; ++i) {
         float ambient = Channel(mStates.ambient, 16 - 8 * i);
@@ -495,8 +495,12 @@ Point PixelOf(const Vertex& vertex, VertexKind kind, const Matrix& matrix, const
 
 }  // namespace
 
+Matrix GlDevice::WorldViewProjection() const {
+    return Multiply(Multiply(mWorld, mView), mProjection);
+}
+
 void GlDevice::CountFill(size_t firstIndex) {
-    Matrix matrix = Multiply(Multiply(mWorld, mView), mProjection);
+    Matrix matrix = WorldViewProjection();
     float left = static_cast<float>(mViewport.x), top = static_cast<float>(mViewport.y);
     float right = left + static_cast<float>(mViewport.width), bottom = top + static_cast<float>(mViewport.height);
     auto clamp = [&](Point point) {

@@ -138,6 +138,7 @@ private:
     void ApplyGlStates();
     // Adds the triangles of the batch from firstIndex on to the frame's
     // pixels, a draw over the whole back buffer to its full-screen passes.
+    Matrix WorldViewProjection() const;
     void CountFill(size_t firstIndex);
     // A clear or copy of the rectangle of a surface.
     void CountWrite(const Rect& rect);
