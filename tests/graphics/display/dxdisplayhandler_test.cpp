@@ -13,6 +13,7 @@
 #include "foundation/assetmanager.h"
 #include "foundation/virtualfiles.h"
 #include "graphics/render/renderer.h"
+#include "tests/graphics/renderertesting.h"
 
 namespace {
 
@@ -658,8 +659,8 @@ TEST_F(DxDisplayHandlerTest, AntialiasingHintsReachEachNewDevice) {
 TEST_F(DxDisplayHandlerTest, TexturesBindThroughTheSurfaceSource) {
     Handler().SetDisplay(800, 600, false, false, false, false);
     Handler().SetTextureSurfaceSource([](const TTexture&) { return display::SurfaceId(42); });
-    // Any non-null texture object: the source alone reads it.
-    std::shared_ptr<TTexture> texture(reinterpret_cast<TTexture*>(&mHost), [](TTexture*) {});
+    // Any texture: the source alone reads it.
+    std::shared_ptr<TTexture> texture = StandInTexture(8, 8);
     Handler().SetTexture(texture);
     EXPECT_EQ(mDevice.Count("SetTexture(42)"), 1);
     EXPECT_TRUE(Handler().GetState().textured);
