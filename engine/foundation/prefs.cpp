@@ -345,7 +345,12 @@ TString TPrefs::GetString(int user, const TString& key, const TString& fallback)
 }
 
 int TPrefs::GetInt(int user, const TString& key, int fallback) const {
-    return GetString(user, key, TString::Format("%d", fallback)).ToInt();
+    const TTable* table = FindTable(user);
+    if (!table) {
+        return fallback;
+    }
+    auto found = table->find(key);
+    return found == table->end() ? fallback : TextOf(found->second).ToInt();
 }
 
 int TPrefs::GetData(int user, const TString& key, void* buffer, int size) const {

@@ -84,7 +84,8 @@ void VPlotManager::UpdateItemsForLevel() {
 }
 
 std::shared_ptr<VBinaryBlock> VPlotManager::GetQuestBlock(const TString& location) {
-    TString name = TString(kQuestPrefix) + location;
+    static const TString kPrefix(kQuestPrefix);
+    TString name = kPrefix + location;
     if (!mQuestBlock || mQuestBlock->GetName() != name) {
         mQuestBlock = VBinaryBlock::Create(name, kQuestBlockSize, kOpenState, false);
         mQuestBlock->Load();
