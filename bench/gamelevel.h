@@ -1,0 +1,115 @@
+// A level screen as the game shows it, for benches of its frame: the game
+// started by its own main routine on the build's content (in the window that
+// a first start opens), a player, and the screen of a story level opened over
+// the main menu as the map opens it, its episode continued with Return as a
+// player does. The game's clock is a fake one that each pass moves a frame
+// on, so every pass draws one frame.
+#pragma once
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/app/platformevent.h"
+#include "core/windows/modalwindow.h"
+#include "core/windows/windowmanager.h"
+#include "game/shell/game.h"
+#include "game/startup/gamemain.h"
+#include "graphics/render/renderer.h"
+#include "lua/lauxlib.h"
+#include "lua/lua.h"
+#include "platform/os/timer.h"
+#include "runtime/driver.h"
+#include "runtime/platform.h"
+
+class TGameLevel {
+public:
+    // Game time per pass: one frame.
+    static constexpr uint32_t kPass = 16;
+
+    TGameLevel(TPlatform* platform, os::FakeTimer& timer) : mPlatform(platform), mTimer(timer) {}
+
+    // The level's screen is up and its episode told; false when it is not
+    // there within the game time.
+    bool Open(int level) {
+        if (VGame* game = VGame::Get(); game && game->GetNumUsers() == 0) game->CreateNewUser("Bench");
+        if (!RunUntil([] { return Shown("play"); }, 10000)) return false;
+        std::string open = "SetCurrentLevel(" + std::to_string(level) +
+                           ") local id = PushModal('scripts/loading.lua') "
+                           "if ReadDialog('scripts/loading.lua', id) then DoFitToChildren() end";
+        if (!Run(open)) return false;
+        if (!RunUntil([] { return Shown("shop"); }, 10000)) return false;
+        for (uint32_t passed = 0; passed < kEpisodeLimit && !Shown("shop_hud"); passed += kPass) Pass();
+        for (uint32_t passed = 0; passed < kEpisodeLimit; passed += kPass) {
+            if (!Shown("plot_window") && Shown("shop_hud")) return true;
+            if (passed % kPressEvery == 0) PressReturn();
+            Pass();
+        }
+        return false;
+    }
+
+    // Events, then one idle pass with its frame; the idle's handling in
+    // milliseconds, or a negative figure once the game quit.
+    double Pass() {
+        TPlatformEvent event;
+        for (;;) {
+            mPlatform->GetEvent(event);
+            if (event.type == TPlatformEvent::kQuit) return -1;
+            if (event.type != TPlatformEvent::kIdle) {
+                HandleGameEvent(mPlatform, event);
+                continue;
+            }
+            auto start = std::chrono::steady_clock::now();
+            HandleGameEvent(mPlatform, event);
+            double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            mTimer.Advance(kPass);
+            return spent;
+        }
+    }
+
+    bool RunUntil(const std::function<bool()>& condition, uint32_t limit) {
+        for (uint32_t passed = 0; !condition(); passed += kPass) {
+            if (passed >= limit || Pass() < 0) return false;
+        }
+        return true;
+    }
+
+    // The named window in the top modal.
+    static bool Shown(const char* name) {
+        TModalWindow* top = TWindowManager::GetInstance()->GetTopModal();
+        return top && top->FindChildWindow(name, -1);
+    }
+
+private:
+    static constexpr uint32_t kEpisodeLimit = 30000;
+    static constexpr uint32_t kPressEvery = 25 * kPass;
+
+    bool Run(const std::string& code) {
+        lua_State* L = TWindowManager::GetInstance()->GetScript()->GetState();
+        int top = lua_gettop(L);
+        bool done = luaL_loadbuffer(L, code.data(), code.size(), "bench") == 0 && lua_pcall(L, 0, 0, 0) == 0;
+        lua_settop(L, top);
+        return done;
+    }
+
+    void PressReturn() {
+        for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.key.type = type;
+            event.key.windowID = SDL_GetWindowID(
+                static_cast<SDL_Window*>(mPlatform->GetData().GetWindow().GetNativeHandle()));
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = SDLK_RETURN;
+            event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            SDL_PushEvent(&event);
+            Pass();
+        }
+    }
+
+    TPlatform* mPlatform;
+    os::FakeTimer& mTimer;
+};
