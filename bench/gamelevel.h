@@ -1,8 +1,8 @@
 // A level screen as the game shows it, for benches of its frame: the game
 // started by its own main routine on the build's content (in the window that
 // a first start opens), a player, and the screen of a story level opened over
-// the main menu as the map opens it, its episode continued with Return as a
-// player does. The game's clock is a fake one that each pass moves a frame
+// the main menu as the map opens it, its episode closed as after its last
+// page. The game's clock is a fake one that each pass moves a frame
 // on, so every pass draws one frame.
 #pragma once
 
@@ -15,9 +15,10 @@
 #include <string>
 
 #include "core/app/platformevent.h"
+#include "core/scripting/script.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
-#include "game/shell/game.h"
+#include "game/progression/story/plotwindow.h"
 #include "game/startup/gamemain.h"
 #include "graphics/render/renderer.h"
 #include "lua/lauxlib.h"
@@ -25,6 +26,7 @@
 #include "platform/os/timer.h"
 #include "runtime/driver.h"
 #include "runtime/platform.h"
+#include "runtime/platformdata.h"
 
 class TGameLevel {
 public:
@@ -36,20 +38,22 @@ public:
     // The level's screen is up and its episode told; false when it is not
     // there within the game time.
     bool Open(int level) {
-        if (VGame* game = VGame::Get(); game && game->GetNumUsers() == 0) game->CreateNewUser("Bench");
+        // A first start asks the player's name.
+        if (RunUntil([] { return Shown("name_edit") || Shown("play"); }, 10000) && Shown("name_edit")) {
+            Type("Bench");
+            PressReturn();
+        }
         if (!RunUntil([] { return Shown("play"); }, 10000)) return false;
         std::string open = "SetCurrentLevel(" + std::to_string(level) +
-                           ") local id = PushModal('scripts/loading.lua') "
-                           "if ReadDialog('scripts/loading.lua', id) then DoFitToChildren() end";
+                           ") PushModal('scripts/loading.lua') ReadFile('scripts/loading.lua') DoFitToChildren()";
         if (!Run(open)) return false;
         if (!RunUntil([] { return Shown("shop"); }, 10000)) return false;
-        for (uint32_t passed = 0; passed < kEpisodeLimit && !Shown("shop_hud"); passed += kPass) Pass();
-        for (uint32_t passed = 0; passed < kEpisodeLimit; passed += kPass) {
-            if (!Shown("plot_window") && Shown("shop_hud")) return true;
-            if (passed % kPressEvery == 0) PressReturn();
+        // The episode's pages come as the level starts; then the customers.
+        for (uint32_t passed = 0; passed < kSettle; passed += kPass) {
+            CloseEpisode();
             Pass();
         }
-        return false;
+        return Shown("shop_hud");
     }
 
     // Events, then one idle pass with its frame; the idle's handling in
@@ -85,8 +89,8 @@ public:
     }
 
 private:
-    static constexpr uint32_t kEpisodeLimit = 30000;
-    static constexpr uint32_t kPressEvery = 25 * kPass;
+    // Game time for the episode and the first customers.
+    static constexpr uint32_t kSettle = 15000;
 
     bool Run(const std::string& code) {
         lua_State* L = TWindowManager::GetInstance()->GetScript()->GetState();
@@ -96,12 +100,33 @@ private:
         return done;
     }
 
+    // The episode closes as after its last page.
+    static void CloseEpisode() {
+        TModalWindow* top = TWindowManager::GetInstance()->GetTopModal();
+        TWindow* plot = top ? top->FindChildWindow("plot_window", -1) : nullptr;
+        if (plot && plot->IsA(VPlotWindow::ClassId())) static_cast<VPlotWindow*>(plot)->Close();
+    }
+
+    void Type(const std::string& text) {
+        for (char c : text) {
+            SDL_Event event{};
+            event.text.type = SDL_TEXTINPUT;
+            event.text.windowID = WindowId();
+            event.text.text[0] = c;
+            SDL_PushEvent(&event);
+            Pass();
+        }
+    }
+
+    uint32_t WindowId() const {
+        return SDL_GetWindowID(static_cast<SDL_Window*>(mPlatform->GetData().GetWindow().GetNativeHandle()));
+    }
+
     void PressReturn() {
         for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
             SDL_Event event{};
             event.key.type = type;
-            event.key.windowID = SDL_GetWindowID(
-                static_cast<SDL_Window*>(mPlatform->GetData().GetWindow().GetNativeHandle()));
+            event.key.windowID = WindowId();
             event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
             event.key.keysym.sym = SDLK_RETURN;
             event.key.keysym.scancode = SDL_SCANCODE_RETURN;

@@ -35,8 +35,6 @@ BENCHMARK(BM_LevelFrameOnRecordingDevice)->Unit(benchmark::kMillisecond)->Iterat
 os::FakeTimer gTimer{5000};
 benchmark::State* gState = nullptr;
 int gLevel = 1;
-// Game time for the first customers to arrive before frames are measured.
-constexpr uint32_t kSettle = 10000;
 
 // The last frame's counts, its groups in a table of their own.
 void ReportFrame(benchmark::State& state, const display::FrameStats& frame) {
@@ -61,7 +59,6 @@ int LevelFrames(TPlatform* platform, const TString& /*commandLine*/) {
     if (!level.Open(gLevel)) {
         state.SkipWithError("the level screen did not open");
     } else {
-        for (uint32_t passed = 0; passed < kSettle; passed += TGameLevel::kPass) level.Pass();
         for (auto _ : state) state.SetIterationTime(level.Pass() / 1000.0);
         ReportFrame(state, TRenderer::GetInstance()->GetFrameStats());
         int width = 0, height = 0;
@@ -87,7 +84,12 @@ void BM_GameLevelFrameOnOpenGl(benchmark::State& state) {
     EngineMain(3, argv, LevelFrames, 0);
     os::SetCurrentTimer(nullptr);
 }
-BENCHMARK(BM_GameLevelFrameOnOpenGl)->Arg(1)->Arg(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameLevelFrameOnOpenGl)
+    ->Arg(1)
+    ->Arg(60)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
