@@ -1,8 +1,8 @@
 // A level screen as the game shows it, for benches of its frame: the game
 // started by its own main routine on the build's content (in the window that
 // a first start opens), a player, and the screen of a story level opened over
-// the main menu as the map opens it, its episode closed as after its last
-// page. The game's clock is a fake one that each pass moves a frame
+// the main menu as the map opens it, past the upgrade shop that later levels
+// open first (Done), its episode closed as after its last page. The game's clock is a fake one that each pass moves a frame
 // on, so every pass draws one frame.
 #pragma once
 
@@ -23,6 +23,7 @@
 #include "graphics/render/renderer.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
+#include "platform/display/device.h"
 #include "platform/os/timer.h"
 #include "runtime/driver.h"
 #include "runtime/platform.h"
@@ -48,8 +49,10 @@ public:
                            ") PushModal('scripts/loading.lua') ReadFile('scripts/loading.lua') DoFitToChildren()";
         if (!Run(open)) return false;
         if (!RunUntil([] { return Shown("shop"); }, 10000)) return false;
-        // The episode's pages come as the level starts; then the customers.
+        // Later levels open the upgrade shop first (Done, as a player does);
+        // the episode's pages come as the level starts, then the customers.
         for (uint32_t passed = 0; passed < kSettle; passed += kPass) {
+            if (Shown("prelevel")) ClickWindow("done");
             CloseEpisode();
             Pass();
         }
@@ -91,6 +94,8 @@ public:
 private:
     // Game time for the episode and the first customers.
     static constexpr uint32_t kSettle = 15000;
+    // A hand rests a moment between moving, pressing and releasing.
+    static constexpr int kPassesPerInput = 5;
 
     bool Run(const std::string& code) {
         lua_State* L = TWindowManager::GetInstance()->GetScript()->GetState();
@@ -105,6 +110,42 @@ private:
         TModalWindow* top = TWindowManager::GetInstance()->GetTopModal();
         TWindow* plot = top ? top->FindChildWindow("plot_window", -1) : nullptr;
         if (plot && plot->IsA(VPlotWindow::ClassId())) static_cast<VPlotWindow*>(plot)->Close();
+    }
+
+    // Moves to the centre of the named window, presses and releases there,
+    // through the display's scaling to the window.
+    void ClickWindow(const char* name) {
+        TModalWindow* top = TWindowManager::GetInstance()->GetTopModal();
+        TWindow* window = top ? top->FindChildWindow(name, -1) : nullptr;
+        if (!window) return;
+        TRect rect = window->GetGlobalRect();
+        int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+        display::Device* device = mPlatform->GetData().GetDisplayDevice();
+        display::Rect shown = device->GetPresentRect();
+        display::SurfaceDesc back;
+        if (shown.Width() > 0 && device->GetSurfaceDesc(display::kBackBuffer, back) && back.width > 0 &&
+            back.height > 0) {
+            x = shown.left + x * shown.Width() / back.width;
+            y = shown.top + y * shown.Height() / back.height;
+        }
+        for (uint32_t type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            if (type == SDL_MOUSEMOTION) {
+                event.motion.windowID = WindowId();
+                event.motion.x = x;
+                event.motion.y = y;
+            } else {
+                event.button.windowID = WindowId();
+                event.button.button = SDL_BUTTON_LEFT;
+                event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                event.button.clicks = 1;
+                event.button.x = x;
+                event.button.y = y;
+            }
+            SDL_PushEvent(&event);
+            for (int pass = 0; pass < kPassesPerInput; ++pass) Pass();
+        }
     }
 
     void Type(const std::string& text) {
