@@ -12,11 +12,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "gamebenchmain.h"
 #include "gamelevel.h"
 #include "glwindow.h"
 #include "platform/display/recordingdevice.h"
@@ -94,17 +93,5 @@ BENCHMARK(BM_GameLevelFrameOnOpenGl)
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Headless, with the log and the player's data in a folder of their own.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char folder[] = "/tmp/shoplevel-bench.XXXXXX";
-    if (!mkdtemp(folder)) return 2;
-    setenv("XDG_DATA_HOME", folder, 1);
-    setenv("XDG_CONFIG_HOME", folder, 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    return 0;
+    return RunGameBenchmarks(argc, argv, "shoplevel-bench");
 }
