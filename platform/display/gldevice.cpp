@@ -270,10 +270,11 @@ Result GlDevice::Present() {
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(mWindow, &windowWidth, &windowHeight);
     // Only a letterboxed frame leaves bars of the window to clear.
+    SetFrameGroup("present");
     if (x > 0 || y > 0 || width < windowWidth || height < windowHeight) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        mFrame.pixelsFilled += static_cast<double>(windowWidth) * windowHeight;
+        AddFill(static_cast<double>(windowWidth) * windowHeight, CurrentGroup());
         ++mFrame.fullScreenPasses;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame);
@@ -281,10 +282,11 @@ Result GlDevice::Present() {
     bool scaled = width != back->desc.width || height != back->desc.height;
     glBlitFramebuffer(0, 0, back->desc.width, back->desc.height, x, y + height, x + width, y, GL_COLOR_BUFFER_BIT,
                       scaled ? GL_LINEAR : GL_NEAREST);
-    mFrame.pixelsFilled += static_cast<double>(width) * height;
+    AddFill(static_cast<double>(width) * height, CurrentGroup());
     ++mFrame.fullScreenPasses;
     mLastFrame = mFrame;
     mFrame = {};
+    SetFrameGroup(std::string());
     SDL_GL_SwapWindow(mWindow);
     BindTarget();
     return GlResult();
@@ -421,6 +423,7 @@ Result GlDevice::DrawIndexed(Primitive type, VertexKind kind, const Vertex* vert
     mBatchMipmapped = texture && texture->desc.mipmaps;
     mBatchKind = kind;
     mBatchShape = Batch::ShapeOf(type);
+    if (mBatch.Empty()) mBatchGroup = CurrentGroup();
     size_t first = mBatch.Vertices().size(), firstIndex = mBatch.Indices().size();
     if (!mBatch.Append(type, vertices, count, indices, indexCount)) return Result::InvalidArgument;
     if (mBatchShape == Batch::Shape::Triangles) CountFill(firstIndex);
@@ -449,7 +452,11 @@ void GlDevice::Flush() {
 
     bool textured = mBatchTexture != 0;
     glBindTexture(GL_TEXTURE_2D, mBatchTexture);
-    if (mBatchTexture != mDrawnTexture) ++mFrame.textureBinds;
+    FrameGroup& group = mFrame.groups[mBatchGroup];
+    if (mBatchTexture != mDrawnTexture) {
+        ++mFrame.textureBinds;
+        ++group.textureBinds;
+    }
     mDrawnTexture = mBatchTexture;
     GlProgram::Inputs inputs;
     inputs.kind = mBatchKind;
@@ -469,6 +476,7 @@ void GlDevice::Flush() {
     if (target && target->sampleFramebuffer) target->samplesAhead = true;
     ++mDrawCalls;
     ++mFrame.drawCalls;
+    ++group.drawCalls;
     mBatch.Clear();
 }
 
@@ -509,6 +517,7 @@ void GlDevice::CountFill(size_t firstIndex) {
     const std::vector<Vertex>& vertices = mBatch.Vertices();
     const std::vector<uint32_t>& indices = mBatch.Indices();
     Rect reach{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    double pixels = 0;
     for (size_t i = firstIndex; i + 2 < indices.size(); i += 3) {
         bool behind = false;
         Point corner[3];
@@ -521,14 +530,36 @@ void GlDevice::CountFill(size_t firstIndex) {
         if (behind) continue;
         float twice = (corner[1].x - corner[0].x) * (corner[2].y - corner[0].y) -
                       (corner[2].x - corner[0].x) * (corner[1].y - corner[0].y);
-        mFrame.pixelsFilled += std::abs(twice) * 0.5;
+        pixels += std::abs(twice) * 0.5;
     }
+    AddFill(pixels, CurrentGroup());
     if (CoversScreen(reach)) ++mFrame.fullScreenPasses;
 }
 
 void GlDevice::CountWrite(const Rect& rect) {
-    mFrame.pixelsFilled += static_cast<double>(rect.Width()) * rect.Height();
+    AddFill(static_cast<double>(rect.Width()) * rect.Height(), CurrentGroup());
     if (CoversScreen(rect)) ++mFrame.fullScreenPasses;
+}
+
+void GlDevice::SetFrameGroup(const std::string& name) {
+    if (name == mGroupName && mGroup != kNoGroup) return;
+    mGroupName = name;
+    mGroup = kNoGroup;
+}
+
+size_t GlDevice::CurrentGroup() {
+    if (mGroup != kNoGroup) return mGroup;
+    std::vector<FrameGroup>& groups = mFrame.groups;
+    auto found = std::find_if(groups.begin(), groups.end(),
+                              [&](const FrameGroup& group) { return group.name == mGroupName; });
+    if (found == groups.end()) found = groups.insert(groups.end(), FrameGroup{mGroupName});
+    mGroup = static_cast<size_t>(found - groups.begin());
+    return mGroup;
+}
+
+void GlDevice::AddFill(double pixels, size_t group) {
+    mFrame.pixelsFilled += pixels;
+    mFrame.groups[group].pixelsFilled += pixels;
 }
 
 bool GlDevice::CoversScreen(const Rect& rect) const {

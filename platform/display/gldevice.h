@@ -44,6 +44,7 @@ public:
     DeviceDesc GetDeviceDesc() override;
     Identifier GetIdentifier() override;
     FrameStats GetFrameStats() const override { return mLastFrame; }
+    void SetFrameGroup(const std::string& name) override;
 
     Result BeginScene() override;
     Result EndScene() override;
@@ -143,6 +144,10 @@ private:
     // A clear or copy of the rectangle of a surface.
     void CountWrite(const Rect& rect);
     bool CoversScreen(const Rect& rect) const;
+    // The frame's group of the current name, added when the frame has none.
+    size_t CurrentGroup();
+    // Pixels written for the group, in its count and the frame's.
+    void AddFill(double pixels, size_t group);
     void ReleaseAll();
 
     SDL_Window* mWindow = nullptr;
@@ -174,6 +179,12 @@ private:
     uint64_t mTextureChanges = 0;
     GLuint mDrawnTexture = 0;
     FrameStats mFrame, mLastFrame;
+    std::string mGroupName;
+    // Indices into the frame's groups; kNoGroup until the frame has the
+    // current one.
+    static constexpr size_t kNoGroup = SIZE_MAX;
+    size_t mGroup = kNoGroup;
+    size_t mBatchGroup = kNoGroup;
 };
 
 }  // namespace display
