@@ -111,6 +111,7 @@ void GlDevice::ReleaseAll() {
     glDeleteBuffers(1, &mIndexBuffer);
     glDeleteVertexArrays(1, &mVertexArray);
     mProgram.Release();
+    mPresentProgram.Release();
 }
 
 DesktopMode GlDevice::GetDesktopMode() {
@@ -156,6 +157,10 @@ bool GlDevice::MakeContext(SDL_Window* window) {
 
 bool GlDevice::MakeDeviceObjects() {
     if (!mProgram.Build()) return false;
+    if (!mPresentProgram.Build()) {
+        mProgram.Release();
+        return false;
+    }
     glGenVertexArrays(1, &mVertexArray);
     glBindVertexArray(mVertexArray);
     glGenBuffers(1, &mVertexBuffer);
@@ -262,7 +267,8 @@ Result GlDevice::Present() {
     Result usable = CheckUsable(back);
     if (usable != Result::Ok) return usable;
     Flush();
-    GLuint frame = ReadFramebufferOf(*back);
+    // Resolves the samples into the texture drawn below.
+    ReadFramebufferOf(*back);
     Rect shown = PresentRectOf(*back);
     int x = shown.left, y = shown.top, width = shown.Width(), height = shown.Height();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -277,11 +283,16 @@ Result GlDevice::Present() {
         AddFill(static_cast<double>(windowWidth) * windowHeight, CurrentGroup());
         ++mFrame.fullScreenPasses;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame);
-    // Our rows run from the top, the window's from the bottom.
-    bool scaled = width != back->desc.width || height != back->desc.height;
-    glBlitFramebuffer(0, 0, back->desc.width, back->desc.height, x, y + height, x + width, y, GL_COLOR_BUFFER_BIT,
-                      scaled ? GL_LINEAR : GL_NEAREST);
+    glViewport(x, y, width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    mPresentProgram.Draw(TextureOf(*back), width != back->desc.width || height != back->desc.height);
+    // The device's own objects for the draws that follow.
+    glBindVertexArray(mVertexArray);
+    glBindSampler(0, mSampler);
+    mProgram.ForgetCurrent();
+    glViewport(mViewport.x, mViewport.y, mViewport.width, mViewport.height);
     AddFill(static_cast<double>(width) * height, CurrentGroup());
     ++mFrame.fullScreenPasses;
     mLastFrame = mFrame;

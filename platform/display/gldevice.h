@@ -1,5 +1,5 @@
 // The display device on OpenGL 3.3 core. The back buffer is a framebuffer of
-// the display's size, copied to the window at Present (letterboxed in full
+// the display's size, drawn into the window at Present (letterboxed in full
 // screen); with antialiasing it draws into multisampled buffers that are
 // resolved into it before anything reads it. Small textures share pages
 // (GlPages), and draws from the same GL texture with the same states,
@@ -16,6 +16,7 @@
 #include "platform/display/batch.h"
 #include "platform/display/device.h"
 #include "platform/display/glpages.h"
+#include "platform/display/glpresentprogram.h"
 #include "platform/display/glprogram.h"
 
 namespace display {
@@ -153,6 +154,7 @@ private:
     SDL_Window* mWindow = nullptr;
     SDL_GLContext mContext = nullptr;
     GlProgram mProgram;
+    GlPresentProgram mPresentProgram;
     GLuint mVertexArray = 0, mVertexBuffer = 0, mIndexBuffer = 0, mSampler = 0;
     ScreenSetup mSetup;
     int mBitsPerPixel = 32;
