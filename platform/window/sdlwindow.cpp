@@ -105,6 +105,10 @@ SdlWindow::~SdlWindow() {
         SDL_DestroyWindow(mWindow);
         if (mOnX11) SettleX11Errors();
     }
+    // After a loss the GL library's own clean-up at the closing of the
+    // connection meets errors again, once SDL has put back Xlib's handler,
+    // which ends the process: the connection closes with the process.
+    if (mOnX11 && !GetX11Failure().empty()) return;
     if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

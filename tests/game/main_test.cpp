@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -70,6 +71,7 @@ public:
         return -1;
     }
     bool Running() { return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0; }
+    pid_t Id() const { return mPid; }
     void Terminate() { kill(mPid, SIGTERM); }
     void Signal(int number) { kill(mPid, number); }
 
@@ -308,6 +310,28 @@ std::vector<Window> TopLevelWindows(Display* display) {
     return windows;
 }
 
+// The top-level windows of the process: the window library marks its own
+// with the process's id, the passing windows of other libraries go unmarked.
+std::vector<Window> WindowsOf(Display* display, pid_t process) {
+    const Atom processId = XInternAtom(display, "_NET_WM_PID", False);
+    std::vector<Window> windows;
+    for (Window window : TopLevelWindows(display)) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, processId, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) != Success || !data) {
+            continue;
+        }
+        if (count == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(process)) {
+            windows.push_back(window);
+        }
+        XFree(data);
+    }
+    return windows;
+}
+
 TEST_F(ProgramTest, AWindowLostToTheWindowSystemEndsTheRunNormally) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb to run an X server";
     const struct {
@@ -331,11 +355,12 @@ TEST_F(ProgramTest, AWindowLostToTheWindowSystemEndsTheRunNormally) {
         // The program makes and drops windows of its own meanwhile: one
         // already gone is no failure of the test.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        for (int i = 0; i < 500 && TopLevelWindows(display).empty(); ++i) std::this_thread::sleep_for(10ms);
-        // The window system's libraries may make passing windows of their
-        // own first; the game's window has come, and been drawn into, by now.
-        std::this_thread::sleep_for(500ms);
-        std::vector<Window> windows = TopLevelWindows(display);
+        // Lost while the game runs, its first screen drawn: a connection cut
+        // in the middle of the GL library's making of a screen is not
+        // survived by that library.
+        ASSERT_TRUE(WaitForLogLine("data", kFirstScreenUp));
+        std::this_thread::sleep_for(1s);
+        std::vector<Window> windows = WindowsOf(display, run.Id());
         ASSERT_FALSE(windows.empty());
         for (Window window : windows) c.lose(display, window);
         XSync(display, False);
