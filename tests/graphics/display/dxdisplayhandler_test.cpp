@@ -121,6 +121,24 @@ TEST_F(DxDisplayHandlerTest, SetDisplayTable) {
              device.Script("CreateScreen", Result::Failed);
          },
          false, false, false, {"CreateScreen(800x600 window antialias)", kWindow}, 0, {}, {}, {}, 0, false, false},
+        // The pump ends the game on a lost window: nothing more is tried or told.
+        {"game window lost before", [](auto&, auto& host, auto&) { host.gameWindowAnswersBeforeLoss = 0; }, false,
+         false, false, {}, 0, {}, {}, {}, 0, false, false},
+        {"game window lost before full screen", [](auto&, auto& host, auto&) { host.gameWindowAnswersBeforeLoss = 0; },
+         true, false, false, {}, 0, {}, {}, {}, 0, false, true},
+        {"game window lost while its window screen is made",
+         [](auto& device, auto& host, auto&) {
+             host.gameWindowAnswersBeforeLoss = 1;
+             device.Script("CreateScreen", Result::Failed);
+         },
+         false, false, false, {kWindow}, 0, {}, {}, {}, 0, false, false},
+        {"game window lost while its antialiased full screen is made",
+         [](auto& device, auto& host, auto& handler) {
+             handler.OnRenderHint("hint_antialias", "1");
+             host.gameWindowAnswersBeforeLoss = 1;
+             device.Script("CreateScreen", Result::Failed);
+         },
+         true, false, false, {"CreateScreen(800x600 full antialias)"}, 32, {}, {}, {}, 0, false, true},
         {"window fails: full screen",
          [](auto& device, auto&, auto&) { device.Script("CreateScreen", Result::Failed); },
          false, false, false, {kWindow, kFull}, 32, {}, {"Failed to initialize windowed mode. Trying full screen."},
