@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -45,6 +46,9 @@ void PlayThrough::SetUp() {
     std::filesystem::remove_all(assets);
     std::filesystem::create_directory_symlink(VANDERMOOT_ASSETS, assets);
     mOnOpenGl = true;
+    // The platform seeds the game's draws from the C generator: the same
+    // seed for every case, so no case depends on the ones run before it.
+    std::srand(1);
     ShellTest::SetUp();
 }
 

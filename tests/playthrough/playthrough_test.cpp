@@ -40,6 +40,7 @@
 #include "game/progression/upgradeshop/upgradetab.h"
 #include "game/progression/worldmap/worldmap.h"
 #include "game/shop/shopwindow.h"
+#include "game/texts/timer.h"
 #include "tests/playthrough/playthrough.h"
 #include "tests/startup/gamescreentesting.h"
 
@@ -724,6 +725,46 @@ TEST_F(PlayThroughTest, AFreshPlayerPlaysTheFirstLevelByHandToTheNextGlobe) {
     std::shared_ptr<VSprite> second = pin->GetGlobe(2);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->IsVisible() && second->IsMouseEnabled()) << "the second globe is not open";
+    ExpectNoScriptError();
+}
+
+// The last customer comes near closing time and is visited only once the
+// clock shows 0:00: the day is over, yet the order is taken and served,
+// and only then does the level end.
+TEST_F(PlayThroughTest, ACustomerStillInTheShopAtClosingTimeIsServed) {
+    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
+    ASSERT_NE(first, nullptr);
+    FollowTheIntroduction(first);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> last;
+    for (int served = 1; served < 4; ++served) {
+        ASSERT_TRUE(RunUntil([&] { return (last = NextCustomer()) != nullptr; }, 150000))
+            << "customer " << served + 1 << " did not come; " << Situation();
+        if (served == 3) break;
+        ServeByHand(last);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_EQ(last->GetState(), VCustomer::kArrived);
+    auto closed = [] {
+        RTimer* timer = Shop()->GetLevelTimer();
+        return timer && timer->GetElapsedTime() >= timer->GetStartTime();
+    };
+    ASSERT_TRUE(RunUntil(closed, 150000)) << "the level's clock did not run out; " << Situation();
+    ASSERT_EQ(FindWindow("endlevel"), nullptr) << "the level ended with a customer at the counter";
+    ASSERT_TRUE(ClickSprite(last->GetStation(), "the last customer's counter"));
+    ExpectTheOrder(last);
+    MakeTheWanted(last);
+    ASSERT_FALSE(HasFatalFailure());
+    int before = VValueManager::Get()->GetInt("current_level_total", 0);
+    ASSERT_TRUE(ClickSprite(last, "the customer"));
+    // Nobody is left to fetch money after closing: the shop takes it.
+    ASSERT_TRUE(Await([&] { return last->GetState() == VCustomer::kDone; }, kWork))
+        << "the customer was not served (state " << last->GetState() << "); " << Situation();
+    EXPECT_GT(VValueManager::Get()->GetInt("current_level_total", 0), before) << "the payment was not booked";
+    ASSERT_TRUE(RunUntilShown("endlevel", 150000)) << "the level did not end; " << Situation();
+    RunFor(1000);
+    ASSERT_TRUE(ClickWindow("next"));
+    ASSERT_TRUE(RunUntilShown("world_map")) << "Next did not go back to the map; " << Situation();
     ExpectNoScriptError();
 }
 
