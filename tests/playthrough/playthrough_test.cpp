@@ -66,7 +66,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return globe->IsVisible() && globe->IsMouseEnabled(); }, 5000))
             << "the globe of level " << level << " does not open";
         RunFor(1200);
-        ASSERT_TRUE(ClickSprite(globe, "the globe of level " + std::to_string(level)));
+        ASSERT_TRUE(Click(globe, "the globe of level " + std::to_string(level)));
         ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000))
             << "the globe's click opened no level; " << Situation() << Log();
     }
@@ -87,7 +87,7 @@ protected:
                 PressKey(SDLK_RETURN);
             } else {
                 std::shared_ptr<VPlotResponse> answer = step->GetAnswers().begin()->second;
-                ASSERT_TRUE(ClickSprite(answer->GetButton(), "the answer \"" + std::string(answer->GetName().c_str()) + "\""));
+                ASSERT_TRUE(Click(answer->GetButton(), "the answer \"" + std::string(answer->GetName().c_str()) + "\""));
             }
             ASSERT_TRUE(RunUntil([&] { return episode->GetCurrentStep() != step || episode->IsDone(); }, 5000))
                 << "the page stays; " << Situation();
@@ -162,6 +162,19 @@ protected:
             << "the tip stays at its step";
     }
 
+    // Where tips go by, a tip that is coming up is read on before a click:
+    // it takes the input while it shows.
+    void ReadOnPastAComingTip() {
+        if (!mTipsGoBy || !Tutorial()) return;
+        RunUntil([&] { return WaitingTip() || !Tutorial(); }, kWork);
+        ReadOnPastTheTip();
+    }
+
+    bool Click(const std::shared_ptr<VSprite>& sprite, const std::string& what) {
+        ReadOnPastAComingTip();
+        return ClickSprite(sprite, what);
+    }
+
     // Waits on the game; where tips go by, a tip that comes meanwhile is
     // read on first, as a player reads on past it.
     bool Await(const std::function<bool()>& condition, uint32_t limit) {
@@ -194,7 +207,7 @@ protected:
         ASSERT_NE(machine, nullptr);
         std::string name = machine->GetName().c_str();
         std::shared_ptr<VMachineButton> button = OptionButton(machine, option);
-        ASSERT_TRUE(ClickSprite(button, "the " + name + "'s button of option " + std::to_string(option)));
+        ASSERT_TRUE(Click(button, "the " + name + "'s button of option " + std::to_string(option)));
         ASSERT_TRUE(Await([&] { return machine->IsBusy(); }, kWork))
             << "the click on the " << name << "'s option button at " << Describe(ScreenRect(button, 0))
             << " did not start it (selection " << machine->GetSelection() << "); " << Situation();
@@ -211,7 +224,7 @@ protected:
     // or the given one) into the hands.
     void TakeFrom(const std::shared_ptr<VMachine>& machine, std::shared_ptr<VCarriable> product = nullptr) {
         if (!product) product = machine->GetItem();
-        ASSERT_TRUE(ClickSprite(machine, std::string("the ") + machine->GetName().c_str()));
+        ASSERT_TRUE(Click(machine, std::string("the ") + machine->GetName().c_str()));
         ASSERT_TRUE(Await([&] { return Holds(product); }, kWork))
             << "the click on the " << machine->GetName().c_str() << " at " << Describe(ScreenRect(machine, 0))
             << " did not put its product in the player's hands; " << Situation();
@@ -250,14 +263,16 @@ protected:
         std::shared_ptr<VCarriable> wanted = customer->GetCurrentItem();
         ASSERT_NE(HeldFor(customer), nullptr) << "the player carries " << Named(HeldItem()) << ", not the order, "
                                               << Named(wanted) << "; " << Situation();
-        ASSERT_TRUE(ClickSprite(target, what));
+        ASSERT_TRUE(Click(target, what));
         auto taken = [&] { return customer->GetCurrentItem() != wanted || customer->GetState() >= VCustomer::kServed; };
         ASSERT_TRUE(Await(taken, kWork))
             << "the click on " << what << " at " << Describe(ScreenRect(target, 0))
             << " did not serve the customer (state " << customer->GetState() << "); " << Situation();
         if (customer->GetCurrentItem()) return;
-        ASSERT_TRUE(Await([&] { return customer->GetState() == VCustomer::kMoneyPlaced; }, kWork))
+        ASSERT_TRUE(Await([&] { return customer->GetState() == VCustomer::kMoneyPlaced || Collected(customer); },
+                          kWork))
             << "no money was left (state " << customer->GetState() << ")";
+        if (Collected(customer)) return;
         std::shared_ptr<VObject> money = customer->GetMoneySprite();
         ASSERT_NE(money, nullptr);
         RunFor(500);
@@ -267,12 +282,23 @@ protected:
             << "the coins " << Describe(coins) << " do not rest on their counter " << Describe(counter);
     }
 
+    // Taken already: by the shop after closing time, or by the player on
+    // a visit to the counter for another customer's sake.
+    static bool Collected(const std::shared_ptr<VCustomer>& customer) {
+        return customer->GetState() == VCustomer::kDone;
+    }
+
     void CollectMoney(const std::shared_ptr<VCustomer>& customer) {
+        if (Collected(customer)) return;
         std::shared_ptr<VObject> money = customer->GetMoneySprite();
-        ASSERT_TRUE(ClickSprite(money, "the money"));
-        EXPECT_TRUE(Await([&] { return customer->GetState() == VCustomer::kDone; }, kWork))
-            << "the click on the money at " << Describe(ScreenRect(money, 0)) << " did not collect it; "
-            << Situation();
+        // A tip that comes up as the hand clicks takes the click: once it
+        // is read on, the player clicks again.
+        for (int click = 0; click < 2; ++click) {
+            ASSERT_TRUE(Click(money, "the money"));
+            if (Await([&] { return Collected(customer); }, kWork)) return;
+        }
+        ADD_FAILURE() << "the click on the money at " << Describe(ScreenRect(money, 0)) << " did not collect it; "
+                      << Situation();
     }
 
     using Recipe = std::vector<std::pair<std::string, int>>;
@@ -340,12 +366,17 @@ protected:
     // Visit, each item of the order made, served, and the money.
     void ServeByHand(const std::shared_ptr<VCustomer>& customer) {
         if (customer->GetState() == VCustomer::kArrived) {
-            ASSERT_TRUE(ClickSprite(customer, "the customer"));
+            ASSERT_TRUE(Click(customer, "the customer"));
         }
         ExpectTheOrder(customer);
         while (customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem()) {
             if (!HeldFor(customer)) MakeTheWanted(customer);
             if (HasFatalFailure()) return;
+            if (customer->GetState() != VCustomer::kWaiting) {
+                // Out of patience meanwhile: what was made goes into the bin.
+                while (HeldItem() && !HasFatalFailure()) ThrowAway(HeldItem());
+                return;
+            }
             HandOver(customer, customer, "the customer");
             if (HasFatalFailure()) return;
         }
@@ -386,7 +417,7 @@ protected:
         ASSERT_EQ(StepNumber(), 1);
         std::shared_ptr<VSprite> counter = FloorSprite("station01");
         ExpectGlowing(counter, "the first counter");
-        ASSERT_TRUE(ClickSprite(counter, "the first counter"));
+        ASSERT_TRUE(Click(counter, "the first counter"));
         ExpectTheOrder(customer);
         std::shared_ptr<VChocolateLayer> bar = BarOf(OrderOf(customer));
         ASSERT_NE(bar, nullptr) << "the order has no bar";
@@ -414,7 +445,7 @@ protected:
         std::shared_ptr<VTutorialStep> last = Tutorial()->GetCurrentStep();
         ASSERT_TRUE(RunUntil([&] { return last->HasBegun(); }, 5000));
         RunFor(800);
-        ASSERT_TRUE(ClickSprite(last->GetButton(), "the tutorial's Next"));
+        ASSERT_TRUE(Click(last->GetButton(), "the tutorial's Next"));
         ASSERT_TRUE(RunUntil([this] { return Tutorial() == nullptr; }, 5000)) << "the introduction stays";
         CollectMoney(customer);
     }
@@ -537,16 +568,14 @@ protected:
     // The customer's chocolate made, put on the shelf, clicked there and
     // taken back on the next visit, then served.
     void ServeFromTheShelf(const std::shared_ptr<VCustomer>& customer) {
-        ASSERT_TRUE(ClickSprite(customer, "the customer"));
-        ExpectTheOrder(customer);
         std::shared_ptr<VChocolate> order = OrderOf(customer);
-        ASSERT_NE(order, nullptr) << "the first customer orders no chocolate";
+        ASSERT_NE(order, nullptr) << "the customer orders no chocolate";
         Make(RecipeOf(order));
         if (HasFatalFailure()) return;
         std::shared_ptr<VCarriable> made = HeldItem();
         std::shared_ptr<VDisplay> shelf = Shelf();
         ASSERT_NE(shelf, nullptr);
-        ASSERT_TRUE(ClickSprite(shelf, "the shelf"));
+        ASSERT_TRUE(Click(shelf, "the shelf"));
         ASSERT_TRUE(Await([&] { return shelf->GetCount() == 1 && !Holds(made); }, kWork))
             << "the click on the shelf at " << Describe(ScreenRect(shelf, 0)) << " did not shelve the chocolate; "
             << Situation();
@@ -555,7 +584,7 @@ protected:
             << "the shelved chocolate " << Describe(ScreenRect(made, -1)) << " is not drawn on the shelf "
             << Describe(ScreenRect(shelf, -1));
         // A click on the shelved chocolate chooses it and sends the player to fetch it.
-        ASSERT_TRUE(ClickSprite(made, "the shelved chocolate"));
+        ASSERT_TRUE(Click(made, "the shelved chocolate"));
         ASSERT_TRUE(Await([&] { return Holds(made); }, kWork))
             << "the click on the shelved chocolate at " << Describe(ScreenRect(made, 0))
             << " did not give it back; " << Situation();
@@ -567,7 +596,7 @@ protected:
 
     // The held item thrown into the bin.
     void ThrowAway(const std::shared_ptr<VCarriable>& item) {
-        ASSERT_TRUE(ClickSprite(Station("station15"), "the bin"));
+        ASSERT_TRUE(Click(Station("station15"), "the bin"));
         ASSERT_TRUE(Await([&] { return !Holds(item); }, kWork))
             << "the click on the bin at " << Describe(ScreenRect(Station("station15"), 0))
             << " did not take " << Named(item) << "; " << Situation();
@@ -590,7 +619,7 @@ protected:
         if (HasFatalFailure()) return;
         std::shared_ptr<VCarriable> made = HeldItem();
         int before = VValueManager::Get()->GetInt("current_level_total", 0);
-        ASSERT_TRUE(ClickSprite(delivery, "the delivery station"));
+        ASSERT_TRUE(Click(delivery, "the delivery station"));
         ASSERT_TRUE(Await([&] { return !Holds(made) && delivery->GetItem() == made; }, kWork))
             << "the click on the delivery station at " << Describe(ScreenRect(delivery, 0))
             << " did not box the airship's order " << Named(order) << " (the player "
@@ -610,6 +639,7 @@ protected:
         std::shared_ptr<VCarriable> made = HeldItem();
         auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
         ASSERT_NE(belt, nullptr);
+        ReadOnPastAComingTip();
         ASSERT_TRUE(ClickSpriteWhereDrawn(belt, "the belt"));
         ASSERT_TRUE(Await([&] { return !Holds(made) && !belt->GetBelt().empty(); }, kWork))
             << "the click on the belt at " << Describe(ScreenRect(belt, 0)) << " put nothing on it; " << Situation();
@@ -675,7 +705,7 @@ protected:
     void VisitTheArrived() {
         for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
             if (customer->GetStation() && customer->GetState() == VCustomer::kArrived) {
-                ASSERT_TRUE(ClickSprite(customer, "the customer"));
+                ASSERT_TRUE(Click(customer, "the customer"));
                 ExpectTheOrder(customer);
             }
         }
@@ -751,12 +781,12 @@ TEST_F(PlayThroughTest, ACustomerStillInTheShopAtClosingTimeIsServed) {
     };
     ASSERT_TRUE(RunUntil(closed, 150000)) << "the level's clock did not run out; " << Situation();
     ASSERT_EQ(FindWindow("endlevel"), nullptr) << "the level ended with a customer at the counter";
-    ASSERT_TRUE(ClickSprite(last->GetStation(), "the last customer's counter"));
+    ASSERT_TRUE(Click(last->GetStation(), "the last customer's counter"));
     ExpectTheOrder(last);
     MakeTheWanted(last);
     ASSERT_FALSE(HasFatalFailure());
     int before = VValueManager::Get()->GetInt("current_level_total", 0);
-    ASSERT_TRUE(ClickSprite(last, "the customer"));
+    ASSERT_TRUE(Click(last, "the customer"));
     // Nobody is left to fetch money after closing: the shop takes it.
     ASSERT_TRUE(Await([&] { return last->GetState() == VCustomer::kDone; }, kWork))
         << "the customer was not served (state " << last->GetState() << "); " << Situation();
@@ -793,7 +823,11 @@ TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(RunUntil([] { return Station("station01") && Station("station01")->GetCustomer(); }, kWork))
         << "no first customer at the first counter; " << Situation();
-    ServeFromTheShelf(Station("station01")->GetCustomer());
+    std::shared_ptr<VCustomer> first = Station("station01")->GetCustomer();
+    ASSERT_TRUE(Click(first, "the customer"));
+    ExpectTheOrder(first);
+    // The first who orders a chocolate gets it from the shelf.
+    OrderOf(first) ? ServeFromTheShelf(first) : ServeByHand(first);
     ASSERT_FALSE(HasFatalFailure());
     ThrowABucketAway();
     ASSERT_FALSE(HasFatalFailure());
@@ -809,6 +843,8 @@ TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
         std::shared_ptr<VCustomer> fitting = WaitingForTheIngredientMachine();
         if (!mDelivered && delivery->GetOrder()) {
             Deliver(delivery);
+        } else if (!mShelved && customer && customer->GetState() == VCustomer::kWaiting && OrderOf(customer)) {
+            ServeFromTheShelf(customer);
         } else if (!mTwoInHand && fitting) {
             FeedTheFittingOfTwo(fitting);
         } else if (!mGifted && customer && customer->GetState() == VCustomer::kWaiting) {
