@@ -31,6 +31,9 @@ std::string MappingFlags(const void* address) {
 }
 
 TEST(PrepareHeap, LargeBlocksComeFromTheHeapPartThatAsksForHugePages) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator stands in for the heap";
+#endif
     os::PrepareHeap();
     os::PrepareHeap();
     // Without the set-up a block this large is mapped apart, in small pages.
