@@ -26,6 +26,7 @@
 #include "platform/display/gldevice.h"
 #include "platform/host/socketchannel.h"
 #include "platform/os/directory.h"
+#include "platform/os/heap.h"
 #include "platform/os/paths.h"
 #include "platform/os/programpath.h"
 #include "platform/os/singleinstance.h"
@@ -277,6 +278,7 @@ void TDriver::ReportToGameState() {
 }  // namespace
 
 int EngineMain(int argc, const char* const* argv, TGameMainFunction gameMain, int flags) {
+    os::PrepareHeap();
     int code = TDriver(argc, argv, flags).Run(gameMain);
     os::EndTerminationGrace();
     return code;

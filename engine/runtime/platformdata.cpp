@@ -97,7 +97,11 @@ void TPlatformData::SetDisplayMode(int width, int height, bool fullScreen) {
     if (!mShapeRenderer && mDisplayDevice) {
         mShapeRenderer = std::make_unique<TQmMiniVecDraw>(*TRenderer::GetInstance());
         TQmMiniVecDraw::SetInstance(mShapeRenderer.get());
-        if (mDisplay && mDisplay->IsDeviceReady()) SelfTestShapes(*mShapeRenderer);
+        if (mDisplayDevice->HasExactPixelCentres()) {
+            mShapeRenderer->UseExactCentreOffsets();
+        } else if (mDisplay && mDisplay->IsDeviceReady()) {
+            SelfTestShapes(*mShapeRenderer);
+        }
     }
 }
 

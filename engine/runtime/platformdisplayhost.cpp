@@ -21,6 +21,20 @@ uint32_t BoxFlags(TMessageBoxIcon icon) {
     }
 }
 
+// Centres the window on its monitor. One that is there already (a full-screen
+// one) is not moved: under X, SDL waits up to 100 ms for a move to show.
+void CentreOnMonitor(SDL_Window* window, int x, int y) {
+    SDL_Rect bounds;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0 &&
+        x == bounds.x + (bounds.w - width) / 2 && y == bounds.y + (bounds.h - height) / 2) {
+        return;
+    }
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
 }  // namespace
 
 uint32_t TPlatformDisplayHost::Timer() const {
@@ -86,7 +100,7 @@ void TPlatformDisplayHost::ShowGameWindow(bool fullScreen) {
     int x = 0;
     int y = 0;
     SDL_GetWindowPosition(window, &x, &y);
-    if (x == 0 && y == 0) SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (x == 0 && y == 0) CentreOnMonitor(window, x, y);
     SDL_ShowWindow(window);
     if (fullScreen) SDL_RaiseWindow(window);
 }

@@ -41,6 +41,10 @@ public:
     virtual DisplayCaps GetDisplayCaps() = 0;
     virtual DeviceDesc GetDeviceDesc() = 0;
     virtual Identifier GetIdentifier() = 0;
+    // True when pixel centres lie at half pixels by the device's own rules
+    // (lines by the diamond-exit rule), so where pixels land is known without
+    // drawing and reading back.
+    virtual bool HasExactPixelCentres() const = 0;
     // The counts of the last presented frame.
     virtual FrameStats GetFrameStats() const = 0;
     // Names the group that the frame's next counts go to ("" until set).

@@ -44,6 +44,8 @@ public:
     DisplayCaps GetDisplayCaps() override;
     DeviceDesc GetDeviceDesc() override;
     Identifier GetIdentifier() override;
+    // Core OpenGL fixes its pixel centres and line rule.
+    bool HasExactPixelCentres() const override { return true; }
     FrameStats GetFrameStats() const override { return mLastFrame; }
     void SetFrameGroup(const std::string& name) override;
 

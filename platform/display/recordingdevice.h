@@ -30,6 +30,7 @@ public:
     void SetDisplayCaps(const DisplayCaps& caps) { mDisplayCaps = caps; }
     void SetDeviceDesc(const DeviceDesc& desc) { mDeviceDesc = desc; }
     void SetIdentifier(const Identifier& identifier) { mIdentifier = identifier; }
+    void SetExactPixelCentres(bool exact) { mExactPixelCentres = exact; }
     void SetWindowBounds(const Rect& bounds) { mWindowBounds = bounds; }
     void SetPresentRect(const Rect& shown) { mPresentRect = shown; }
     void MarkLost(SurfaceId surface);
@@ -53,6 +54,8 @@ public:
     DisplayCaps GetDisplayCaps() override;
     DeviceDesc GetDeviceDesc() override;
     Identifier GetIdentifier() override;
+    // False unless set: what it would draw is measured, as on unknown hardware.
+    bool HasExactPixelCentres() const override { return mExactPixelCentres; }
     // It fills no pixels.
     FrameStats GetFrameStats() const override { return {}; }
     void SetFrameGroup(const std::string&) override {}
@@ -101,6 +104,7 @@ private:
     std::vector<int> mModeDepths{32, 16};
     DisplayCaps mDisplayCaps{0xFFFFFFFF, 0xFFFFFFFF, 1};
     DeviceDesc mDeviceDesc{1, 1, 4096, 4096, 4096, 0, 0, 1};
+    bool mExactPixelCentres = false;
     Identifier mIdentifier;
     Rect mWindowBounds;
     Rect mPresentRect;

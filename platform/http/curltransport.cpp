@@ -1,10 +1,9 @@
 #include "platform/http/curltransport.h"
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
 #include <utility>
+
+#include "platform/http/curllibrary.h"
 
 namespace http {
 
@@ -13,11 +12,6 @@ namespace {
 const char kAgent[] = "davor";
 const long kMaxRedirects = 10;
 const long kStallBytesPerSecond = 1;
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // What the callbacks of one request share.
 struct Transfer {
@@ -47,18 +41,19 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    const CurlLibrary& curl;
+    void operator()(CURL* easy) const { curl.easyCleanup(easy); }
 };
 
 class HeaderList {
 public:
-    HeaderList() = default;
-    ~HeaderList() { curl_slist_free_all(mList); }
+    explicit HeaderList(const CurlLibrary& curl) : mCurl(curl) {}
+    ~HeaderList() { mCurl.slistFreeAll(mList); }
     HeaderList(const HeaderList&) = delete;
     HeaderList& operator=(const HeaderList&) = delete;
 
     bool Add(const std::string& line) {
-        curl_slist* grown = curl_slist_append(mList, line.c_str());
+        curl_slist* grown = mCurl.slistAppend(mList, line.c_str());
         if (!grown) {
             return false;
         }
@@ -68,6 +63,7 @@ public:
     curl_slist* Get() const { return mList; }
 
 private:
+    const CurlLibrary& mCurl;
     curl_slist* mList = nullptr;
 };
 
@@ -109,16 +105,18 @@ CurlTransport::CurlTransport() : CurlTransport(Timeouts{}) {}
 CurlTransport::CurlTransport(const Timeouts& timeouts) : CurlTransport(timeouts, std::string()) {}
 
 CurlTransport::CurlTransport(const Timeouts& timeouts, std::string caFile)
-    : mTimeouts(timeouts), mCaFile(std::move(caFile)) {
-    GlobalInit();
-}
+    : mTimeouts(timeouts), mCaFile(std::move(caFile)) {}
 
 Result CurlTransport::Perform(const Request& request, const Sink& sink, const std::atomic<bool>& abort) {
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    const CurlLibrary* curl = Curl();
+    if (!curl) {
+        return {Outcome::kConnectFailed, static_cast<int>(CURLE_FAILED_INIT)};
+    }
+    std::unique_ptr<CURL, EasyDeleter> easy(curl->easyInit(), EasyDeleter{*curl});
     if (!easy) {
         return {Outcome::kConnectFailed, static_cast<int>(CURLE_FAILED_INIT)};
     }
-    HeaderList headers;
+    HeaderList headers(*curl);
     for (const std::string& line : request.headers) {
         if (!headers.Add(line)) {
             return {Outcome::kConnectFailed, static_cast<int>(CURLE_OUT_OF_MEMORY)};
@@ -126,36 +124,36 @@ Result CurlTransport::Perform(const Request& request, const Sink& sink, const st
     }
     Transfer transfer{sink, abort};
     const std::string url = EncodeUrlBytes(request.url);
-    CURL* h = easy.get();
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, kAgent);
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, mTimeouts.connectSeconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, mTimeouts.stallSeconds);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, request.checkHostName ? 2L : 0L);
+    auto set = [&](CURLoption option, auto value) { curl->easySetopt(easy.get(), option, value); };
+    set(CURLOPT_URL, url.c_str());
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_USERAGENT, kAgent);
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_CONNECTTIMEOUT, mTimeouts.connectSeconds);
+    set(CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+    set(CURLOPT_LOW_SPEED_TIME, mTimeouts.stallSeconds);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, request.checkHostName ? 2L : 0L);
     if (!mCaFile.empty()) {
-        curl_easy_setopt(h, CURLOPT_CAINFO, mCaFile.c_str());
+        set(CURLOPT_CAINFO, mCaFile.c_str());
     }
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.Get());
+    set(CURLOPT_HTTPHEADER, headers.Get());
     if (request.method == "POST") {
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.c_str());
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        set(CURLOPT_POSTFIELDS, request.body.c_str());
     }
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-    return Classify(curl_easy_perform(h), transfer);
+    set(CURLOPT_WRITEFUNCTION, OnBody);
+    set(CURLOPT_WRITEDATA, &transfer);
+    set(CURLOPT_HEADERFUNCTION, OnHeader);
+    set(CURLOPT_HEADERDATA, &transfer);
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, OnProgress);
+    set(CURLOPT_XFERINFODATA, &transfer);
+    return Classify(curl->easyPerform(easy.get()), transfer);
 }
 
 }  // namespace http

@@ -18,7 +18,7 @@ public:
         long stallSeconds = 60;
     };
 
-    // Initialises libcurl on first use; make the first one on the main thread.
+    // libcurl is opened by the first request of any transport.
     CurlTransport();
     explicit CurlTransport(const Timeouts& timeouts);
     // caFile: a PEM file of the authorities to trust in place of the

@@ -135,4 +135,24 @@ TEST_F(SdlPumpTest, ADragsMovesCarryThePointerOfEachMove) {
     EXPECT_EQ(host.GetCursorPosition(), TPoint(left + 150, top + 70));
 }
 
+TEST_F(SdlPumpTest, ShowingTheWindowCentresOneAtTheOriginOnItsMonitor) {
+    SDL_Rect monitor;
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(mWindow), &monitor), 0) << SDL_GetError();
+    TPlatformDisplayHost host(*mPlatform, mPlatform->GetData());
+    struct Case {
+        int width, height;
+        bool fullScreen;
+    } cases[] = {{400, 300, false}, {monitor.w, monitor.h, true}, {monitor.w - 2, monitor.h, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        SDL_SetWindowSize(mWindow, c.width, c.height);
+        SDL_SetWindowPosition(mWindow, 0, 0);
+        host.ShowGameWindow(c.fullScreen);
+        int left = -1, top = -1;
+        SDL_GetWindowPosition(mWindow, &left, &top);
+        EXPECT_EQ(left, monitor.x + (monitor.w - c.width) / 2);
+        EXPECT_EQ(top, monitor.y + (monitor.h - c.height) / 2);
+    }
+}
+
 }  // namespace

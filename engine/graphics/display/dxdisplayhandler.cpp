@@ -780,10 +780,11 @@ void TDxDisplayHandler::CalibratePixelOffset() {
         return;
     }
     state.calibrated = true;
-    std::shared_ptr<TTexture> probe = TTexture::Create(kProbeSide, kProbeSide, false);
-    std::shared_ptr<TTexture> cells = TTexture::Create(kCellsWidth, kCellsHeight, true);
-    if (probe && cells && DrawCalibrationCells(*probe, cells)) {
-        state.pixelOffset = FirstPassingOffset(*cells);
+    // With texel and pixel centres both at half pixels the first candidate
+    // lands exactly; the measure would only find it again.
+    std::optional<float> offset = mDevice.HasExactPixelCentres() ? kFirstCandidate : MeasurePixelOffset();
+    if (offset) {
+        state.pixelOffset = *offset;
     } else {
         DebugLog("CalibratePixelOffset: no measure; the pixel offset stays %f", static_cast<double>(state.pixelOffset));
     }
@@ -791,6 +792,13 @@ void TDxDisplayHandler::CalibratePixelOffset() {
     renderer.PushViewRect(screen);
     renderer.FillRect(screen, TColor4f(0, 0, 0, 1));
     renderer.PopViewRect();
+}
+
+std::optional<float> TDxDisplayHandler::MeasurePixelOffset() {
+    std::shared_ptr<TTexture> probe = TTexture::Create(kProbeSide, kProbeSide, false);
+    std::shared_ptr<TTexture> cells = TTexture::Create(kCellsWidth, kCellsHeight, true);
+    if (!probe || !cells || !DrawCalibrationCells(*probe, cells)) return std::nullopt;
+    return FirstPassingOffset(*cells);
 }
 
 bool TDxDisplayHandler::DrawCalibrationCells(TTexture& probe, const std::shared_ptr<TTexture>& cells) {

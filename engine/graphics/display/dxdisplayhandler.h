@@ -134,6 +134,10 @@ public:
     // Finds the pixel offset at which a texture lands on whole pixels; once,
     // after the first display set-up, through the renderer.
     void CalibratePixelOffset();
+    // The calibration's measure: draws a probe at each candidate offset and
+    // reads back where it landed; the offset found, none when it could not
+    // draw. Leaves the last candidate in force.
+    std::optional<float> MeasurePixelOffset();
     bool IsFrameDone() const override;
     void Deactivated() override;
     // Nothing to do: the game window is always drawn by the device.

@@ -30,6 +30,7 @@ const int kOffsetStrides[3] = {32, 4, 1};
 const int kCandidates = 128;
 const int kUnlitLimit = 75;
 const TQmMiniVecDraw::TPixelOffsets kFallbackOffsets{-0.75f, -0.75f, 0.25f};
+const TQmMiniVecDraw::TPixelOffsets kExactCentreOffsets{-0.5f, -0.25f, 0.25f};
 const uint32_t kSelfTestColour = 0xFFFFFFFFu;
 
 int ToQuarters(float v) {
@@ -294,6 +295,10 @@ bool TQmMiniVecDraw::SelfTest(const std::shared_ptr<TTexture>& target, const TRe
         if (outcome.unlit <= kUnlitLimit || mBatchVertices == kSmallBatchVertices) return false;
         mBatchVertices = kSmallBatchVertices;
     }
+}
+
+TQmMiniVecDraw::TPixelOffsets TQmMiniVecDraw::ExactCentreOffsets() {
+    return kExactCentreOffsets;
 }
 
 TQmMiniVecDraw::TPixelOffsets TQmMiniVecDraw::CandidateOffsets(int candidate) {

@@ -80,6 +80,11 @@ public:
     // keeps the best: the brightest, and of those the one deepest inside the
     // range that works. False, with fallback offsets, when none lands exactly.
     bool SelfTest(const std::shared_ptr<TTexture>& target, const TReadBack& readBack);
+    // What the self-test finds on a device with exact pixel centres, whose
+    // line rule lights a span's pixels from these offsets on; taken in place
+    // of the self-test there.
+    static TPixelOffsets ExactCentreOffsets();
+    void UseExactCentreOffsets() { mOffsets = ExactCentreOffsets(); }
     TPixelOffsets GetPixelOffsets() const { return mOffsets; }
     int GetBatchVertices() const { return mBatchVertices; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "graphics/texture.h"
 #include "tests/graphics/dxgltesting.h"
@@ -119,11 +120,20 @@ TEST_F(RenderTargetGlTest, TheFrameCaptureHoldsTheFinishedFrame) {
     EXPECT_FALSE(mRenderer->IsDrawing());
 }
 
-TEST_F(RenderTargetGlTest, TheCalibrationFindsTheClassicOffsetAndLeavesABlackScreen) {
+TEST_F(RenderTargetGlTest, TheCalibrationTakesTheClassicOffsetAndLeavesABlackScreen) {
     EXPECT_TRUE(mHandler->GetState().calibrated);
     EXPECT_EQ(mHandler->GetState().pixelOffset, -0.5f);
     EXPECT_EQ(Pixel(0, 0), 0xFF000000u);
     EXPECT_EQ(Pixel(799, 599), 0xFF000000u);
+    EXPECT_EQ(mRenderer->GetTexture(), nullptr);
+    EXPECT_FALSE(mRenderer->IsDrawing());
+}
+
+// The start takes the offset without measuring; the measure must agree.
+TEST_F(RenderTargetGlTest, MeasuringFindsTheOffsetTakenForExactPixelCentres) {
+    ASSERT_TRUE(mDevice->HasExactPixelCentres());
+    const float taken = mHandler->GetState().pixelOffset;
+    EXPECT_EQ(mHandler->MeasurePixelOffset(), std::optional<float>(taken));
     EXPECT_EQ(mRenderer->GetTexture(), nullptr);
     EXPECT_FALSE(mRenderer->IsDrawing());
 }

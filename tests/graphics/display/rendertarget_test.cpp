@@ -107,4 +107,21 @@ TEST_F(RenderTargetTest, TheCalibrationDrawsOneProbePerCandidate) {
     EXPECT_NE(TTexture::Create(4, 4, true), nullptr);
 }
 
+TEST_F(RenderTargetTest, ADeviceWithExactPixelCentresIsNotMeasured) {
+    auto handler = std::make_unique<TDxDisplayHandler>(mDevice, mHost);
+    TDxDisplayHandler& fresh = *handler;
+    mRenderer->SetBackEnd(std::move(handler));
+    mDevice.SetExactPixelCentres(true);
+    mDevice.ClearCalls();
+    fresh.SetDisplay(800, 600, false, true, false, false);
+    EXPECT_TRUE(fresh.GetState().calibrated);
+    EXPECT_EQ(fresh.GetState().pixelOffset, -0.5f);
+    EXPECT_EQ(mDevice.Count("Draw"), 0);
+    EXPECT_EQ(mDevice.Count("CreateSurface"), 0);
+    EXPECT_EQ(mDevice.Count("Lock"), 0);
+    uint32_t pixel = 0;
+    ASSERT_EQ(mDevice.ReadPixels(display::kBackBuffer, {799, 599, 800, 600}, &pixel), Result::Ok);
+    EXPECT_EQ(pixel, 0xFF000000u);  // the closing black fill still comes
+}
+
 }  // namespace
