@@ -53,8 +53,8 @@ bool IsTemporaryOf(const std::string& entry, const std::string& target) {
 }
 
 // A save killed between creating and renaming its temporary file leaves it
-// behind; the next save of the same target removes it. Such leftovers come
-// from an earlier process, so each process looks once per target.
+// behind. Only a process that died leaves one, so a process removes them at
+// its first save of each target.
 bool FirstSaveOf(const std::string& path) {
     static std::mutex mutex;
     static std::set<std::string> saved;
