@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to a level definition as its level file, once as
-// plain text and once deflated in the "ZXML" form, and to a string table
-// whose texts format money; then asks every getter, the lockdown test at the
+// Feeds arbitrary bytes to a level definition as its level file, as plain
+// text when their length is even and deflated in the "ZXML" form when it is
+// odd (both forms parse alike once inflated: the fuzzer reaches either by
+// growing or shrinking an input by a byte), and to a string table whose
+// texts format money; then asks every getter, the lockdown test at the
 // extremes and the money texts of the scores.
 #include <cfloat>
 #include <climits>
@@ -74,8 +76,9 @@ void ReadLevel(const std::string& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string plain(reinterpret_cast<const char*>(data), size);
-    ReadLevel(ZxmlBytes(plain));
-    ReadLevel(plain);
+    // Registered as the file until the string table has read it too.
+    const std::string file = size % 2 == 0 ? plain : ZxmlBytes(plain);
+    ReadLevel(file);
     TStringTable strings;
     strings.Load(kLevelFile);
     FormatWith(strings, data, size);

@@ -2,7 +2,7 @@
 // tutorials, quests, plot pages and values of each location, and the
 // achievements), then loads the player's progress, which runs every
 // manager's loader over them, asks each achievement, and loads quest items
-// of every location at indexes in and past the blocks: nothing may read
+// of two locations at indexes in and past the blocks: nothing may read
 // outside a block or crash.
 #include <cstdint>
 #include <iterator>
@@ -36,10 +36,12 @@ const std::vector<std::shared_ptr<VQuestItem>>& QuestItems() {
 }
 
 // A stored byte is the item's signed state; past the stored bytes the item
-// keeps the state it was given, open as a new item's.
+// keeps the state it was given, open as a new item's. Every location holds
+// the same bytes, so two of them read as much as all: a first block, and a
+// change of location.
 void CheckQuestStates(const uint8_t* data, int length) {
     constexpr int kOpen = 1;
-    static const std::vector<TString> locations(std::begin(kLocations), std::end(kLocations));
+    static const std::vector<TString> locations(std::begin(kLocations), std::begin(kLocations) + 2);
     std::shared_ptr<VPlotManager> plots = VPlotManager::Get();
     for (const TString& location : locations) {
         plots->Clear();

@@ -1,13 +1,14 @@
-// Builds a station description from arbitrary bytes through the script's C
-// interface (no script of the input runs): the station and machine keys,
-// the mixer's and the press's parts, numbers such as NaN and +-1e300,
-// strings, booleans and nested tables, with the parts of every machine kind
-// and the belt's arc. A station of every kind loads it, applies its
-// upgrades, sets its machines to work (some on a bucket, some on a shaped
-// chocolate), puts a bucket on a belt and runs 100 updates of 16 ms on a
-// fake clock, on a level screen whose zone graph knows a few points and
-// whose chocolate vendor makes buckets, shapes, ingredients, toppings and
-// infusions.
+// The first byte picks a station kind; the rest builds a station
+// description through the script's C interface (no script of the input
+// runs): the station and machine keys, the mixer's and the press's parts,
+// numbers such as NaN and +-1e300, strings, booleans and nested tables, with
+// the parts of every machine kind and the belt's arc. A station of that kind
+// loads it, applies its upgrades, sets its machines to work (some on a
+// bucket, some on a shaped chocolate), puts a bucket on a belt and runs 100
+// updates of 16 ms on a fake clock, on a level screen whose zone graph knows
+// a few points and whose chocolate vendor makes buckets, shapes,
+// ingredients, toppings and infusions. One kind per input: the fuzzer
+// reaches the others by changing that byte.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,9 @@ const char* const kWords[] = {
     "",
 };
 const double kNumbers[] = {NAN, 1e300, -1e300, INFINITY, 0, -1, 1, 2, 3, 4, 9, 11, 12, 13, 2147483648.0};
+// The station kinds, an unknown one at each end.
+constexpr int kFirstKind = -1;
+constexpr int kLastKind = 13;
 constexpr int kMostDepth = 4;
 constexpr int kMostEntries = 12;
 
@@ -189,40 +193,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TScript script;
     lua_State* L = script.GetState();
     Bytes bytes(data, size);
+    const int kind = bytes.Next() % (kLastKind - kFirstKind + 1) + kFirstKind;
     PushTable(L, bytes, 0);
     std::shared_ptr<VLuaStyle> description = VLuaStyle::Create(new TLuaTable(L), nullptr);
-    for (int kind = -1; kind <= 13; ++kind) {
-        std::shared_ptr<VStation> station = VStation::Create(0, kind);
-        station->SetClock(&world->clock);
-        station->Load(description);
-        station->ApplyUpgrades();
-        for (const auto& [key, machine] : station->GetMachines()) {
-            machine->SetEnabled(key.Length() % 2 == 0);
-            if (key.Length() % 3 == 0) {
-                std::shared_ptr<VChocolate> chocolate = world->vendor->MakeChocolateIcon(bytes.Next() % 3, true);
-                // Some shaped, for the topping machine.
-                if (bytes.Next() % 2) chocolate->MakeLayer(bytes.Next() % 4, 2, 0);
-                machine->PutItem(chocolate, 1, false);
-            }
-            machine->Select(bytes.Next() % 4);
-            machine->TryStartWork();
+    std::shared_ptr<VStation> station = VStation::Create(0, kind);
+    station->SetClock(&world->clock);
+    station->Load(description);
+    station->ApplyUpgrades();
+    for (const auto& [key, machine] : station->GetMachines()) {
+        machine->SetEnabled(key.Length() % 2 == 0);
+        if (key.Length() % 3 == 0) {
+            std::shared_ptr<VChocolate> chocolate = world->vendor->MakeChocolateIcon(bytes.Next() % 3, true);
+            // Some shaped, for the topping machine.
+            if (bytes.Next() % 2) chocolate->MakeLayer(bytes.Next() % 4, 2, 0);
+            machine->PutItem(chocolate, 1, false);
         }
-        station->RelinkMachines();
-        auto belt = std::dynamic_pointer_cast<VConveyor>(station);
-        if (belt) belt->AddToBelt(world->vendor->MakeChocolateIcon(bytes.Next() % 3, true));
-        for (int step = 0; step < 100; ++step) {
-            world->timer.Advance(16);
-            station->Update(false);
-        }
-        // Whatever the arc, an item on the belt is drawn somewhere.
-        for (const VConveyor::BeltEntry& entry : belt ? belt->GetBelt() : std::list<VConveyor::BeltEntry>()) {
-            TVec2 at = entry.item->GetPosition();
-            if (!std::isfinite(at.x) || !std::isfinite(at.y)) __builtin_trap();
-        }
-        // The lookups the station offers must agree with its map.
-        for (const auto& [key, machine] : station->GetMachines()) {
-            if (station->GetMachine(key) != machine) __builtin_trap();
-        }
+        machine->Select(bytes.Next() % 4);
+        machine->TryStartWork();
+    }
+    station->RelinkMachines();
+    auto belt = std::dynamic_pointer_cast<VConveyor>(station);
+    if (belt) belt->AddToBelt(world->vendor->MakeChocolateIcon(bytes.Next() % 3, true));
+    for (int step = 0; step < 100; ++step) {
+        world->timer.Advance(16);
+        station->Update(false);
+    }
+    // Whatever the arc, an item on the belt is drawn somewhere.
+    for (const VConveyor::BeltEntry& entry : belt ? belt->GetBelt() : std::list<VConveyor::BeltEntry>()) {
+        TVec2 at = entry.item->GetPosition();
+        if (!std::isfinite(at.x) || !std::isfinite(at.y)) __builtin_trap();
+    }
+    // The lookups the station offers must agree with its map.
+    for (const auto& [key, machine] : station->GetMachines()) {
+        if (station->GetMachine(key) != machine) __builtin_trap();
     }
     return 0;
 }

@@ -1,8 +1,8 @@
-// Feeds arbitrary bytes to the zone graph as "zones/zones.xml", loaded twice
-// as plain text and twice deflated in the "ZXML" form into one controller,
-// then searches routes between up to 32 pairs of its points, some blocked,
-// and pops each route until it is empty. A route holds no point twice, and
-// no search leaves a temporary link behind.
+// Feeds arbitrary bytes to the zone graph as "zones/zones.xml", loaded as
+// plain text and then again, deflated in the "ZXML" form, into the same
+// controller, then searches routes between up to 32 pairs of its points,
+// some blocked, and pops each route until it is empty. A route holds no
+// point twice, and no search leaves a temporary link behind.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,7 +20,6 @@ const size_t kPairs = 32;
 void Load(ZoneController& controller, const std::string& bytes) {
     static const char kNothing = 0;
     RegisterMemoryFile(kFile, bytes.empty() ? &kNothing : bytes.data(), bytes.size());
-    controller.Load(kFile);
     controller.Load(kFile);
 }
 

@@ -90,6 +90,10 @@ void SetLogFolder(const char* folder) {
 }
 
 void DebugLog(const char* format, ...) {
+    // With no log there is nothing to format the line for.
+    if (GetLogPath().Length() == 0) {
+        return;
+    }
     va_list args;
     va_start(args, format);
     TString message = TString::VFormat(format, args);

@@ -10,10 +10,12 @@
 
 namespace {
 
-// Compressed files larger than this are not read.
-constexpr long kMaxCompressedFile = 64l << 20;
+// Files up to this size are read whole and parsed from memory; a larger
+// plain file is parsed as it is read, and a larger compressed one not at all.
+constexpr long kMaxWholeFile = 64l << 20;
 constexpr int kMaxDepth = 256;
 constexpr int kIndentStep = 4;
+constexpr size_t kAttributeReserve = 4;
 
 bool IsSpecialTag(const TString& name)
 {
@@ -53,6 +55,10 @@ void TXmlNode::AddText(const TString& token)
 
 void TXmlNode::AddAttribute(const TString& name, const TString& value, bool quoted)
 {
+    // Room for the usual few at once, rather than growing one by one.
+    if (mAttributes.empty()) {
+        mAttributes.reserve(kAttributeReserve);
+    }
     mAttributes.push_back({name, value, quoted});
 }
 
@@ -63,19 +69,21 @@ bool TXmlNode::LoadFile(const TString& name)
     if (!source.IsOpen()) {
         return false;
     }
+    // Whole, the bytes are read without a call per byte.
+    std::vector<char> data;
+    if (source.ReadAll(data, kMaxWholeFile)) {
+        ParseString(data.data(), int(data.size()));
+        return true;
+    }
+    source.Rewind();
     char magic[4];
     size_t got = 0;
     for (int byte; got < sizeof(magic) && (byte = source.GetChar()) >= 0; ++got) {
         magic[got] = char(byte);
     }
     if (IsZxml(magic, got)) {
-        std::vector<char> data;
-        if (!source.ReadAll(data, kMaxCompressedFile)) {
-            DebugLog("ERROR: TXmlNode::LoadFile: cannot read compressed file %s", name.c_str());
-            mWhole = false;
-            return true;
-        }
-        ParseCompressed(data.data(), data.size());
+        DebugLog("ERROR: TXmlNode::LoadFile: cannot read compressed file %s", name.c_str());
+        mWhole = false;
         return true;
     }
     source.Rewind();

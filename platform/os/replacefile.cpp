@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -51,7 +53,15 @@ bool IsTemporaryOf(const std::string& entry, const std::string& target) {
 }
 
 // A save killed between creating and renaming its temporary file leaves it
-// behind; the next save of the same target removes it.
+// behind. Only a process that died leaves one, so a process removes them at
+// its first save of each target.
+bool FirstSaveOf(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> saved;
+    std::lock_guard<std::mutex> lock(mutex);
+    return saved.insert(path).second;
+}
+
 void RemoveStaleTemporaries(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
@@ -71,7 +81,9 @@ void RemoveStaleTemporaries(const std::string& path) {
 }  // namespace
 
 bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string* error) {
-    RemoveStaleTemporaries(path);
+    if (FirstSaveOf(path)) {
+        RemoveStaleTemporaries(path);
+    }
     std::string pattern = path + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
