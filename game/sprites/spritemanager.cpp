@@ -83,7 +83,7 @@ bool VSpriteManager::UpdateHover(const TPoint& point) {
         std::shared_ptr<VSprite> old = mHovered;
         mHovered = found;
         mHoverTime = 0;
-        mChanged = true;
+        MarkChanged();
         if (old) old->SendEvent(VSprite::kEventLeave, TPoint(0, 0), IdentityState(), -1);
         if (found) {
             found->SendEvent(VSprite::kEventEnter, TPoint(0, 0), IdentityState(), -1);
@@ -99,7 +99,7 @@ bool VSpriteManager::UpdateHover(const TPoint& point) {
 bool VSpriteManager::OnMouseMove(const TPoint& point) {
     mMouseX = point.x;
     mMouseY = point.y;
-    if (mTraceFlags & kTracePointer) mChanged = true;
+    if (mTraceFlags & kTracePointer) MarkChanged();
     if (!mPressed) {
         mDirty = true;
         return mHovered != nullptr;
@@ -120,7 +120,7 @@ bool VSpriteManager::OnMouseDown(const TPoint& point) {
         return false;
     }
     mPressed = hovered;
-    mChanged = true;
+    MarkChanged();
     hovered->SendEvent(VSprite::kEventPress, LocalPoint(*hovered, point), IdentityState(), -1);
     return true;
 }
@@ -129,7 +129,7 @@ bool VSpriteManager::OnMouseUp(const TPoint& point) {
     std::shared_ptr<VSprite> pressed;
     pressed.swap(mPressed);
     if (!pressed || !Accepts(pressed)) return false;
-    mChanged = true;
+    MarkChanged();
     pressed->SendEvent(VSprite::kEventRelease, LocalPoint(*pressed, point), IdentityState(), -1);
     return true;
 }
@@ -140,7 +140,7 @@ void VSpriteManager::Update() {
     std::shared_ptr<VSpriteManager> hold = mSelf.lock();
     if (mDirty) UpdateHover(TPoint(mMouseX, mMouseY));
     // The step that brings the sprites to rest changes them too.
-    if (!IsStill()) mChanged = true;
+    std::vector<std::shared_ptr<VSprite>> changing = NoteChanges();
     // A copy: sprites may remove themselves or others while they update.
     std::vector<std::shared_ptr<VSprite>> sprites(mSprites);
     for (const std::shared_ptr<VSprite>& sprite : sprites) sprite->Update(mPaused);
@@ -150,7 +150,55 @@ void VSpriteManager::Update() {
     mHoverTime += elapsed;
     if (std::shared_ptr<VSprite> hovered = mHovered) hovered->OnHoverTime(mHoverTime);
     mLastUpdateTime = now;
-    if (!IsStill()) mChanged = true;
+    // Where the changing sprites were, and where they are now.
+    for (const std::shared_ptr<VSprite>& sprite : changing) AddChangedArea(*sprite);
+    NoteChanges();
+}
+
+std::vector<std::shared_ptr<VSprite>> VSpriteManager::NoteChanges() {
+    std::vector<std::shared_ptr<VSprite>> changing;
+    // Running effects act on their sprites, which then count as changing.
+    if (mHovered || mPressed) {
+        MarkChanged();
+        return changing;
+    }
+    for (const std::shared_ptr<VSprite>& sprite : mSprites) {
+        if (sprite->IsStill()) continue;
+        changing.push_back(sprite);
+        AddChangedArea(*sprite);
+    }
+    return changing;
+}
+
+void VSpriteManager::MarkChanged() {
+    mChanged = true;
+    mPendingWhole = true;
+}
+
+void VSpriteManager::AddChangedArea(VSprite& sprite) {
+    mChanged = true;
+    if (!mDrawn) {
+        mPendingWhole = true;
+        return;
+    }
+    TRect bounds = sprite.GetBounds(mDrawnState, -1);
+    if (bounds.IsEmpty()) return;
+    // Glows drawn half a pixel off and filtered edges reach a little further.
+    TRect screen(bounds.left + mDrawnOrigin.x - kAreaMargin, bounds.top + mDrawnOrigin.y - kAreaMargin,
+                 bounds.right + mDrawnOrigin.x + kAreaMargin, bounds.bottom + mDrawnOrigin.y + kAreaMargin);
+    if (mPendingArea.IsEmpty()) {
+        mPendingArea = screen;
+    } else {
+        mPendingArea.Union(mPendingArea, screen);
+    }
+}
+
+bool VSpriteManager::TakeChangedArea(TRect& area) {
+    bool partial = !mPendingWhole;
+    area = mPendingArea;
+    mPendingWhole = false;
+    mPendingArea = TRect();
+    return partial;
 }
 
 bool VSpriteManager::IsStill() {
@@ -179,7 +227,7 @@ bool VSpriteManager::OnKeyDown(int key, int flags) {
     int before = mTraceFlags;
     if (key == 't' || key == 'T') mTraceFlags ^= kTraceMemory;
     if (key == 's' || key == 'S') mTraceFlags ^= kTracePointer;
-    if (mTraceFlags != before) mChanged = true;
+    if (mTraceFlags != before) MarkChanged();
     return false;
 }
 
@@ -199,6 +247,10 @@ void VSpriteManager::Draw() {
     for (const std::shared_ptr<VSprite>& sprite : sprites) {
         if (sprite->IsVisible()) sprite->Render(mDrawState, -1);
     }
+    TRect view = renderer->GetViewRect();
+    mDrawnOrigin = TPoint(view.left, view.top);
+    mDrawnState = mDrawState;
+    mDrawn = true;
     DrawTrace();
     renderer->End2d();
     mLastDrawTime = Now();
@@ -239,7 +291,7 @@ void VSpriteManager::AddSprite(const std::shared_ptr<VSprite>& sprite) {
     if (!sprite) return;
     sprite->SetManager(SharedFromThis());
     mSprites.push_back(sprite);
-    mChanged = true;
+    MarkChanged();
     for (const std::shared_ptr<VSpriteEffect>& effect : std::vector<std::shared_ptr<VSpriteEffect>>(mEffects)) {
         sprite->AddEffect(effect);
     }
@@ -250,7 +302,7 @@ void VSpriteManager::RemoveSprite(const std::shared_ptr<VSprite>& sprite) {
     if (!sprite) return;
     std::erase(mSprites, sprite);
     sprite->SetManager(nullptr);
-    mChanged = true;
+    MarkChanged();
     MarkDirty();
 }
 
@@ -260,7 +312,7 @@ void VSpriteManager::RemoveAllSprites() {
     for (const std::shared_ptr<VSprite>& sprite : sprites) sprite->SetManager(nullptr);
     mHovered.reset();
     mPressed.reset();
-    mChanged = true;
+    MarkChanged();
 }
 
 std::shared_ptr<VSprite> VSpriteManager::FindSprite(const TString& name) const {

@@ -97,6 +97,12 @@ public:
     // still at the last Update, or sprites, the hover, a press or the
     // overlay changed.
     bool NeedsDrawing() const { return mChanged; }
+    // Changes not yet handed over by TakeChangedArea.
+    bool HasPendingChange() const { return mPendingWhole || !mPendingArea.IsEmpty(); }
+    // Hands over the changes since the last call: false when the whole
+    // window must be redrawn, else true with the screen area the changing
+    // sprites covered before and after their steps.
+    bool TakeChangedArea(TRect& area);
     bool IsRunning(const std::shared_ptr<VSpriteEffect>& effect) const { return mRunningEffects.count(effect) > 0; }
 
 protected:
@@ -104,6 +110,13 @@ protected:
 
 private:
     uint32_t Now() const;
+    // Marks the sprites that change with time; returns them.
+    std::vector<std::shared_ptr<VSprite>> NoteChanges();
+    // Something changed that may reach anywhere in the window.
+    void MarkChanged();
+    void AddChangedArea(VSprite& sprite);
+
+    static constexpr int kAreaMargin = 2;
     // The point in the sprite's own frame.
     static TPoint LocalPoint(const VSprite& sprite, const TPoint& point);
     // The topmost accepted sprite under the point, or empty.
@@ -129,5 +142,11 @@ private:
     bool mPaused = false;
     bool mDirty = false;
     bool mChanged = true;
+    // Where the last Draw put the sprites on the screen.
+    bool mDrawn = false;
+    TPoint mDrawnOrigin;
+    TDrawState mDrawnState{TVec2(0, 0), 1.0f, 1.0f, 0};
+    bool mPendingWhole = true;
+    TRect mPendingArea;
     TString mName;
 };

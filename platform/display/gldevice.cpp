@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 
 namespace display {
 
@@ -151,6 +152,7 @@ bool GlDevice::MakeContext(SDL_Window* window) {
         mContext = nullptr;
         return false;
     }
+    mSubBuffer.Init(window);
     return true;
 }
 
@@ -264,6 +266,14 @@ Result GlDevice::Present() {
     Flush();
     GLuint frame = ReadFramebufferOf(*back);
     Rect shown = PresentRectOf(*back);
+    if (PresentPart(*back, frame, shown)) {
+        mLastFrame = mFrame;
+        mFrame = {};
+        BindTarget();
+        return GlResult();
+    }
+    mDamage = {};
+    mShownBefore = shown;
     int x = shown.left, y = shown.top, width = shown.Width(), height = shown.Height();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -366,6 +376,17 @@ Result GlDevice::SetViewport(const Viewport& viewport) {
     return Result::Ok;
 }
 
+void GlDevice::SetClip(const Rect& clip) {
+    Flush();
+    mClip = clip;
+}
+
+Rect GlDevice::Clipped(const Rect& rect) const {
+    if (!IsClipped()) return rect;
+    return {std::max(rect.left, mClip.left), std::max(rect.top, mClip.top), std::min(rect.right, mClip.right),
+            std::min(rect.bottom, mClip.bottom)};
+}
+
 void GlDevice::SetTransform(Transform which, const Matrix& matrix) {
     Matrix& current = which == Transform::World ? mWorld : which == Transform::View ? mView : mProjection;
     if (current == matrix) return;
@@ -424,6 +445,7 @@ Result GlDevice::DrawIndexed(Primitive type, VertexKind kind, const Vertex* vert
     size_t first = mBatch.Vertices().size(), firstIndex = mBatch.Indices().size();
     if (!mBatch.Append(type, vertices, count, indices, indexCount)) return Result::InvalidArgument;
     if (mBatchShape == Batch::Shape::Triangles) CountFill(firstIndex);
+    Damage(mTarget, Clipped({mViewport.x, mViewport.y, mViewport.x + mViewport.width, mViewport.y + mViewport.height}));
     if (texture && texture->slot.IsPlaced()) {
         // The surface's 0..1 becomes its slot on the page.
         const Rect& slot = texture->slot.rect;
@@ -463,8 +485,13 @@ void GlDevice::Flush() {
     inputs.hasTexture = textured;
     inputs.states = &mStates;
     mProgram.Apply(inputs);
+    if (IsClipped()) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(mClip.left, mClip.top, mClip.Width(), mClip.Height());
+    }
     glDrawElements(mBatchShape == Batch::Shape::Lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(indices.size()),
                    GL_UNSIGNED_INT, nullptr);
+    if (IsClipped()) glDisable(GL_SCISSOR_TEST);
     Surface* target = Find(mTarget);
     if (target && target->sampleFramebuffer) target->samplesAhead = true;
     ++mDrawCalls;
@@ -524,6 +551,57 @@ void GlDevice::CountFill(size_t firstIndex) {
         mFrame.pixelsFilled += std::abs(twice) * 0.5;
     }
     if (CoversScreen(reach)) ++mFrame.fullScreenPasses;
+}
+
+void GlDevice::Damage(SurfaceId surface, const Rect& rect) {
+    if (surface != kBackBuffer || rect.Width() <= 0 || rect.Height() <= 0) return;
+    if (mDamage.Width() <= 0 || mDamage.Height() <= 0) {
+        mDamage = rect;
+        return;
+    }
+    mDamage = {std::min(mDamage.left, rect.left), std::min(mDamage.top, rect.top), std::max(mDamage.right, rect.right),
+               std::max(mDamage.bottom, rect.bottom)};
+}
+
+namespace {
+
+int AlignDown(int value, int unit) {
+    return value <= 0 ? 0 : value / unit * unit;
+}
+
+int AlignUp(int value, int unit, int limit) {
+    return std::min(limit, (value + unit - 1) / unit * unit);
+}
+
+}  // namespace
+
+// The part grows by a pixel for the scaling filter's reach and to whole steps
+// of the scale, so that each window pixel samples as a whole present would.
+bool GlDevice::PresentPart(const Surface& back, GLuint frame, const Rect& shown) {
+    int width = back.desc.width, height = back.desc.height;
+    if (!mSubBuffer.IsAvailable() || shown.left != mShownBefore.left || shown.top != mShownBefore.top ||
+        shown.right != mShownBefore.right || shown.bottom != mShownBefore.bottom) {
+        return false;
+    }
+    int unitX = width / std::gcd(width, shown.Width()), unitY = height / std::gcd(height, shown.Height());
+    Rect part{AlignDown(mDamage.left - 1, unitX), AlignDown(mDamage.top - 1, unitY),
+              AlignUp(mDamage.right + 1, unitX, width), AlignUp(mDamage.bottom + 1, unitY, height)};
+    if (CoversScreen(part)) return false;
+    mDamage = {};
+    if (part.Width() <= 0 || part.Height() <= 0) return true;
+    int left = shown.left + part.left * shown.Width() / width, right = shown.left + part.right * shown.Width() / width;
+    // Our rows run from the top, the window's from the bottom.
+    int top = shown.top + shown.Height() - part.top * shown.Height() / height;
+    int bottom = shown.top + shown.Height() - part.bottom * shown.Height() / height;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame);
+    bool scaled = shown.Width() != width || shown.Height() != height;
+    glBlitFramebuffer(part.left, part.top, part.right, part.bottom, left, top, right, bottom, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
+    mFrame.pixelsFilled += static_cast<double>(right - left) * (top - bottom);
+    mSubBuffer.Show(left, bottom, right - left, top - bottom);
+    return true;
 }
 
 void GlDevice::CountWrite(const Rect& rect) {
@@ -832,10 +910,12 @@ Result GlDevice::Unlock(SurfaceId id) {
     return Upload(id, pixels.data(), surface->desc.width, surface->desc.height);
 }
 
-Result GlDevice::ColorFill(SurfaceId id, const Rect& rect, uint32_t argb) {
+Result GlDevice::ColorFill(SurfaceId id, const Rect& whole, uint32_t argb) {
     Surface* surface = Find(id);
-    if (!surface || !Inside(rect, surface->desc)) return Result::InvalidArgument;
+    if (!surface || !Inside(whole, surface->desc)) return Result::InvalidArgument;
     if (surface->lost) return Result::SurfaceLost;
+    Rect rect = id == kBackBuffer ? Clipped(whole) : whole;
+    if (rect.Width() <= 0 || rect.Height() <= 0) return Result::Ok;
     if (!IsGl(*surface)) {
         for (int y = rect.top; y < rect.bottom; ++y) {
             uint32_t* row = &surface->pixels[static_cast<size_t>(y) * surface->desc.width];
@@ -857,6 +937,7 @@ Result GlDevice::ColorFill(SurfaceId id, const Rect& rect, uint32_t argb) {
         glClear(GL_COLOR_BUFFER_BIT | (surface->depth ? GL_DEPTH_BUFFER_BIT : 0));
         CountWrite(rect);
     }
+    Damage(id, rect);
     glDisable(GL_SCISSOR_TEST);
     AfterWrite(*surface);
     BindTarget();
@@ -891,6 +972,7 @@ Result GlDevice::Copy(SurfaceId sourceId, const Rect& sourceRect, SurfaceId targ
         glTexSubImage2D(GL_TEXTURE_2D, 0, at.left, at.top, at.Width(), at.Height(), GL_BGRA, GL_UNSIGNED_BYTE,
                         pixels.data());
         CountWrite(targetRect);
+        Damage(targetId, targetRect);
         PushToSamples(*target, targetRect);
         AfterWrite(*target);
         BindTarget();
@@ -905,6 +987,7 @@ Result GlDevice::Copy(SurfaceId sourceId, const Rect& sourceRect, SurfaceId targ
     glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
                       GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     CountWrite(targetRect);
+    Damage(targetId, targetRect);
     PushToSamples(*target, targetRect);
     AfterWrite(*target);
     BindTarget();

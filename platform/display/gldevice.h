@@ -17,6 +17,7 @@
 #include "platform/display/device.h"
 #include "platform/display/glpages.h"
 #include "platform/display/glprogram.h"
+#include "platform/display/glxsubbuffer.h"
 
 namespace display {
 
@@ -48,6 +49,7 @@ public:
     Result BeginScene() override;
     Result EndScene() override;
     Result SetViewport(const Viewport& viewport) override;
+    void SetClip(const Rect& clip) override;
     void SetTransform(Transform which, const Matrix& matrix) override;
     void SetMaterial(const Material& material) override;
     const DrawStates& GetStates() const override { return mStates; }
@@ -143,6 +145,15 @@ private:
     // A clear or copy of the rectangle of a surface.
     void CountWrite(const Rect& rect);
     bool CoversScreen(const Rect& rect) const;
+    // A write into the surface: on the back buffer, part of what the next
+    // present shows.
+    void Damage(SurfaceId surface, const Rect& rect);
+    bool IsClipped() const { return mTarget == kBackBuffer && mClip.Width() > 0 && mClip.Height() > 0; }
+    // Within the clip while one is set.
+    Rect Clipped(const Rect& rect) const;
+    // Shows only the damaged part of the back buffer when the window allows;
+    // false when the whole frame must be shown.
+    bool PresentPart(const Surface& back, GLuint frame, const Rect& shown);
     void ReleaseAll();
 
     SDL_Window* mWindow = nullptr;
@@ -174,6 +185,12 @@ private:
     uint64_t mTextureChanges = 0;
     GLuint mDrawnTexture = 0;
     FrameStats mFrame, mLastFrame;
+    GlxSubBuffer mSubBuffer;
+    // The back buffer's part written since the last present, and where the
+    // last present showed it (another place shows the whole frame).
+    Rect mDamage;
+    Rect mClip;
+    Rect mShownBefore;
 };
 
 }  // namespace display

@@ -71,7 +71,14 @@ bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int 
     bool begun = mBackEnd->BeginRenderTarget(texture, mode);
     mRenderTarget = begun;
     mDrawing = begun;
+    mBackBufferOverwritten = mBackBufferOverwritten || begun;
     return begun;
+}
+
+bool TRenderer::TakeBackBufferOverwritten() {
+    bool overwritten = mBackBufferOverwritten;
+    mBackBufferOverwritten = false;
+    return overwritten;
 }
 
 void TRenderer::EndRenderTarget() {
@@ -207,6 +214,10 @@ display::FrameStats TRenderer::GetFrameStats() const {
 
 TRect TRenderer::GetViewport() const {
     return mBackEnd ? mBackEnd->GetViewport() : TRect();
+}
+
+void TRenderer::SetClip(const TRect& rect) {
+    if (mBackEnd) mBackEnd->SetClip(rect);
 }
 
 void TRenderer::PushViewport(const TRect& rect) {

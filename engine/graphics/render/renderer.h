@@ -54,6 +54,9 @@ public:
     // frame or render target is open.
     bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int mode = 0);
     void EndRenderTarget();
+    // A render target drew through the back buffer since the last call, so
+    // what the last frame left there is gone.
+    bool TakeBackBufferOverwritten();
     // Inside a frame or a render target.
     bool IsDrawing() const { return mDrawing || mRenderTarget; }
     bool InBegin2d() const { return mIn2d; }
@@ -102,6 +105,9 @@ public:
     // The device viewport, which clips all drawing; empty without a back end.
     TRect GetViewport() const;
     void PushViewport(const TRect& rect);
+    // Drawing into the screen changes only pixels inside the rectangle,
+    // moving nothing; an empty one clips nothing.
+    void SetClip(const TRect& rect);
     void PopViewport();
 
     // The view-rectangle stack; each change is applied at once.
@@ -121,6 +127,7 @@ public:
     void OnSettingChanged(const TString& key, const TString& value);
     // Returns the previous state of the statistics overlay.
     bool ToggleStatsOverlay();
+    bool IsStatsOverlayShown() const { return mStatsOverlay; }
     // What draws the overlay; without one the overlay shows nothing.
     void SetStatsOverlay(std::unique_ptr<TStatsOverlay> overlay) { mOverlay = std::move(overlay); }
     const TStatsOverlay* GetStatsOverlay() const { return mOverlay.get(); }
@@ -154,6 +161,7 @@ private:
     bool mIn3d = false;
     bool mDrawing = false;
     bool mRenderTarget = false;
+    bool mBackBufferOverwritten = false;
     bool mReportFrameRate = true;
     // Declared last, so it goes before the state above.
     std::unique_ptr<TRenderBackEnd> mBackEnd;
