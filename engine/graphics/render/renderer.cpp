@@ -217,6 +217,7 @@ TRect TRenderer::GetViewport() const {
 }
 
 void TRenderer::SetClip(const TRect& rect) {
+    mClip = rect;
     if (mBackEnd) mBackEnd->SetClip(rect);
 }
 

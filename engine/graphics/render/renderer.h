@@ -108,6 +108,7 @@ public:
     // Drawing into the screen changes only pixels inside the rectangle,
     // moving nothing; an empty one clips nothing.
     void SetClip(const TRect& rect);
+    const TRect& GetClip() const { return mClip; }
     void PopViewport();
 
     // The view-rectangle stack; each change is applied at once.
@@ -157,6 +158,7 @@ private:
     std::shared_ptr<TTexture> mCaptureTexture;
     std::function<TPoint()> mRootSize;
     std::vector<TRect> mViewRects;
+    TRect mClip;
     bool mIn2d = false;
     bool mIn3d = false;
     bool mDrawing = false;
