@@ -139,8 +139,7 @@ bool VSpriteManager::OnMouseUp(const TPoint& point) {
 void VSpriteManager::Update() {
     std::shared_ptr<VSpriteManager> hold = mSelf.lock();
     if (mDirty) UpdateHover(TPoint(mMouseX, mMouseY));
-    // The step that brings the sprites to rest changes them too.
-    std::vector<std::shared_ptr<VSprite>> changing = NoteChanges();
+    std::vector<TChange> changing = ChangingSprites();
     // A copy: sprites may remove themselves or others while they update.
     std::vector<std::shared_ptr<VSprite>> sprites(mSprites);
     for (const std::shared_ptr<VSprite>& sprite : sprites) sprite->Update(mPaused);
@@ -150,22 +149,24 @@ void VSpriteManager::Update() {
     mHoverTime += elapsed;
     if (std::shared_ptr<VSprite> hovered = mHovered) hovered->OnHoverTime(mHoverTime);
     mLastUpdateTime = now;
-    // Where the changing sprites were, and where they are now.
-    for (const std::shared_ptr<VSprite>& sprite : changing) AddChangedArea(*sprite);
-    NoteChanges();
+    // A changing sprite is redrawn where it was and is; the step that brings
+    // it to rest may have changed it too.
+    for (const TChange& change : changing) {
+        AddChangedArea(change.area);
+        AddChangedArea(ScreenArea(*change.sprite));
+    }
+    for (const TChange& change : ChangingSprites()) AddChangedArea(change.area);
 }
 
-std::vector<std::shared_ptr<VSprite>> VSpriteManager::NoteChanges() {
-    std::vector<std::shared_ptr<VSprite>> changing;
+std::vector<VSpriteManager::TChange> VSpriteManager::ChangingSprites() {
+    std::vector<TChange> changing;
     // Running effects act on their sprites, which then count as changing.
     if (mHovered || mPressed) {
         MarkChanged();
         return changing;
     }
     for (const std::shared_ptr<VSprite>& sprite : mSprites) {
-        if (sprite->IsStill()) continue;
-        changing.push_back(sprite);
-        AddChangedArea(*sprite);
+        if (!sprite->IsStill()) changing.push_back({sprite, ScreenArea(*sprite)});
     }
     return changing;
 }
@@ -175,17 +176,21 @@ void VSpriteManager::MarkChanged() {
     mPendingWhole = true;
 }
 
-void VSpriteManager::AddChangedArea(VSprite& sprite) {
+TRect VSpriteManager::ScreenArea(VSprite& sprite) const {
+    TRect bounds = sprite.GetBounds(mDrawnState, -1);
+    if (bounds.IsEmpty()) return TRect();
+    // Glows drawn half a pixel off and filtered edges reach a little further.
+    return TRect(bounds.left + mDrawnOrigin.x - kAreaMargin, bounds.top + mDrawnOrigin.y - kAreaMargin,
+                 bounds.right + mDrawnOrigin.x + kAreaMargin, bounds.bottom + mDrawnOrigin.y + kAreaMargin);
+}
+
+void VSpriteManager::AddChangedArea(const TRect& screen) {
     mChanged = true;
     if (!mDrawn) {
         mPendingWhole = true;
         return;
     }
-    TRect bounds = sprite.GetBounds(mDrawnState, -1);
-    if (bounds.IsEmpty()) return;
-    // Glows drawn half a pixel off and filtered edges reach a little further.
-    TRect screen(bounds.left + mDrawnOrigin.x - kAreaMargin, bounds.top + mDrawnOrigin.y - kAreaMargin,
-                 bounds.right + mDrawnOrigin.x + kAreaMargin, bounds.bottom + mDrawnOrigin.y + kAreaMargin);
+    if (screen.IsEmpty()) return;
     if (mPendingArea.IsEmpty()) {
         mPendingArea = screen;
     } else {

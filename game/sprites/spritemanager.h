@@ -110,11 +110,18 @@ protected:
 
 private:
     uint32_t Now() const;
-    // Marks the sprites that change with time; returns them.
-    std::vector<std::shared_ptr<VSprite>> NoteChanges();
+    struct TChange {
+        std::shared_ptr<VSprite> sprite;
+        TRect area;
+    };
+    // The sprites that change with time, with their screen areas; a hovered
+    // or pressed sprite changes the whole window instead.
+    std::vector<TChange> ChangingSprites();
     // Something changed that may reach anywhere in the window.
     void MarkChanged();
-    void AddChangedArea(VSprite& sprite);
+    // Where the last Draw put the sprite on the screen.
+    TRect ScreenArea(VSprite& sprite) const;
+    void AddChangedArea(const TRect& screen);
 
     static constexpr int kAreaMargin = 2;
     // The point in the sprite's own frame.
