@@ -7,8 +7,14 @@ JOBS ?= $(shell nproc)
 deps:
 	./scripts/install-deps.sh
 
+# Ninja for a new build folder; one made before keeps its generator. Line
+# tables only: a backtrace still names files and lines, and the build spends
+# no time on the variables' debug information.
+GENERATOR = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-G Ninja)
+
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDERMOOT_WERROR=ON
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DVANDERMOOT_WERROR=ON
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

@@ -6,11 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "core/app/platformevent.h"
+#include "gamebenchmain.h"
 #include "runtime/driver.h"
 #include "runtime/platform.h"
 #include "core/windows/windowmanager.h"
@@ -87,17 +86,5 @@ BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Repetitions(10)->UseManualTime()
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Headless, with the log and preferences in a folder of their own.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char folder[] = "/tmp/startup-bench.XXXXXX";
-    if (!mkdtemp(folder)) return 2;
-    setenv("XDG_DATA_HOME", folder, 1);
-    setenv("XDG_CONFIG_HOME", folder, 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    return 0;
+    return RunGameBenchmarks(argc, argv, "startup-bench");
 }

@@ -5,6 +5,7 @@
 // of every location at indexes in and past the blocks: nothing may read
 // outside a block or crash.
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -38,8 +39,9 @@ const std::vector<std::shared_ptr<VQuestItem>>& QuestItems() {
 // keeps the state it was given, open as a new item's.
 void CheckQuestStates(const uint8_t* data, int length) {
     constexpr int kOpen = 1;
+    static const std::vector<TString> locations(std::begin(kLocations), std::end(kLocations));
     std::shared_ptr<VPlotManager> plots = VPlotManager::Get();
-    for (const char* location : kLocations) {
+    for (const TString& location : locations) {
         plots->Clear();
         for (int index = 0; index < kQuestIndexes; ++index) {
             const std::shared_ptr<VQuestItem>& item = QuestItems()[index];

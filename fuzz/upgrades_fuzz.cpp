@@ -91,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
     upgrades->SetupForLevel(ZqLevel::Create(levelNumber, kLevelFile), "", -1, -1, true, nullptr);
     upgrades->SelectLocation(levelNumber, kCatalogue, minLevelOverride, enabledOverride, nullptr);
-    upgrades->ApplyUpgradeEffects(*VSpriteManager::Create());
+    // An empty scene, made once: the effects find no object to change.
+    static const std::shared_ptr<VSpriteManager> scene = VSpriteManager::Create();
+    upgrades->ApplyUpgradeEffects(*scene);
     Exercise(*upgrades, std::make_shared<NoSpider>());
 
     // Only bytes of the catalogue's indexes changed, each to 1 (bought);

@@ -7,15 +7,26 @@
 #include <cstdint>
 #include <string>
 
+// A 512-byte window and the smallest match tables: a zlib stream all the
+// same, made without a quarter megabyte of fresh tables for every input.
+inline bool DeflateSmall(const std::string& plain, std::string& packed) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 9, 1, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    packed.assign(deflateBound(&stream, plain.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return done;
+}
+
 // Magic, the two lengths, the deflated stream; empty when deflating fails.
 inline std::string ZxmlBytes(const std::string& plain) {
-    uLongf packedLength = compressBound(plain.size());
-    std::string packed(packedLength, '\0');
-    if (compress(reinterpret_cast<Bytef*>(packed.data()), &packedLength,
-                 reinterpret_cast<const Bytef*>(plain.data()), plain.size()) != Z_OK) {
-        return std::string();
-    }
-    packed.resize(packedLength);
+    std::string packed;
+    if (!DeflateSmall(plain, packed)) return std::string();
     std::string file = "ZXML";
     for (uint32_t length : {static_cast<uint32_t>(packed.size()), static_cast<uint32_t>(plain.size())}) {
         for (int i = 0; i < 4; ++i) file += static_cast<char>((length >> (8 * i)) & 0xFF);

@@ -151,9 +151,11 @@ local kQuests = VQuestWindow
 
 MakeDialog
 {
-    Bitmap
+    -- Opaque at full alpha, the floor hides the screens below it, which are
+    -- then not drawn.
+    RWindow
     {
-        name = "shop_floor", x = 0, y = 0, w = 800, h = 600, image = "shop/floor.png",
+        name = "shop_floor", x = 0, y = 0, w = 800, h = 600, image = "shop/floor.png", imagealpha = 1,
         -- Made first, the screen moves it in front of itself.
         RActiveTextLayer { name = "text_window", x = 0, y = 0, w = 800, h = 600 },
         ShopWindow

@@ -166,6 +166,8 @@ void TPrefs::Init() {
         return legacy ? LoadLegacy(contents, keyFromFile) : LoadBlocks(contents, keyFromFile);
     });
     UsePartition(mInstallKey);
+    // Only a file that loaded whole in this format holds what memory holds.
+    mUnsaved = legacy || mFile.GetLoadResult() != TUserFileLoad::kWhole;
     if (legacy) {
         Save();
     }
@@ -345,7 +347,12 @@ TString TPrefs::GetString(int user, const TString& key, const TString& fallback)
 }
 
 int TPrefs::GetInt(int user, const TString& key, int fallback) const {
-    return GetString(user, key, TString::Format("%d", fallback)).ToInt();
+    const TTable* table = FindTable(user);
+    if (!table) {
+        return fallback;
+    }
+    auto found = table->find(key);
+    return found == table->end() ? fallback : TextOf(found->second).ToInt();
 }
 
 int TPrefs::GetData(int user, const TString& key, void* buffer, int size) const {
@@ -388,8 +395,12 @@ bool TPrefs::SetData(int user, const TString& key, const void* bytes, int length
         mCurrent->resize(user + 2);
     }
     const uint8_t* begin = static_cast<const uint8_t*>(bytes);
-    (*mCurrent)[user + 1][key].assign(begin, begin + length);
-    return !saveNow || Save();
+    std::vector<uint8_t> value(begin, begin + length);
+    std::vector<uint8_t>& stored = (*mCurrent)[user + 1][key];
+    // A value stored again as it was leaves the file as it is.
+    if (stored != value || stored.empty()) mUnsaved = true;
+    stored = std::move(value);
+    return !saveNow || !mUnsaved || Save();
 }
 
 int TPrefs::GetNumUsers() const {
@@ -399,6 +410,7 @@ int TPrefs::GetNumUsers() const {
 void TPrefs::RemoveUser(int user) {
     if (user >= 0 && user < GetNumUsers()) {
         mCurrent->erase(mCurrent->begin() + user + 1);
+        mUnsaved = true;
     }
 }
 
@@ -448,5 +460,7 @@ bool TPrefs::Save() {
             }
         }
     }
-    return mFile.Save(out.data(), out.size());
+    bool saved = mFile.Save(out.data(), out.size());
+    if (saved) mUnsaved = false;
+    return saved;
 }

@@ -32,7 +32,7 @@ public:
     int GetData(int user, const TString& key, void* buffer, int size) const;
 
     // Setters grow the table set to reach the user and save when saveNow is
-    // set. They refuse (false, with a log line) users outside -1..1023, keys
+    // set and something changed since the last save. They refuse (false, with a log line) users outside -1..1023, keys
     // longer than 65534 bytes and values too large for one file block.
     bool SetString(int user, const TString& key, const TString& value, bool saveNow);
     bool SetData(int user, const TString& key, const void* bytes, int length, bool saveNow);
@@ -76,4 +76,7 @@ private:
     TUserFile mFile;
     TString mInstallKey;
     bool mSaveEnabled;
+    // Memory holds what the file does not: a change since the last save, or
+    // a file that did not load whole.
+    bool mUnsaved = true;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -27,8 +28,12 @@ bool SameByte(char a, char b, int flags) {
 }  // namespace
 
 // Buffers are zero-filled so that bytes never written read as terminators.
+// The text follows its record in one block: one allocation per string.
 TStringRep* TString::NewRep(int capacity) {
-    return new TStringRep{new char[capacity](), {1}, capacity, 0};
+    void* block = ::operator new(sizeof(TStringRep) + static_cast<size_t>(capacity));
+    char* text = static_cast<char*>(block) + sizeof(TStringRep);
+    std::memset(text, 0, static_cast<size_t>(capacity));
+    return new (block) TStringRep{text, {1}, capacity, 0};
 }
 
 TStringRep* TString::NewRep(const char* bytes, int count, int capacity) {
@@ -72,8 +77,8 @@ TString::~TString() {
 
 void TString::Release() {
     if (mRep && mRep->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        delete[] mRep->text;
-        delete mRep;
+        mRep->~TStringRep();
+        ::operator delete(mRep);
     }
     mRep = nullptr;
 }

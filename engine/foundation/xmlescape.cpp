@@ -76,6 +76,10 @@ TString XmlUnescape(const char* text, int length, bool* leadingEntity)
     if (leadingEntity != nullptr) {
         *leadingEntity = false;
     }
+    // Most runs hold no entity: they are their own text.
+    if (length <= 0 || std::memchr(text, '&', size_t(length)) == nullptr) {
+        return TString(text, length);
+    }
     std::string out;
     out.reserve(length);
     // One finder for the whole text keeps runs of "&#" without ";" linear.

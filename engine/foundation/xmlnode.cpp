@@ -17,7 +17,8 @@ constexpr int kIndentStep = 4;
 
 bool IsSpecialTag(const TString& name)
 {
-    return name == TString("?xml") || name == TString("!DOCTYPE") || std::strncmp(name.c_str(), "!--", 3) == 0;
+    const char* text = name.c_str();
+    return std::strcmp(text, "?xml") == 0 || std::strcmp(text, "!DOCTYPE") == 0 || std::strncmp(text, "!--", 3) == 0;
 }
 
 // A pending "/" or "?" right before ">" (as in "/>" and "?>") makes the element empty.

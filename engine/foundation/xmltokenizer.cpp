@@ -19,6 +19,15 @@ bool IsMarkupChar(char c)
     return c == '<' || c == '>' || c == '=';
 }
 
+// Shared texts of the mark-up tokens: a copy takes no memory of its own.
+const TString& MarkupText(char c)
+{
+    static const TString kOpen("<");
+    static const TString kClose(">");
+    static const TString kEquals("=");
+    return c == '<' ? kOpen : c == '>' ? kClose : kEquals;
+}
+
 int ContinuationBytes(int lead)
 {
     if (lead >= 0xF0) {
@@ -154,8 +163,11 @@ void XmlNextToken(TGetChar& source, TXmlToken& token)
     while ((count = source.GetUtf8(group)) == 1 && IsSpace(group[0])) {
     }
     if (count == 1 && IsMarkupChar(group[0])) {
-        raw = group[0];
-    } else if (count == 1 && group[0] == '"') {
+        token.text = MarkupText(group[0]);
+        token.entity = false;
+        return;
+    }
+    if (count == 1 && group[0] == '"') {
         token.quoted = true;
         ReadQuotedRun(source, raw);
     } else if (count > 0) {

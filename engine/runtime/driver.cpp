@@ -277,6 +277,7 @@ void TDriver::ReportToGameState() {
 }  // namespace
 
 int EngineMain(int argc, const char* const* argv, TGameMainFunction gameMain, int flags) {
-    TDriver driver(argc, argv, flags);
-    return driver.Run(gameMain);
+    int code = TDriver(argc, argv, flags).Run(gameMain);
+    os::EndTerminationGrace();
+    return code;
 }

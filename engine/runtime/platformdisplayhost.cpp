@@ -72,6 +72,10 @@ SDL_Window* TPlatformDisplayHost::GetGameWindow() const {
     return static_cast<SDL_Window*>(mData.GetWindow().GetNativeHandle());
 }
 
+bool TPlatformDisplayHost::IsGameWindowLost() {
+    return mData.GetWindow().AskIfLost();
+}
+
 void TPlatformDisplayHost::StyleGameWindow(bool fullScreen) {
     if (SDL_Window* window = GetGameWindow()) SDL_SetWindowBordered(window, fullScreen ? SDL_FALSE : SDL_TRUE);
 }

@@ -30,6 +30,7 @@ public:
     void AttachToParent(bool /*attach*/) override {}
 
     SDL_Window* GetGameWindow() const override;
+    bool IsGameWindowLost() override;
     void StyleGameWindow(bool fullScreen) override;
     void ShowGameWindow(bool fullScreen) override;
     bool IsActive() const override;

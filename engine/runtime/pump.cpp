@@ -105,7 +105,8 @@ bool TPlatformData::TakePending(TPlatformEvent& event) {
         SetEvent(event, TPlatformEvent::kActivation, mActive);
         return true;
     }
-    if (IsDisplayLost() && (mQuitPosted || mWindow->IsQuitWaiting())) {
+    // A window the window system lost never gets its display back.
+    if (IsDisplayLost() && (mQuitPosted || mWindow->IsQuitWaiting() || TakeWindowLoss())) {
         SetEvent(event, TPlatformEvent::kQuit);
         return true;
     }

@@ -1,11 +1,6 @@
 #include "scriptedsprites/animationlibrary.h"
 
-#include <string>
-
-#include "core/scripting/luaobject.h"
-#include "foundation/debuglog.h"
-#include "lua/lauxlib.h"
-#include "lua/lua.h"
+#include "core/scripting/precompiledchunk.h"
 
 namespace {
 
@@ -105,35 +100,9 @@ function random(a, b)
 end
 )lua";
 
-int AppendBlock(lua_State*, const void* bytes, size_t size, void* code) {
-    static_cast<std::string*>(code)->append(static_cast<const char*>(bytes), size);
-    return 0;
-}
-
-// The library's byte code, compiled once in a scratch state.
-const std::string& CompiledLibrary() {
-    static const std::string code = [] {
-        std::string bytes;
-        lua_State* scratch = lua_open();
-        if (luaL_loadbuffer(scratch, kSource, sizeof(kSource) - 1, kChunkName) == 0) {
-            lua_dump(scratch, AppendBlock, &bytes);
-        } else {
-            DebugLog("%s does not compile: %s", kChunkName, LuaToString(scratch, -1).c_str());
-        }
-        lua_close(scratch);
-        return bytes;
-    }();
-    return code;
-}
-
 }  // namespace
 
 bool RunAnimationLibrary(lua_State* L) {
-    LuaPopState guard(L);
-    const std::string& code = CompiledLibrary();
-    if (luaL_loadbuffer(L, code.data(), code.size(), kChunkName) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-        DebugLog("%s: %s", kChunkName, LuaToString(L, -1).c_str());
-        return false;
-    }
-    return true;
+    static const TPrecompiledChunk library(kSource, sizeof(kSource) - 1, kChunkName);
+    return library.Run(L);
 }

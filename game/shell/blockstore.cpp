@@ -3,16 +3,19 @@
 void VBlockStore::Add(const std::shared_ptr<RBlock>& block) {
     if (block) {
         mBlocks.push_back(block);
+        // A later block of a name already held is not found by it.
+        mByName.emplace(block->GetName(), block);
     }
 }
 
 std::shared_ptr<RBlock> VBlockStore::Find(const TString& name) const {
-    for (const auto& block : mBlocks) {
-        if (block->GetName() == name) {
-            return block;
-        }
-    }
-    return nullptr;
+    auto found = mByName.find(name);
+    return found == mByName.end() ? nullptr : found->second;
+}
+
+void VBlockStore::Clear() {
+    mBlocks.clear();
+    mByName.clear();
 }
 
 template <typename T>

@@ -2,6 +2,7 @@
 // name and loaded, reset or saved all at once.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -22,11 +23,12 @@ public:
     void LoadAll();
     void ResetAll(bool save);
     void SaveAll();
-    void Clear() { mBlocks.clear(); }
+    void Clear();
 
 private:
     template <typename T>
     std::shared_ptr<T> FindKind(const TString& name) const;
 
     std::vector<std::shared_ptr<RBlock>> mBlocks;
+    std::map<TString, std::shared_ptr<RBlock>> mByName;
 };

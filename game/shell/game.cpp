@@ -471,6 +471,7 @@ std::shared_ptr<VBinaryBlock> GetPlayerBinaryBlock(const TString& name) {
 }
 
 int GetCurrentUserNumber() {
+    static const TString kKey(kCurrentUserKey);
     TPrefs* prefs = GetGamePrefs();
-    return prefs ? prefs->GetInt(TPrefs::kGlobal, kCurrentUserKey, -1) : -1;
+    return prefs ? prefs->GetInt(TPrefs::kGlobal, kKey, -1) : -1;
 }

@@ -1,6 +1,8 @@
 #include "game/shell/value.h"
 
+#include <cctype>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 
 #include "foundation/debuglog.h"
@@ -37,6 +39,15 @@ float NumberToFloat(double number) {
 
 float TextToFloat(const TString& text) {
     return NumberToFloat(std::atof(text.c_str()));
+}
+
+bool IsFiniteNumberText(const TString& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    double number = std::strtod(begin, &end);
+    if (end == begin || !std::isfinite(number)) return false;
+    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+    return *end == '\0';
 }
 
 float ClampToLimits(float v, float min, float max) {

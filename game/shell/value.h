@@ -14,6 +14,8 @@ class TXmlNode;
 float NumberToFloat(double number);
 // Text read as atof reads it (0 for no number), as a float likewise.
 float TextToFloat(const TString& text);
+// Whether the whole text (blanks aside) is one finite number.
+bool IsFiniteNumberText(const TString& text);
 // v within [min, max]: max when above it, min when not above min.
 float ClampToLimits(float v, float min, float max);
 

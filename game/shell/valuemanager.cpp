@@ -57,6 +57,18 @@ int LuaSetManagedValue(lua_State* L) {
     return 0;
 }
 
+// A number that does not read is still taken as before (as atof reads it),
+// but told: "abc", "nan" or "1e999" is a slip in the file.
+void LogUnreadableNumbers(TXmlNode& value, const TString& name, const TString& fileName) {
+    for (const char* attribute : {"value", "min", "max"}) {
+        TString text = value.GetAttribute(attribute);
+        if (text.Length() > 0 && !IsFiniteNumberText(text)) {
+            DebugLog("ERROR: VValueManager::Load: %s: the value \"%s\" has %s=\"%s\", which is no finite number",
+                     fileName.c_str(), name.c_str(), attribute, text.c_str());
+        }
+    }
+}
+
 }  // namespace
 
 VValueManager::VValueManager() {
@@ -81,7 +93,7 @@ void VValueManager::Load(const TString& fileName) {
     document.ResetChildIterator();
     while (document.NextChild(name, child)) {
         if (name == "values") {
-            LoadSection(*child);
+            LoadSection(*child, fileName);
         }
     }
     // What a cut file holds is read, so the values it declares still work.
@@ -92,13 +104,14 @@ void VValueManager::Load(const TString& fileName) {
     }
 }
 
-void VValueManager::LoadSection(TXmlNode& section) {
+void VValueManager::LoadSection(TXmlNode& section, const TString& fileName) {
     TString element;
     TXmlNode* child = nullptr;
     section.ResetChildIterator();
     while (section.NextChild(element, child)) {
         TString name = child->GetAttribute("name");
         if (element == "value" && name.Length() > 0) {
+            LogUnreadableNumbers(*child, name, fileName);
             auto value = VValue::Create(name, 0.0f);
             value->Load(*child);
             mValues[name] = value;

@@ -46,7 +46,7 @@ private:
     VValueManager();
 
     std::shared_ptr<VValue> GetOrCreate(const TString& name, float def);
-    void LoadSection(TXmlNode& section);
+    void LoadSection(TXmlNode& section, const TString& fileName);
     float WithinLimits(const TString& name, float v, bool clamp) const;
 
     std::map<TString, std::shared_ptr<VValue>> mValues;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "core/windows/windowmanager.h"
 #include "foundation/clock.h"
@@ -249,9 +251,18 @@ void VSpriteManager::Draw() {
     if (!renderer || !renderer->Begin2d()) return;
     // A copy: drawing may run hooks that change the list.
     std::vector<std::shared_ptr<VSprite>> sprites(mSprites);
+    // The frame's counts split by sprite layer under the window's group.
+    const std::string group = renderer->GetFrameGroup();
+    std::optional<int> layer;
     for (const std::shared_ptr<VSprite>& sprite : sprites) {
-        if (sprite->IsVisible()) sprite->Render(mDrawState, -1);
+        if (!sprite->IsVisible()) continue;
+        if (layer != sprite->GetSpriteLayer()) {
+            layer = sprite->GetSpriteLayer();
+            renderer->SetFrameGroup(group + " layer " + std::to_string(*layer));
+        }
+        sprite->Render(mDrawState, -1);
     }
+    renderer->SetFrameGroup(group);
     TRect view = renderer->GetViewRect();
     mDrawnOrigin = TPoint(view.left, view.top);
     mDrawnState = mDrawState;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/display/types.h"
@@ -42,6 +43,8 @@ public:
     virtual Identifier GetIdentifier() = 0;
     // The counts of the last presented frame.
     virtual FrameStats GetFrameStats() const = 0;
+    // Names the group that the frame's next counts go to ("" until set).
+    virtual void SetFrameGroup(const std::string& name) = 0;
 
     // Scene and draw states.
     virtual Result BeginScene() = 0;

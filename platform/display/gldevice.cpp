@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
+
+#include "platform/display/presentpart.h"
 
 namespace display {
 
@@ -112,6 +113,7 @@ void GlDevice::ReleaseAll() {
     glDeleteBuffers(1, &mIndexBuffer);
     glDeleteVertexArrays(1, &mVertexArray);
     mProgram.Release();
+    mPresentProgram.Release();
 }
 
 DesktopMode GlDevice::GetDesktopMode() {
@@ -158,6 +160,10 @@ bool GlDevice::MakeContext(SDL_Window* window) {
 
 bool GlDevice::MakeDeviceObjects() {
     if (!mProgram.Build()) return false;
+    if (!mPresentProgram.Build()) {
+        mProgram.Release();
+        return false;
+    }
     glGenVertexArrays(1, &mVertexArray);
     glBindVertexArray(mVertexArray);
     glGenBuffers(1, &mVertexBuffer);
@@ -202,6 +208,7 @@ Result GlDevice::CreateScreen(const ScreenSetup& setup) {
     mSetup = setup;
     Result made = MakeBackBuffer(setup);
     if (made != Result::Ok) return made;
+    mDamageWhole = true;
     mTarget = kBackBuffer;
     BindTarget();
     mViewport = {};
@@ -264,40 +271,72 @@ Result GlDevice::Present() {
     Result usable = CheckUsable(back);
     if (usable != Result::Ok) return usable;
     Flush();
-    GLuint frame = ReadFramebufferOf(*back);
+    // Resolves the samples into the texture drawn below.
+    ReadFramebufferOf(*back);
     Rect shown = PresentRectOf(*back);
-    if (PresentPart(*back, frame, shown)) {
-        mLastFrame = mFrame;
-        mFrame = {};
-        BindTarget();
+    // The window keeps the last frame only where the last present put it,
+    // and only a copy of part of the frame keeps the rest of the window.
+    bool whole = mDamageWhole || !mSubBuffer.IsAvailable() || shown != mShownBefore;
+    Rect part = whole ? Rect{} : PresentPart(mDamage, back->desc.width, back->desc.height, shown);
+    mDamage = {};
+    mDamageWhole = false;
+    mShownBefore = shown;
+    if (!whole && (part.Width() <= 0 || part.Height() <= 0)) {
+        EndFrameStats();
         return GlResult();
     }
-    mDamage = {};
-    mShownBefore = shown;
-    int x = shown.left, y = shown.top, width = shown.Width(), height = shown.Height();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    SetFrameGroup("present");
+    if (whole) {
+        ClearLetterbox(shown);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(part.left, part.top, part.Width(), part.Height());
+    }
+    DrawBackBuffer(*back, shown);
+    glDisable(GL_SCISSOR_TEST);
+    Rect filled = whole ? shown : part;
+    AddFill(static_cast<double>(filled.Width()) * filled.Height(), CurrentGroup());
+    if (whole) ++mFrame.fullScreenPasses;
+    EndFrameStats();
+    if (whole) {
+        SDL_GL_SwapWindow(mWindow);
+    } else {
+        mSubBuffer.Show(part.left, part.top, part.Width(), part.Height());
+    }
+    BindTarget();
+    return GlResult();
+}
+
+// Only a letterboxed frame leaves bars of the window to clear.
+void GlDevice::ClearLetterbox(const Rect& shown) {
     glDisable(GL_SCISSOR_TEST);
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(mWindow, &windowWidth, &windowHeight);
-    // Only a letterboxed frame leaves bars of the window to clear.
-    if (x > 0 || y > 0 || width < windowWidth || height < windowHeight) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        mFrame.pixelsFilled += static_cast<double>(windowWidth) * windowHeight;
-        ++mFrame.fullScreenPasses;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame);
-    // Our rows run from the top, the window's from the bottom.
-    bool scaled = width != back->desc.width || height != back->desc.height;
-    glBlitFramebuffer(0, 0, back->desc.width, back->desc.height, x, y + height, x + width, y, GL_COLOR_BUFFER_BIT,
-                      scaled ? GL_LINEAR : GL_NEAREST);
-    mFrame.pixelsFilled += static_cast<double>(width) * height;
+    if (shown.left <= 0 && shown.top <= 0 && shown.Width() >= windowWidth && shown.Height() >= windowHeight) return;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    AddFill(static_cast<double>(windowWidth) * windowHeight, CurrentGroup());
     ++mFrame.fullScreenPasses;
+}
+
+void GlDevice::DrawBackBuffer(const Surface& back, const Rect& shown) {
+    glViewport(shown.left, shown.top, shown.Width(), shown.Height());
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    mPresentProgram.Draw(TextureOf(back), shown.Width() != back.desc.width || shown.Height() != back.desc.height);
+    // The device's own objects for the draws that follow.
+    glBindVertexArray(mVertexArray);
+    glBindSampler(0, mSampler);
+    mProgram.ForgetCurrent();
+    glViewport(mViewport.x, mViewport.y, mViewport.width, mViewport.height);
+}
+
+void GlDevice::EndFrameStats() {
     mLastFrame = mFrame;
     mFrame = {};
-    SDL_GL_SwapWindow(mWindow);
-    BindTarget();
-    return GlResult();
+    SetFrameGroup(std::string());
 }
 
 Result GlDevice::GetFlipStatus() {
@@ -442,6 +481,7 @@ Result GlDevice::DrawIndexed(Primitive type, VertexKind kind, const Vertex* vert
     mBatchMipmapped = texture && texture->desc.mipmaps;
     mBatchKind = kind;
     mBatchShape = Batch::ShapeOf(type);
+    if (mBatch.Empty()) mBatchGroup = CurrentGroup();
     size_t first = mBatch.Vertices().size(), firstIndex = mBatch.Indices().size();
     if (!mBatch.Append(type, vertices, count, indices, indexCount)) return Result::InvalidArgument;
     if (mBatchShape == Batch::Shape::Triangles) CountFill(firstIndex);
@@ -471,7 +511,11 @@ void GlDevice::Flush() {
 
     bool textured = mBatchTexture != 0;
     glBindTexture(GL_TEXTURE_2D, mBatchTexture);
-    if (mBatchTexture != mDrawnTexture) ++mFrame.textureBinds;
+    FrameGroup& group = mFrame.groups[mBatchGroup];
+    if (mBatchTexture != mDrawnTexture) {
+        ++mFrame.textureBinds;
+        ++group.textureBinds;
+    }
     mDrawnTexture = mBatchTexture;
     GlProgram::Inputs inputs;
     inputs.kind = mBatchKind;
@@ -496,6 +540,7 @@ void GlDevice::Flush() {
     if (target && target->sampleFramebuffer) target->samplesAhead = true;
     ++mDrawCalls;
     ++mFrame.drawCalls;
+    ++group.drawCalls;
     mBatch.Clear();
 }
 
@@ -536,6 +581,7 @@ void GlDevice::CountFill(size_t firstIndex) {
     const std::vector<Vertex>& vertices = mBatch.Vertices();
     const std::vector<uint32_t>& indices = mBatch.Indices();
     Rect reach{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    double pixels = 0;
     for (size_t i = firstIndex; i + 2 < indices.size(); i += 3) {
         bool behind = false;
         Point corner[3];
@@ -548,13 +594,16 @@ void GlDevice::CountFill(size_t firstIndex) {
         if (behind) continue;
         float twice = (corner[1].x - corner[0].x) * (corner[2].y - corner[0].y) -
                       (corner[2].x - corner[0].x) * (corner[1].y - corner[0].y);
-        mFrame.pixelsFilled += std::abs(twice) * 0.5;
+        pixels += std::abs(twice) * 0.5;
     }
+    AddFill(pixels, CurrentGroup());
     if (CoversScreen(reach)) ++mFrame.fullScreenPasses;
 }
 
 void GlDevice::Damage(SurfaceId surface, const Rect& rect) {
     if (surface != kBackBuffer || rect.Width() <= 0 || rect.Height() <= 0) return;
+    // Unclipped drawing belongs to a whole frame.
+    if (!IsClipped()) mDamageWhole = true;
     if (mDamage.Width() <= 0 || mDamage.Height() <= 0) {
         mDamage = rect;
         return;
@@ -563,50 +612,30 @@ void GlDevice::Damage(SurfaceId surface, const Rect& rect) {
                std::max(mDamage.bottom, rect.bottom)};
 }
 
-namespace {
-
-int AlignDown(int value, int unit) {
-    return value <= 0 ? 0 : value / unit * unit;
-}
-
-int AlignUp(int value, int unit, int limit) {
-    return std::min(limit, (value + unit - 1) / unit * unit);
-}
-
-}  // namespace
-
-// The part grows by a pixel for the scaling filter's reach and to whole steps
-// of the scale, so that each window pixel samples as a whole present would.
-bool GlDevice::PresentPart(const Surface& back, GLuint frame, const Rect& shown) {
-    int width = back.desc.width, height = back.desc.height;
-    if (!mSubBuffer.IsAvailable() || shown.left != mShownBefore.left || shown.top != mShownBefore.top ||
-        shown.right != mShownBefore.right || shown.bottom != mShownBefore.bottom) {
-        return false;
-    }
-    int unitX = width / std::gcd(width, shown.Width()), unitY = height / std::gcd(height, shown.Height());
-    Rect part{AlignDown(mDamage.left - 1, unitX), AlignDown(mDamage.top - 1, unitY),
-              AlignUp(mDamage.right + 1, unitX, width), AlignUp(mDamage.bottom + 1, unitY, height)};
-    if (CoversScreen(part)) return false;
-    mDamage = {};
-    if (part.Width() <= 0 || part.Height() <= 0) return true;
-    int left = shown.left + part.left * shown.Width() / width, right = shown.left + part.right * shown.Width() / width;
-    // Our rows run from the top, the window's from the bottom.
-    int top = shown.top + shown.Height() - part.top * shown.Height() / height;
-    int bottom = shown.top + shown.Height() - part.bottom * shown.Height() / height;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame);
-    bool scaled = shown.Width() != width || shown.Height() != height;
-    glBlitFramebuffer(part.left, part.top, part.right, part.bottom, left, top, right, bottom, GL_COLOR_BUFFER_BIT,
-                      scaled ? GL_LINEAR : GL_NEAREST);
-    mFrame.pixelsFilled += static_cast<double>(right - left) * (top - bottom);
-    mSubBuffer.Show(left, bottom, right - left, top - bottom);
-    return true;
-}
-
 void GlDevice::CountWrite(const Rect& rect) {
-    mFrame.pixelsFilled += static_cast<double>(rect.Width()) * rect.Height();
+    AddFill(static_cast<double>(rect.Width()) * rect.Height(), CurrentGroup());
     if (CoversScreen(rect)) ++mFrame.fullScreenPasses;
+}
+
+void GlDevice::SetFrameGroup(const std::string& name) {
+    if (name == mGroupName && mGroup != kNoGroup) return;
+    mGroupName = name;
+    mGroup = kNoGroup;
+}
+
+size_t GlDevice::CurrentGroup() {
+    if (mGroup != kNoGroup) return mGroup;
+    std::vector<FrameGroup>& groups = mFrame.groups;
+    auto found = std::find_if(groups.begin(), groups.end(),
+                              [&](const FrameGroup& group) { return group.name == mGroupName; });
+    if (found == groups.end()) found = groups.insert(groups.end(), FrameGroup{mGroupName});
+    mGroup = static_cast<size_t>(found - groups.begin());
+    return mGroup;
+}
+
+void GlDevice::AddFill(double pixels, size_t group) {
+    mFrame.pixelsFilled += pixels;
+    mFrame.groups[group].pixelsFilled += pixels;
 }
 
 bool GlDevice::CoversScreen(const Rect& rect) const {
@@ -1027,6 +1056,8 @@ Result GlDevice::RestoreSurface(SurfaceId id) {
     Surface* surface = Find(id);
     if (!surface) return Result::InvalidArgument;
     if (!surface->lost) return Result::Ok;
+    // The window shows a new back buffer whole.
+    if (id == kBackBuffer) mDamageWhole = true;
     return MakeGlObjects(*surface);
 }
 

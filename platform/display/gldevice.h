@@ -1,5 +1,5 @@
 // The display device on OpenGL 3.3 core. The back buffer is a framebuffer of
-// the display's size, copied to the window at Present (letterboxed in full
+// the display's size, drawn into the window at Present (letterboxed in full
 // screen); with antialiasing it draws into multisampled buffers that are
 // resolved into it before anything reads it. Small textures share pages
 // (GlPages), and draws from the same GL texture with the same states,
@@ -16,6 +16,7 @@
 #include "platform/display/batch.h"
 #include "platform/display/device.h"
 #include "platform/display/glpages.h"
+#include "platform/display/glpresentprogram.h"
 #include "platform/display/glprogram.h"
 #include "platform/display/glxsubbuffer.h"
 
@@ -45,6 +46,7 @@ public:
     DeviceDesc GetDeviceDesc() override;
     Identifier GetIdentifier() override;
     FrameStats GetFrameStats() const override { return mLastFrame; }
+    void SetFrameGroup(const std::string& name) override;
 
     Result BeginScene() override;
     Result EndScene() override;
@@ -151,14 +153,21 @@ private:
     bool IsClipped() const { return mTarget == kBackBuffer && mClip.Width() > 0 && mClip.Height() > 0; }
     // Within the clip while one is set.
     Rect Clipped(const Rect& rect) const;
-    // Shows only the damaged part of the back buffer when the window allows;
-    // false when the whole frame must be shown.
-    bool PresentPart(const Surface& back, GLuint frame, const Rect& shown);
+    void ClearLetterbox(const Rect& shown);
+    // The back buffer stretched over the window's rectangle.
+    void DrawBackBuffer(const Surface& back, const Rect& shown);
+    // The frame's counts become the last frame's.
+    void EndFrameStats();
+    // The frame's group of the current name, added when the frame has none.
+    size_t CurrentGroup();
+    // Pixels written for the group, in its count and the frame's.
+    void AddFill(double pixels, size_t group);
     void ReleaseAll();
 
     SDL_Window* mWindow = nullptr;
     SDL_GLContext mContext = nullptr;
     GlProgram mProgram;
+    GlPresentProgram mPresentProgram;
     GLuint mVertexArray = 0, mVertexBuffer = 0, mIndexBuffer = 0, mSampler = 0;
     ScreenSetup mSetup;
     int mBitsPerPixel = 32;
@@ -186,11 +195,19 @@ private:
     GLuint mDrawnTexture = 0;
     FrameStats mFrame, mLastFrame;
     GlxSubBuffer mSubBuffer;
-    // The back buffer's part written since the last present, and where the
-    // last present showed it (another place shows the whole frame).
+    // The back buffer's part written since the last present, whether a write
+    // outside a clip made it the whole frame, and where the last present
+    // showed it (another place shows the whole frame).
     Rect mDamage;
+    bool mDamageWhole = true;
     Rect mClip;
     Rect mShownBefore;
+    std::string mGroupName;
+    // Indices into the frame's groups; kNoGroup until the frame has the
+    // current one.
+    static constexpr size_t kNoGroup = SIZE_MAX;
+    size_t mGroup = kNoGroup;
+    size_t mBatchGroup = kNoGroup;
 };
 
 }  // namespace display

@@ -17,30 +17,55 @@ void CopyWithin(const Rect& from, const Rect& to) {
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
+int LargestSide() {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    return std::min(GlPages::kLargestSide, static_cast<int>(largest));
+}
+
+// A page texture of that side; 0 when the driver has no room (its error is
+// left to read).
+GLuint NewPageTexture(GLenum internalFormat, int side) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), side, side, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    return texture;
+}
+
 }  // namespace
 
 Result GlPages::Place(int width, int height, GLenum internalFormat, Slot& slot) {
-    Rect rect;
-    int chosen = -1;
-    for (size_t i = 0; i < mPages.size() && chosen < 0; ++i) {
+    for (size_t i = 0; i < mPages.size(); ++i) {
         Page& page = mPages[i];
-        if (page.texture && page.format == internalFormat && PlaceOnPage(page, width, height, rect)) {
-            chosen = static_cast<int>(i);
-        }
+        if (!page.texture || page.format != internalFormat) continue;
+        Rect rect;
+        bool placed = PlaceOnPage(page, width, height, rect);
+        while (!placed && Grow(page)) placed = PlaceOnPage(page, width, height, rect);
+        if (placed) return Take(static_cast<int>(i), rect, slot);
     }
-    if (chosen < 0) {
-        size_t free = 0;
-        while (free < mPages.size() && mPages[free].texture) ++free;
-        if (free == mPages.size()) mPages.emplace_back();
-        Result made = MakePage(internalFormat, mPages[free]);
-        if (made != Result::Ok) return made;
-        if (!PlaceOnPage(mPages[free], width, height, rect)) {
-            DropPage(mPages[free]);
-            return Result::InvalidArgument;
-        }
-        chosen = static_cast<int>(free);
+    return PlaceOnNewPage(width, height, internalFormat, slot);
+}
+
+Result GlPages::PlaceOnNewPage(int width, int height, GLenum internalFormat, Slot& slot) {
+    size_t free = 0;
+    while (free < mPages.size() && mPages[free].texture) ++free;
+    if (free == mPages.size()) mPages.emplace_back();
+    Page& page = mPages[free];
+    Result made = MakePage(internalFormat, width, height, page);
+    if (made != Result::Ok) return made;
+    Rect rect;
+    if (!PlaceOnPage(page, width, height, rect)) {
+        DropPage(page);
+        return Result::InvalidArgument;
     }
-    slot = {chosen, rect};
+    return Take(static_cast<int>(free), rect, slot);
+}
+
+Result GlPages::Take(int page, const Rect& rect, Slot& slot) {
+    slot = {page, rect};
     Clear(slot, Grown(rect, kGutter));
     return Result::Ok;
 }
@@ -52,23 +77,43 @@ bool GlPages::PlaceOnPage(Page& page, int width, int height, Rect& rect) {
     return true;
 }
 
-Result GlPages::MakePage(GLenum internalFormat, Page& page) {
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    int side = std::min(kSide, static_cast<int>(largest));
+Result GlPages::MakePage(GLenum internalFormat, int width, int height, Page& page) {
+    int largest = LargestSide();
+    int side = kFirstSide;
+    while (side < largest && (side < width + 2 * kGutter || side < height + 2 * kGutter)) side *= 2;
+    side = std::min(side, largest);
     page = {};
     page.format = internalFormat;
     page.side = side;
     page.packer = ShelfPacker(side);
-    glGenTextures(1, &page.texture);
-    glBindTexture(GL_TEXTURE_2D, page.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), side, side, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    page.texture = NewPageTexture(internalFormat, side);
     GLenum error = glGetError();
     if (error == GL_NO_ERROR) return Result::Ok;
     DropPage(page);
     return error == GL_OUT_OF_MEMORY ? Result::OutOfVideoMemory : Result::Failed;
+}
+
+bool GlPages::Grow(Page& page) {
+    int side = std::min(page.side * 2, LargestSide());
+    if (side <= page.side) return false;
+    GLuint texture = NewPageTexture(page.format, side);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &texture);
+        return false;
+    }
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(page));
+    glBlitFramebuffer(0, 0, page.side, page.side, 0, 0, page.side, page.side, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glDeleteFramebuffers(1, &page.framebuffer);
+    glDeleteTextures(1, &page.texture);
+    page.texture = texture;
+    page.framebuffer = framebuffer;
+    page.side = side;
+    page.packer.Grow(side);
+    return true;
 }
 
 void GlPages::Clear(const Slot& slot, const Rect& rect) {
@@ -95,7 +140,10 @@ void GlPages::DropPage(Page& page) {
 }
 
 GLuint GlPages::FramebufferOf(const Slot& slot) {
-    Page& page = mPages[slot.page];
+    return FramebufferOf(mPages[slot.page]);
+}
+
+GLuint GlPages::FramebufferOf(Page& page) {
     if (page.framebuffer) return page.framebuffer;
     glGenFramebuffers(1, &page.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, page.framebuffer);

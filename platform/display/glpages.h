@@ -17,8 +17,12 @@ namespace display {
 class GlPages {
 public:
     static constexpr int kGutter = 1;
-    // Pages are this size, or the device's largest texture if smaller.
-    static constexpr int kSide = 2048;
+    // A page starts at the smallest of these sides that holds its first
+    // slot and doubles when full, up to the largest side (or the device's
+    // largest texture if smaller): a new texture's memory is cleared by the
+    // driver, so a page costs what it holds rather than the largest side.
+    static constexpr int kFirstSide = 512;
+    static constexpr int kLargestSide = 2048;
 
     // Where a surface's pixels lie: rect within the page's texture.
     struct Slot {
@@ -61,7 +65,15 @@ private:
 
     // The slot's rectangle within the room for it and its gutter.
     static bool PlaceOnPage(Page& page, int width, int height, Rect& rect);
-    Result MakePage(GLenum internalFormat, Page& page);
+    // A slot that fits on a page of no existing page's format or room.
+    Result PlaceOnNewPage(int width, int height, GLenum internalFormat, Slot& slot);
+    Result MakePage(GLenum internalFormat, int width, int height, Page& page);
+    // The page at twice its side, what it held copied over; false when it
+    // is at its largest or the driver has no room.
+    bool Grow(Page& page);
+    // The slot at rect on that page, cleared with its gutter.
+    Result Take(int page, const Rect& rect, Slot& slot);
+    GLuint FramebufferOf(Page& page);
     static void DropPage(Page& page);
     void Clear(const Slot& slot, const Rect& rect);
 

@@ -28,6 +28,8 @@ public:
     };
     // Makes the program the inputs need current and sets its uniforms.
     void Apply(const Inputs& inputs);
+    // Another program was made current: the next Apply makes its own so.
+    void ForgetCurrent() { mCurrent = nullptr; }
 
 private:
     enum class Variant { General, Textured, Untextured, TexturedUntested };

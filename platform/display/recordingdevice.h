@@ -55,6 +55,7 @@ public:
     Identifier GetIdentifier() override;
     // It fills no pixels.
     FrameStats GetFrameStats() const override { return {}; }
+    void SetFrameGroup(const std::string&) override {}
 
     Result BeginScene() override;
     Result EndScene() override;

@@ -43,6 +43,10 @@ bool ShelfPacker::PlaceOnShelf(Shelf& shelf, int width, int height, Rect& placed
     return true;
 }
 
+void ShelfPacker::Grow(int side) {
+    mSide = std::max(mSide, side);
+}
+
 void ShelfPacker::Free(const Rect& placed) {
     for (Shelf& shelf : mShelves) {
         if (shelf.top != placed.top) continue;

@@ -18,6 +18,9 @@ public:
     // Gives back a rectangle Place handed out.
     void Free(const Rect& placed);
     bool Empty() const { return mShelves.empty(); }
+    // The page becomes side x side (no smaller than it was); what was
+    // placed stays where it is.
+    void Grow(int side);
 
 private:
     struct Shelf {

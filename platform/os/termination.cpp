@@ -49,4 +49,8 @@ bool TakeTerminationRequest() {
     return gRequestPending.exchange(false);
 }
 
+void EndTerminationGrace() {
+    alarm(0);
+}
+
 }  // namespace os

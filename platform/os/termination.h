@@ -5,8 +5,8 @@
 namespace os {
 
 // Takes SIGTERM and SIGINT for the program. The first signal raises a
-// request that the event pump turns into a quit; when the process still
-// runs a second later, it ends with 128 + the signal's number. A second
+// request that the event pump turns into a quit; when the run has not ended
+// a second later, the process ends with 128 + the signal's number. A second
 // signal ends it at once. Stored files are replaced by renaming a complete
 // temporary copy, so an ending at any point leaves none half written.
 // Calls after the first change nothing.
@@ -14,5 +14,10 @@ void InstallTerminationHandlers();
 
 // True once for each request raised by a signal.
 bool TakeTerminationRequest();
+
+// The run has ended of itself: the grace time of a signal it honoured no
+// longer runs, so the process's own exit (destructors, exit handlers) ends
+// with the run's code.
+void EndTerminationGrace();
 
 }  // namespace os

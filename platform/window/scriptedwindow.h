@@ -17,6 +17,7 @@ public:
     bool PollEvent(NativeEvent& event) override;
     bool IsQuitWaiting() override;
     std::string GetLoss() const override { return loss; }
+    bool AskIfLost() override { return !loss.empty(); }
 
     void SetTitle(const std::string& utf8) override { title = utf8; }
     bool HasFocus() const override { return focused; }

@@ -105,6 +105,10 @@ SdlWindow::~SdlWindow() {
         SDL_DestroyWindow(mWindow);
         if (mOnX11) SettleX11Errors();
     }
+    // After a loss the GL library's own clean-up at the closing of the
+    // connection meets errors again, once SDL has put back Xlib's handler,
+    // which ends the process: the connection closes with the process.
+    if (mOnX11 && !GetX11Failure().empty()) return;
     if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -206,6 +210,7 @@ void SdlWindow::WatchWindowSystem() {
     if (!SDL_GetWindowWMInfo(mWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
     InstallX11ErrorHandlers(info.info.x11.display);
     mOnX11 = true;
+    mX11Display = info.info.x11.display;
     mX11Window = info.info.x11.window;
     mX11Connection = ConnectionNumber(info.info.x11.display);
     // A window destroyed from outside shows only in the window system's own
@@ -223,6 +228,17 @@ void SdlWindow::NoteWindowSystemEvent(const SDL_SysWMmsg& message) {
 
 std::string SdlWindow::GetLoss() const {
     return mOnX11 ? GetX11Failure() : std::string();
+}
+
+// A round trip: the handlers record the error of a window the server no
+// longer has.
+bool SdlWindow::AskIfLost() {
+    if (!mOnX11) return false;
+    XWindowAttributes attributes;
+    if (!IsX11ConnectionLost() && !XGetWindowAttributes(static_cast<Display*>(mX11Display), mX11Window, &attributes)) {
+        RecordX11Failure("the window was destroyed by another program");
+    }
+    return !GetX11Failure().empty();
 }
 
 bool SdlWindow::IsQuitWaiting() {

@@ -25,6 +25,7 @@ public:
     bool WaitForEvent(uint32_t milliseconds) override;
     bool IsQuitWaiting() override;
     std::string GetLoss() const override;
+    bool AskIfLost() override;
 
     void SetTitle(const std::string& utf8) override;
     bool HasFocus() const override;
@@ -62,6 +63,7 @@ private:
     // offscreen driver) never sends one: its window counts as focused.
     bool mFocusLost = false;
     bool mOnX11 = false;
+    void* mX11Display = nullptr;
     unsigned long mX11Window = 0;
     int mX11Connection = -1;
     std::string mLastError;

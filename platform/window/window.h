@@ -36,6 +36,9 @@ public:
     // Empty while the window system serves the window; else how it failed
     // under it (the window destroyed from outside, the connection lost).
     virtual std::string GetLoss() const = 0;
+    // Asks the window system whether it still has the window, so that a loss
+    // not reported yet counts too; a loss found is kept for GetLoss.
+    virtual bool AskIfLost() = 0;
 
     virtual void SetTitle(const std::string& utf8) = 0;
     // The window has the keyboard focus.

@@ -12,18 +12,11 @@
 #include "game/composition/adaptitem.h"
 #include "game/composition/spritelayer.h"
 #include "scriptedsprites/animatedsprite.h"
-#include "scriptedsprites/animationhost.h"
 #include "widgets/text.h"
+#include "tests/composition/compositiontesting.h"
 #include "tests/widgets/widgetstesting.h"
 
 namespace {
-
-class TestHost : public TAnimationHost {
-public:
-    TTaskList& GetTaskList() override { return tasks; }
-    uint32_t Rand() override { return 4; }
-    TTaskList tasks;
-};
 
 class AdaptTest : public WidgetsTest {
 protected:
@@ -70,7 +63,7 @@ protected:
         return dynamic_cast<Item*>(adapt->GetItems().at(index).get());
     }
 
-    TestHost host;
+    FixedAnimationHost host;
     std::vector<std::unique_ptr<std::string>> texts;
     std::vector<std::string> files;
 };

@@ -12,17 +12,10 @@
 #include "game/texts/timer.h"
 #include "game/widgets/alert.h"
 #include "game/widgets/bouncewindow.h"
-#include "scriptedsprites/animationhost.h"
+#include "tests/composition/compositiontesting.h"
 #include "tests/widgets/widgetstesting.h"
 
 namespace {
-
-class TestHost : public TAnimationHost {
-public:
-    TTaskList& GetTaskList() override { return tasks; }
-    uint32_t Rand() override { return 4; }
-    TTaskList tasks;
-};
 
 const char kComposition[] =
     "<adapt><text label=\"#Well done\" x=\"10\" y=\"10\" width=\"200\" height=\"40\" color=\"#ff8000\"/>"
@@ -73,7 +66,7 @@ protected:
         return dynamic_cast<Window*>(manager->GetTopModal()->FindChildWindow(name, -1));
     }
 
-    TestHost host;
+    FixedAnimationHost host;
 };
 
 TEST_F(AdaptDialogTest, TheDialogRunsAndClosesItself) {

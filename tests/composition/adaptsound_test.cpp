@@ -7,17 +7,10 @@
 #include "core/app/tasklist.h"
 #include "game/composition/adapt.h"
 #include "game/composition/adaptitem.h"
-#include "scriptedsprites/animationhost.h"
+#include "tests/composition/compositiontesting.h"
 #include "tests/sound/soundtesting.h"
 
 namespace {
-
-class TestHost : public TAnimationHost {
-public:
-    TTaskList& GetTaskList() override { return tasks; }
-    uint32_t Rand() override { return 4; }
-    TTaskList tasks;
-};
 
 constexpr int kRate = 44100;
 
@@ -57,7 +50,7 @@ protected:
         return sounding;
     }
 
-    TestHost host;
+    FixedAnimationHost host;
     std::string composition;
 };
 

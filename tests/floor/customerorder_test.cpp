@@ -20,7 +20,7 @@
 
 namespace {
 
-const char kCatalogue[] = "locations/test/upgrades.xml";
+const char kCataloguePath[] = "locations/test/upgrades.xml";
 // One bar of milk chocolate, and the same with an ingredient on it.
 const char kMilkBar[] = R"(<order type="chocolate" shape="bar" mix="1" layers="1"/>)";
 const char kMilkBarWithNuts[] =
@@ -34,8 +34,8 @@ protected:
         WriteImage("choc/bucket.png", 8, 8);
         WriteImage("choc/icon.png", 4, 4);
         Define(kChocolateCatalogue);
-        WriteAsset(kCatalogue, StationCatalogue({"kSauce1", "kDrink1"}));
-        VUpgradeManager::Get()->LoadCatalogue(kCatalogue);
+        WriteAsset(kCataloguePath, StationCatalogue({"kSauce1", "kDrink1"}));
+        VUpgradeManager::Get()->LoadCatalogue(kCataloguePath);
         chocolates = VChocolateVendor::Create();
         std::unique_ptr<TLuaTable> table(script.GetGlobalTable("catalogue"));
         chocolates->Load(table.get());
@@ -213,7 +213,7 @@ TEST_F(CustomerOrderTest, SaucesAndDrinksComeOneTimeInSixWhenAnyIsMade) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ReleaseManagerSingleton<VUpgradeManager>();
-        VUpgradeManager::Get()->LoadCatalogue(kCatalogue);
+        VUpgradeManager::Get()->LoadCatalogue(kCataloguePath);
         Own(c.owned);
         host.scripted.assign(c.draws.begin(), c.draws.end());
         auto customer = Made();

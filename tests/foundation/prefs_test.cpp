@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -315,6 +316,58 @@ TEST_F(TPrefsTest, SoundFilesLeaveNoDamagedCopy) {
     EXPECT_EQ(prefs.GetLoadResult(), TUserFileLoad::kWhole);
     ASSERT_TRUE(prefs.Save());
     EXPECT_FALSE(fs::exists(mUser / "prefs.dat.bad"));
+}
+
+// A setter that stores what is held already writes nothing; a change, a
+// removed user or a file that loaded damaged is written by the next save.
+TEST_F(TPrefsTest, SettersSaveOnlyWhatChanged) {
+    const fs::path backupFile = mUser / "prefs.dat.1";
+    {
+        TPrefs first(true);
+        ASSERT_TRUE(first.SetString(0, "name", "Ann", false));
+        ASSERT_TRUE(first.SetInt(0, "level", 5, true));
+    }
+    fs::remove(backupFile);
+    const std::string sound = ReadFile(mPrefsFile);
+    TPrefs prefs(true);
+    ASSERT_EQ(prefs.GetLoadResult(), TUserFileLoad::kWhole);
+    ASSERT_TRUE(prefs.SetString(0, "name", "Ann", true));
+    ASSERT_TRUE(prefs.SetInt(0, "level", 5, true));
+    EXPECT_EQ(ReadFile(mPrefsFile), sound);
+    EXPECT_FALSE(fs::exists(backupFile));
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<void(TPrefs&)> expect;
+    } cases[] = {
+        {"a new key", [&] { prefs.SetString(-1, "mode", "", false); },
+         [](TPrefs& loaded) { EXPECT_EQ(loaded.GetData(-1, "mode", nullptr, 0), 1); }},
+        {"a new value", [&] { prefs.SetInt(0, "level", 6, false); },
+         [](TPrefs& loaded) { EXPECT_EQ(loaded.GetInt(0, "level", 0), 6); }},
+        {"a removed user", [&] { prefs.RemoveUser(0); },
+         [](TPrefs& loaded) { EXPECT_EQ(loaded.GetNumUsers(), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadFile(mPrefsFile);
+        c.change();
+        // An unchanged value saved at once writes what changed before it.
+        ASSERT_TRUE(prefs.SetString(-1, "mode", "", true));
+        EXPECT_NE(ReadFile(mPrefsFile), before);
+        EXPECT_EQ(ReadFile(backupFile), before);
+        TPrefs loaded(true);
+        c.expect(loaded);
+    }
+
+    // Damaged, the file is rewritten by the first setter even when it changes nothing.
+    WriteFile(mPrefsFile, sound.substr(0, sound.size() - 3));
+    WriteFile(backupFile, sound);
+    TPrefs restored(true);
+    ASSERT_EQ(restored.GetLoadResult(), TUserFileLoad::kBackup);
+    ASSERT_TRUE(restored.SetString(0, "name", "Ann", true));
+    EXPECT_TRUE(fs::exists(mUser / "prefs.dat.bad"));
+    EXPECT_EQ(TPrefs(true).GetLoadResult(), TUserFileLoad::kWhole);
 }
 
 // Each damage of the last save loads the save before it, kept as

@@ -10,7 +10,7 @@ namespace {
 
 using VirtualFiles = VirtualFilesTest;
 
-std::string ReadName(const char* name) {
+std::string ReadVirtualFile(const char* name) {
     TFile file;
     if (!file.Open(name, kFileReadBinary)) return "<missing>";
     std::string bytes(static_cast<size_t>(file.GetSize()), '\0');
@@ -31,9 +31,9 @@ TEST_F(VirtualFiles, AssetNamesIgnoreCaseWithOrWithoutTheAssetsFolder) {
     LoadAssetManifest();
     for (const char* name : {"fonts/myriad.mvec", "FONTS/Myriad.mvec", "assets/fonts/myriad.mvec",
                              "ASSETS\\Fonts/MYRIAD.mvec"}) {
-        EXPECT_EQ(ReadName(name), "font") << name;
+        EXPECT_EQ(ReadVirtualFile(name), "font") << name;
     }
-    EXPECT_EQ(ReadName("assets/settings.xml"), "settings");
+    EXPECT_EQ(ReadVirtualFile("assets/settings.xml"), "settings");
     // The table keeps the path as it is on disk.
     EXPECT_EQ(std::string(ResolvePath("Fonts/MYRIAD.mvec", true).c_str()), "assets/Fonts/Myriad.MVEC");
     // Only the separator after "assets" may be a backslash.
@@ -121,8 +121,8 @@ TEST_F(VirtualFiles, UserAndCommonFoldersAreScannedUnlessEmbedded) {
     LoadAssetManifest();
     EXPECT_TRUE(FindAll("user:", true).empty());
     // Still reachable through the root.
-    EXPECT_EQ(ReadName("user:saves/a.txt"), "a");
-    EXPECT_EQ(ReadName("common:display.xml"), "d");
+    EXPECT_EQ(ReadVirtualFile("user:saves/a.txt"), "a");
+    EXPECT_EQ(ReadVirtualFile("common:display.xml"), "d");
 }
 
 TEST_F(VirtualFiles, RootedNamesWithoutAFolderResolveToNothing) {
@@ -133,15 +133,15 @@ TEST_F(VirtualFiles, RootedNamesWithoutAFolderResolveToNothing) {
     EXPECT_FALSE(file.Open("user:prefs.dat", kFileWriteBinary));
     mTemp.Write("desktop/Note.txt", "n");
     SetDataFolders("", "", (mTemp / "desktop").c_str());
-    EXPECT_EQ(ReadName("desktop:note.txt"), "n");
+    EXPECT_EQ(ReadVirtualFile("desktop:note.txt"), "n");
 }
 
 TEST_F(VirtualFiles, ChangingDataFoldersForgetsNamesResolvedUnderTheOldOnes) {
     mTemp.Write("user/prefs.dat", "old");
     mTemp.Write("other/prefs.dat", "new");
-    EXPECT_EQ(ReadName("user:prefs.dat"), "old");
+    EXPECT_EQ(ReadVirtualFile("user:prefs.dat"), "old");
     SetDataFolders((mTemp / "other").c_str(), CommonFolder().c_str(), "");
-    EXPECT_EQ(ReadName("user:prefs.dat"), "new");
+    EXPECT_EQ(ReadVirtualFile("user:prefs.dat"), "new");
 }
 
 TEST_F(VirtualFiles, FindVirtualFileFlatOrRecursive) {
@@ -162,7 +162,7 @@ TEST_F(VirtualFiles, ScanWithAPrefixOrAFolderName) {
     ScanFolder("extra", ".");
     ScanFolder("extra", "more:");
     EXPECT_EQ(FindAll("", true), (std::vector<std::string>{"extra/sub/x.txt", "more:sub/x.txt", "sub/x.txt"}));
-    EXPECT_EQ(ReadName("more:sub/x.txt"), "x");
+    EXPECT_EQ(ReadVirtualFile("more:sub/x.txt"), "x");
 }
 
 TEST_F(VirtualFiles, ResolvedRootedNamesAreRemembered) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -70,6 +71,7 @@ public:
         return -1;
     }
     bool Running() { return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0; }
+    pid_t Id() const { return mPid; }
     void Terminate() { kill(mPid, SIGTERM); }
     void Signal(int number) { kill(mPid, number); }
 
@@ -77,10 +79,18 @@ private:
     pid_t mPid = -1;
 };
 
+// Log lines of a run: the display is made (the first screen's drawing still
+// to come), and the first screen of "stay" has run (the game's loop next).
+const char kDisplayMade[] = "D3DDESC: ";
+const char kFirstScreenUp[] = "the first screen is up";
+
 struct ProgramTest : ::testing::Test {
     ProgramTest() {
         temp.Write("quit/assets/scripts/mainloop.lua", "PostMessage(CreateNamedMessage(5, \"quit\")) -- kQuitNow\n");
-        temp.Write("stay/assets/scripts/mainloop.lua", "-- the first screen stays until the program ends\n");
+        // The error is the script's only way into the log: it tells the
+        // game's loop comes next.
+        temp.Write("stay/assets/scripts/mainloop.lua",
+                   std::string("error(\"") + kFirstScreenUp + "\") -- and stays until the program ends\n");
         temp.Write("loop/assets/scripts/mainloop.lua", "while true do end -- never returns to the game's loop\n");
         std::filesystem::create_directories(temp / "run");
     }
@@ -93,9 +103,6 @@ struct ProgramTest : ::testing::Test {
     std::string LogOf(const std::string& data) const { return temp.Read(data + "/Quenmarth/vandermoot/logfile.txt"); }
     // True once the run's log holds its start-up line.
     bool WaitForStart(const std::string& data) const { return WaitForLogLine(data, ", version "); }
-
-    // The display is made, the last slow step before the game's loop.
-    bool WaitForDisplay(const std::string& data) const { return WaitForLogLine(data, "D3DDESC: "); }
 
     bool WaitForLogLine(const std::string& data, const char* text) const {
         for (int i = 0; i < 1000; ++i) {
@@ -235,28 +242,31 @@ TEST_F(ProgramTest, AnUnknownOptionOrAMissingWorkingFolderGetsOneLineAndTheRunGo
 }
 
 TEST_F(ProgramTest, SigtermAndSigintEndTheRunAlsoWhenAScriptNeverReturns) {
+    // Signalled while it still starts, a loaded machine (or a sanitizer
+    // build, whose first drawing takes seconds) could take the grace time to
+    // reach the loop that reads the request: each run is signalled once the
+    // log shows it where the case wants it.
     const struct {
         const char* folder;
+        const char* signalledAfter;
         std::vector<int> signals;
         int exitCode;
     } cases[] = {
         // The game's loop reads the request as a quit and leaves normally.
-        {"stay", {SIGTERM}, 0},
-        {"stay", {SIGINT}, 0},
+        {"stay", kFirstScreenUp, {SIGTERM}, 0},
+        {"stay", kFirstScreenUp, {SIGINT}, 0},
         // A script that never returns: the run ends after its grace time...
-        {"loop", {SIGTERM}, 128 + SIGTERM},
-        {"loop", {SIGINT}, 128 + SIGINT},
+        {"loop", kDisplayMade, {SIGTERM}, 128 + SIGTERM},
+        {"loop", kDisplayMade, {SIGINT}, 128 + SIGINT},
         // ...or at once on a second signal, which names the code.
-        {"loop", {SIGINT, SIGTERM}, 128 + SIGTERM},
+        {"loop", kDisplayMade, {SIGINT, SIGTERM}, 128 + SIGTERM},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.signals.front()) + " x" +
                      std::to_string(c.signals.size()));
         std::filesystem::remove_all(temp / "data");
         Process run(VANDERMOOT_EXE, {"--multiple", "-wd=" + temp / c.folder}, Environment("data"));
-        // Signalled while it still starts, a loaded machine could take the
-        // grace time to reach the loop that reads the request.
-        ASSERT_TRUE(WaitForDisplay("data"));
+        ASSERT_TRUE(WaitForLogLine("data", c.signalledAfter));
         std::this_thread::sleep_for(100ms);
         for (int number : c.signals) {
             run.Signal(number);
@@ -300,6 +310,28 @@ std::vector<Window> TopLevelWindows(Display* display) {
     return windows;
 }
 
+// The top-level windows of the process: the window library marks its own
+// with the process's id, the passing windows of other libraries go unmarked.
+std::vector<Window> WindowsOf(Display* display, pid_t process) {
+    const Atom processId = XInternAtom(display, "_NET_WM_PID", False);
+    std::vector<Window> windows;
+    for (Window window : TopLevelWindows(display)) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, processId, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) != Success || !data) {
+            continue;
+        }
+        if (count == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(process)) {
+            windows.push_back(window);
+        }
+        XFree(data);
+    }
+    return windows;
+}
+
 TEST_F(ProgramTest, AWindowLostToTheWindowSystemEndsTheRunNormally) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb to run an X server";
     const struct {
@@ -323,11 +355,12 @@ TEST_F(ProgramTest, AWindowLostToTheWindowSystemEndsTheRunNormally) {
         // The program makes and drops windows of its own meanwhile: one
         // already gone is no failure of the test.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        for (int i = 0; i < 500 && TopLevelWindows(display).empty(); ++i) std::this_thread::sleep_for(10ms);
-        // The window system's libraries may make passing windows of their
-        // own first; the game's window has come, and been drawn into, by now.
-        std::this_thread::sleep_for(500ms);
-        std::vector<Window> windows = TopLevelWindows(display);
+        // Lost while the game runs, its first screen drawn: a connection cut
+        // in the middle of the GL library's making of a screen is not
+        // survived by that library.
+        ASSERT_TRUE(WaitForLogLine("data", kFirstScreenUp));
+        std::this_thread::sleep_for(1s);
+        std::vector<Window> windows = WindowsOf(display, run.Id());
         ASSERT_FALSE(windows.empty());
         for (Window window : windows) c.lose(display, window);
         XSync(display, False);

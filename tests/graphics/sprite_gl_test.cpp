@@ -10,7 +10,7 @@
 
 namespace {
 
-const TDrawState kIdentity(TVec2(0, 0), 1, 1, 0);
+const TDrawState kUnmoved(TVec2(0, 0), 1, 1, 0);
 
 class SpriteGlTest : public DxGlTest {
 protected:
@@ -32,7 +32,7 @@ protected:
         DxGlTest::TearDown();
     }
 
-    bool Hit(int x, int y, int threshold) { return mSprite->HitTest(TPoint(x, y), kIdentity, threshold, -1); }
+    bool Hit(int x, int y, int threshold) { return mSprite->HitTest(TPoint(x, y), kUnmoved, threshold, -1); }
 
     std::shared_ptr<TTexture> mHoled;
     std::shared_ptr<TSprite> mSprite;
@@ -78,7 +78,7 @@ TEST_F(SpriteGlTest, AChildBehindShowsThroughTheHoleUnlessTheParentIsHidden) {
     behind->GetDrawState() = TDrawState(TVec2(-2, -2), 1, 1, 0);
     mSprite->AddChild(behind);
     EXPECT_TRUE(Hit(97, 97, 1));
-    EXPECT_FALSE(mSprite->HitTest(TPoint(97, 97), kIdentity, 1, 0)) << "depth 0 leaves the child out";
+    EXPECT_FALSE(mSprite->HitTest(TPoint(97, 97), kUnmoved, 1, 0)) << "depth 0 leaves the child out";
     mSprite->SetVisible(false);
     EXPECT_FALSE(Hit(97, 97, -1));
     EXPECT_FALSE(Hit(93, 93, 1));

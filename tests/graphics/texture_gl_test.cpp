@@ -22,7 +22,7 @@ namespace {
 constexpr uint32_t kGrey = 0x3F3F3F;
 
 // Opaque, and different in every pixel of a 64 x 32 image.
-uint32_t Pattern(int x, int y) {
+uint32_t DrawnPattern(int x, int y) {
     return 0xFF000000u | static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(y * 8) << 8 | 0x80;
 }
 
@@ -76,7 +76,7 @@ protected:
         for (int i = 0; i < 64 * 32; ++i) {
             samples.insert(samples.end(), {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i / 8), 0x60});
         }
-        mFolder.Write("assets/art.qmp", MakePack({{"art/pattern.png", EncodePng(RgbaPng(64, 32, Pattern))},
+        mFolder.Write("assets/art.qmp", MakePack({{"art/pattern.png", EncodePng(RgbaPng(64, 32, DrawnPattern))},
                                                   {"art/photo.jpg", EncodeJpeg(64, 32, 3, samples, 90)},
                                                   {"art/a.png", EncodePng(RgbaPng(20, 12, SpriteA))},
                                                   {"art/b.png", EncodePng(RgbaPng(7, 30, SpriteB))},
@@ -136,7 +136,7 @@ TEST_F(TextureGlTest, PngAndJpegFromAPackDrawPixelExact) {
         png->DrawAt(100 + 32, 50 + 16, 1, 1, 0, 0);
         jpeg->DrawAt(300 + 32, 50 + 16, 1, 1, 0, 0);
     });
-    EXPECT_EQ(Mismatches(TRect(100, 50, 164, 82), [](int x, int y) { return Pattern(x - 100, y - 50); }), 0);
+    EXPECT_EQ(Mismatches(TRect(100, 50, 164, 82), [](int x, int y) { return DrawnPattern(x - 100, y - 50); }), 0);
     EXPECT_EQ(Pixel(99, 50) & 0xFFFFFF, kGrey);
     EXPECT_EQ(Pixel(164, 81) & 0xFFFFFF, kGrey);
     EXPECT_EQ(Pixel(100, 82) & 0xFFFFFF, kGrey);
@@ -163,19 +163,22 @@ TEST_F(TextureGlTest, MirrorPivotAndSourceRectangleLandOnExactPixels) {
         png->Draw(state);
     });
     // Source columns 8..23 mirrored, rows 4..11, top-left at the position.
-    EXPECT_EQ(Mismatches(TRect(200, 100, 216, 108), [](int x, int y) { return Pattern(23 - (x - 200), 4 + y - 100); }),
+    EXPECT_EQ(Mismatches(TRect(200, 100, 216, 108),
+                         [](int x, int y) { return DrawnPattern(23 - (x - 200), 4 + y - 100); }),
               0);
     EXPECT_EQ(Pixel(216, 100) & 0xFFFFFF, kGrey);
     EXPECT_EQ(Pixel(200, 108) & 0xFFFFFF, kGrey);
     // The pivot (10, 20) sits on the position; rows are mirrored.
-    EXPECT_EQ(Mismatches(TRect(390, 80, 454, 112), [](int x, int y) { return Pattern(x - 390, 31 - (y - 80)); }), 0);
+    EXPECT_EQ(Mismatches(TRect(390, 80, 454, 112),
+                         [](int x, int y) { return DrawnPattern(x - 390, 31 - (y - 80)); }),
+              0);
 }
 
 TEST_F(TextureGlTest, APackedPngDrawsTheSameAfterTheDeviceWasLost) {
     std::shared_ptr<TTexture> png = TTexture::GetWithOptions("art/pattern.png", 0);
     ASSERT_TRUE(png);
     auto draw = [&] { png->DrawAt(132, 66, 1, 1, 0, 0); };
-    auto expected = [](int x, int y) { return Pattern(x - 100, y - 50); };
+    auto expected = [](int x, int y) { return DrawnPattern(x - 100, y - 50); };
     for (int i = 0; i < 3; ++i) Frame(draw);
     EXPECT_EQ(Mismatches(TRect(100, 50, 164, 82), expected), 0);
 
@@ -236,7 +239,7 @@ TEST_F(TextureGlTest, NothingLandsOutside2dForSimpleTexturesOrFromBlitsInsideAFr
 
     // Outside a frame, the pixel texture copies itself onto the screen.
     simple->Blit(100, 50, nullptr, nullptr);
-    EXPECT_EQ(Mismatches(TRect(100, 50, 164, 82), [](int x, int y) { return Pattern(x - 100, y - 50); }), 0);
+    EXPECT_EQ(Mismatches(TRect(100, 50, 164, 82), [](int x, int y) { return DrawnPattern(x - 100, y - 50); }), 0);
 }
 
 }  // namespace

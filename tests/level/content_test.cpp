@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kCatalogue[] = "locations/grytviken/upgrades.xml";
+const char kGrytvikenCatalogue[] = "locations/grytviken/upgrades.xml";
 
 std::string ReadAsset(const std::string& name) {
     std::ifstream file(std::string(VANDERMOOT_ASSETS) + "/" + name, std::ios::binary);
@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         LevelTestBase::SetUp();
         for (int level = 1; level <= 10; ++level) Ship(LevelFile(level));
-        for (const char* name : {"levels/goals.xml", kCatalogue, "values.xml"}) Ship(name);
+        for (const char* name : {"levels/goals.xml", kGrytvikenCatalogue, "values.xml"}) Ship(name);
         Ship("strings/en/strings.xml");
         ASSERT_TRUE(mPlatform->GetData().GetStringTable()->AddFile("strings/en/strings.xml"));
     }
@@ -49,7 +49,7 @@ protected:
     // The station upgrades owned on the level, as the story sets it up.
     std::set<std::string> OwnedOn(int level) {
         auto upgrades = VUpgradeManager::Get();
-        upgrades->SelectLocation(level, kCatalogue, -1, level, nullptr);
+        upgrades->SelectLocation(level, kGrytvikenCatalogue, -1, level, nullptr);
         std::set<std::string> owned;
         for (const auto& [name, upgrade] : upgrades->GetCategory("station")) {
             if (upgrade->IsOwned()) owned.insert(name.c_str());
@@ -133,7 +133,7 @@ TEST_F(LevelContentTest, TheStoryOpensOrdersStepByStepWithoutTheShop) {
 
 TEST_F(LevelContentTest, TheCatalogueHoldsEveryKindWithinTheBlock) {
     auto upgrades = VUpgradeManager::Get();
-    upgrades->LoadCatalogue(kCatalogue);
+    upgrades->LoadCatalogue(kGrytvikenCatalogue);
     std::vector<std::string> station;
     for (const char* kind : {"kmixer", "kingredient", "ktopping", "kpress", "kinfusion"}) {
         for (int n = 1; n <= 3; ++n) station.push_back(kind + std::to_string(n));
@@ -164,7 +164,7 @@ TEST_F(LevelContentTest, TheCatalogueHoldsEveryKindWithinTheBlock) {
 
 TEST_F(LevelContentTest, EveryUpgradeHasItsShopTextsThumbnailAndChime) {
     auto upgrades = VUpgradeManager::Get();
-    upgrades->LoadCatalogue(kCatalogue);
+    upgrades->LoadCatalogue(kGrytvikenCatalogue);
     const TStringTable* strings = mPlatform->GetData().GetStringTable();
     for (const auto& [category, upgradesOfCategory] : upgrades->GetCatalogue()) {
         for (const auto& [name, upgrade] : upgradesOfCategory) {

@@ -678,8 +678,6 @@ TEST_F(ApiTest, ImpossibleAllocationIsAMemoryError)
     EXPECT_EQ(lua_gettop(L), 3);
 }
 
-}  // namespace
-
 TEST_F(ApiTest, IntegerArgumentsOfAnyNumberAreDefined)
 {
     struct Case {
@@ -704,3 +702,5 @@ TEST_F(ApiTest, IntegerArgumentsOfAnyNumberAreDefined)
         EXPECT_EQ(luaL_optint(L, 2, c.n), c.asInt) << c.n;
     }
 }
+
+}  // namespace

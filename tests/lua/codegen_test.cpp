@@ -31,17 +31,17 @@ struct Constant {
     std::string bytes;
 };
 
-std::string int4(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), sizeof v); }
+std::string Int4Bytes(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), sizeof v); }
 
 // The bytes that end the dump of a main function without nested functions.
 std::string functionTail(const std::vector<Constant>& constants, const std::vector<Instruction>& code)
 {
-    std::string tail = int4(static_cast<uint32_t>(constants.size()));
+    std::string tail = Int4Bytes(static_cast<uint32_t>(constants.size()));
     for (const Constant& k : constants)
         tail += k.bytes;
-    tail += int4(0) + int4(static_cast<uint32_t>(code.size()));
+    tail += Int4Bytes(0) + Int4Bytes(static_cast<uint32_t>(code.size()));
     for (Instruction i : code)
-        tail += int4(i);
+        tail += Int4Bytes(i);
     return tail;
 }
 

@@ -11,14 +11,14 @@ namespace {
 #define TEN(n) #n "0," #n "1," #n "2," #n "3," #n "4," #n "5," #n "6," #n "7," #n "8," #n "9,"
 #define LIST_OF_70 "1,2,3,4,5,6,7,8,9," TEN(1) TEN(2) TEN(3) TEN(4) TEN(5) TEN(6) "70"
 
-struct Case {
+struct VmCase {
     const char* code;
     const char* expected;
 };
 
 class VmTest : public LibraryTest {
 protected:
-    void expectAll(const Case* cases, size_t count)
+    void expectAll(const VmCase* cases, size_t count)
     {
         for (size_t i = 0; i < count; ++i)
             EXPECT_EQ(run(cases[i].code), cases[i].expected) << cases[i].code;
@@ -27,7 +27,7 @@ protected:
 
 TEST_F(VmTest, ClosuresAndUpvalues)
 {
-    const Case cases[] = {
+    const VmCase cases[] = {
         // A fresh local per iteration: each closure sees its own value.
         {"local t = {} for i = 1, 3 do local j = i t[i] = function() return j end end "
          "return t[1](), t[2](), t[3]()", "1|2|3"},
@@ -51,7 +51,7 @@ TEST_F(VmTest, ClosuresAndUpvalues)
 
 TEST_F(VmTest, CallsReturnsAndVarargs)
 {
-    const Case cases[] = {
+    const VmCase cases[] = {
         {"local function f() return 1, 2, 3 end return f()", "1|2|3"},
         {"local function f() return 1, 2, 3 end local a, b = f() return a, b", "1|2"},
         {"local function f() return 1 end local a, b, c = f() return a, b, c", "1|nil|nil"},
@@ -100,7 +100,7 @@ TEST_F(VmTest, TailCallsKeepTheStackFlat)
 
 TEST_F(VmTest, Loops)
 {
-    const Case cases[] = {
+    const VmCase cases[] = {
         {"local s = 0 for i = 1, 10 do s = s + i end return s", "55"},
         {"local s = '' for i = 3, 1, -1 do s = s .. i end return s", "321"},
         {"local s = 0 for i = 1, 2, 0.5 do s = s + i end return s", "4.5"},
@@ -121,7 +121,7 @@ TEST_F(VmTest, Loops)
 
 TEST_F(VmTest, Metamethods)
 {
-    const Case cases[] = {
+    const VmCase cases[] = {
         {"local t = setmetatable({}, {__index = function(t, k) return k .. '!' end}) return t.a, rawget(t, 'a')",
          "a!|nil"},
         {"local base = {x = 1} local mid = setmetatable({}, {__index = base}) "
@@ -169,7 +169,7 @@ TEST_F(VmTest, Metamethods)
 // coercion); within a kind, by value or by identity.
 TEST_F(VmTest, EqualityOfEachKind)
 {
-    const Case cases[] = {
+    const VmCase cases[] = {
         {"local a, b = nil, nil return a == b, a == false, false == nil, 0 == false", "true|false|false|false"},
         {"local t, f = true, false return t == true, f == false, t == f, t ~= f", "true|true|false|true"},
         {"local n, s = 1, '1' return n == s, s == '1', n == 1.0, 0 == -0", "false|true|true|true"},
@@ -186,7 +186,7 @@ TEST_F(VmTest, EqualityOfEachKind)
 // own, which must answer, fail and name operands as the instruction's own.
 TEST_F(VmTest, OperatorsAgreeWhateverTheKindsOfTheirOperands)
 {
-    const Case cases[] = {
+    const VmCase cases[] = {
         {"local a, b = 7, 2 return a + b, a + 2, 7 + b, a - b, a - 2, 7 - b", "9|9|9|5|5|5"},
         {"local a, b = 7, 2 return a * b, a * 2, 7 * b, a / b, a / 2, 7 / b", "14|14|14|3.5|3.5|3.5"},
         {"local a, b = '7', '2' return a + b, a * 2, 7 - b", "9|14|5"},
@@ -224,7 +224,7 @@ TEST_F(VmTest, OperatorsAgreeWhateverTheKindsOfTheirOperands)
 // and jumps that land on the second instruction behave as two instructions.
 TEST_F(VmTest, ATableReadAndTheInstructionAfterItRunAsOne)
 {
-    const Case cases[] = {
+    const VmCase cases[] = {
         {"local t, i, lim = {4, 9}, 1, 5 local a = t[i] < lim i = 2 return a, t[i] < lim", "true|false"},
         {"local t, i = {false, 1}, 1 local n = 0 if not t[i] then n = n + 1 end i = 2 "
          "if not t[i] then n = n + 10 end return n", "1"},
@@ -248,7 +248,7 @@ TEST_F(VmTest, ATableReadAndTheInstructionAfterItRunAsOne)
 // two instructions.
 TEST_F(VmTest, ASumAndTheComparisonAfterItRunAsOne)
 {
-    const Case cases[] = {
+    const VmCase cases[] = {
         {"local n, i, step, lim = 0, 0, 3, 10 while i < lim do n = n + 1 i = i + step end return n, i", "4|12"},
         {"local n, i, lim = 0, 1, 8 while i <= lim do n = n + 1 i = i + 1 end return n, i", "8|9"},
         {"local i, j, lim = 2, 3, 5 return i + 1 < lim, i + 3 <= lim, i + j <= lim, i + j < lim", "true|true|true|false"},
@@ -269,7 +269,7 @@ TEST_F(VmTest, ASumAndTheComparisonAfterItRunAsOne)
 // instructions.
 TEST_F(VmTest, AStepAndTheTableReadAfterItRunAsOne)
 {
-    const Case cases[] = {
+    const VmCase cases[] = {
         {"local t, i, p = {1, 2, 3, 9}, 0, 5 repeat i = i + 1 until not (t[i] < p) return i", "4"},
         {"local t, q, p = {9, 1, 2, 3}, 5, 5 repeat q = q - 1 until not (t[q] < p) return q", "1"},
         {"local t, i, p = {1, 2, 3, 9}, '0', 5 repeat i = i + 1 until not (t[i] < p) return i", "4"},
@@ -332,7 +332,7 @@ TEST_F(VmTest, ConstructorsGiveTheirRecordsTheNodesTheyNeed)
 
 TEST_F(VmTest, CoercionsAndTypeWideMetatables)
 {
-    const Case cases[] = {
+    const VmCase cases[] = {
         {"return '10' + 5, 10 .. 20, 1.5 .. '', '3' * '4', -'2'", "15|1020|1.5|12|-2"},
         {"return 1e15 .. '', 0.1 .. ''", "1e+15|0.1"},
         {"return -0.5 .. 'x' .. 1e100 .. 7 .. '' .. 3, 1 .. 2 .. 3", "-0.5x1e+10073|123"},
@@ -350,7 +350,7 @@ TEST_F(VmTest, CoercionsAndTypeWideMetatables)
 
 TEST_F(VmTest, BitwiseOperatorsAndPower)
 {
-    const Case cases[] = {
+    const VmCase cases[] = {
         {"return 0xF0 & 0x3C", "48"},
         {"return 1 << 31", "2147483648"},
         {"return 0xFFFFFFFF >> 28", "15"},
@@ -377,7 +377,7 @@ TEST_F(VmTest, BitwiseOperatorsAndPower)
 
 TEST_F(VmTest, WideStrings)
 {
-    const Case cases[] = {
+    const VmCase cases[] = {
         {"local w = L\"ab\" .. 1 return type(w), tostring(w)", "wstring|ab1"},
         {"return tostring(1 .. L\"x\" .. 2.5)", "1x2.5"},
         {"return L\"a\" == L\"a\", L\"a\" == 'a', L\"a\" ~= L\"b\"", "true|false|true"},

@@ -27,7 +27,7 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-int WaitForStatus(const TSimpleHttp& client) {
+int WaitForSecureStatus(const TSimpleHttp& client) {
     const auto end = steady_clock::now() + std::chrono::seconds(10);
     while (client.GetStatus() == HttpRequestState::kRunning && steady_clock::now() < end) {
         std::this_thread::sleep_for(milliseconds(1));
@@ -144,7 +144,7 @@ TEST_F(SimpleHttpsTest, TalksOnlyToATrustedServerAndMayIgnoreOnlyTheName) {
         const size_t failuresBefore = mLog.Count("Error creating connection (HTTPS) 60");
         client.BeginRequest(server.Url().c_str(), nullptr, false);
         client.Send(c.options);
-        ASSERT_EQ(WaitForStatus(client), c.status) << mLog.Text();
+        ASSERT_EQ(WaitForSecureStatus(client), c.status) << mLog.Text();
         if (c.status == HttpRequestState::kComplete) {
             EXPECT_NE(std::string(client.GetData()).find("s_server"), std::string::npos);
         } else {
@@ -163,7 +163,7 @@ TEST_F(SimpleHttpsTest, FreshSelfSignedServerIsRefusedByDefault) {
     mClient.BeginRequest(server.Url().c_str(), nullptr, true);
     mClient.AddParam("a", "1");
     mClient.Send(HttpRequestState::kOptionIgnoreHostName);
-    EXPECT_EQ(WaitForStatus(mClient), HttpRequestState::kFailed);
+    EXPECT_EQ(WaitForSecureStatus(mClient), HttpRequestState::kFailed);
     EXPECT_TRUE(mLog.Contains("Error creating connection (HTTPS) 60")) << mLog.Text();
 }
 

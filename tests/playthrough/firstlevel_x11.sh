@@ -84,7 +84,11 @@ globe1="140 350" globe2="186 365"
 
 for _ in $(seq 100); do grep -q "Created screen" "$log" 2>/dev/null && break; sleep 0.1; done
 alive || fail "the game did not start: $(cat "$work/game.out")"
-sleep 4
+# The first frame may take long on a busy machine, while the driver compiles
+# its shaders: the name's box is drawn, then a moment for its focus.
+is_drawn() { read -r r g b <<<"$(pixel "$1" "$2")"; [ $((${r:-0} + ${g:-0} + ${b:-0})) -gt 90 ]; }
+wait_for 90 is_drawn 400 306 || fail "nothing was drawn where the name is asked: $(pixel 400 306)"
+sleep 1
 
 # The name, the menu's Play, globe 1.
 click 400 306 0.5

@@ -7,7 +7,9 @@
 // column of the figures they list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/objects/spritebutton.h"
 #include "game/objects/tiledobject.h"
@@ -17,6 +19,7 @@
 #include "game/progression/worldmap/worldmap.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/textsprite.h"
+#include "graphics/render/renderer.h"
 #include "tests/playthrough/playthrough.h"
 
 namespace {
@@ -132,6 +135,24 @@ TEST_F(ScreensPlayTest, TheEndlessMapNamesItsModeKeepsTheRingsClosedAndAPinStart
     ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000)) << "the pin opened no level; " << Situation();
     EXPECT_TRUE(Shop()->IsEndlessMode());
     ExpectNoScriptError();
+}
+
+TEST_F(ScreensPlayTest, TheLevelScreenHidesTheMainMenuBelowItSoTheMenuIsNotDrawn) {
+    ASSERT_NE(OpenScreen("endless", "hard"), nullptr);
+    ASSERT_TRUE(ClickWindow("hard"));
+    VWorldMap* map = Map();
+    ASSERT_NE(map, nullptr);
+    RunFor(2000);
+    ASSERT_TRUE(ClickSprite(Pin(map, kIslands[0].pin), "the first location's pin"));
+    ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000)) << "the pin opened no level; " << Situation();
+    RunFor(2000);
+    std::vector<std::string> drawn;
+    for (const display::FrameGroup& group : TRenderer::GetInstance()->GetFrameStats().groups) {
+        drawn.push_back(group.name);
+    }
+    auto has = [&](const char* name) { return std::find(drawn.begin(), drawn.end(), name) != drawn.end(); };
+    EXPECT_TRUE(has("shop_floor")) << "the level's floor was not drawn";
+    EXPECT_FALSE(has("play") || has("title_board")) << "the main menu was drawn under the level";
 }
 
 TEST_F(ScreensPlayTest, TheMedalsNotYetEarnedAreGreyAndTheirNamesInFullColour) {

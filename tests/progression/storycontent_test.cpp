@@ -21,7 +21,7 @@ namespace {
 
 // The catalogue whose keys (and the hidden "kComfySeats") every location's
 // catalogue holds.
-const char kCatalogue[] = "locations/grytviken/upgrades.xml";
+const char kGrytvikenCatalogue[] = "locations/grytviken/upgrades.xml";
 constexpr int kLevels = 10;
 // The bytes of a location's "plot_" record.
 constexpr size_t kRecordSize = 60;
@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(mPlatform->GetData().GetStringTable()->AddFile("strings/en/strings.xml"));
         Ship("locations/plotparts.lua");
         for (const Location& location : kLocations) Ship(PlotFile(location.name));
-        Ship(kCatalogue);
+        Ship(kGrytvikenCatalogue);
         for (int level = 1; level <= kLevels; ++level) Ship(LevelFile(level));
     }
     void TearDown() override {
@@ -166,7 +166,7 @@ TEST_F(StoryContentTest, EveryEpisodeALevelNamesExistsInLevelOrder) {
 
 // A goal's reward that the catalogue lacks would give an empty message.
 TEST_F(StoryContentTest, EveryGoalRewardsAnUpgradeOfTheCatalogueWithItsTexts) {
-    VUpgradeManager::Get()->LoadCatalogue(kCatalogue);
+    VUpgradeManager::Get()->LoadCatalogue(kGrytvikenCatalogue);
     for (const Location& location : kLocations) {
         SCOPED_TRACE(location.name);
         LoadStory(location.name);

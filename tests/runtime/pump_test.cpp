@@ -353,6 +353,18 @@ TEST_F(PendingTest, AWaitingQuitGoesBeforeTheRestore) {
     EXPECT_EQ(mDisplay.restores, 0);
 }
 
+// The display of a lost window cannot come back: restoring it would keep
+// the pump from ever reading the loss.
+TEST_F(PendingTest, ALostWindowQuitsInsteadOfRestoringItsDisplay) {
+    TestLog log;
+    Make();
+    mDisplay.ready = false;
+    mWindow->loss = "the window was destroyed by another program";
+    EXPECT_EQ(Next().type, 4);
+    EXPECT_EQ(mDisplay.restores, 0);
+    EXPECT_EQ(log.Count("The window system lost the game's window (the window was destroyed by another program)"), 1u);
+}
+
 TEST_F(PendingTest, ReportsInOrderAndOnce) {
     Make();
     mData->RaiseDisplayNotice();

@@ -225,6 +225,35 @@ TEST_F(ValueTest, MissingOrBrokenFileLeavesNoValuesAndLogsOneLineNamingIt) {
     }
 }
 
+TEST_F(ValueTest, ANumberThatDoesNotReadIsTakenAsBeforeAndLogsOneLineNamingFileValueAndText) {
+    const struct {
+        const char* attributes;
+        const char* logged;  // nullptr: no line
+        float read;          // NAN: not compared
+    } cases[] = {
+        {"value=\"abc\"", "values.xml: the value \"v\" has value=\"abc\", which is no finite number", 0.0f},
+        {"value=\"nan\"", "values.xml: the value \"v\" has value=\"nan\", which is no finite number", NAN},
+        {"value=\"1e999\"", "values.xml: the value \"v\" has value=\"1e999\", which is no finite number", FLT_MAX},
+        {"value=\"4x\"", "values.xml: the value \"v\" has value=\"4x\", which is no finite number", 4.0f},
+        {"value=\"2\" min=\"-inf\"", "values.xml: the value \"v\" has min=\"-inf\", which is no finite number", 2.0f},
+        {"value=\"2\" max=\"low\"", "values.xml: the value \"v\" has max=\"low\", which is no finite number", 0.0f},  // capped at 0
+        {"value=\" 2.5 \" min=\"-1e3\" max=\"\"", nullptr, 2.5f},
+        {"", nullptr, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        size_t before = mLog.Count("ERROR: VValueManager::Load:");
+        Load(std::string("<values><value name=\"v\" ") + c.attributes + "/></values>");
+        EXPECT_EQ(mLog.Count("ERROR: VValueManager::Load:"), before + (c.logged ? 1u : 0u));
+        if (c.logged) {
+            EXPECT_TRUE(mLog.Contains(c.logged));
+        }
+        if (!std::isnan(c.read)) {
+            EXPECT_FLOAT_EQ(Manager().GetReal("v", -1.0f), c.read);
+        }
+    }
+}
+
 TEST_F(ValueTest, ScriptFunctionsReadAndWriteAndAnswerFalseOnceReleased) {
     CreateGameWithUser();
     Load(kValues);

@@ -43,13 +43,13 @@
 
 namespace {
 
-const char* const kLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};
+const char* const kShippedLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};
 constexpr int kLevels = 60;
 constexpr int kLevelsPerLocation = 10;
 // The bytes of a location's "plot_" record.
 constexpr size_t kPlotRecord = 60;
 
-std::string LevelFile(int level) {
+std::string ShippedLevelFile(int level) {
     return TString::Format("levels/level%02d.xml", level).c_str();
 }
 
@@ -64,7 +64,7 @@ std::string LevelOf(const std::string& elements) {
 }
 
 std::string LocationOf(int level) {
-    return kLocations[(level - 1) / kLevelsPerLocation];
+    return kShippedLocations[(level - 1) / kLevelsPerLocation];
 }
 
 class LocationContentTest : public GameScreenTest {
@@ -150,8 +150,8 @@ TEST_F(LocationContentTest, EveryLevelBelongsToItsLocationWithTheGoalsOfTheGoals
     std::shared_ptr<VLevelManager> levels = VLevelManager::Get();
     for (int number = 1; number <= kLevels; ++number) {
         SCOPED_TRACE(number);
-        ASSERT_FALSE(ReadAsset(LevelFile(number)).empty());
-        auto level = ZqLevel::Create(number, LevelFile(number).c_str());
+        ASSERT_FALSE(ReadAsset(ShippedLevelFile(number)).empty());
+        auto level = ZqLevel::Create(number, ShippedLevelFile(number).c_str());
         EXPECT_EQ(level->GetLocation().c_str(), LocationOf(number));
         EXPECT_GT(levels->GetGoalScore(number), 0);
         EXPECT_EQ(level->GetGoal(), static_cast<float>(levels->GetGoalScore(number)));
@@ -165,7 +165,7 @@ TEST_F(LocationContentTest, EveryLevelBelongsToItsLocationWithTheGoalsOfTheGoals
         }
         EXPECT_FALSE(level->GetCustomers().empty());
     }
-    for (const char* location : kLocations) {
+    for (const char* location : kShippedLocations) {
         EXPECT_TRUE(HasText(TString::Format("location_name_%s", location))) << location;
     }
 }
@@ -177,10 +177,10 @@ TEST_F(LocationContentTest, EveryShippedFileTheLoadersReadLoadsWholeWithoutALogL
     AddFile("achievements.xml", ReadAsset("achievements.xml"));
     size_t logged = mLog.Text().size();
     for (int number = 1; number <= kLevels; ++number) {
-        EXPECT_FALSE(ZqLevel::Create(number, LevelFile(number).c_str())->IsDamaged()) << number;
+        EXPECT_FALSE(ZqLevel::Create(number, ShippedLevelFile(number).c_str())->IsDamaged()) << number;
     }
     EXPECT_TRUE(ReadDataFile("levels/goals.xml", "levelgoals", "goals", [](TXmlNode&) {}));
-    for (const char* location : kLocations) {
+    for (const char* location : kShippedLocations) {
         EXPECT_TRUE(VUpgradeManager::Get()->LoadCatalogue(Catalogue(location).c_str())) << location;
         ASSERT_EQ(Run("story = ReadFile('locations/" + std::string(location) + "/plot.lua')"), "");
         VPlotManager::Get()->LoadPlotItems(
@@ -226,7 +226,7 @@ TEST_F(LocationContentTest, EveryShippedFileTheLoadersReadLoadsWholeWithoutALogL
 // An upgrade is bought, or given on a level: one with neither a price nor
 // a level that gives it could never be had.
 TEST_F(LocationContentTest, EveryUpgradeHasAPriceOrALevelThatGivesIt) {
-    for (const char* location : kLocations) {
+    for (const char* location : kShippedLocations) {
         ASSERT_TRUE(VUpgradeManager::Get()->LoadCatalogue(Catalogue(location).c_str())) << location;
         for (const auto& [category, byName] : VUpgradeManager::Get()->GetCatalogue()) {
             for (const auto& [name, upgrade] : byName) {
@@ -245,7 +245,7 @@ TEST_F(LocationContentTest, EveryFixedOrderUsesOnlyWhatItsLevelOwns) {
         std::set<std::string> owned = OwnedOn(number);
         auto vendor = VChocolateVendor::Create();
         vendor->UpdateAvailability();
-        auto level = ZqLevel::Create(number, LevelFile(number).c_str());
+        auto level = ZqLevel::Create(number, ShippedLevelFile(number).c_str());
         std::vector<VChocolateSpec> orders = level->GetAirshipOrders();
         if (!orders.empty()) {
             EXPECT_EQ(owned.count("kdelivery1"), 1u) << "the airship orders need the delivery station";
@@ -266,8 +266,8 @@ TEST_F(LocationContentTest, ALevelWhoseFloorCannotMakeAFixedOrderIsFoundOut) {
         std::string level;
         bool makeable;
     } cases[] = {
-        {10, ReadAsset(LevelFile(10)), true},
-        {5, ReadAsset(LevelFile(10)), false},
+        {10, ReadAsset(ShippedLevelFile(10)), true},
+        {5, ReadAsset(ShippedLevelFile(10)), false},
         {6, LevelOf("<customer><type>sailor</type><order type=\"sauce\"/></customer>"), true},
         {5, LevelOf("<customer><type>sailor</type><order type=\"sauce\"/></customer>"), false},
         {7, LevelOf("<customer><type>sailor</type><order type=\"drink\"/></customer>"), false},
@@ -297,7 +297,7 @@ TEST_F(LocationContentTest, ALevelWhoseFloorCannotMakeAFixedOrderIsFoundOut) {
 TEST_F(LocationContentTest, EveryCatalogueGrantsItsFirstLevelAndSellsTheRestDearerThanTheLast) {
     std::map<std::pair<std::string, std::string>, float> before;
     for (int index = 0; index < 6; ++index) {
-        const std::string location = kLocations[index];
+        const std::string location = kShippedLocations[index];
         SCOPED_TRACE(location);
         int first = index * kLevelsPerLocation + 1;
         std::set<std::string> owned = OwnedOn(first);
@@ -333,7 +333,7 @@ TEST_F(LocationContentTest, EveryCatalogueHoldsTheKeysTheFloorAsksWithinTheSaved
     ASSERT_GT(keys.size(), 0u);
     TStringTable* strings = mPlatform->GetData().GetStringTable();
     ASSERT_TRUE(strings->AddFile("strings/en/strings.xml"));
-    for (const char* location : kLocations) {
+    for (const char* location : kShippedLocations) {
         SCOPED_TRACE(location);
         std::map<std::pair<std::string, std::string>, float> upgrades = Upgrades(location);
         for (const auto& [key, cost] : keys) EXPECT_EQ(upgrades.count(key), 1u) << key.first << " " << key.second;
@@ -370,7 +370,7 @@ TEST_F(LocationContentTest, EveryPlotLoadsWithinItsRecordWithTheEpisodesItsLevel
     ASSERT_TRUE(mPlatform->GetData().GetStringTable()->AddFile("strings/en/strings.xml"));
     std::shared_ptr<VPlotManager> plots = VPlotManager::Get();
     for (int index = 0; index < 6; ++index) {
-        const std::string location = kLocations[index];
+        const std::string location = kShippedLocations[index];
         SCOPED_TRACE(location);
         ASSERT_EQ(Run("story = ReadFile('locations/" + location + "/plot.lua')"), "");
         ASSERT_EQ(Eval("type(story)"), "table");
@@ -379,7 +379,7 @@ TEST_F(LocationContentTest, EveryPlotLoadsWithinItsRecordWithTheEpisodesItsLevel
         EXPECT_GT(plots->GetItems().size(), 0u);
         EXPECT_LE(plots->GetItems().size(), kPlotRecord);
         for (int number = index * kLevelsPerLocation + 1; number <= (index + 1) * kLevelsPerLocation; ++number) {
-            auto level = ZqLevel::Create(number, LevelFile(number).c_str());
+            auto level = ZqLevel::Create(number, ShippedLevelFile(number).c_str());
             for (const TString& plot : level->GetPlots()) {
                 EXPECT_NE(plots->FindItem(plot), nullptr) << plot.c_str() << " of level " << number;
             }
@@ -437,7 +437,7 @@ TEST_F(LocationContentTest, EveryLocationsFloorBuildsWhatItsCatalogueNamesAndMee
             }
         }
         for (int number = last - kLevelsPerLocation + 1; number <= last; ++number) {
-            std::shared_ptr<ZqLevel> level = ZqLevel::Create(number, LevelFile(number).c_str());
+            std::shared_ptr<ZqLevel> level = ZqLevel::Create(number, ShippedLevelFile(number).c_str());
             for (const auto& customer : level->GetCustomers()) {
                 EXPECT_NE(shop->GetCustomerVendor()->CreateCustomer(customer->GetType()), nullptr)
                     << "level " << number << " sends " << customer->GetType().c_str();

@@ -11,7 +11,7 @@
 
 namespace {
 
-const uint32_t kSecond = 44100;
+const uint32_t kSecondOfSamples = 44100;
 
 class SoundManagerTest : public SoundTest {};
 
@@ -61,7 +61,7 @@ TEST_F(SoundManagerTest, WithoutADeviceAStreamEndsOnItsClock) {
     mDevice->RefuseInitialize(audio::Result::kNoDriver);
     ASSERT_FALSE(mManager->Start());
     auto data = std::make_shared<RecordingNotify>();
-    auto stream = TSoundStream::Create(mManager.get(), Spooler(1, kSecond * 7 / 2), false, 0, data);
+    auto stream = TSoundStream::Create(mManager.get(), Spooler(1, kSecondOfSamples * 7 / 2), false, 0, data);
     EXPECT_FALSE(stream->CreateBuffer(44100, 2));
     stream->Play(false);
     stream.reset();
@@ -106,8 +106,8 @@ TEST_F(SoundManagerTest, GroupVolumesMultiplyTheMaster) {
     MakeManager();
     mManager->SetMasterVolume(0.5f);
     mManager->SetGroupVolume(7, 0.5f);  // before any stream of the group
-    auto grouped = Playing(Spooler(1, kSecond), false, false, nullptr, 7);
-    auto ungrouped = Playing(Spooler(2, kSecond), false, false, nullptr, 8);
+    auto grouped = Playing(Spooler(1, kSecondOfSamples), false, false, nullptr, 7);
+    auto ungrouped = Playing(Spooler(2, kSecondOfSamples), false, false, nullptr, 8);
     EXPECT_FLOAT_EQ(mManager->GetGroupVolume(7), 0.25f);
     EXPECT_FLOAT_EQ(mManager->GetGroupVolume(8), 0.5f);
     EXPECT_FLOAT_EQ(mManager->GetGroupVolume(-1), 0.5f);
@@ -117,8 +117,8 @@ TEST_F(SoundManagerTest, GroupVolumesMultiplyTheMaster) {
 
 TEST_F(SoundManagerTest, VolumeChangesReachTheDeviceAsTwoWrites) {
     MakeManager();
-    auto quiet = Playing(Spooler(1, kSecond), false, false, nullptr, 7);
-    auto loud = Playing(Spooler(2, kSecond), false, false, nullptr, 8);
+    auto quiet = Playing(Spooler(1, kSecondOfSamples), false, false, nullptr, 7);
+    auto loud = Playing(Spooler(2, kSecondOfSamples), false, false, nullptr, 8);
     mManager->SetGroupVolume(7, 0.25f);
     // Below a half the step aside goes up, from a half on it goes down.
     std::vector<int32_t> quietWrites = mDevice->VolumeWrites(quiet->GetBuffer());
@@ -149,14 +149,14 @@ TEST_F(SoundManagerTest, VolumesFromCallersAreClamped) {
 
 TEST_F(SoundManagerTest, FocusPausesAllAndAGamePauseSurvives) {
     MakeManager();
-    auto playing = Playing(Spooler(1, kSecond * 3), false, false, nullptr);
-    auto pausedByGame = Playing(Spooler(2, kSecond * 3), false, false, nullptr);
+    auto playing = Playing(Spooler(1, kSecondOfSamples * 3), false, false, nullptr);
+    auto pausedByGame = Playing(Spooler(2, kSecondOfSamples * 3), false, false, nullptr);
     pausedByGame->SetPaused(true);
     mManager->SetActive(false);
     EXPECT_FALSE(mManager->IsActive());
     EXPECT_TRUE(playing->IsPaused());
     EXPECT_EQ(Status(playing), 0u);
-    auto startedInactive = Playing(Spooler(3, kSecond * 3), false, false, nullptr);
+    auto startedInactive = Playing(Spooler(3, kSecondOfSamples * 3), false, false, nullptr);
     EXPECT_TRUE(startedInactive->IsPaused());
     EXPECT_EQ(Status(startedInactive), 0u);
     std::vector<int16_t> silent = Play(200);
@@ -179,8 +179,8 @@ TEST_F(SoundManagerTest, ShutdownEndsTheThreadBeforeAnyNotice) {
     TSoundManager* manager = mManager.get();
     // Shutting down is set only once the worker thread has been joined.
     data->onDone = [&](TSoundStream*) { shuttingDown = manager->IsShuttingDown(); };
-    Playing(Spooler(1, kSecond * 3), true, false, data);
-    Playing(Spooler(2, kSecond * 3), false, false, data);
+    Playing(Spooler(1, kSecondOfSamples * 3), true, false, data);
+    Playing(Spooler(2, kSecondOfSamples * 3), false, false, data);
     Play(100);
     mManager.reset();
     EXPECT_EQ(data->notices, 2);
@@ -190,14 +190,14 @@ TEST_F(SoundManagerTest, ShutdownEndsTheThreadBeforeAnyNotice) {
 TEST_F(SoundManagerTest, NoticesMayPlayAndStopStreamsDuringUpdate) {
     MakeManager();
     auto bystanderData = std::make_shared<RecordingNotify>();
-    std::weak_ptr<TSoundStream> bystander = Playing(Spooler(1, kSecond * 5), true, false, bystanderData);
+    std::weak_ptr<TSoundStream> bystander = Playing(Spooler(1, kSecondOfSamples * 5), true, false, bystanderData);
     std::weak_ptr<TSoundStream> started;
     auto endingData = std::make_shared<RecordingNotify>();
     endingData->onDone = [&](TSoundStream*) {
-        started = Playing(Spooler(3, kSecond * 5), true, false, nullptr);
+        started = Playing(Spooler(3, kSecondOfSamples * 5), true, false, nullptr);
         if (auto stream = bystander.lock()) stream->Finish(false);
     };
-    Playing(Spooler(2, kSecond / 10), false, true, endingData);
+    Playing(Spooler(2, kSecondOfSamples / 10), false, true, endingData);
     Play(1500);
     mManager->Update();
     EXPECT_EQ(endingData->notices, 1);
@@ -207,8 +207,8 @@ TEST_F(SoundManagerTest, NoticesMayPlayAndStopStreamsDuringUpdate) {
 
     // A stream that stops itself from its moved-on notice, while Update walks the live list.
     auto first = std::make_shared<RecordingNotify>();
-    auto self = Playing(Spooler(4, kSecond / 10), false, false, first);
-    ASSERT_TRUE(self->QueueNext(std::weak_ptr<TStreamNotify>(), Spooler(5, kSecond * 5)));
+    auto self = Playing(Spooler(4, kSecondOfSamples / 10), false, false, first);
+    ASSERT_TRUE(self->QueueNext(std::weak_ptr<TStreamNotify>(), Spooler(5, kSecondOfSamples * 5)));
     std::weak_ptr<TSoundStream> weakSelf = self;
     self.reset();
     first->onDone = [&](TSoundStream* stream) {
@@ -225,7 +225,7 @@ TEST(SoundManagerOutput, StartsOnTheSystemOutputAndPlays) {
     TestLog log;
     TSoundManager manager;
     ASSERT_TRUE(manager.Start());
-    RampSpooler spooler(1, kSecond);
+    RampSpooler spooler(1, kSecondOfSamples);
     auto stream = TSoundStream::Create(&manager, &spooler, false, 0, {});
     ASSERT_TRUE(stream->CreateBuffer(44100, 2));
     stream->Play(false);

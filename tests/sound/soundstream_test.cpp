@@ -10,7 +10,7 @@
 
 namespace {
 
-const uint32_t kSecond = 44100;
+const uint32_t kSecondOfFrames = 44100;
 
 TEST(SoundStreamSizing, BufferBytesRoundUpWithinTheDeviceLimits) {
     struct Case {
@@ -80,10 +80,10 @@ TEST_F(SoundStreamTest, FormatsThatCannotPlayAreRefusedAndLeaveTheStreamBufferle
 
 TEST_F(SoundStreamTest, OneShotShorterThanTheBufferPlaysOnceThenEnds) {
     auto data = std::make_shared<RecordingNotify>();
-    std::weak_ptr<TSoundStream> stream = Playing(Spooler(1, kSecond / 2), false, true, data);
+    std::weak_ptr<TSoundStream> stream = Playing(Spooler(1, kSecondOfFrames / 2), false, true, data);
     std::vector<Span> spans = Spans(Play(2500));
     ASSERT_EQ(spans.size(), 2u);
-    EXPECT_EQ(spans[0], (Span{1, 0, kSecond / 2}));
+    EXPECT_EQ(spans[0], (Span{1, 0, kSecondOfFrames / 2}));
     EXPECT_EQ(spans[1].id, 0);
     EXPECT_FALSE(stream.expired());  // retired, waiting for the main thread
     EXPECT_EQ(data->notices, 0);
@@ -93,7 +93,7 @@ TEST_F(SoundStreamTest, OneShotShorterThanTheBufferPlaysOnceThenEnds) {
 }
 
 TEST_F(SoundStreamTest, LoopWrapsWithoutAGap) {
-    const uint32_t frames = kSecond * 3 / 10;
+    const uint32_t frames = kSecondOfFrames * 3 / 10;
     Playing(Spooler(1, frames), true, false, nullptr);
     std::vector<Span> spans = Spans(Play(3000));
     EXPECT_EQ(spans, std::vector<Span>(10, Span{1, 0, frames}));
@@ -101,10 +101,10 @@ TEST_F(SoundStreamTest, LoopWrapsWithoutAGap) {
 
 TEST_F(SoundStreamTest, NonLoopingSourceStopsAfterTheTailAndReleasesItsSpoolerOnce) {
     auto data = std::make_shared<RecordingNotify>();
-    RampSpooler* spooler = Spooler(1, kSecond * 3);
+    RampSpooler* spooler = Spooler(1, kSecondOfFrames * 3);
     std::weak_ptr<TSoundStream> stream = Playing(spooler, false, false, data);
     std::vector<Span> spans = Spans(Play(6000));
-    EXPECT_EQ(Sounding(spans), (std::vector<Span>{{1, 0, kSecond * 3}}));
+    EXPECT_EQ(Sounding(spans), (std::vector<Span>{{1, 0, kSecondOfFrames * 3}}));
     mManager->Update();
     EXPECT_TRUE(stream.expired());
     EXPECT_EQ(data->notices, 1);
@@ -114,12 +114,12 @@ TEST_F(SoundStreamTest, NonLoopingSourceStopsAfterTheTailAndReleasesItsSpoolerOn
 TEST_F(SoundStreamTest, QueuedSoundFollowsWithoutAGap) {
     auto first = std::make_shared<RecordingNotify>();
     auto second = std::make_shared<RecordingNotify>();
-    auto stream = Playing(Spooler(1, kSecond * 12 / 10), false, false, first);
+    auto stream = Playing(Spooler(1, kSecondOfFrames * 12 / 10), false, false, first);
     auto instance = std::make_shared<TSoundInstance>();
     auto queuedSound = std::make_shared<TSound>();
     instance->SetQueuedSound(queuedSound);
     stream->SetInstance(instance);
-    RampSpooler* next = Spooler(2, kSecond);
+    RampSpooler* next = Spooler(2, kSecondOfFrames);
     ASSERT_TRUE(stream->QueueNext(second, next));
 
     std::vector<int16_t> output = Play(600);
@@ -134,7 +134,7 @@ TEST_F(SoundStreamTest, QueuedSoundFollowsWithoutAGap) {
     stream.reset();
     std::vector<int16_t> rest = Play(4000);
     output.insert(output.end(), rest.begin(), rest.end());
-    EXPECT_EQ(Sounding(Spans(output)), (std::vector<Span>{{1, 0, kSecond * 12 / 10}, {2, 0, kSecond}}));
+    EXPECT_EQ(Sounding(Spans(output)), (std::vector<Span>{{1, 0, kSecondOfFrames * 12 / 10}, {2, 0, kSecondOfFrames}}));
     mManager->Update();
     EXPECT_EQ(second->notices, 1);
     EXPECT_EQ(first->notices, 1);
@@ -142,26 +142,27 @@ TEST_F(SoundStreamTest, QueuedSoundFollowsWithoutAGap) {
 }
 
 TEST_F(SoundStreamTest, QueueingIsRefusedOnceTheTailRanOut) {
-    auto stream = Playing(Spooler(1, kSecond / 4), false, false, nullptr);
+    auto stream = Playing(Spooler(1, kSecondOfFrames / 4), false, false, nullptr);
     Play(5000);
-    RampSpooler* late = Spooler(2, kSecond);
+    RampSpooler* late = Spooler(2, kSecondOfFrames);
     EXPECT_FALSE(stream->QueueNext(std::weak_ptr<TStreamNotify>(), late));
     EXPECT_EQ(late->releases, 0);  // still the caller's
 }
 
 TEST_F(SoundStreamTest, SoundQueuedAfterASilentHalfStillPlaysToItsEnd) {
-    auto stream = Playing(Spooler(1, kSecond * 3 / 10), false, false, nullptr);
+    auto stream = Playing(Spooler(1, kSecondOfFrames * 3 / 10), false, false, nullptr);
     std::vector<int16_t> output = Play(600);  // the sweep at 550 ms wrote a silent half
-    ASSERT_TRUE(stream->QueueNext(std::weak_ptr<TStreamNotify>(), Spooler(2, kSecond * 3 / 2)));
+    ASSERT_TRUE(stream->QueueNext(std::weak_ptr<TStreamNotify>(), Spooler(2, kSecondOfFrames * 3 / 2)));
     std::vector<int16_t> rest = Play(6000);
     output.insert(output.end(), rest.begin(), rest.end());
-    EXPECT_EQ(Sounding(Spans(output)), (std::vector<Span>{{1, 0, kSecond * 3 / 10}, {2, 0, kSecond * 3 / 2}}));
+    EXPECT_EQ(Sounding(Spans(output)),
+              (std::vector<Span>{{1, 0, kSecondOfFrames * 3 / 10}, {2, 0, kSecondOfFrames * 3 / 2}}));
 }
 
 TEST_F(SoundStreamTest, DestructionNotifiesEachDataOnceAndUnlinksTheInstance) {
     auto data = std::make_shared<RecordingNotify>();
-    auto stream = Playing(Spooler(1, kSecond * 5), false, false, data);
-    ASSERT_TRUE(stream->QueueNext(data, Spooler(2, kSecond)));  // the same data twice
+    auto stream = Playing(Spooler(1, kSecondOfFrames * 5), false, false, data);
+    ASSERT_TRUE(stream->QueueNext(data, Spooler(2, kSecondOfFrames)));  // the same data twice
     auto instance = std::make_shared<TSoundInstance>();
     instance->SetStream(stream.get());
     stream->SetInstance(instance);
@@ -174,7 +175,7 @@ TEST_F(SoundStreamTest, DestructionNotifiesEachDataOnceAndUnlinksTheInstance) {
 }
 
 TEST_F(SoundStreamTest, GamePauseStopsTheBufferAndResumeGoesOn) {
-    auto stream = Playing(Spooler(1, kSecond * 5), false, false, nullptr);
+    auto stream = Playing(Spooler(1, kSecondOfFrames * 5), false, false, nullptr);
     std::vector<int16_t> output = Play(300);
     stream->SetPaused(true);
     EXPECT_TRUE(stream->IsPaused());
@@ -185,11 +186,11 @@ TEST_F(SoundStreamTest, GamePauseStopsTheBufferAndResumeGoesOn) {
     EXPECT_EQ(Status(stream), audio::kStatusPlaying | audio::kStatusLooping);
     std::vector<int16_t> rest = Play(300);
     output.insert(output.end(), rest.begin(), rest.end());
-    EXPECT_EQ(Spans(output), (std::vector<Span>{{1, 0, kSecond * 6 / 10}}));
+    EXPECT_EQ(Spans(output), (std::vector<Span>{{1, 0, kSecondOfFrames * 6 / 10}}));
 }
 
 TEST_F(SoundStreamTest, VolumeLevelsBecomeHundredthsOfADecibel) {
-    auto stream = Playing(Spooler(1, kSecond), false, false, nullptr);
+    auto stream = Playing(Spooler(1, kSecondOfFrames), false, false, nullptr);
     struct Case {
         float level;
         int32_t hundredthsDb;
@@ -203,7 +204,7 @@ TEST_F(SoundStreamTest, VolumeLevelsBecomeHundredthsOfADecibel) {
 }
 
 TEST_F(SoundStreamTest, LostBufferIsRestoredBeforeAVolumeChange) {
-    auto stream = Playing(Spooler(1, kSecond), false, false, nullptr);
+    auto stream = Playing(Spooler(1, kSecondOfFrames), false, false, nullptr);
     mDevice->LoseBuffers();
     EXPECT_EQ(Status(stream), audio::kStatusLost);
     stream->SetVolume(0.5f);
@@ -219,11 +220,11 @@ TEST_F(SoundStreamTest, CreateNeedsAManagerAndASpooler) {
 TEST_F(SoundStreamTest, BufferlessStreamMovesOnToTheQueuedSoundOnItsClock) {
     MakeManager(false);
     auto first = std::make_shared<RecordingNotify>();
-    auto stream = Stream(Spooler(1, kSecond), false, first);
+    auto stream = Stream(Spooler(1, kSecondOfFrames), false, first);
     EXPECT_FALSE(stream->CreateBuffer(44100, 2));
     EXPECT_FALSE(mLog.Contains("DX Error"));
     stream->Play(false);
-    ASSERT_TRUE(stream->QueueNext(std::weak_ptr<TStreamNotify>(), Spooler(2, kSecond)));
+    ASSERT_TRUE(stream->QueueNext(std::weak_ptr<TStreamNotify>(), Spooler(2, kSecondOfFrames)));
     mTimer.Advance(1001);
     EXPECT_TRUE(stream->Refill(false));
     mManager->Update();

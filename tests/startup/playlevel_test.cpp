@@ -48,7 +48,7 @@
 
 namespace {
 
-const char* const kLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};
+const char* const kLevelLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};
 
 class PlayLevelTest : public GameScreenTest {
 protected:
@@ -63,7 +63,7 @@ protected:
                                  "locations/plotparts.lua", "scripts/shop/tutorials.lua"}) {
             AddFile(std::string("assets/") + name, ReadAsset(name));
         }
-        for (const char* location : kLocations) {
+        for (const char* location : kLevelLocations) {
             for (std::string name : {std::string("scripts/shop/") + location + ".lua",
                                      std::string("locations/") + location + "/plot.lua"}) {
                 AddFile("assets/" + name, ReadAsset(name));
@@ -545,7 +545,7 @@ TEST_F(PlayLevelTest, AnAchievementEarnedInTheLevelSlidesInOverTheEndDialog) {
 TEST_F(PlayLevelTest, TheLevelScreenHoldsEveryLocationAndSetsUpTheLevelsOwnWithItsBackdrop) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
-    for (const char* location : kLocations) {
+    for (const char* location : kLevelLocations) {
         std::shared_ptr<VLuaStyle> table = shop->GetLocation(location);
         ASSERT_NE(table, nullptr) << location;
         EXPECT_STREQ(table->GetString("music_01", "").c_str(), (std::string("audio/music/") + location + ".ogg").c_str());

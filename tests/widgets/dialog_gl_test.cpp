@@ -21,7 +21,7 @@ constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kYellow = 0xFFFFFF00u;
 constexpr uint32_t kRed = 0xFFFF0000u;
 
-const char kDialog[] =
+const char kDrawnDialog[] =
     "function BuildWindow(t) GenericCreate(t) for i, child in ipairs(t) do BuildWindow(child) end "
     "PostCreate(t) PopWindow() end "
     "PushModal('gauges') BuildWindow{ typename = 'KSplit9Image', name = 'panel', x = 100, y = 100, "
@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(GaugesGlTest, APanelWithABarAndASweepDialAndAColourQuadDraw) {
-    ASSERT_EQ(Run(kDialog), "");
+    ASSERT_EQ(Run(kDrawnDialog), "");
     auto* dial = dynamic_cast<KSweepDial*>(mManager->GetTopModal()->FindChildWindow("dial", -1));
     ASSERT_NE(dial, nullptr);
     dial->SetValue(0.25f);

@@ -9,6 +9,14 @@ namespace makeimages {
 
 namespace {
 
+// Every pixel's alpha is 255.
+bool IsOpaque(const std::vector<unsigned char>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        if (rgba[i] != 0xFF) return false;
+    }
+    return true;
+}
+
 bool WriteRows(FILE* file, int width, int height, const std::vector<unsigned char>& rgba) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -22,9 +30,15 @@ bool WriteRows(FILE* file, int width, int height, const std::vector<unsigned cha
         return false;
     }
     png_init_io(png, file);
+    // An opaque image goes without an alpha channel, so the game knows it
+    // hides what lies behind it.
+    bool opaque = IsOpaque(rgba);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    // The rows keep their fourth byte, which the file leaves out.
+    if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);
     for (int y = 0; y < height; ++y) {
         png_write_row(png, rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4);
     }

@@ -1,5 +1,6 @@
-// Writes 8-bit RGBA rows as a PNG file, beside its place first and then
-// renamed, so a reader never sees half a file.
+// Writes 8-bit RGBA rows as a PNG file (without the alpha channel when every
+// pixel is opaque), beside its place first and then renamed, so a reader
+// never sees half a file.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 
 #include "core/scripting/luabinding.h"
 #include "core/scripting/luaobject.h"
+#include "core/scripting/precompiledchunk.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "lua/lualib.h"
@@ -143,10 +144,8 @@ void TScript::SetUp() {
     lua_pushcfunction(mState, Alert);
     SetRawGlobal(mState, "_ALERT");
     RegisterBinding(mState, "DebugOut", &DiscardDebugText);
-    if (luaL_loadbuffer(mState, kDumpTableText, sizeof(kDumpTableText) - 1, "DumpTable") != 0 ||
-        lua_pcall(mState, 0, 0, 0) != 0) {
-        DebugLog("TScript: cannot define DumpTable: %s", LuaToString(mState, -1).c_str());
-    }
+    static const TPrecompiledChunk dumpTable(kDumpTableText, sizeof(kDumpTableText) - 1, "DumpTable");
+    dumpTable.Run(mState);
     lua_pushlightuserdata(mState, this);
     SetRawGlobal(mState, "_SCRIPT");
 }

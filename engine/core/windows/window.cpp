@@ -1,6 +1,7 @@
 #include "core/windows/window.h"
 
 #include <iterator>
+#include <string>
 
 #include "core/scripting/luamessagewrapper.h"
 #include "core/app/message.h"
@@ -34,6 +35,20 @@ int ResolvePosition(int value, int parentExtent, int ownExtent, bool keepNegativ
     if (value > kCodeLow) return parentExtent / 2 - ownExtent / 2 + (value - kCodeCentre);
     if (value < 0 && !keepNegative) return parentExtent + value;
     return value;
+}
+
+// Named windows this close below their modal window (the modal itself at
+// 0) count the frame's draws under their own name: a screen's backdrop, its
+// layers, and the boards of its HUD; deeper ones count under theirs.
+constexpr int kFrameGroupDepth = 3;
+
+bool IsFrameGroup(const TWindow& window) {
+    if (window.GetName().Length() == 0) return false;
+    int depth = 0;
+    for (const TWindow* at = &window; !(at->GetFlags() & TWindow::kModal) && at->GetParent(); at = at->GetParent()) {
+        if (++depth > kFrameGroupDepth) return false;
+    }
+    return true;
 }
 
 bool IsEmpty(const TRect& rect) {
@@ -641,6 +656,9 @@ bool TWindow::DrawSubtree(TWindow* window, int pass, const TPoint& parentOrigin)
     }
 
     // Clip to what is visible of the window; draw in its own coordinates.
+    bool grouped = IsFrameGroup(*window);
+    std::string outerGroup = grouped ? renderer->GetFrameGroup() : std::string();
+    if (grouped) renderer->SetFrameGroup(window->mName.c_str());
     renderer->PushViewport(clip);
     renderer->PushViewRect(global);
     window->Draw();
@@ -650,6 +668,7 @@ bool TWindow::DrawSubtree(TWindow* window, int pass, const TPoint& parentOrigin)
     window->PostDraw();
     renderer->PopViewRect();
     renderer->PopViewport();
+    if (grouped) renderer->SetFrameGroup(outerGroup);
     return true;
 }
 

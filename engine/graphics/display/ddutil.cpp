@@ -25,6 +25,7 @@ display::Result CDisplay::CreateFullScreenDisplay(SDL_Window* window, int width,
     // Each adapter in turn, from the one the attempt word names, until one works.
     for (int index = static_cast<int>(attempt >> 16);; ++index) {
         DestroyObjects();
+        if (mHost.IsGameWindowLost()) return display::Result::Failed;
         if (!mDevice.SelectAdapter(index)) {
             DebugLog("Failed to create a DirectDraw device after trying all GUIDs");
             if (!mCreatedOnce) {
@@ -69,7 +70,7 @@ int CDisplay::ChooseDepth(int width, int height, int bitsPerPixel) {
 
 display::Result CDisplay::CreateFrontBuffer(const display::ScreenSetup& setup) {
     display::Result result = mDevice.CreateScreen(setup);
-    if (result == display::Result::Ok) return result;
+    if (result == display::Result::Ok || mHost.IsGameWindowLost()) return result;
     DebugLog("FAILED to create front buffer with DDSCAPS2_ENABLEALPHACHANNEL");
     display::ScreenSetup plain = setup;
     plain.antialias = false;
@@ -78,7 +79,7 @@ display::Result CDisplay::CreateFrontBuffer(const display::ScreenSetup& setup) {
 
 display::Result CDisplay::CreateWindowedDisplay(SDL_Window* window, int width, int height, uint32_t flags) {
     DestroyObjects();
-    if (!mDevice.SelectAdapter(0)) return display::Result::Failed;
+    if (mHost.IsGameWindowLost() || !mDevice.SelectAdapter(0)) return display::Result::Failed;
     display::ScreenSetup setup{window, width, height, false, (flags & kDisplayFlagAntialias) != 0,
                                (flags & kDisplayFlagPlaced) != 0};
     display::Result result = mDevice.CreateScreen(setup);

@@ -45,6 +45,11 @@ public:
     virtual void AttachToParent(bool attach) = 0;
 
     virtual SDL_Window* GetGameWindow() const = 0;
+    // The window system no longer has the game window (destroyed from
+    // outside, its connection cut); asks it, so that a loss a moment ago
+    // counts. The window library makes a screen from the answers of its
+    // requests on the window even when they failed: a lost window gets none.
+    virtual bool IsGameWindowLost() = 0;
     // Gives the game window the frame of a full-screen or a windowed display.
     virtual void StyleGameWindow(bool fullScreen) = 0;
     // Shows the game window after a display change: a window at the origin
@@ -124,6 +129,11 @@ public:
     void AttachToParent(bool attach) override { attached.push_back(attach); }
 
     SDL_Window* GetGameWindow() const override { return window; }
+    bool IsGameWindowLost() override {
+        if (gameWindowAnswersBeforeLoss == 0) return true;
+        if (gameWindowAnswersBeforeLoss > 0) --gameWindowAnswersBeforeLoss;
+        return false;
+    }
     void StyleGameWindow(bool fullScreen) override { styled.push_back(fullScreen); }
     void ShowGameWindow(bool fullScreen) override { shown.push_back(fullScreen); }
     bool IsActive() const override { return active; }
@@ -167,6 +177,9 @@ public:
     bool externalParentAlive = true;
     // Any non-null window: the recording device never touches it.
     SDL_Window* window = reinterpret_cast<SDL_Window*>(this);
+    // The window is there for this many questions, then lost; below 0 it
+    // stays.
+    int gameWindowAnswersBeforeLoss = -1;
     bool active = true;
     bool activationGateOpen = true;
     bool foreground = true;

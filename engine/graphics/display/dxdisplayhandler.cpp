@@ -204,6 +204,8 @@ std::optional<TDxDisplayHandler::TFallback> TDxDisplayHandler::SetUp(TRequest& r
     if (mState->hintAntialias) flags |= kDisplayFlagAntialias;
     bool retry = true;
     while (!CreateDevice(request, flags)) {
+        // The pump ends the game on the loss; nothing else is tried.
+        if (mHost.IsGameWindowLost()) return std::nullopt;
         std::optional<TFallback> fallback = FailCreation(request, flags, retry);
         if (!retry) return fallback;
     }

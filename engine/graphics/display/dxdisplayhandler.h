@@ -163,6 +163,7 @@ public:
     // Viewports and projections.
     TRect GetScreenRect() const override;
     display::FrameStats GetFrameStats() const override { return mDevice.GetFrameStats(); }
+    void SetFrameGroup(const std::string& name) override { mDevice.SetFrameGroup(name); }
     TRect GetViewport() const override { return mState->viewport; }
     void SetViewport(const TRect& rect);
     void PushViewport(const TRect& rect) override;

@@ -100,6 +100,10 @@ void TRecordingRenderBackEnd::SetViewRect(const TRect& rect) {
     mViewRect = rect;
 }
 
+void TRecordingRenderBackEnd::SetFrameGroup(const std::string& name) {
+    Record(kSetFrameGroup).text = TString(name.c_str());
+}
+
 std::vector<TRecordingRenderBackEnd::TCallKind> TRecordingRenderBackEnd::GetCallKinds() const {
     std::vector<TCallKind> kinds;
     for (const TCall& call : mCalls) kinds.push_back(call.kind);

@@ -31,6 +31,7 @@ public:
         kPopViewport,
         kSetViewRect,
         kSetClip,
+        kSetFrameGroup,
     };
 
     struct TCall {
@@ -42,7 +43,7 @@ public:
         int value = 0;                       // the flag, mode, kind or primitive type
         const TTexture* texture = nullptr;   // SetTexture, BeginRenderTarget, FillRect's target
         TString key;                         // render hints: the key
-        TString text;                        // and its value
+        TString text;                        // and its value; the frame group's name
         int vertexKind = 0;                  // draws: the vertex set's kind
         std::vector<TRenderVertex> vertices; // and a copy of its vertices
         std::vector<uint16_t> indices;       // DrawIndexedVertices
@@ -86,6 +87,7 @@ public:
 
     TRect GetScreenRect() const override { return mScreen; }
     display::FrameStats GetFrameStats() const override { return mResults.frameStats; }
+    void SetFrameGroup(const std::string& name) override;
     TRect GetViewport() const override { return mViewport; }
     void PushViewport(const TRect& rect) override;
     // A pop without a matching push keeps the viewport.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "foundation/color.h"
 #include "foundation/rect.h"
@@ -53,6 +54,8 @@ public:
     virtual TRect GetScreenRect() const = 0;
     // What the last presented frame asked of the driver.
     virtual display::FrameStats GetFrameStats() const = 0;
+    // Names the group that the frame's next draws are counted under.
+    virtual void SetFrameGroup(const std::string& name) = 0;
     // The current device viewport: where drawing may land.
     virtual TRect GetViewport() const = 0;
     // Saves the current viewport and makes the rectangle the viewport.

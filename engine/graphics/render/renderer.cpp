@@ -45,7 +45,12 @@ bool TRenderer::BeginDraw(bool checkContext) {
 
 void TRenderer::EndDraw(bool present) {
     CountFrame();
-    if (mStatsOverlay && mOverlay) mOverlay->Draw(*this);
+    if (mStatsOverlay && mOverlay) {
+        SetFrameGroup("overlay");
+        mOverlay->Draw(*this);
+    }
+    // The next frame's counts start outside any group.
+    SetFrameGroup(std::string());
     mDrawing = false;
     if (mBackEnd) mBackEnd->EndDraw(present);
 }
@@ -210,6 +215,12 @@ TRect TRenderer::GetScreenRect() const {
 
 display::FrameStats TRenderer::GetFrameStats() const {
     return mBackEnd ? mBackEnd->GetFrameStats() : display::FrameStats();
+}
+
+void TRenderer::SetFrameGroup(const std::string& name) {
+    if (name == mFrameGroup) return;
+    mFrameGroup = name;
+    if (mBackEnd) mBackEnd->SetFrameGroup(name);
 }
 
 TRect TRenderer::GetViewport() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/color.h"
@@ -101,6 +102,10 @@ public:
     TRect GetScreenRect() const;
     // What the last presented frame asked of the driver; zeros without a back end.
     display::FrameStats GetFrameStats() const;
+    // The group the frame's draws are counted under ("" outside any); a
+    // change goes to the back end. The overlay counts as "overlay".
+    const std::string& GetFrameGroup() const { return mFrameGroup; }
+    void SetFrameGroup(const std::string& name);
 
     // The device viewport, which clips all drawing; empty without a back end.
     TRect GetViewport() const;
@@ -153,6 +158,7 @@ private:
     uint32_t mFrameTimes[kFrameRingSize] = {};
     uint32_t mLastReportTime = 0;
     bool mStatsOverlay = false;
+    std::string mFrameGroup;
     std::unique_ptr<TStatsOverlay> mOverlay;
     std::shared_ptr<TTexture> mTexture;
     std::shared_ptr<TTexture> mCaptureTexture;

@@ -1,6 +1,7 @@
 // The renderer's statistics overlay as laid-out text: version, frame rate,
-// sprite count, memory and what the last frame asked of the driver, in red
-// over a black box at the screen's top-left.
+// sprite count, memory and what the last frame asked of the driver (in all
+// and by the groups that filled most), in red over a black box at the
+// screen's top-left.
 #pragma once
 
 #include <memory>

@@ -11,12 +11,15 @@ namespace {
 constexpr uint8_t kDoneByte = 1;
 constexpr int kValueSize = 4;
 
+// The prefixes are made once: items load their state often.
 TString DoneBlock(const TString& location) {
-    return TString("plot_") + location;
+    static const TString kPrefix("plot_");
+    return kPrefix + location;
 }
 
 TString ValueBlock(const TString& location) {
-    return TString("plot_value_") + location;
+    static const TString kPrefix("plot_value_");
+    return kPrefix + location;
 }
 
 // The block when it holds the bytes from offset on.

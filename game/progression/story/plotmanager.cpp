@@ -53,7 +53,12 @@ void VPlotManager::LoadPlotItems(const std::shared_ptr<TLuaTable>& plot) {
     std::map<TString, std::shared_ptr<VLuaStyle>> stories;
     ForEachTableEntry(*plot, [&](const TString& key, const TLuaObjectWrapper& value) {
         if (!IsStoryKey(key)) return;
-        if (std::shared_ptr<VLuaStyle> description = OwnStyleOf(value)) stories[key] = description;
+        if (std::shared_ptr<VLuaStyle> description = OwnStyleOf(value)) {
+            stories[key] = description;
+            return;
+        }
+        DebugLog("VPlotManager: the plot entry \"%s\" of the location \"%s\" is no table; skipped", key.c_str(),
+                 GetLocation().c_str());
     });
     int index = 0;
     for (const auto& [key, description] : stories) {
@@ -84,7 +89,8 @@ void VPlotManager::UpdateItemsForLevel() {
 }
 
 std::shared_ptr<VBinaryBlock> VPlotManager::GetQuestBlock(const TString& location) {
-    TString name = TString(kQuestPrefix) + location;
+    static const TString kPrefix(kQuestPrefix);
+    TString name = kPrefix + location;
     if (!mQuestBlock || mQuestBlock->GetName() != name) {
         mQuestBlock = VBinaryBlock::Create(name, kQuestBlockSize, kOpenState, false);
         mQuestBlock->Load();

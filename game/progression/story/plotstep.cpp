@@ -3,6 +3,7 @@
 #include "foundation/debuglog.h"
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
+#include "game/progression/story/plotitem.h"
 #include "game/progression/story/plotresponse.h"
 #include "game/shell/luastyle.h"
 #include "game/sprites/alphaeffect.h"
@@ -55,7 +56,12 @@ void VPlotStep::LoadAnswers(const VLuaStyle& responses, int depth) {
     std::shared_ptr<VPlotStep> self = GetSharedAs<VPlotStep>();
     ForEachTableEntry(*responses.GetLuaTable(), [&](const TString& name, const TLuaObjectWrapper& value) {
         std::shared_ptr<VLuaStyle> description = OwnStyleOf(value);
-        if (!description) return;
+        if (!description) {
+            std::shared_ptr<VPlotItem> item = GetParent();
+            DebugLog("VPlotStep: the answer \"%s\" of the plot item \"%s\" is no table; skipped", name.c_str(),
+                     item ? item->GetName().c_str() : "");
+            return;
+        }
         auto answer = VPlotResponse::Create(name, self);
         mAnswers[name] = answer;
         answer->Load(*description, depth);

@@ -7,19 +7,10 @@
 #include "core/scripting/messagescript.h"
 #include "core/scripting/script.h"
 #include "lua/lua.h"
+#include "tests/core/scripting/countedmessage.h"
 #include "tests/support/luatesting.h"
 
 namespace {
-
-class CountedMessage : public TMessage {
-public:
-    CountedMessage(int32_t type, const char* name, int* deletions)
-        : TMessage(type, name, reinterpret_cast<TWindow*>(this)), mDeletions(deletions) {}
-    ~CountedMessage() override { ++*mDeletions; }
-
-private:
-    int* mDeletions;
-};
 
 class LuaMessageWrapperTest : public testing::Test {
 protected:
@@ -42,7 +33,7 @@ protected:
 };
 
 TEST_F(LuaMessageWrapperTest, QueuedMessageSurvivesCollectionsAndIsDeletedOnce) {
-    auto* message = new CountedMessage(TMessage::kQuitNow, "close", &deletions);
+    auto* message = new CountedMessage(TMessage::kQuitNow, "close", deletions);
     PushMessage(L, message);
     auto* wrapper = new TLuaMessageWrapper(L);
     EXPECT_EQ(lua_gettop(L), 0);
@@ -64,7 +55,7 @@ TEST_F(LuaMessageWrapperTest, QueuedMessageSurvivesCollectionsAndIsDeletedOnce) 
 }
 
 TEST_F(LuaMessageWrapperTest, MessageLeftToTheScriptIsDeletedWhenTheStateCloses) {
-    SetGlobalMessage("kept", new CountedMessage(3, "button", &deletions));
+    SetGlobalMessage("kept", new CountedMessage(3, "button", deletions));
     Collect();
     EXPECT_EQ(deletions, 0);
     script.reset();
@@ -72,7 +63,7 @@ TEST_F(LuaMessageWrapperTest, MessageLeftToTheScriptIsDeletedWhenTheStateCloses)
 }
 
 TEST_F(LuaMessageWrapperTest, ScriptsReadTypeAndName) {
-    SetGlobalMessage("m", new CountedMessage(5, "close", &deletions));
+    SetGlobalMessage("m", new CountedMessage(5, "close", deletions));
     ASSERT_EQ(script->DoLuaString("return m.type .. ' ' .. m.name .. ' ' .. tostring(m.target)", -1, 1), 0);
     EXPECT_STREQ(script->PopString().c_str(), "5 close nil");
 }

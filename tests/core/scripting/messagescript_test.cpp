@@ -7,19 +7,9 @@
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "lua/lualib.h"
+#include "tests/core/scripting/countedmessage.h"
 
 namespace {
-
-// A message that reports its deletion.
-class CountedMessage : public TMessage {
-public:
-    CountedMessage(int32_t type, const char* name, int& deletions)
-        : TMessage(type, name, nullptr), mDeletions(deletions) {}
-    ~CountedMessage() override { ++mDeletions; }
-
-private:
-    int& mDeletions;
-};
 
 class MessageScriptTest : public ::testing::Test {
 protected:

@@ -3,15 +3,11 @@
 #include <string>
 
 #include "core/windows/layeredwindow.h"
+#include "tests/core/windows/twolayers.h"
 #include "tests/support/luatesting.h"
 #include "windowtesting.h"
 
 namespace {
-
-class TwoLayers : public TLayeredWindow {
-public:
-    TwoLayers() : TLayeredWindow(2) {}
-};
 
 std::string Shown(const TWindow& parent) {
     std::string text;

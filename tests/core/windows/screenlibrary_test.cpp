@@ -27,15 +27,6 @@ public:
     std::string image;
 };
 
-// Names of the window's children, front first.
-std::string Children(const TWindow* window) {
-    std::string names;
-    for (const TWindow* child : window->GetChildren()) {
-        names += std::string(names.empty() ? "" : " ") + child->GetName().c_str();
-    }
-    return names;
-}
-
 // A dialog of two windows, one of them holding a third, reaching past the
 // 800x600 screen.
 const char kDialogFile[] =

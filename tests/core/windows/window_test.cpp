@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/windows/layeredwindow.h"
 #include "core/scripting/luamessagewrapper.h"
@@ -572,6 +573,23 @@ TEST_F(DrawingTest, DrawsBackToFrontClippedToTheParentsAndRestoresTheRenderer) {
     EXPECT_EQ(TRenderer::GetInstance()->GetViewRect(), TRect(0, 0, 800, 600));
     modal->RemoveChild(dialog);
     delete dialog;
+}
+
+TEST_F(DrawingTest, NamedWindowsNearTheirModalCountTheFrameUnderTheirNameDeeperOnesUnderTheirAncestors) {
+    auto* deep = new RecordingWindow("deep", &log, TRect(0, 0, 50, 50));
+    inner->AddChild(deep, false);
+    // Four below the modal: too deep for a group of its own.
+    deep->AddChild(new RecordingWindow("deeper", &log, TRect(0, 0, 20, 20)), false);
+    front->AddChild(new RecordingWindow("", &log, TRect(0, 0, 20, 20)), false);
+    recorder->ClearCalls();
+    TWindow::DrawWindowTree(modal.get(), TWindow::kDrawAll);
+    std::vector<std::string> groups;
+    for (const auto& call : recorder->GetCalls()) {
+        if (call.kind == TRecordingRenderBackEnd::kSetFrameGroup) groups.emplace_back(call.text.c_str());
+    }
+    EXPECT_EQ(groups, (std::vector<std::string>{"modal", "back", "inner", "deep", "inner", "back", "modal", "front",
+                                                "modal", ""}));
+    EXPECT_EQ(TRenderer::GetInstance()->GetFrameGroup(), "");
 }
 
 TEST_F(DrawingTest, HiddenAndClippedAwayWindowsAreNotDrawn) {

@@ -11,6 +11,7 @@
 #include "core/windows/textlink.h"
 #include "core/windows/windowstyle.h"
 #include "foundation/settings.h"
+#include "tests/core/windows/twolayers.h"
 #include "tests/support/tempfolder.h"
 #include "windowscripttesting.h"
 
@@ -48,21 +49,6 @@ public:
     static int deletions;
 };
 int RefusingWindow::deletions = 0;
-
-class TwoLayers : public TLayeredWindow {
-public:
-    static TWindow* Create() { return new TwoLayers(); }
-    TwoLayers() : TLayeredWindow(2) {}
-};
-
-// Names of the window's children, front first.
-std::string Children(const TWindow* window) {
-    std::string names;
-    for (const TWindow* child : window->GetChildren()) {
-        names += std::string(names.empty() ? "" : " ") + child->GetName().c_str();
-    }
-    return names;
-}
 
 class WindowScriptTest : public WindowScriptFixture {
 protected:

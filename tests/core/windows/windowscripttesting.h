@@ -101,3 +101,12 @@ protected:
     TWindowScript* script = nullptr;
     TestLog log;
 };
+
+// Names of the window's children, front first.
+inline std::string Children(const TWindow* window) {
+    std::string names;
+    for (const TWindow* child : window->GetChildren()) {
+        names += std::string(names.empty() ? "" : " ") + child->GetName().c_str();
+    }
+    return names;
+}

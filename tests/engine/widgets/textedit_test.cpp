@@ -229,13 +229,13 @@ TEST_F(TextEditTest, KeysAreHandledUnlessTheyAreLeftToHotKeys) {
     for (const Case& c : cases) EXPECT_EQ(edit->OnKeyDown(c.key, c.modifiers), c.handled) << c.key << "/" << c.modifiers;
 }
 
-const char kStrings[] =
+const char kGreetingStrings[] =
     "<Workbook><Worksheet><Table>"
     "<Row><Cell><Data>greeting</Data></Cell><Cell><Data>Hello there</Data></Cell></Row>"
     "</Table></Worksheet></Workbook>";
 
 TEST_F(TextEditTest, TheLabelIsTheFirstTextAsWrittenEvenInUtf8Mode) {
-    RegisterMemoryFile("strings.xml", kStrings, sizeof(kStrings) - 1);
+    RegisterMemoryFile("strings.xml", kGreetingStrings, sizeof(kGreetingStrings) - 1);
     TStringTable strings;
     ASSERT_TRUE(strings.Load("strings.xml"));
     platform.table = &strings;

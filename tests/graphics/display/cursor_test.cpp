@@ -14,7 +14,7 @@ namespace {
 
 // Can run the restore list from inside a cursor change, as a platform
 // whose window calls back would.
-class ReenteringHost : public TFakeDisplayHost {
+class CursorReenteringHost : public TFakeDisplayHost {
 public:
     void SetColorCursor(const uint32_t* argb, int width, int height, int hotX, int hotY) override {
         TFakeDisplayHost::SetColorCursor(argb, width, height, hotX, hotY);
@@ -49,7 +49,7 @@ protected:
 
     TestLog mLog;
     display::RecordingDevice mDevice;
-    ReenteringHost mHost;
+    CursorReenteringHost mHost;
     std::unique_ptr<TDxDisplayHandler> mHandler;
 };
 
@@ -94,7 +94,7 @@ TEST_F(CursorTest, NoImageOrNoVisiblePixelIsAnInvisibleCursor) {
 
 TEST_F(CursorTest, WithoutADeviceNothingHappens) {
     std::shared_ptr<TTexture> image = Image(1, 1, {0xFF000000});
-    ReenteringHost host;
+    CursorReenteringHost host;
     display::RecordingDevice device;
     TDxDisplayHandler handler(device, host);
     handler.SetMouseImage(image, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include "foundation/assetmanager.h"
 #include "foundation/virtualfiles.h"
 #include "graphics/render/renderer.h"
+#include "tests/graphics/renderertesting.h"
 
 namespace {
 
@@ -120,6 +121,24 @@ TEST_F(DxDisplayHandlerTest, SetDisplayTable) {
              device.Script("CreateScreen", Result::Failed);
          },
          false, false, false, {"CreateScreen(800x600 window antialias)", kWindow}, 0, {}, {}, {}, 0, false, false},
+        // The pump ends the game on a lost window: nothing more is tried or told.
+        {"game window lost before", [](auto&, auto& host, auto&) { host.gameWindowAnswersBeforeLoss = 0; }, false,
+         false, false, {}, 0, {}, {}, {}, 0, false, false},
+        {"game window lost before full screen", [](auto&, auto& host, auto&) { host.gameWindowAnswersBeforeLoss = 0; },
+         true, false, false, {}, 0, {}, {}, {}, 0, false, true},
+        {"game window lost while its window screen is made",
+         [](auto& device, auto& host, auto&) {
+             host.gameWindowAnswersBeforeLoss = 1;
+             device.Script("CreateScreen", Result::Failed);
+         },
+         false, false, false, {kWindow}, 0, {}, {}, {}, 0, false, false},
+        {"game window lost while its antialiased full screen is made",
+         [](auto& device, auto& host, auto& handler) {
+             handler.OnRenderHint("hint_antialias", "1");
+             host.gameWindowAnswersBeforeLoss = 1;
+             device.Script("CreateScreen", Result::Failed);
+         },
+         true, false, false, {"CreateScreen(800x600 full antialias)"}, 32, {}, {}, {}, 0, false, true},
         {"window fails: full screen",
          [](auto& device, auto&, auto&) { device.Script("CreateScreen", Result::Failed); },
          false, false, false, {kWindow, kFull}, 32, {}, {"Failed to initialize windowed mode. Trying full screen."},
@@ -658,8 +677,8 @@ TEST_F(DxDisplayHandlerTest, AntialiasingHintsReachEachNewDevice) {
 TEST_F(DxDisplayHandlerTest, TexturesBindThroughTheSurfaceSource) {
     Handler().SetDisplay(800, 600, false, false, false, false);
     Handler().SetTextureSurfaceSource([](const TTexture&) { return display::SurfaceId(42); });
-    // Any non-null texture object: the source alone reads it.
-    std::shared_ptr<TTexture> texture(reinterpret_cast<TTexture*>(&mHost), [](TTexture*) {});
+    // Any texture: the source alone reads it.
+    std::shared_ptr<TTexture> texture = StandInTexture(8, 8);
     Handler().SetTexture(texture);
     EXPECT_EQ(mDevice.Count("SetTexture(42)"), 1);
     EXPECT_TRUE(Handler().GetState().textured);

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlue = 0xFF0000FF;
+constexpr uint32_t kTargetBlue = 0xFF0000FF;
 
 // Each channel within 2 of the expected one: blends of halves round either way.
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected) {
@@ -38,8 +38,8 @@ TEST_F(RenderTargetGlTest, TheFiveModes) {
     const ModeCase cases[] = {
         {0, 0xFF008000, kGreen},      // over the back buffer, opaque
         {1, 0x80008000, 0x0000FF00},  // the drawn alpha kept
-        {2, 0xFF000080, kBlue},       // over the texture's old content, opaque
-        {3, 0xFF000080, kBlue},
+        {2, 0xFF000080, kTargetBlue},       // over the texture's old content, opaque
+        {3, 0xFF000080, kTargetBlue},
         {4, 0xFF0000FF, 0x000000FF},  // drawn brightness as alpha, colours kept
     };
     std::shared_ptr<TTexture> paint = TTexture::Create(4, 8, false);
@@ -77,8 +77,8 @@ TEST_F(RenderTargetGlTest, ATargetLargerThanTheScreenTakesOnlyWhatFits) {
     EXPECT_EQ(mRenderer->GetViewport(), TRect(0, 0, 800, 600));
     EXPECT_EQ(TexturePixel(texture, 0, 0), kGreen);
     EXPECT_EQ(TexturePixel(texture, 799, 599), kGreen);
-    EXPECT_EQ(TexturePixel(texture, 800, 0), kBlue);
-    EXPECT_EQ(TexturePixel(texture, 0, 600), kBlue);
+    EXPECT_EQ(TexturePixel(texture, 800, 0), kTargetBlue);
+    EXPECT_EQ(TexturePixel(texture, 0, 600), kTargetBlue);
 }
 
 TEST_F(RenderTargetGlTest, FillsIntoTexturesAreClippedAndReplace) {
@@ -114,8 +114,8 @@ TEST_F(RenderTargetGlTest, TheFrameCaptureHoldsTheFinishedFrame) {
     EXPECT_EQ(mRenderer->GetCaptureTexture(), nullptr);
     EXPECT_EQ(TexturePixel(capture, 10, 20), kGreen);
     EXPECT_EQ(TexturePixel(capture, 29, 39), kGreen);
-    EXPECT_EQ(TexturePixel(capture, 30, 40), kBlue);
-    EXPECT_EQ(TexturePixel(capture, 799, 599), kBlue);
+    EXPECT_EQ(TexturePixel(capture, 30, 40), kTargetBlue);
+    EXPECT_EQ(TexturePixel(capture, 799, 599), kTargetBlue);
     EXPECT_FALSE(mRenderer->IsDrawing());
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Decoded {
+struct DecodedJpeg {
     bool ok = false;
     int width = 0, height = 0, side = 0;
     std::vector<uint32_t> pixels;  // side x side
@@ -34,10 +34,10 @@ struct Decoded {
 
 class JpegImageTest : public VirtualFilesTest {
 protected:
-    Decoded Decode(const std::string& bytes) {
+    DecodedJpeg Decode(const std::string& bytes) {
         mFiles.push_back(bytes);
         RegisterMemoryFile("image.jpg", mFiles.back().data(), mFiles.back().size());
-        Decoded decoded;
+        DecodedJpeg decoded;
         uint32_t* pixels = reinterpret_cast<uint32_t*>(&decoded);  // must be replaced or cleared
         decoded.ok = LoadJpeg("image.jpg", pixels, decoded.width, decoded.height, decoded.side);
         if (!decoded.ok) {
@@ -67,7 +67,7 @@ std::vector<uint8_t> TwoColours(int width, int height) {
 }
 
 TEST_F(JpegImageTest, ImageSitsTopLeftInAZeroedSquareWithOpaqueAlpha) {
-    Decoded image = Decode(EncodeJpeg(304, 200, 3, TwoColours(304, 200)));
+    DecodedJpeg image = Decode(EncodeJpeg(304, 200, 3, TwoColours(304, 200)));
     ASSERT_TRUE(image.ok);
     EXPECT_EQ(image.width, 304);
     EXPECT_EQ(image.height, 200);
@@ -85,14 +85,14 @@ TEST_F(JpegImageTest, ImageSitsTopLeftInAZeroedSquareWithOpaqueAlpha) {
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(transparent, 0);
 
-    Decoded one = Decode(EncodeJpeg(1, 1, 3, FlatRgb(1, 1, 0x406080)));
+    DecodedJpeg one = Decode(EncodeJpeg(1, 1, 3, FlatRgb(1, 1, 0x406080)));
     ASSERT_TRUE(one.ok);
     EXPECT_EQ(one.side, 1);
     EXPECT_TRUE(Near(one.At(0, 0), 0xFF406080u));
 }
 
 TEST_F(JpegImageTest, GreyBecomesRgb) {
-    Decoded image = Decode(EncodeJpeg(8, 8, 1, std::vector<uint8_t>(64, 0x70)));
+    DecodedJpeg image = Decode(EncodeJpeg(8, 8, 1, std::vector<uint8_t>(64, 0x70)));
     ASSERT_TRUE(image.ok);
     EXPECT_TRUE(Near(image.At(4, 4), 0xFF707070u, 1));
 }
@@ -102,7 +102,7 @@ TEST_F(JpegImageTest, ATruncatedFileStillDecodesWithAWarning) {
     std::vector<uint8_t> samples = FlatRgb(64, 64, 0x336699);
     for (int i = 0; i < 64 * 3; ++i) samples[static_cast<size_t>(i * 97 % (64 * 64 * 3))] ^= static_cast<uint8_t>(i);
     std::string whole = EncodeJpeg(64, 64, 3, samples);
-    Decoded cut = Decode(whole.substr(0, whole.size() * 2 / 3));
+    DecodedJpeg cut = Decode(whole.substr(0, whole.size() * 2 / 3));
     ASSERT_TRUE(cut.ok) << mLog.Text();
     EXPECT_EQ(cut.side, 64);
     EXPECT_EQ(cut.At(0, 0) >> 24, 0xFFu);

@@ -10,7 +10,7 @@
 
 namespace {
 
-const uint32_t kWhite = 0x00FFFFFF;
+const uint32_t kWhiteRgb = 0x00FFFFFF;
 
 TEST_F(VecDrawFixture, ABoxGetsExactSubSampleCoverageAtAnyPhase) {
     const double x0 = 1.25, y0 = 0.5, x1 = 3.75, y1 = 2.0;
@@ -28,7 +28,7 @@ TEST_F(VecDrawFixture, ABoxGetsExactSubSampleCoverageAtAnyPhase) {
             for (int px = static_cast<int>(origin.x) - 3; px < origin.x + 8; ++px) {
                 int coverage = ExpectedCoverage(px, py, origin.x + x0, origin.y + y0, origin.x + x1, origin.y + y1);
                 uint32_t drawn = At(pixels, px, py);
-                uint32_t expected = coverage ? CoverageAlpha(coverage) << 24 | kWhite : 0;
+                uint32_t expected = coverage ? CoverageAlpha(coverage) << 24 | kWhiteRgb : 0;
                 EXPECT_EQ(drawn, expected) << px << "," << py << " at " << origin.x << "," << origin.y;
                 if (coverage) ++checked;
             }
@@ -214,7 +214,7 @@ TEST_F(VecDrawFixture, CurvesAreDrawnAsThreeStraightPieces) {
     writer.End();
     DrawStream(writer.GetBytes(), 0, 0);
     PixelMap pixels = DrawnPixels();
-    EXPECT_EQ(At(pixels, 4, 3), CoverageAlpha(8) << 24 | kWhite);
+    EXPECT_EQ(At(pixels, 4, 3), CoverageAlpha(8) << 24 | kWhiteRgb);
     EXPECT_EQ(At(pixels, 4, 2), 0xFFFFFFFFu);
     EXPECT_EQ(pixels.count({4, 4}), 0u);
 }

@@ -94,6 +94,38 @@ TEST_F(GlDeviceTest, FrameStatsCountWhatThePresentedFrameAskedOfTheDriver) {
     EXPECT_DOUBLE_EQ(frame.pixelsFilled, screen);
 }
 
+TEST_F(GlDeviceTest, FrameGroupsSplitTheCountsByTheNameSetWhenTheyWereAsked) {
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+    display::SurfaceId first = MakeTexture(600, 1, std::vector<uint32_t>(600, 0xFFFFFFFF));
+    display::SurfaceId second = MakeTexture(600, 1, std::vector<uint32_t>(600, 0xFF808080));
+    mDevice->SetFrameGroup("backdrop");
+    mDevice->SetTexture(first);
+    DrawQuad(ScreenQuad(-0.5f, -0.5f, 99.5f, 99.5f, 0xFFFFFFFF));
+    mDevice->SetFrameGroup("hud");
+    // Same texture: it joins the backdrop's draw call, its pixels are the HUD's.
+    DrawQuad(ScreenQuad(-0.5f, -0.5f, 199.5f, 99.5f, 0xFFFFFFFF));
+    mDevice->SetTexture(second);
+    DrawQuad(ScreenQuad(-0.5f, -0.5f, 49.5f, 49.5f, 0xFFFFFFFF));
+    mDevice->SetFrameGroup("backdrop");
+    mDevice->SetTexture(first);
+    DrawQuad(ScreenQuad(-0.5f, -0.5f, 9.5f, 9.5f, 0xFFFFFFFF));
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+
+    const double screen = kWidth * kHeight;
+    display::FrameStats frame = mDevice->GetFrameStats();
+    std::vector<display::FrameGroup> expected = {
+        {"backdrop", 2, 2, 100 * 100 + 10 * 10}, {"hud", 1, 1, 200 * 100 + 50 * 50}, {"present", 0, 0, screen}};
+    EXPECT_EQ(frame.groups, expected);
+    EXPECT_EQ(frame.drawCalls, 3);
+    EXPECT_DOUBLE_EQ(frame.pixelsFilled, 100 * 100 + 10 * 10 + 200 * 100 + 50 * 50 + screen);
+
+    mDevice->SetTexture(first);
+    DrawQuad(ScreenQuad(-0.5f, -0.5f, 9.5f, 9.5f, 0xFFFFFFFF));
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+    expected = {{"", 1, 0, 10 * 10}, {"present", 0, 0, screen}};
+    EXPECT_EQ(mDevice->GetFrameStats().groups, expected) << "each frame starts outside any group";
+}
+
 TEST_F(GlDeviceTest, EachVertexKindCoversTheSamePixels) {
     mDevice->SetTransform(display::Transform::Projection, Projection2d(kWidth, kHeight));
     display::Material material;

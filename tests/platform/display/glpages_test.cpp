@@ -202,6 +202,50 @@ TEST_F(GlPagesTest, WritesIntoAPagedTextureTouchOnlyItsOwnPixelsAndKeepItsEdges)
     }
 }
 
+TEST_F(GlPagesTest, AFullPageGrowsAndWhatItHeldStillReadsAndDrawsFromIt) {
+    // Four of these fill a first page; the fifth makes it grow.
+    constexpr int kLarge = 200;
+    auto pattern = [](uint32_t index) {
+        std::vector<uint32_t> texels(kLarge * kLarge);
+        for (int y = 0; y < kLarge; ++y) {
+            for (int x = 0; x < kLarge; ++x) {
+                texels[y * kLarge + x] = 0xFF000000u | index << 20 | static_cast<uint32_t>(x) << 8 |
+                                         static_cast<uint32_t>(y);
+            }
+        }
+        return texels;
+    };
+    std::vector<SurfaceId> textures;
+    for (uint32_t i = 0; i < 9; ++i) textures.push_back(MakeTexture(kLarge, kLarge, pattern(i)));
+    for (uint32_t i = 0; i < textures.size(); ++i) {
+        SCOPED_TRACE(i);
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        ASSERT_EQ(mDevice->Lock(textures[i], pixels, pitch), Result::Ok);
+        ASSERT_EQ(pitch, kLarge);
+        EXPECT_EQ(std::vector<uint32_t>(pixels, pixels + kLarge * kLarge), pattern(i));
+        ASSERT_EQ(mDevice->Unlock(textures[i]), Result::Ok);
+    }
+    mDevice->Flush();
+    uint64_t before = mDevice->GetDrawCallCount();
+    display::DrawStates states = States2d();
+    states.filter = Filter::Point;
+    mDevice->SetStates(states);
+    for (uint32_t i = 0; i < textures.size(); ++i) {
+        mDevice->SetTexture(textures[i]);
+        float left = static_cast<float>(i % 3 * kLarge), top = static_cast<float>(i / 3 * kLarge);
+        DrawQuad(ScreenQuad(left - 0.5f, top - 0.5f, left + kLarge - 0.5f, top + kLarge - 0.5f, 0xFFFFFFFF));
+    }
+    mDevice->Flush();
+    // One page: one draw call for all nine.
+    EXPECT_EQ(mDevice->GetDrawCallCount() - before, 1u);
+    for (uint32_t i = 0; i < textures.size(); ++i) {
+        SCOPED_TRACE(i);
+        int left = static_cast<int>(i % 3) * kLarge, top = static_cast<int>(i / 3) * kLarge;
+        EXPECT_EQ(Pixels({left, top, left + kLarge, top + kLarge}), pattern(i));
+    }
+}
+
 TEST_F(GlPagesTest, PagedTexturesComeBackOnNewPagesAfterALostDevice) {
     const std::vector<uint32_t> redish = Texels(0xC00000), blueish = Texels(0x00000C);
     SurfaceId first = MakeTexture(kSide, kSide, redish);

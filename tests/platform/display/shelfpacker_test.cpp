@@ -70,4 +70,23 @@ TEST(ShelfPackerTest, SmallRectanglesOpenTheirOwnShelfBelowTallOnes) {
     EXPECT_EQ(placed[1].top, 32);
 }
 
+TEST(ShelfPackerTest, AGrownPageKeepsWhatItHeldAndTakesMoreBesideAndBelow) {
+    ShelfPacker packer(64);
+    std::vector<Rect> placed = PlaceAll(packer, 64, {{32, 32}, {32, 32}, {64, 32}});
+    Rect rect;
+    EXPECT_FALSE(packer.Place(32, 32, rect));
+    packer.Grow(128);
+    // The first shelf widens; new shelves open below the old bottom.
+    ASSERT_TRUE(packer.Place(32, 32, rect));
+    EXPECT_EQ(rect.left, 64);
+    EXPECT_EQ(rect.top, 0);
+    placed.push_back(rect);
+    std::vector<Rect> below = PlaceAll(packer, 128, {{128, 64}});
+    EXPECT_EQ(below[0].top, 64);
+    for (const Rect& other : placed) EXPECT_FALSE(Overlap(below[0], other));
+    ASSERT_TRUE(packer.Place(64, 32, rect));
+    EXPECT_EQ(rect.left, 64);
+    EXPECT_EQ(rect.top, 32);
+}
+
 }  // namespace

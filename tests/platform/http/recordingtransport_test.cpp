@@ -10,7 +10,8 @@ namespace {
 
 using std::chrono::seconds;
 
-http::RecordingTransport::Reply Reply(http::Outcome outcome, int code, const std::string& body, size_t pieceSize) {
+http::RecordingTransport::Reply ScriptedReply(http::Outcome outcome, int code, const std::string& body,
+                                              size_t pieceSize) {
     http::RecordingTransport::Reply reply;
     reply.outcome = outcome;
     reply.code = code;
@@ -36,8 +37,8 @@ protected:
 };
 
 TEST_F(RecordingTransportTest, RecordsAndPlaysRepliesInOrder) {
-    mTransport.Script(Reply(http::Outcome::kComplete, 0, "abcde", 2));
-    mTransport.Script(Reply(http::Outcome::kConnectFailed, 7, "", 1));
+    mTransport.Script(ScriptedReply(http::Outcome::kComplete, 0, "abcde", 2));
+    mTransport.Script(ScriptedReply(http::Outcome::kConnectFailed, 7, "", 1));
     EXPECT_EQ(Perform("u1").outcome, http::Outcome::kComplete);
     EXPECT_EQ(mPieces, (std::vector<std::string>{"ab", "cd", "e"}));
     const http::Result failed = Perform("u2");
@@ -71,7 +72,7 @@ TEST_F(RecordingTransportTest, HeldRequestWaitsForReleaseOrAbort) {
 }
 
 TEST_F(RecordingTransportTest, SinkRefusalIsReported) {
-    mTransport.Script(Reply(http::Outcome::kComplete, 0, "body", 2));
+    mTransport.Script(ScriptedReply(http::Outcome::kComplete, 0, "body", 2));
     http::Request request;
     auto refuse = [](const char*, size_t) { return false; };
     EXPECT_EQ(mTransport.Perform(request, refuse, mAbort).outcome, http::Outcome::kSinkRefused);

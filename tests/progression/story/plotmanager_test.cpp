@@ -21,6 +21,24 @@ TEST_F(PlotManagerTest, ItemsComeFromStoryTablesIndexedInTheOrderOfTheirKeys) {
     EXPECT_TRUE(Plots()->GetItems().empty());
 }
 
+TEST_F(PlotManagerTest, EntriesThatAreNoTablesAreSkippedWithOneLineNamingLocationAndEntry) {
+    Level("grytviken", {});
+    LoadPlot();
+    const char* const kLines[] = {
+        "VPlotManager: the plot entry \"story_str\" of the location \"grytviken\" is no table; skipped",
+        "VPlotStep: the answer \"broken\" of the plot item \"story_b\" is no table; skipped",
+    };
+    for (const char* line : kLines) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(mLog.Count(line), 1u);
+    }
+    // Keys that are no story entries are not told.
+    EXPECT_EQ(mLog.Count("Story_x"), 0u);
+    EXPECT_EQ(mLog.Count("\"other\""), 0u);
+    EXPECT_EQ(Item("story_str"), nullptr);
+    EXPECT_EQ(Item("story_b")->GetFirstStep()->GetAnswers().count("broken"), 0u);
+}
+
 TEST_F(PlotManagerTest, ALevelQueuesItsPlotsOnceAndQueuingKeepsDone) {
     LoadPlot();
     Plots()->SetLevel(Level("grytviken", {"story_b", "story_missing", "story_b"}));

@@ -1,0 +1,34 @@
+#include "core/scripting/precompiledchunk.h"
+
+#include "core/scripting/luaobject.h"
+#include "foundation/debuglog.h"
+#include "lua/lauxlib.h"
+#include "lua/lua.h"
+
+namespace {
+
+int AppendBlock(lua_State*, const void* bytes, size_t size, void* code) {
+    static_cast<std::string*>(code)->append(static_cast<const char*>(bytes), size);
+    return 0;
+}
+
+}  // namespace
+
+TPrecompiledChunk::TPrecompiledChunk(const char* source, size_t length, const char* name) : mName(name) {
+    lua_State* scratch = lua_open();
+    if (luaL_loadbuffer(scratch, source, length, name) == 0) {
+        lua_dump(scratch, AppendBlock, &mCode);
+    } else {
+        DebugLog("%s does not compile: %s", name, LuaToString(scratch, -1).c_str());
+    }
+    lua_close(scratch);
+}
+
+bool TPrecompiledChunk::Run(lua_State* L) const {
+    LuaPopState guard(L);
+    if (luaL_loadbuffer(L, mCode.data(), mCode.size(), mName) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+        DebugLog("%s: %s", mName, LuaToString(L, -1).c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,73 @@
+#include "platform/os/termination.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Longer than the grace time.
+const auto kSlowTail = 1500ms;
+
+// Each case runs in a process of its own: the handlers and the alarm are the
+// process's.
+struct TerminationCase {
+    const char* what;
+    void (*run)();
+    int exitCode;
+};
+
+void SignalledAndNeverEnding() {
+    os::InstallTerminationHandlers();
+    raise(SIGTERM);
+    std::this_thread::sleep_for(kSlowTail);
+    std::exit(0);
+}
+
+void SignalledTwice() {
+    os::InstallTerminationHandlers();
+    raise(SIGINT);
+    raise(SIGTERM);
+    std::exit(0);
+}
+
+// The run took the request and ended; its exit takes longer than the grace.
+void SignalledAndEndedWithASlowExit() {
+    os::InstallTerminationHandlers();
+    raise(SIGINT);
+    if (!os::TakeTerminationRequest()) std::exit(2);
+    os::EndTerminationGrace();
+    std::this_thread::sleep_for(kSlowTail);
+    std::exit(0);
+}
+
+// An ended grace leaves the handlers: a later signal has its own grace.
+void EndedThenSignalled() {
+    os::InstallTerminationHandlers();
+    os::EndTerminationGrace();
+    raise(SIGINT);
+    std::this_thread::sleep_for(kSlowTail);
+    std::exit(0);
+}
+
+TEST(TerminationTest, TheGraceEndsARunThatDoesNotEndOfItselfAndNothingElse) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TerminationCase cases[] = {
+        {"signalled, never ending", SignalledAndNeverEnding, 128 + SIGTERM},
+        {"signalled twice", SignalledTwice, 128 + SIGTERM},
+        {"signalled, ended, slow exit", SignalledAndEndedWithASlowExit, 0},
+        {"ended, then signalled", EndedThenSignalled, 128 + SIGINT},
+    };
+    for (const TerminationCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(c.exitCode), "");
+    }
+}
+
+}  // namespace
