@@ -577,7 +577,13 @@ bool TWindowManager::FrameArea(TRect& area) {
     bool whole = mDirtyWhole || mCacheTarget || renderer->TakeBackBufferOverwritten() || renderer->IsStatsOverlayShown();
     area = TRect();
     if (whole) return true;
-    area.Intersect(mDirtyArea, renderer->GetScreenRect());
+    // A screen of unknown size clips nothing away.
+    TRect screen = renderer->GetScreenRect();
+    if (screen.IsEmpty()) {
+        area = mDirtyArea;
+    } else {
+        area.Intersect(mDirtyArea, screen);
+    }
     return !area.IsEmpty();
 }
 
