@@ -188,11 +188,12 @@ TRect VSpriteManager::ScreenArea(VSprite& sprite) const {
 
 void VSpriteManager::AddChangedArea(const TRect& screen) {
     mChanged = true;
-    if (!mDrawn) {
+    // Without a place on the screen the change may show anywhere, and an
+    // unseen sprite's steps still need its draw.
+    if (!mDrawn || screen.IsEmpty()) {
         mPendingWhole = true;
         return;
     }
-    if (screen.IsEmpty()) return;
     if (mPendingArea.IsEmpty()) {
         mPendingArea = screen;
     } else {
