@@ -619,13 +619,25 @@ void VSprite::Update(bool paused) {
 }
 
 bool VSprite::IsStill() {
-    if (mPendingAnimation.Length() > 0 || IsPlaying(-1)) return false;
-    bool effectsStill = std::all_of(mEffects.begin(), mEffects.end(), [](const auto& effect) {
-        return effect.second.effect && effect.second.effect->IsStill();
-    });
-    if (!effectsStill) return false;
+    if (!IsOwnStill()) return false;
     return std::all_of(mChildren.begin(), mChildren.end(),
                        [](const std::shared_ptr<VSprite>& child) { return child->IsStill(); });
+}
+
+bool VSprite::IsOwnStill() {
+    if (mPendingAnimation.Length() > 0 || IsPlaying(0)) return false;
+    return std::all_of(mEffects.begin(), mEffects.end(), [](const auto& effect) {
+        return effect.second.effect && effect.second.effect->IsStill();
+    });
+}
+
+void VSprite::CollectChangingParts(const TDrawState& parentState, std::vector<TChangingPart>& parts) {
+    if (!IsOwnStill()) {
+        parts.push_back({GetShared(), parentState});
+        return;
+    }
+    TDrawState composed = TDrawState::Compose(mDrawState, parentState);
+    for (const std::shared_ptr<VSprite>& child : mChildren) child->CollectChangingParts(composed, parts);
 }
 
 void VSprite::UpdatePendingAnimation() {

@@ -151,11 +151,11 @@ void VSpriteManager::Update() {
     mHoverTime += elapsed;
     if (std::shared_ptr<VSprite> hovered = mHovered) hovered->OnHoverTime(mHoverTime);
     mLastUpdateTime = now;
-    // A changing sprite is redrawn where it was and is; the step that brings
+    // A changing part is redrawn where it was and is; the step that brings
     // it to rest may have changed it too.
     for (const TChange& change : changing) {
         AddChangedArea(change.area);
-        AddChangedArea(ScreenArea(*change.sprite));
+        AddChangedArea(ScreenArea(change.part));
     }
     for (const TChange& change : ChangingSprites()) AddChangedArea(change.area);
 }
@@ -167,8 +167,11 @@ std::vector<VSpriteManager::TChange> VSpriteManager::ChangingSprites() {
         MarkChanged();
         return changing;
     }
-    for (const std::shared_ptr<VSprite>& sprite : mSprites) {
-        if (!sprite->IsStill()) changing.push_back({sprite, ScreenArea(*sprite)});
+    std::vector<VSprite::TChangingPart> parts;
+    for (const std::shared_ptr<VSprite>& sprite : mSprites) sprite->CollectChangingParts(mDrawnState, parts);
+    for (VSprite::TChangingPart& part : parts) {
+        TRect area = ScreenArea(part);
+        changing.push_back({std::move(part), area});
     }
     return changing;
 }
@@ -178,8 +181,8 @@ void VSpriteManager::MarkChanged() {
     mPendingWhole = true;
 }
 
-TRect VSpriteManager::ScreenArea(VSprite& sprite) const {
-    TRect bounds = sprite.GetBounds(mDrawnState, -1);
+TRect VSpriteManager::ScreenArea(const VSprite::TChangingPart& part) const {
+    TRect bounds = part.sprite->GetBounds(part.parentState, -1);
     if (bounds.IsEmpty()) return TRect();
     // Glows drawn half a pixel off and filtered edges reach a little further.
     return TRect(bounds.left + mDrawnOrigin.x - kAreaMargin, bounds.top + mDrawnOrigin.y - kAreaMargin,

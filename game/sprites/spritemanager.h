@@ -11,10 +11,10 @@
 
 #include "foundation/rect.h"
 #include "foundation/tstring.h"
+#include "game/sprites/sprite.h"
 #include "graphics/render/drawstate.h"
 
 class TClock;
-class VSprite;
 class VSpriteEffect;
 class VSpriteSpider;
 class VSpriteWindow;
@@ -111,16 +111,16 @@ protected:
 private:
     uint32_t Now() const;
     struct TChange {
-        std::shared_ptr<VSprite> sprite;
+        VSprite::TChangingPart part;
         TRect area;
     };
-    // The sprites that change with time, with their screen areas; a hovered
-    // or pressed sprite changes the whole window instead.
+    // The parts of the sprites that change with time, with their screen
+    // areas; a hovered or pressed sprite changes the whole window instead.
     std::vector<TChange> ChangingSprites();
     // Something changed that may reach anywhere in the window.
     void MarkChanged();
-    // Where the last Draw put the sprite on the screen.
-    TRect ScreenArea(VSprite& sprite) const;
+    // Where the last Draw put the part on the screen.
+    TRect ScreenArea(const VSprite::TChangingPart& part) const;
     void AddChangedArea(const TRect& screen);
 
     static constexpr int kAreaMargin = 2;

@@ -501,4 +501,40 @@ TEST_F(SpriteManagerTest, WhatComesToRestIsDrawnOnceMore) {
     EXPECT_FALSE(manager->NeedsDrawing());
 }
 
+TEST_F(SpriteManagerTest, OnlyTheChangingPartsOfATreeAreHandedOverToBeRedrawn) {
+    struct Case {
+        const char* what;
+        std::function<void(MouseSprite& owner, MouseSprite& part)> change;
+        TRect area;
+    };
+    // The owner's square spans 12..28, its part's 52..68; two pixels more
+    // each way for filtered edges.
+    const Case cases[] = {
+        {"an effect on the part", [](MouseSprite&, MouseSprite& part) { part.AddEffect(PlainEffect::Create()); },
+         TRect(50, 10, 70, 30)},
+        {"an effect on the owner, whose part moves with it",
+         [](MouseSprite& owner, MouseSprite&) { owner.AddEffect(PlainEffect::Create()); }, TRect(10, 10, 70, 30)},
+    };
+    for (const Case& c : cases) {
+        manager = VSpriteManager::Create();
+        manager->SetClock(&clock);
+        auto owner = Square("owner", 20, 20);
+        auto part = Part(*owner, "part", 40, 0);
+        Square("elsewhere", 200, 200);
+        manager->Update();
+        DrawFrame();
+        manager->Update();
+        TRect area;
+        manager->TakeChangedArea(area);
+        ASSERT_FALSE(manager->HasPendingChange()) << c.what;
+
+        c.change(*owner, *part);
+        timer.Advance(16);
+        manager->Update();
+        ASSERT_TRUE(manager->HasPendingChange()) << c.what;
+        EXPECT_TRUE(manager->TakeChangedArea(area)) << c.what;
+        EXPECT_EQ(area, c.area) << c.what;
+    }
+}
+
 }  // namespace
