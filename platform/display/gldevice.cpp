@@ -573,8 +573,11 @@ Matrix GlDevice::WorldViewProjection() const {
 
 void GlDevice::CountFill(size_t firstIndex) {
     Matrix matrix = WorldViewProjection();
-    float left = static_cast<float>(mViewport.x), top = static_cast<float>(mViewport.y);
-    float right = left + static_cast<float>(mViewport.width), bottom = top + static_cast<float>(mViewport.height);
+    // What the clip cuts away is never filled.
+    Rect bounds = Clipped({mViewport.x, mViewport.y, mViewport.x + mViewport.width, mViewport.y + mViewport.height});
+    float left = static_cast<float>(bounds.left), top = static_cast<float>(bounds.top);
+    float right = std::max(left, static_cast<float>(bounds.right));
+    float bottom = std::max(top, static_cast<float>(bounds.bottom));
     auto clamp = [&](Point point) {
         return Point{std::clamp(point.x, left, right), std::clamp(point.y, top, bottom)};
     };
