@@ -190,6 +190,11 @@ public:
     // The tree's changing parts: the sprite itself when its own image or
     // effects change (its children move with it), else its children's.
     void CollectChangingParts(const TDrawState& parentState, std::vector<TChangingPart>& parts);
+    // A fingerprint of what the tree shows by its images and placement: the
+    // same before and after a step of its animation, the step showed no
+    // change. A running effect may change the look beyond it.
+    size_t GetLook();
+    bool HasRunningEffect() const;
 
 protected:
     // What a new sprite of a subclass needs before it is handed out.

@@ -141,7 +141,6 @@ bool VSpriteManager::OnMouseUp(const TPoint& point) {
 void VSpriteManager::Update() {
     std::shared_ptr<VSpriteManager> hold = mSelf.lock();
     if (mDirty) UpdateHover(TPoint(mMouseX, mMouseY));
-    std::vector<TChange> changing = ChangingSprites();
     // A copy: sprites may remove themselves or others while they update.
     std::vector<std::shared_ptr<VSprite>> sprites(mSprites);
     for (const std::shared_ptr<VSprite>& sprite : sprites) sprite->Update(mPaused);
@@ -151,13 +150,36 @@ void VSpriteManager::Update() {
     mHoverTime += elapsed;
     if (std::shared_ptr<VSprite> hovered = mHovered) hovered->OnHoverTime(mHoverTime);
     mLastUpdateTime = now;
-    // A changing part is redrawn where it was and is; the step that brings
-    // it to rest may have changed it too.
-    for (const TChange& change : changing) {
-        AddChangedArea(change.area);
-        AddChangedArea(ScreenArea(change.part));
+    HandOverChanges();
+}
+
+// A changing part is redrawn where it was and is once its look changed
+// since it was last handed over; a new one, which may change as it is
+// drawn, and one that came to rest are redrawn once more.
+void VSpriteManager::HandOverChanges() {
+    std::map<const VSprite*, TSeenPart> seen;
+    for (TChange& change : ChangingSprites()) {
+        const VSprite* key = change.part.sprite.get();
+        size_t look = change.part.sprite->GetLook();
+        auto before = mSeenParts.find(key);
+        if (before == mSeenParts.end()) {
+            AddChangedArea(change.area);
+        } else {
+            if (change.part.sprite->HasRunningEffect() || before->second.look != look) {
+                AddChangedArea(before->second.area);
+                AddChangedArea(change.area);
+            }
+            mSeenParts.erase(before);
+        }
+        seen.insert_or_assign(key, TSeenPart{change.part.sprite, change.part.parentState, look, change.area});
     }
-    for (const TChange& change : ChangingSprites()) AddChangedArea(change.area);
+    for (const auto& [key, rested] : mSeenParts) {
+        AddChangedArea(rested.area);
+        if (std::shared_ptr<VSprite> sprite = rested.sprite.lock()) {
+            AddChangedArea(ScreenArea({sprite, rested.parentState}));
+        }
+    }
+    mSeenParts = std::move(seen);
 }
 
 std::vector<VSpriteManager::TChange> VSpriteManager::ChangingSprites() {

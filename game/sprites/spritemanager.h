@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -114,9 +115,17 @@ private:
         VSprite::TChangingPart part;
         TRect area;
     };
+    // The changing parts as last handed over.
+    struct TSeenPart {
+        std::weak_ptr<VSprite> sprite;
+        TDrawState parentState;
+        size_t look;
+        TRect area;
+    };
     // The parts of the sprites that change with time, with their screen
     // areas; a hovered or pressed sprite changes the whole window instead.
     std::vector<TChange> ChangingSprites();
+    void HandOverChanges();
     // Something changed that may reach anywhere in the window.
     void MarkChanged();
     // Where the last Draw put the part on the screen.
@@ -155,5 +164,6 @@ private:
     TDrawState mDrawnState{TVec2(0, 0), 1.0f, 1.0f, 0};
     bool mPendingWhole = true;
     TRect mPendingArea;
+    std::map<const VSprite*, TSeenPart> mSeenParts;
     TString mName;
 };

@@ -537,4 +537,34 @@ TEST_F(SpriteManagerTest, OnlyTheChangingPartsOfATreeAreHandedOverToBeRedrawn) {
     }
 }
 
+// A playing animation counts as changing, yet only a step that shows
+// another frame needs its area redrawn.
+TEST_F(SpriteManagerTest, APlayingAnimationIsRedrawnOnlyWhenItShowsAnotherFrame) {
+    auto a = Square("a", 20, 20);
+    a->SetAnimation(TwoFrames());
+    a->DoAnim("", true, false, 0);
+    Tick(0);
+    manager->Update();
+    DrawFrame();
+    manager->Update();
+    TRect area;
+    manager->TakeChangedArea(area);
+    ASSERT_TRUE(a->IsPlaying(0));
+    int frame = a->GetCurrentFrame();
+
+    for (int step = 0; step < 3; ++step) {
+        Tick(0);
+        manager->Update();
+        ASSERT_EQ(a->GetCurrentFrame(), frame);
+        EXPECT_FALSE(manager->HasPendingChange()) << "step " << step;
+    }
+    Tick(16);
+    manager->Update();
+    ASSERT_NE(a->GetCurrentFrame(), frame);
+    ASSERT_TRUE(manager->HasPendingChange());
+    EXPECT_TRUE(manager->TakeChangedArea(area));
+    // The frames hang from the sprite's point.
+    EXPECT_EQ(area, TRect(18, 18, 38, 38));
+}
+
 }  // namespace
