@@ -23,6 +23,8 @@ struct TRect {
     bool operator==(const TRect& other) const = default;
 
     bool Contains(const TPoint& point) const;
+    // No pixel inside: zero or negative width or height.
+    bool IsEmpty() const { return right <= left || bottom <= top; }
     // This becomes the bounding rectangle of a and b.
     void Union(const TRect& a, const TRect& b);
     // This becomes the overlap of a and b; empty or inverted when they are disjoint.

@@ -1,6 +1,7 @@
 #include "game/sprites/sprite.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/scripting/luaobject.h"
 #include "core/scripting/script.h"
@@ -619,13 +620,59 @@ void VSprite::Update(bool paused) {
 }
 
 bool VSprite::IsStill() {
-    if (mPendingAnimation.Length() > 0 || IsPlaying(-1)) return false;
-    bool effectsStill = std::all_of(mEffects.begin(), mEffects.end(), [](const auto& effect) {
-        return effect.second.effect && effect.second.effect->IsStill();
-    });
-    if (!effectsStill) return false;
+    if (!IsOwnStill()) return false;
     return std::all_of(mChildren.begin(), mChildren.end(),
                        [](const std::shared_ptr<VSprite>& child) { return child->IsStill(); });
+}
+
+bool VSprite::IsOwnStill() {
+    return mPendingAnimation.Length() == 0 && !IsPlaying(0) && !HasRunningEffect();
+}
+
+bool VSprite::HasRunningEffect() const {
+    return std::any_of(mEffects.begin(), mEffects.end(), [](const auto& effect) {
+        return !effect.second.effect || !effect.second.effect->IsStill();
+    });
+}
+
+namespace {
+
+template <typename T>
+void AddToLook(size_t& look, const T& value) {
+    look = look * 1099511628211ULL + std::hash<T>()(value);
+}
+
+}  // namespace
+
+size_t VSprite::GetLook() {
+    size_t look = 14695981039346656037ULL;
+    AddToLook(look, IsVisible());
+    AddToLook(look, mDrawSelf);
+    AddToLook(look, GetTexture().get());
+    AddToLook(look, GetCurrentFrame());
+    const TDrawState& state = mDrawState;
+    for (const auto& row : state.matrix.m) {
+        for (float value : row) AddToLook(look, value);
+    }
+    for (float value : {state.pivot.x, state.pivot.y, state.color.r, state.color.g, state.color.b, state.color.a,
+                        state.alpha}) {
+        AddToLook(look, value);
+    }
+    for (int value : {state.sourceRect.left, state.sourceRect.top, state.sourceRect.right, state.sourceRect.bottom,
+                      state.flags, state.blendMode}) {
+        AddToLook(look, value);
+    }
+    for (const std::shared_ptr<VSprite>& child : mChildren) AddToLook(look, child->GetLook());
+    return look;
+}
+
+void VSprite::CollectChangingParts(const TDrawState& parentState, std::vector<TChangingPart>& parts) {
+    if (!IsOwnStill()) {
+        parts.push_back({GetShared(), parentState});
+        return;
+    }
+    TDrawState composed = TDrawState::Compose(mDrawState, parentState);
+    for (const std::shared_ptr<VSprite>& child : mChildren) child->CollectChangingParts(composed, parts);
 }
 
 void VSprite::UpdatePendingAnimation() {

@@ -181,6 +181,20 @@ public:
     // Nothing of the tree changes with time by itself: no effect is
     // attached, no animation plays or waits to start.
     bool IsStill();
+    // A sprite of a tree that changes with time by itself, with the draw
+    // state its parent hands it.
+    struct TChangingPart {
+        std::shared_ptr<VSprite> sprite;
+        TDrawState parentState;
+    };
+    // The tree's changing parts: the sprite itself when its own image or
+    // effects change (its children move with it), else its children's.
+    void CollectChangingParts(const TDrawState& parentState, std::vector<TChangingPart>& parts);
+    // A fingerprint of what the tree shows by its images and placement: the
+    // same before and after a step of its animation, the step showed no
+    // change. A running effect may change the look beyond it.
+    size_t GetLook();
+    bool HasRunningEffect() const;
 
 protected:
     // What a new sprite of a subclass needs before it is handed out.
@@ -198,6 +212,8 @@ private:
 
     // The clock's time, 0 without one.
     uint32_t ClockTime() const;
+    // The sprite's own image and effects, without its children, are still.
+    bool IsOwnStill();
     void RebuildTransform();
     void SortSpriteChildren();
     bool IsSelfOrOwner(const VSprite* sprite) const;

@@ -85,7 +85,7 @@ bool VSpriteManager::UpdateHover(const TPoint& point) {
         std::shared_ptr<VSprite> old = mHovered;
         mHovered = found;
         mHoverTime = 0;
-        mChanged = true;
+        MarkChanged();
         if (old) old->SendEvent(VSprite::kEventLeave, TPoint(0, 0), IdentityState(), -1);
         if (found) {
             found->SendEvent(VSprite::kEventEnter, TPoint(0, 0), IdentityState(), -1);
@@ -101,7 +101,7 @@ bool VSpriteManager::UpdateHover(const TPoint& point) {
 bool VSpriteManager::OnMouseMove(const TPoint& point) {
     mMouseX = point.x;
     mMouseY = point.y;
-    if (mTraceFlags & kTracePointer) mChanged = true;
+    if (mTraceFlags & kTracePointer) MarkChanged();
     if (!mPressed) {
         mDirty = true;
         return mHovered != nullptr;
@@ -122,7 +122,7 @@ bool VSpriteManager::OnMouseDown(const TPoint& point) {
         return false;
     }
     mPressed = hovered;
-    mChanged = true;
+    MarkChanged();
     hovered->SendEvent(VSprite::kEventPress, LocalPoint(*hovered, point), IdentityState(), -1);
     return true;
 }
@@ -131,7 +131,7 @@ bool VSpriteManager::OnMouseUp(const TPoint& point) {
     std::shared_ptr<VSprite> pressed;
     pressed.swap(mPressed);
     if (!pressed || !Accepts(pressed)) return false;
-    mChanged = true;
+    MarkChanged();
     pressed->SendEvent(VSprite::kEventRelease, LocalPoint(*pressed, point), IdentityState(), -1);
     return true;
 }
@@ -141,8 +141,6 @@ bool VSpriteManager::OnMouseUp(const TPoint& point) {
 void VSpriteManager::Update() {
     std::shared_ptr<VSpriteManager> hold = mSelf.lock();
     if (mDirty) UpdateHover(TPoint(mMouseX, mMouseY));
-    // The step that brings the sprites to rest changes them too.
-    if (!IsStill()) mChanged = true;
     // A copy: sprites may remove themselves or others while they update.
     std::vector<std::shared_ptr<VSprite>> sprites(mSprites);
     for (const std::shared_ptr<VSprite>& sprite : sprites) sprite->Update(mPaused);
@@ -152,7 +150,88 @@ void VSpriteManager::Update() {
     mHoverTime += elapsed;
     if (std::shared_ptr<VSprite> hovered = mHovered) hovered->OnHoverTime(mHoverTime);
     mLastUpdateTime = now;
-    if (!IsStill()) mChanged = true;
+    HandOverChanges();
+}
+
+// A changing part is redrawn where it was and is once its look changed
+// since it was last handed over; a new one, which may change as it is
+// drawn, and one that came to rest are redrawn once more.
+void VSpriteManager::HandOverChanges() {
+    std::map<const VSprite*, TSeenPart> seen;
+    for (TChange& change : ChangingSprites()) {
+        const VSprite* key = change.part.sprite.get();
+        size_t look = change.part.sprite->GetLook();
+        auto before = mSeenParts.find(key);
+        if (before == mSeenParts.end()) {
+            AddChangedArea(change.area);
+        } else {
+            if (change.part.sprite->HasRunningEffect() || before->second.look != look) {
+                AddChangedArea(before->second.area);
+                AddChangedArea(change.area);
+            }
+            mSeenParts.erase(before);
+        }
+        seen.insert_or_assign(key, TSeenPart{change.part.sprite, change.part.parentState, look, change.area});
+    }
+    for (const auto& [key, rested] : mSeenParts) {
+        AddChangedArea(rested.area);
+        if (std::shared_ptr<VSprite> sprite = rested.sprite.lock()) {
+            AddChangedArea(ScreenArea({sprite, rested.parentState}));
+        }
+    }
+    mSeenParts = std::move(seen);
+}
+
+std::vector<VSpriteManager::TChange> VSpriteManager::ChangingSprites() {
+    std::vector<TChange> changing;
+    // Running effects act on their sprites, which then count as changing.
+    if (mHovered || mPressed) {
+        MarkChanged();
+        return changing;
+    }
+    std::vector<VSprite::TChangingPart> parts;
+    for (const std::shared_ptr<VSprite>& sprite : mSprites) sprite->CollectChangingParts(mDrawnState, parts);
+    for (VSprite::TChangingPart& part : parts) {
+        TRect area = ScreenArea(part);
+        changing.push_back({std::move(part), area});
+    }
+    return changing;
+}
+
+void VSpriteManager::MarkChanged() {
+    mChanged = true;
+    mPendingWhole = true;
+}
+
+TRect VSpriteManager::ScreenArea(const VSprite::TChangingPart& part) const {
+    TRect bounds = part.sprite->GetBounds(part.parentState, -1);
+    if (bounds.IsEmpty()) return TRect();
+    // Glows drawn half a pixel off and filtered edges reach a little further.
+    return TRect(bounds.left + mDrawnOrigin.x - kAreaMargin, bounds.top + mDrawnOrigin.y - kAreaMargin,
+                 bounds.right + mDrawnOrigin.x + kAreaMargin, bounds.bottom + mDrawnOrigin.y + kAreaMargin);
+}
+
+void VSpriteManager::AddChangedArea(const TRect& screen) {
+    mChanged = true;
+    // Without a place on the screen the change may show anywhere, and an
+    // unseen sprite's steps still need its draw.
+    if (!mDrawn || screen.IsEmpty()) {
+        mPendingWhole = true;
+        return;
+    }
+    if (mPendingArea.IsEmpty()) {
+        mPendingArea = screen;
+    } else {
+        mPendingArea.Union(mPendingArea, screen);
+    }
+}
+
+bool VSpriteManager::TakeChangedArea(TRect& area) {
+    bool partial = !mPendingWhole;
+    area = mPendingArea;
+    mPendingWhole = false;
+    mPendingArea = TRect();
+    return partial;
 }
 
 bool VSpriteManager::IsStill() {
@@ -181,7 +260,7 @@ bool VSpriteManager::OnKeyDown(int key, int flags) {
     int before = mTraceFlags;
     if (key == 't' || key == 'T') mTraceFlags ^= kTraceMemory;
     if (key == 's' || key == 'S') mTraceFlags ^= kTracePointer;
-    if (mTraceFlags != before) mChanged = true;
+    if (mTraceFlags != before) MarkChanged();
     return false;
 }
 
@@ -210,6 +289,10 @@ void VSpriteManager::Draw() {
         sprite->Render(mDrawState, -1);
     }
     renderer->SetFrameGroup(group);
+    TRect view = renderer->GetViewRect();
+    mDrawnOrigin = TPoint(view.left, view.top);
+    mDrawnState = mDrawState;
+    mDrawn = true;
     DrawTrace();
     renderer->End2d();
     mLastDrawTime = Now();
@@ -250,7 +333,7 @@ void VSpriteManager::AddSprite(const std::shared_ptr<VSprite>& sprite) {
     if (!sprite) return;
     sprite->SetManager(SharedFromThis());
     mSprites.push_back(sprite);
-    mChanged = true;
+    MarkChanged();
     for (const std::shared_ptr<VSpriteEffect>& effect : std::vector<std::shared_ptr<VSpriteEffect>>(mEffects)) {
         sprite->AddEffect(effect);
     }
@@ -261,7 +344,7 @@ void VSpriteManager::RemoveSprite(const std::shared_ptr<VSprite>& sprite) {
     if (!sprite) return;
     std::erase(mSprites, sprite);
     sprite->SetManager(nullptr);
-    mChanged = true;
+    MarkChanged();
     MarkDirty();
 }
 
@@ -271,7 +354,7 @@ void VSpriteManager::RemoveAllSprites() {
     for (const std::shared_ptr<VSprite>& sprite : sprites) sprite->SetManager(nullptr);
     mHovered.reset();
     mPressed.reset();
-    mChanged = true;
+    MarkChanged();
 }
 
 std::shared_ptr<VSprite> VSpriteManager::FindSprite(const TString& name) const {

@@ -5,16 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "foundation/rect.h"
 #include "foundation/tstring.h"
+#include "game/sprites/sprite.h"
 #include "graphics/render/drawstate.h"
 
 class TClock;
-class VSprite;
 class VSpriteEffect;
 class VSpriteSpider;
 class VSpriteWindow;
@@ -97,6 +98,12 @@ public:
     // still at the last Update, or sprites, the hover, a press or the
     // overlay changed.
     bool NeedsDrawing() const { return mChanged; }
+    // Changes not yet handed over by TakeChangedArea.
+    bool HasPendingChange() const { return mPendingWhole || !mPendingArea.IsEmpty(); }
+    // Hands over the changes since the last call: false when the whole
+    // window must be redrawn, else true with the screen area the changing
+    // sprites covered before and after their steps.
+    bool TakeChangedArea(TRect& area);
     bool IsRunning(const std::shared_ptr<VSpriteEffect>& effect) const { return mRunningEffects.count(effect) > 0; }
 
 protected:
@@ -104,6 +111,28 @@ protected:
 
 private:
     uint32_t Now() const;
+    struct TChange {
+        VSprite::TChangingPart part;
+        TRect area;
+    };
+    // The changing parts as last handed over.
+    struct TSeenPart {
+        std::weak_ptr<VSprite> sprite;
+        TDrawState parentState;
+        size_t look;
+        TRect area;
+    };
+    // The parts of the sprites that change with time, with their screen
+    // areas; a hovered or pressed sprite changes the whole window instead.
+    std::vector<TChange> ChangingSprites();
+    void HandOverChanges();
+    // Something changed that may reach anywhere in the window.
+    void MarkChanged();
+    // Where the last Draw put the part on the screen.
+    TRect ScreenArea(const VSprite::TChangingPart& part) const;
+    void AddChangedArea(const TRect& screen);
+
+    static constexpr int kAreaMargin = 2;
     // The point in the sprite's own frame.
     static TPoint LocalPoint(const VSprite& sprite, const TPoint& point);
     // The topmost accepted sprite under the point, or empty.
@@ -129,5 +158,12 @@ private:
     bool mPaused = false;
     bool mDirty = false;
     bool mChanged = true;
+    // Where the last Draw put the sprites on the screen.
+    bool mDrawn = false;
+    TPoint mDrawnOrigin;
+    TDrawState mDrawnState{TVec2(0, 0), 1.0f, 1.0f, 0};
+    bool mPendingWhole = true;
+    TRect mPendingArea;
+    std::map<const VSprite*, TSeenPart> mSeenParts;
     TString mName;
 };

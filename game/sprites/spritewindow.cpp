@@ -97,16 +97,26 @@ bool VSpriteWindow::StartAnimation() {
     auto* modalWindow = dynamic_cast<TModalWindow*>(modal);
     if (mInvalidator && modalWindow && modalWindow->RemoveTask(mInvalidator)) delete mInvalidator;
     mInvalidator = RScreenInvalidator::Create();
-    // A scene at rest is not redrawn.
     std::weak_ptr<VSpriteManager> sprites = mManager;
-    mInvalidator->InvalidateOnlyWhen([sprites] {
-        std::shared_ptr<VSpriteManager> manager = sprites.lock();
-        return manager && manager->NeedsDrawing();
-    });
+    FollowChanges(*mInvalidator, [sprites] { return sprites.lock(); });
     modal->AddTask(mInvalidator);
     TWindow::StartAnimation(kAnimationPeriod, true, true, true);
     if (TWindowAnim* animator = FindAnimator()) animator->SetEveryFrame(true);
     return true;
+}
+
+// A scene at rest is not redrawn, and a scene where only some sprites change
+// redraws only where they were and are.
+void VSpriteWindow::FollowChanges(RScreenInvalidator& invalidator,
+                                  const std::function<std::shared_ptr<VSpriteManager>()>& sprites) {
+    invalidator.InvalidateOnlyWhen([sprites] {
+        std::shared_ptr<VSpriteManager> manager = sprites();
+        return manager && manager->HasPendingChange();
+    });
+    invalidator.InvalidateOnlyArea([sprites](TRect& area) {
+        std::shared_ptr<VSpriteManager> manager = sprites();
+        return manager && manager->TakeChangedArea(area);
+    });
 }
 
 void VSpriteWindow::AddSprite(const std::shared_ptr<VSprite>& sprite) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "game/widgets/gamewindow.h"
@@ -42,6 +43,10 @@ public:
     virtual void ResetInput();
     // False outside a modal window.
     virtual bool StartAnimation();
+    // The invalidator redraws the sprites' changes: none at rest, only their
+    // area when only some of them change.
+    static void FollowChanges(RScreenInvalidator& invalidator,
+                              const std::function<std::shared_ptr<VSpriteManager>()>& sprites);
     virtual void AddSprite(const std::shared_ptr<VSprite>& sprite);
     virtual void RemoveSprite(const std::shared_ptr<VSprite>& sprite);
     virtual void RemoveAllSprites();

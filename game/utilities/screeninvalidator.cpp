@@ -24,9 +24,20 @@ void RScreenInvalidator::InvalidateOnlyWhen(std::function<bool()> condition) {
     mCondition = std::move(condition);
 }
 
+void RScreenInvalidator::InvalidateOnlyArea(std::function<bool(TRect&)> area) {
+    mArea = std::move(area);
+}
+
 bool RScreenInvalidator::Animate() {
     if (mBound && mOwnerToken.expired()) return false;
     if (mCondition && !mCondition()) return true;
-    if (TWindowManagerLink* manager = GetWindowManagerLink()) manager->Invalidate();
+    TWindowManagerLink* manager = GetWindowManagerLink();
+    if (!manager) return true;
+    TRect area;
+    if (mArea && mArea(area)) {
+        manager->InvalidateRect(area);
+    } else {
+        manager->Invalidate();
+    }
     return true;
 }

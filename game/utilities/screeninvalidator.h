@@ -8,6 +8,7 @@
 
 #include "foundation/task.h"
 #include "foundation/clock.h"
+#include "foundation/rect.h"
 
 class RScreenInvalidator : public TAnimTask {
 public:
@@ -21,6 +22,8 @@ public:
     void BindTo(std::weak_ptr<const void> ownerToken);
     // Runs that find the condition false leave the screen as it is.
     void InvalidateOnlyWhen(std::function<bool()> condition);
+    // When the function yields true, only the area it sets is invalidated.
+    void InvalidateOnlyArea(std::function<bool(TRect&)> area);
     ~RScreenInvalidator() override = default;
     RScreenInvalidator(const RScreenInvalidator&) = delete;
     RScreenInvalidator& operator=(const RScreenInvalidator&) = delete;
@@ -36,4 +39,5 @@ private:
     bool mBound = false;
     std::weak_ptr<const void> mOwnerToken;
     std::function<bool()> mCondition;
+    std::function<bool(TRect&)> mArea;
 };

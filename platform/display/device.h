@@ -54,6 +54,9 @@ public:
     virtual Result BeginScene() = 0;
     virtual Result EndScene() = 0;
     virtual Result SetViewport(const Viewport& viewport) = 0;
+    // Draws and fills into the back buffer change only pixels inside the
+    // rectangle, without moving anything; an empty one clips nothing.
+    virtual void SetClip(const Rect& clip) = 0;
     virtual void SetTransform(Transform which, const Matrix& matrix) = 0;
     virtual void SetMaterial(const Material& material) = 0;
     virtual const DrawStates& GetStates() const = 0;

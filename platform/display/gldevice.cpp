@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/display/presentpart.h"
+
 namespace display {
 
 namespace {
@@ -152,6 +154,7 @@ bool GlDevice::MakeContext(SDL_Window* window) {
         mContext = nullptr;
         return false;
     }
+    mSubBuffer.Init(window);
     return true;
 }
 
@@ -205,6 +208,7 @@ Result GlDevice::CreateScreen(const ScreenSetup& setup) {
     mSetup = setup;
     Result made = MakeBackBuffer(setup);
     if (made != Result::Ok) return made;
+    mDamageWhole = true;
     mTarget = kBackBuffer;
     BindTarget();
     mViewport = {};
@@ -270,37 +274,69 @@ Result GlDevice::Present() {
     // Resolves the samples into the texture drawn below.
     ReadFramebufferOf(*back);
     Rect shown = PresentRectOf(*back);
-    int x = shown.left, y = shown.top, width = shown.Width(), height = shown.Height();
+    // The window keeps the last frame only where the last present put it,
+    // and only a copy of part of the frame keeps the rest of the window.
+    bool whole = mDamageWhole || !mSubBuffer.IsAvailable() || shown != mShownBefore;
+    Rect part = whole ? Rect{} : PresentPart(mDamage, back->desc.width, back->desc.height, shown);
+    mDamage = {};
+    mDamageWhole = false;
+    mShownBefore = shown;
+    if (!whole && (part.Width() <= 0 || part.Height() <= 0)) {
+        EndFrameStats();
+        return GlResult();
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    SetFrameGroup("present");
+    if (whole) {
+        ClearLetterbox(shown);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(part.left, part.top, part.Width(), part.Height());
+    }
+    DrawBackBuffer(*back, shown);
+    glDisable(GL_SCISSOR_TEST);
+    Rect filled = whole ? shown : part;
+    AddFill(static_cast<double>(filled.Width()) * filled.Height(), CurrentGroup());
+    if (whole) ++mFrame.fullScreenPasses;
+    EndFrameStats();
+    if (whole) {
+        SDL_GL_SwapWindow(mWindow);
+    } else {
+        mSubBuffer.Show(part.left, part.top, part.Width(), part.Height());
+    }
+    BindTarget();
+    return GlResult();
+}
+
+// Only a letterboxed frame leaves bars of the window to clear.
+void GlDevice::ClearLetterbox(const Rect& shown) {
     glDisable(GL_SCISSOR_TEST);
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(mWindow, &windowWidth, &windowHeight);
-    // Only a letterboxed frame leaves bars of the window to clear.
-    SetFrameGroup("present");
-    if (x > 0 || y > 0 || width < windowWidth || height < windowHeight) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        AddFill(static_cast<double>(windowWidth) * windowHeight, CurrentGroup());
-        ++mFrame.fullScreenPasses;
-    }
-    glViewport(x, y, width, height);
+    if (shown.left <= 0 && shown.top <= 0 && shown.Width() >= windowWidth && shown.Height() >= windowHeight) return;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    AddFill(static_cast<double>(windowWidth) * windowHeight, CurrentGroup());
+    ++mFrame.fullScreenPasses;
+}
+
+void GlDevice::DrawBackBuffer(const Surface& back, const Rect& shown) {
+    glViewport(shown.left, shown.top, shown.Width(), shown.Height());
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    mPresentProgram.Draw(TextureOf(*back), width != back->desc.width || height != back->desc.height);
+    mPresentProgram.Draw(TextureOf(back), shown.Width() != back.desc.width || shown.Height() != back.desc.height);
     // The device's own objects for the draws that follow.
     glBindVertexArray(mVertexArray);
     glBindSampler(0, mSampler);
     mProgram.ForgetCurrent();
     glViewport(mViewport.x, mViewport.y, mViewport.width, mViewport.height);
-    AddFill(static_cast<double>(width) * height, CurrentGroup());
-    ++mFrame.fullScreenPasses;
+}
+
+void GlDevice::EndFrameStats() {
     mLastFrame = mFrame;
     mFrame = {};
     SetFrameGroup(std::string());
-    SDL_GL_SwapWindow(mWindow);
-    BindTarget();
-    return GlResult();
 }
 
 Result GlDevice::GetFlipStatus() {
@@ -379,6 +415,17 @@ Result GlDevice::SetViewport(const Viewport& viewport) {
     return Result::Ok;
 }
 
+void GlDevice::SetClip(const Rect& clip) {
+    Flush();
+    mClip = clip;
+}
+
+Rect GlDevice::Clipped(const Rect& rect) const {
+    if (!IsClipped()) return rect;
+    return {std::max(rect.left, mClip.left), std::max(rect.top, mClip.top), std::min(rect.right, mClip.right),
+            std::min(rect.bottom, mClip.bottom)};
+}
+
 void GlDevice::SetTransform(Transform which, const Matrix& matrix) {
     Matrix& current = which == Transform::World ? mWorld : which == Transform::View ? mView : mProjection;
     if (current == matrix) return;
@@ -438,6 +485,7 @@ Result GlDevice::DrawIndexed(Primitive type, VertexKind kind, const Vertex* vert
     size_t first = mBatch.Vertices().size(), firstIndex = mBatch.Indices().size();
     if (!mBatch.Append(type, vertices, count, indices, indexCount)) return Result::InvalidArgument;
     if (mBatchShape == Batch::Shape::Triangles) CountFill(firstIndex);
+    Damage(mTarget, Clipped({mViewport.x, mViewport.y, mViewport.x + mViewport.width, mViewport.y + mViewport.height}));
     if (texture && texture->slot.IsPlaced()) {
         // The surface's 0..1 becomes its slot on the page.
         const Rect& slot = texture->slot.rect;
@@ -481,8 +529,13 @@ void GlDevice::Flush() {
     inputs.hasTexture = textured;
     inputs.states = &mStates;
     mProgram.Apply(inputs);
+    if (IsClipped()) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(mClip.left, mClip.top, mClip.Width(), mClip.Height());
+    }
     glDrawElements(mBatchShape == Batch::Shape::Lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(indices.size()),
                    GL_UNSIGNED_INT, nullptr);
+    if (IsClipped()) glDisable(GL_SCISSOR_TEST);
     Surface* target = Find(mTarget);
     if (target && target->sampleFramebuffer) target->samplesAhead = true;
     ++mDrawCalls;
@@ -520,8 +573,11 @@ Matrix GlDevice::WorldViewProjection() const {
 
 void GlDevice::CountFill(size_t firstIndex) {
     Matrix matrix = WorldViewProjection();
-    float left = static_cast<float>(mViewport.x), top = static_cast<float>(mViewport.y);
-    float right = left + static_cast<float>(mViewport.width), bottom = top + static_cast<float>(mViewport.height);
+    // What the clip cuts away is never filled.
+    Rect bounds = Clipped({mViewport.x, mViewport.y, mViewport.x + mViewport.width, mViewport.y + mViewport.height});
+    float left = static_cast<float>(bounds.left), top = static_cast<float>(bounds.top);
+    float right = std::max(left, static_cast<float>(bounds.right));
+    float bottom = std::max(top, static_cast<float>(bounds.bottom));
     auto clamp = [&](Point point) {
         return Point{std::clamp(point.x, left, right), std::clamp(point.y, top, bottom)};
     };
@@ -545,6 +601,18 @@ void GlDevice::CountFill(size_t firstIndex) {
     }
     AddFill(pixels, CurrentGroup());
     if (CoversScreen(reach)) ++mFrame.fullScreenPasses;
+}
+
+void GlDevice::Damage(SurfaceId surface, const Rect& rect) {
+    if (surface != kBackBuffer || rect.Width() <= 0 || rect.Height() <= 0) return;
+    // Unclipped drawing belongs to a whole frame.
+    if (!IsClipped()) mDamageWhole = true;
+    if (mDamage.Width() <= 0 || mDamage.Height() <= 0) {
+        mDamage = rect;
+        return;
+    }
+    mDamage = {std::min(mDamage.left, rect.left), std::min(mDamage.top, rect.top), std::max(mDamage.right, rect.right),
+               std::max(mDamage.bottom, rect.bottom)};
 }
 
 void GlDevice::CountWrite(const Rect& rect) {
@@ -874,10 +942,12 @@ Result GlDevice::Unlock(SurfaceId id) {
     return Upload(id, pixels.data(), surface->desc.width, surface->desc.height);
 }
 
-Result GlDevice::ColorFill(SurfaceId id, const Rect& rect, uint32_t argb) {
+Result GlDevice::ColorFill(SurfaceId id, const Rect& whole, uint32_t argb) {
     Surface* surface = Find(id);
-    if (!surface || !Inside(rect, surface->desc)) return Result::InvalidArgument;
+    if (!surface || !Inside(whole, surface->desc)) return Result::InvalidArgument;
     if (surface->lost) return Result::SurfaceLost;
+    Rect rect = id == kBackBuffer ? Clipped(whole) : whole;
+    if (rect.Width() <= 0 || rect.Height() <= 0) return Result::Ok;
     if (!IsGl(*surface)) {
         for (int y = rect.top; y < rect.bottom; ++y) {
             uint32_t* row = &surface->pixels[static_cast<size_t>(y) * surface->desc.width];
@@ -899,6 +969,7 @@ Result GlDevice::ColorFill(SurfaceId id, const Rect& rect, uint32_t argb) {
         glClear(GL_COLOR_BUFFER_BIT | (surface->depth ? GL_DEPTH_BUFFER_BIT : 0));
         CountWrite(rect);
     }
+    Damage(id, rect);
     glDisable(GL_SCISSOR_TEST);
     AfterWrite(*surface);
     BindTarget();
@@ -933,6 +1004,7 @@ Result GlDevice::Copy(SurfaceId sourceId, const Rect& sourceRect, SurfaceId targ
         glTexSubImage2D(GL_TEXTURE_2D, 0, at.left, at.top, at.Width(), at.Height(), GL_BGRA, GL_UNSIGNED_BYTE,
                         pixels.data());
         CountWrite(targetRect);
+        Damage(targetId, targetRect);
         PushToSamples(*target, targetRect);
         AfterWrite(*target);
         BindTarget();
@@ -947,6 +1019,7 @@ Result GlDevice::Copy(SurfaceId sourceId, const Rect& sourceRect, SurfaceId targ
     glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
                       GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     CountWrite(targetRect);
+    Damage(targetId, targetRect);
     PushToSamples(*target, targetRect);
     AfterWrite(*target);
     BindTarget();
@@ -986,6 +1059,8 @@ Result GlDevice::RestoreSurface(SurfaceId id) {
     Surface* surface = Find(id);
     if (!surface) return Result::InvalidArgument;
     if (!surface->lost) return Result::Ok;
+    // The window shows a new back buffer whole.
+    if (id == kBackBuffer) mDamageWhole = true;
     return MakeGlObjects(*surface);
 }
 

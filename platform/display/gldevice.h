@@ -18,6 +18,7 @@
 #include "platform/display/glpages.h"
 #include "platform/display/glpresentprogram.h"
 #include "platform/display/glprogram.h"
+#include "platform/display/glxsubbuffer.h"
 
 namespace display {
 
@@ -52,6 +53,7 @@ public:
     Result BeginScene() override;
     Result EndScene() override;
     Result SetViewport(const Viewport& viewport) override;
+    void SetClip(const Rect& clip) override;
     void SetTransform(Transform which, const Matrix& matrix) override;
     void SetMaterial(const Material& material) override;
     const DrawStates& GetStates() const override { return mStates; }
@@ -147,6 +149,17 @@ private:
     // A clear or copy of the rectangle of a surface.
     void CountWrite(const Rect& rect);
     bool CoversScreen(const Rect& rect) const;
+    // A write into the surface: on the back buffer, part of what the next
+    // present shows.
+    void Damage(SurfaceId surface, const Rect& rect);
+    bool IsClipped() const { return mTarget == kBackBuffer && mClip.Width() > 0 && mClip.Height() > 0; }
+    // Within the clip while one is set.
+    Rect Clipped(const Rect& rect) const;
+    void ClearLetterbox(const Rect& shown);
+    // The back buffer stretched over the window's rectangle.
+    void DrawBackBuffer(const Surface& back, const Rect& shown);
+    // The frame's counts become the last frame's.
+    void EndFrameStats();
     // The frame's group of the current name, added when the frame has none.
     size_t CurrentGroup();
     // Pixels written for the group, in its count and the frame's.
@@ -183,6 +196,14 @@ private:
     uint64_t mTextureChanges = 0;
     GLuint mDrawnTexture = 0;
     FrameStats mFrame, mLastFrame;
+    GlxSubBuffer mSubBuffer;
+    // The back buffer's part written since the last present, whether a write
+    // outside a clip made it the whole frame, and where the last present
+    // showed it (another place shows the whole frame).
+    Rect mDamage;
+    bool mDamageWhole = true;
+    Rect mClip;
+    Rect mShownBefore;
     std::string mGroupName;
     // Indices into the frame's groups; kNoGroup until the frame has the
     // current one.

@@ -63,6 +63,8 @@ public:
     Result BeginScene() override;
     Result EndScene() override;
     Result SetViewport(const Viewport& viewport) override;
+    void SetClip(const Rect& clip) override { mClip = clip; }
+    const Rect& GetClip() const { return mClip; }
     void SetTransform(Transform which, const Matrix& matrix) override;
     void SetMaterial(const Material& material) override;
     const DrawStates& GetStates() const override { return mStates; }
@@ -108,6 +110,7 @@ private:
     Identifier mIdentifier;
     Rect mWindowBounds;
     Rect mPresentRect;
+    Rect mClip;
     int mModeDepth = 0;
     bool mVSync = false;
     DrawStates mStates;

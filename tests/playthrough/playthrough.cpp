@@ -105,6 +105,14 @@ void PlayThrough::Push(SDL_Event& event) {
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
+void PlayThrough::Expose() {
+    SDL_Event event{};
+    event.window.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_EXPOSED;
+    event.window.windowID = WindowId();
+    Push(event);
+}
+
 void PlayThrough::MoveTo(const TPoint& point) {
     SDL_Event event{};
     event.motion.type = SDL_MOUSEMOTION;

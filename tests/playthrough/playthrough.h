@@ -73,6 +73,8 @@ protected:
     // the pump types Return's and Escape's characters itself.
     void PressKey(SDL_Keycode key, uint16_t modifiers = KMOD_NONE);
     void Type(const std::string& text);
+    // The window system lost the window's pixels and asks for them again.
+    void Expose();
 
     // The first start asks the name; OK takes it and the main menu follows.
     void NameTheFirstPlayer(const std::string& name);

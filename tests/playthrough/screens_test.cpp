@@ -72,6 +72,16 @@ protected:
         std::shared_ptr<VTextSprite> text = object.GetTextSprite(name);
         return text ? text->GetText().c_str() : "(no text " + std::string(name) + ")";
     }
+
+    // What the last frame drew, in screens, without the present's copy into
+    // the window.
+    static double DrawnScreens() {
+        double pixels = 0;
+        for (const display::FrameGroup& group : TRenderer::GetInstance()->GetFrameStats().groups) {
+            if (group.name != "present") pixels += group.pixelsFilled;
+        }
+        return pixels / (800.0 * 600.0);
+    }
 };
 
 TEST_F(ScreensPlayTest, TheStoryMapNamesTheIslandsLocksTheUnreachedAndItsPanelSaysWhereALevelIs) {
@@ -153,6 +163,25 @@ TEST_F(ScreensPlayTest, TheLevelScreenHidesTheMainMenuBelowItSoTheMenuIsNotDrawn
     auto has = [&](const char* name) { return std::find(drawn.begin(), drawn.end(), name) != drawn.end(); };
     EXPECT_TRUE(has("shop_floor")) << "the level's floor was not drawn";
     EXPECT_FALSE(has("play") || has("title_board")) << "the main menu was drawn under the level";
+}
+
+// The map at rest redraws only its pulsing globe, pass after pass; when the
+// window system has lost the window's pixels (an expose), the next frame
+// draws the whole screen again.
+TEST_F(ScreensPlayTest, TheMapAtRestRedrawsOnlyWhatMovesAndAnExposedWindowWhole) {
+    VWorldMap* map = OpenFromTheMenu("play");
+    ASSERT_NE(map, nullptr);
+    MoveTo(ToWindow(TPoint(400, 5)));
+    RunFor(3000, kWaitPass);
+    for (int pass = 0; pass < 30; ++pass) {
+        RunFor(kPass);
+        ASSERT_LT(DrawnScreens(), 0.05) << "pass " << pass << "; " << Situation();
+    }
+    Expose();
+    RunFor(2 * kPass);
+    EXPECT_GE(DrawnScreens(), 1.0) << "the exposed window was not drawn whole";
+    RunFor(10 * kPass);
+    EXPECT_LT(DrawnScreens(), 0.05) << "the map did not come to rest again";
 }
 
 TEST_F(ScreensPlayTest, TheMedalsNotYetEarnedAreGreyAndTheirNamesInFullColour) {

@@ -391,6 +391,7 @@ TEST_F(PendingTest, ARedrawRestoresALostDisplay) {
 class InvalidationCounter : public TWindowManagerLink {
 public:
     void Invalidate() override { ++invalidations; }
+    void InvalidateRect(const TRect&) override { ++invalidations; }
     void SetFocus(TWindow*) override {}
     TWindow* GetRootWindow() const override { return nullptr; }
     TWindow* GetTopModal() const override { return nullptr; }

@@ -501,4 +501,70 @@ TEST_F(SpriteManagerTest, WhatComesToRestIsDrawnOnceMore) {
     EXPECT_FALSE(manager->NeedsDrawing());
 }
 
+TEST_F(SpriteManagerTest, OnlyTheChangingPartsOfATreeAreHandedOverToBeRedrawn) {
+    struct Case {
+        const char* what;
+        std::function<void(MouseSprite& owner, MouseSprite& part)> change;
+        TRect area;
+    };
+    // The owner's square spans 12..28, its part's 52..68; two pixels more
+    // each way for filtered edges.
+    const Case cases[] = {
+        {"an effect on the part", [](MouseSprite&, MouseSprite& part) { part.AddEffect(PlainEffect::Create()); },
+         TRect(50, 10, 70, 30)},
+        {"an effect on the owner, whose part moves with it",
+         [](MouseSprite& owner, MouseSprite&) { owner.AddEffect(PlainEffect::Create()); }, TRect(10, 10, 70, 30)},
+    };
+    for (const Case& c : cases) {
+        manager = VSpriteManager::Create();
+        manager->SetClock(&clock);
+        auto owner = Square("owner", 20, 20);
+        auto part = Part(*owner, "part", 40, 0);
+        Square("elsewhere", 200, 200);
+        manager->Update();
+        DrawFrame();
+        manager->Update();
+        TRect area;
+        manager->TakeChangedArea(area);
+        ASSERT_FALSE(manager->HasPendingChange()) << c.what;
+
+        c.change(*owner, *part);
+        timer.Advance(16);
+        manager->Update();
+        ASSERT_TRUE(manager->HasPendingChange()) << c.what;
+        EXPECT_TRUE(manager->TakeChangedArea(area)) << c.what;
+        EXPECT_EQ(area, c.area) << c.what;
+    }
+}
+
+// A playing animation counts as changing, yet only a step that shows
+// another frame needs its area redrawn.
+TEST_F(SpriteManagerTest, APlayingAnimationIsRedrawnOnlyWhenItShowsAnotherFrame) {
+    auto a = Square("a", 20, 20);
+    a->SetAnimation(TwoFrames());
+    a->DoAnim("", true, false, 0);
+    Tick(0);
+    manager->Update();
+    DrawFrame();
+    manager->Update();
+    TRect area;
+    manager->TakeChangedArea(area);
+    ASSERT_TRUE(a->IsPlaying(0));
+    int frame = a->GetCurrentFrame();
+
+    for (int step = 0; step < 3; ++step) {
+        Tick(0);
+        manager->Update();
+        ASSERT_EQ(a->GetCurrentFrame(), frame);
+        EXPECT_FALSE(manager->HasPendingChange()) << "step " << step;
+    }
+    Tick(16);
+    manager->Update();
+    ASSERT_NE(a->GetCurrentFrame(), frame);
+    ASSERT_TRUE(manager->HasPendingChange());
+    EXPECT_TRUE(manager->TakeChangedArea(area));
+    // The frames hang from the sprite's point.
+    EXPECT_EQ(area, TRect(18, 18, 38, 38));
+}
+
 }  // namespace

@@ -648,6 +648,12 @@ bool TWindow::DrawSubtree(TWindow* window, int pass, const TPoint& parentOrigin)
     TRect clip;
     clip.Intersect(global, renderer->GetViewport());
     if (IsEmpty(clip)) return true;
+    // A window outside the part of the screen being redrawn shows no change.
+    if (!renderer->GetClip().IsEmpty()) {
+        TRect changed;
+        changed.Intersect(clip, renderer->GetClip());
+        if (changed.IsEmpty()) return true;
+    }
 
     // Clip to what is visible of the window; draw in its own coordinates.
     bool grouped = IsFrameGroup(*window);

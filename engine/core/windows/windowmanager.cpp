@@ -521,24 +521,70 @@ void TWindowManager::UpdateFrame() {
     mPopped = false;
     if (!GetTopModal()) return;
 
-    if (mCacheTarget) {
-        if (mServices.BeginRenderTarget(mCacheTarget.get())) {
-            DrawModalStack(TWindow::kDrawCache);
-            mServices.EndRenderTarget();
-        }
-        if (!mServices.BeginDraw()) return;
+    if (mCacheTarget && mServices.BeginRenderTarget(mCacheTarget.get())) {
+        DrawModalStack(TWindow::kDrawCache);
+        mServices.EndRenderTarget();
+    }
+    TRect area;
+    if (!FrameArea(area)) {
         mDirty = false;
+        return;
+    }
+    if (!mServices.BeginDraw()) return;
+    mDirty = false;
+    mDirtyWhole = false;
+    // Drawing outside the changed part is clipped away; the rest of the
+    // back buffer keeps the last frame.
+    TRenderer* renderer = TRenderer::GetInstance();
+    renderer->SetClip(area);
+    DrawFrame();
+    renderer->SetClip(TRect());
+    mServices.EndDraw(true);
+}
+
+void TWindowManager::DrawFrame() {
+    if (mCacheTarget) {
         TWindow::DrawWindowTree(mRootWindow, TWindow::kDrawAll);
         DrawModalStack(TWindow::kDrawUncached);
     } else {
-        if (!mServices.BeginDraw()) return;
-        mDirty = false;
         DrawModalStack(TWindow::kDrawAll);
     }
     TWindowWalk overlays(*this, mOverlays);
     for (size_t i = 0; i < overlays.Size(); ++i) TWindow::DrawWindowTree(overlays[i], TWindow::kDrawAll);
     if (mHighlight && mHover) DrawHighlight();
-    mServices.EndDraw(true);
+}
+
+void TWindowManager::Invalidate() {
+    mDirty = true;
+    mDirtyWhole = true;
+}
+
+void TWindowManager::InvalidateRect(const TRect& rect) {
+    if (rect.IsEmpty()) return;
+    if (!mDirty) {
+        mDirtyArea = rect;
+    } else if (!mDirtyWhole) {
+        mDirtyArea.Union(mDirtyArea, rect);
+    }
+    mDirty = true;
+}
+
+// Empty for the whole screen: after a cached frame, a render target drawn
+// since the last frame (its drawing went through the back buffer), and with
+// the statistics overlay. False when the changed part is off the screen.
+bool TWindowManager::FrameArea(TRect& area) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    bool whole = mDirtyWhole || mCacheTarget || renderer->TakeBackBufferOverwritten() || renderer->IsStatsOverlayShown();
+    area = TRect();
+    if (whole) return true;
+    // A screen of unknown size clips nothing away.
+    TRect screen = renderer->GetScreenRect();
+    if (screen.IsEmpty()) {
+        area = mDirtyArea;
+    } else {
+        area.Intersect(mDirtyArea, screen);
+    }
+    return !area.IsEmpty();
 }
 
 int32_t TWindowManager::FrameInterval() const {

@@ -53,7 +53,8 @@ public:
     TScript* GetScript() const override;
     TWindowScriptLink* GetWindowScript() const { return mScript; }
 
-    void Invalidate() override { mDirty = true; }
+    void Invalidate() override;
+    void InvalidateRect(const TRect& rect) override;
     bool IsInvalid() const { return mDirty; }
 
     // A window inside a modal window also becomes that modal's focus window.
@@ -152,6 +153,9 @@ private:
     class TWindowWalk;
 
     int32_t FrameInterval() const;
+    // The part of the screen the next frame draws and shows.
+    bool FrameArea(TRect& area);
+    void DrawFrame();
 
     void PopTop();
     // The clock of the modal window that is on top again runs on.
@@ -185,6 +189,9 @@ private:
     bool mMovieInput = false;
     bool mTopModalOnly = false;
     bool mDirty = true;
+    // While the frame is due for part of the screen only: that part.
+    bool mDirtyWhole = true;
+    TRect mDirtyArea;
     bool mHighlight = false;
     TWindow* mHover = nullptr;
     std::list<TWindow*> mCaptures;  // front = the latest capture

@@ -15,6 +15,8 @@ public:
 
     // Marks the screen as needing a new frame.
     virtual void Invalidate() = 0;
+    // Marks only this rectangle of the screen (root coordinates) as changed.
+    virtual void InvalidateRect(const TRect& rect) = 0;
     // The window becomes the focus window; its OnFocus hears of the previous one.
     virtual void SetFocus(TWindow* window) = 0;
     virtual TWindow* GetRootWindow() const = 0;

@@ -1046,6 +1046,11 @@ void TDxDisplayHandler::SetViewport(const TRect& rect) {
     }
 }
 
+// An embedded display scales its drawing: it is never clipped.
+void TDxDisplayHandler::SetClip(const TRect& rect) {
+    if (mState->hasDevice) mDevice.SetClip(mHost.IsEmbedded() ? display::Rect{} : ToDisplay(rect));
+}
+
 void TDxDisplayHandler::PushViewport(const TRect& rect) {
     mState->viewportStack.push_back(mState->viewport);
     SetViewport(rect);

@@ -171,6 +171,7 @@ public:
     TRect GetViewport() const override { return mState->viewport; }
     void SetViewport(const TRect& rect);
     void PushViewport(const TRect& rect) override;
+    void SetClip(const TRect& rect) override;
     void PopViewport() override;
     void SetViewRect(const TRect& rect) override;
     // Aspect 0 takes the visible area's.

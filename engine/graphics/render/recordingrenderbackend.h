@@ -30,6 +30,7 @@ public:
         kPushViewport,
         kPopViewport,
         kSetViewRect,
+        kSetClip,
         kSetFrameGroup,
     };
 
@@ -92,6 +93,7 @@ public:
     // A pop without a matching push keeps the viewport.
     void PopViewport() override;
     void SetViewRect(const TRect& rect) override;
+    void SetClip(const TRect& rect) override { Record(kSetClip).rect = rect; }
 
     TResults& Results() { return mResults; }
     TRect GetViewRect() const { return mViewRect; }

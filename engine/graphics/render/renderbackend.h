@@ -64,4 +64,7 @@ public:
     virtual void PopViewport() = 0;
     // The rectangle the 2D projection maps onto.
     virtual void SetViewRect(const TRect& rect) = 0;
+    // Drawing into the screen changes only pixels inside the rectangle
+    // (screen coordinates), moving nothing; an empty one clips nothing.
+    virtual void SetClip(const TRect& rect) = 0;
 };

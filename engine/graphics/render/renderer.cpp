@@ -76,7 +76,14 @@ bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int 
     bool begun = mBackEnd->BeginRenderTarget(texture, mode);
     mRenderTarget = begun;
     mDrawing = begun;
+    mBackBufferOverwritten = mBackBufferOverwritten || begun;
     return begun;
+}
+
+bool TRenderer::TakeBackBufferOverwritten() {
+    bool overwritten = mBackBufferOverwritten;
+    mBackBufferOverwritten = false;
+    return overwritten;
 }
 
 void TRenderer::EndRenderTarget() {
@@ -218,6 +225,11 @@ void TRenderer::SetFrameGroup(const std::string& name) {
 
 TRect TRenderer::GetViewport() const {
     return mBackEnd ? mBackEnd->GetViewport() : TRect();
+}
+
+void TRenderer::SetClip(const TRect& rect) {
+    mClip = rect;
+    if (mBackEnd) mBackEnd->SetClip(rect);
 }
 
 void TRenderer::PushViewport(const TRect& rect) {

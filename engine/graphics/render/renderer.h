@@ -55,6 +55,9 @@ public:
     // frame or render target is open.
     bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int mode = 0);
     void EndRenderTarget();
+    // A render target drew through the back buffer since the last call, so
+    // what the last frame left there is gone.
+    bool TakeBackBufferOverwritten();
     // Inside a frame or a render target.
     bool IsDrawing() const { return mDrawing || mRenderTarget; }
     bool InBegin2d() const { return mIn2d; }
@@ -107,6 +110,10 @@ public:
     // The device viewport, which clips all drawing; empty without a back end.
     TRect GetViewport() const;
     void PushViewport(const TRect& rect);
+    // Drawing into the screen changes only pixels inside the rectangle,
+    // moving nothing; an empty one clips nothing.
+    void SetClip(const TRect& rect);
+    const TRect& GetClip() const { return mClip; }
     void PopViewport();
 
     // The view-rectangle stack; each change is applied at once.
@@ -126,6 +133,7 @@ public:
     void OnSettingChanged(const TString& key, const TString& value);
     // Returns the previous state of the statistics overlay.
     bool ToggleStatsOverlay();
+    bool IsStatsOverlayShown() const { return mStatsOverlay; }
     // What draws the overlay; without one the overlay shows nothing.
     void SetStatsOverlay(std::unique_ptr<TStatsOverlay> overlay) { mOverlay = std::move(overlay); }
     const TStatsOverlay* GetStatsOverlay() const { return mOverlay.get(); }
@@ -156,10 +164,12 @@ private:
     std::shared_ptr<TTexture> mCaptureTexture;
     std::function<TPoint()> mRootSize;
     std::vector<TRect> mViewRects;
+    TRect mClip;
     bool mIn2d = false;
     bool mIn3d = false;
     bool mDrawing = false;
     bool mRenderTarget = false;
+    bool mBackBufferOverwritten = false;
     bool mReportFrameRate = true;
     // Declared last, so it goes before the state above.
     std::unique_ptr<TRenderBackEnd> mBackEnd;

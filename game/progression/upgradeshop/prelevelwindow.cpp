@@ -74,11 +74,11 @@ void VPrelevelWindow::PostInit(const TWindowStyle& style) {
     StartAnimation(kStepPeriod, true, true, true);
     RScreenInvalidator* invalidator = RScreenInvalidator::Create();
     invalidator->BindTo(mLifeToken);
-    // The shop behind is redrawn only while it changes; the window's own
+    // The shop behind is redrawn only where it changes; the window's own
     // moves, scrolls and texts invalidate the screen themselves.
-    invalidator->InvalidateOnlyWhen([] {
+    VSpriteWindow::FollowChanges(*invalidator, [] {
         ShopWindow* shop = ShopWindow::GetCurrent();
-        return shop && shop->GetSpriteManager()->NeedsDrawing();
+        return shop ? shop->GetSpriteManager() : nullptr;
     });
     modal->AddTask(invalidator);
     modal->SetFocusWindow(this);

@@ -544,6 +544,54 @@ TEST_F(WindowManagerTest, TwoInvalidationsWithinTheIntervalGiveOneFrameAndNothin
     EXPECT_FALSE(manager->IsInvalid());
 }
 
+// A frame for changed rectangles draws only the windows they touch, clipped
+// to their union; a whole invalidation, or one off the screen, does not clip.
+TEST_F(WindowManagerTest, AFrameForChangedRectanglesDrawsOnlyThere) {
+    RecordingModal* dialog = Push("dialog");
+    Child(dialog, "left", TRect(0, 0, 100, 100));
+    Child(dialog, "right", TRect(600, 0, 700, 100));
+    Child(dialog, "below", TRect(0, 400, 100, 500));
+    TickAt(1000);
+    auto clips = [this] {
+        std::vector<TRect> rects;
+        for (const auto& call : recorder->GetCalls()) {
+            if (call.kind == TRecordingRenderBackEnd::kSetClip) rects.push_back(call.rect);
+        }
+        return rects;
+    };
+    struct Case {
+        const char* what;
+        std::vector<TRect> changed;
+        bool whole;
+        const char* draws;
+        std::vector<TRect> clips;
+    };
+    const Case cases[] = {
+        {"two rectangles", {TRect(10, 10, 20, 20), TRect(610, 50, 620, 60)}, false,
+         "_screen_:draw dialog:draw left:draw right:draw", {TRect(10, 10, 620, 60), TRect()}},
+        {"one rectangle", {TRect(20, 420, 30, 430)}, false, "_screen_:draw dialog:draw below:draw",
+         {TRect(20, 420, 30, 430), TRect()}},
+        {"a rectangle then the whole screen", {TRect(20, 420, 30, 430)}, true,
+         "_screen_:draw dialog:draw left:draw right:draw below:draw", {TRect(), TRect()}},
+        {"a rectangle off the screen", {TRect(900, 700, 950, 750)}, false, "", {}},
+    };
+    uint32_t now = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t presented = services.presented.size();
+        recorder->ClearCalls();
+        journal.entries.clear();
+        for (const TRect& rect : c.changed) manager->InvalidateRect(rect);
+        if (c.whole) manager->Invalidate();
+        now += 100;
+        TickAt(now);
+        EXPECT_EQ(journal.Draws(), c.draws);
+        EXPECT_EQ(clips(), c.clips);
+        EXPECT_EQ(services.presented.size(), presented + (c.clips.empty() ? 0u : 1u));
+        EXPECT_FALSE(manager->IsInvalid());
+    }
+}
+
 TEST_F(WindowManagerTest, FrameIntervalDependsOnActivityAndHosting) {
     struct Case {
         bool active;

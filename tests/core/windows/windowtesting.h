@@ -29,6 +29,7 @@ public:
     }
 
     void Invalidate() override { ++invalidations; }
+    void InvalidateRect(const TRect&) override { ++invalidations; }
     void SetFocus(TWindow* window) override {
         TWindow* previous = focus;
         focus = window;
