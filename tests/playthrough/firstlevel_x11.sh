@@ -43,6 +43,8 @@ xpid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=:$(cat "$work/display")
+# The game draws into that display, whatever video driver the caller chose.
+unset SDL_VIDEODRIVER
 
 home=$work/home
 log=$home/.local/share/Quenmarth/vandermoot/logfile.txt
