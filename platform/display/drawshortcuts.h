@@ -19,6 +19,8 @@ Landing LandingOf(const Vertex& vertex, VertexKind kind, const Matrix& matrix, c
 struct BatchTraits {
     // Every diffuse colour's alpha is 255.
     bool diffuseOpaque = true;
+    // Every diffuse colour is opaque white: texels come out as they are.
+    bool diffuseWhite = true;
     // Every texel the draws read has alpha 255.
     bool texelsOpaque = true;
     // Every texel lands on exactly one pixel's centre.

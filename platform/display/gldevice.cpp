@@ -496,6 +496,7 @@ void GlDevice::Flush() {
     }
     inputs.litColor[3] = mMaterial.diffuse[3];
     inputs.hasTexture = textured;
+    inputs.diffuseWhite = mBatchTraits.diffuseWhite;
     inputs.states = &states;
     mProgram.Apply(inputs);
     glDrawElements(mBatchShape == Batch::Shape::Lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(indices.size()),
@@ -517,10 +518,11 @@ void GlDevice::AddTraits(const Surface* texture, const Vertex* vertices, int cou
     BatchTraits& traits = mBatchTraits;
     if (mBatchKind == VertexKind::Lit) {
         traits.diffuseOpaque = traits.diffuseOpaque && mMaterial.diffuse[3] >= 1.0f;
+        traits.diffuseWhite = false;
     } else {
-        traits.diffuseOpaque = traits.diffuseOpaque && std::all_of(vertices, vertices + count, [](const Vertex& vertex) {
-            return vertex.diffuse >> 24 == 255;
-        });
+        auto all = [&](auto test) { return std::all_of(vertices, vertices + count, test); };
+        traits.diffuseOpaque = traits.diffuseOpaque && all([](const Vertex& vertex) { return vertex.diffuse >> 24 == 255; });
+        traits.diffuseWhite = traits.diffuseWhite && all([](const Vertex& vertex) { return vertex.diffuse == 0xFFFFFFFF; });
     }
     if (!texture) return;
     traits.texelsOpaque = traits.texelsOpaque && texture->opaque;

@@ -89,7 +89,10 @@ TEST(DrawShortcutsTest, BlendingAndTheAlphaTestAreDroppedOnlyWhereEveryPixelCome
         states.destBlend = c.dest;
         states.alphaRef = c.alphaRef;
         states.textureFactor = c.textureFactor;
-        display::BatchTraits traits{c.diffuseOpaque, c.texelsOpaque, false};
+        display::BatchTraits traits;
+        traits.diffuseOpaque = c.diffuseOpaque;
+        traits.texelsOpaque = c.texelsOpaque;
+        traits.texelExact = false;
         DrawStates shortcut = display::ShortcutStates(states, traits);
         EXPECT_EQ(shortcut.blendEnable, c.blends);
         EXPECT_EQ(shortcut.alphaTestEnable, c.tests);
@@ -101,7 +104,9 @@ TEST(DrawShortcutsTest, ExactTexelsArePointFilteredAndNothingElseChanges) {
     DrawStates states;
     states.blendEnable = false;
     states.alphaTestEnable = false;
-    DrawStates shortcut = display::ShortcutStates(states, {false, false, true});
+    display::BatchTraits traits;
+    traits.diffuseOpaque = traits.texelsOpaque = false;
+    DrawStates shortcut = display::ShortcutStates(states, traits);
     EXPECT_EQ(shortcut.filter, display::Filter::Point);
     shortcut.filter = display::Filter::Linear;
     EXPECT_EQ(shortcut, states);
