@@ -520,9 +520,10 @@ void GlDevice::AddTraits(const Surface* texture, const Vertex* vertices, int cou
         traits.diffuseOpaque = traits.diffuseOpaque && mMaterial.diffuse[3] >= 1.0f;
         traits.diffuseWhite = false;
     } else {
-        auto all = [&](auto test) { return std::all_of(vertices, vertices + count, test); };
-        traits.diffuseOpaque = traits.diffuseOpaque && all([](const Vertex& vertex) { return vertex.diffuse >> 24 == 255; });
-        traits.diffuseWhite = traits.diffuseWhite && all([](const Vertex& vertex) { return vertex.diffuse == 0xFFFFFFFF; });
+        for (int i = 0; i < count; ++i) {
+            traits.diffuseOpaque = traits.diffuseOpaque && vertices[i].diffuse >> 24 == 255;
+            traits.diffuseWhite = traits.diffuseWhite && vertices[i].diffuse == 0xFFFFFFFF;
+        }
     }
     if (!texture) return;
     traits.texelsOpaque = traits.texelsOpaque && texture->opaque;
