@@ -58,6 +58,15 @@ bool Inside(const Rect& rect, const SurfaceDesc& desc) {
            rect.right <= desc.width && rect.bottom <= desc.height;
 }
 
+// Whether every pixel of the rows has alpha 255.
+bool AllOpaque(const uint32_t* pixels, int pitch, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels + static_cast<size_t>(y) * pitch;
+        if (!std::all_of(row, row + width, [](uint32_t pixel) { return pixel >> 24 == 255; })) return false;
+    }
+    return true;
+}
+
 // Drops earlier GL errors so that the next check sees only its own call.
 void ClearGlErrors() {
     while (glGetError() != GL_NO_ERROR) {
@@ -481,10 +490,17 @@ Result GlDevice::DrawIndexed(Primitive type, VertexKind kind, const Vertex* vert
     mBatchMipmapped = texture && texture->desc.mipmaps;
     mBatchKind = kind;
     mBatchShape = Batch::ShapeOf(type);
-    if (mBatch.Empty()) mBatchGroup = CurrentGroup();
+    if (mBatch.Empty()) {
+        mBatchGroup = CurrentGroup();
+        mBatchTraits = {};
+    }
     size_t first = mBatch.Vertices().size(), firstIndex = mBatch.Indices().size();
     if (!mBatch.Append(type, vertices, count, indices, indexCount)) return Result::InvalidArgument;
-    if (mBatchShape == Batch::Shape::Triangles) CountFill(firstIndex);
+    Matrix matrix = WorldViewProjection();
+    mLandings.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) mLandings[i] = LandingOf(vertices[i], kind, matrix, mViewport);
+    AddTraits(texture, vertices, count);
+    if (mBatchShape == Batch::Shape::Triangles) CountFill(firstIndex, first);
     Damage(mTarget, Clipped({mViewport.x, mViewport.y, mViewport.x + mViewport.width, mViewport.y + mViewport.height}));
     if (texture && texture->slot.IsPlaced()) {
         // The surface's 0..1 becomes its slot on the page.
@@ -507,7 +523,8 @@ void GlDevice::Flush() {
                  GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                  indices.data(), GL_STREAM_DRAW);
-    ApplyGlStates();
+    DrawStates states = ShortcutStates(mStates, mBatchTraits);
+    ApplyGlStates(states);
 
     bool textured = mBatchTexture != 0;
     glBindTexture(GL_TEXTURE_2D, mBatchTexture);
@@ -527,7 +544,8 @@ void GlDevice::Flush() {
     }
     inputs.litColor[3] = mMaterial.diffuse[3];
     inputs.hasTexture = textured;
-    inputs.states = &mStates;
+    inputs.diffuseWhite = mBatchTraits.diffuseWhite;
+    inputs.states = &states;
     mProgram.Apply(inputs);
     if (IsClipped()) {
         glEnable(GL_SCISSOR_TEST);
@@ -538,58 +556,52 @@ void GlDevice::Flush() {
     if (IsClipped()) glDisable(GL_SCISSOR_TEST);
     Surface* target = Find(mTarget);
     if (target && target->sampleFramebuffer) target->samplesAhead = true;
+    if (target && StoresAlpha(*target)) target->opaque = false;
     ++mDrawCalls;
     ++mFrame.drawCalls;
     ++group.drawCalls;
     mBatch.Clear();
 }
 
-namespace {
-
-struct Point {
-    float x, y;
-};
-
-// Where a vertex lands in the target, in pixels, with the half-pixel move
-// of the vertex shader.
-Point PixelOf(const Vertex& vertex, VertexKind kind, const Matrix& matrix, const Viewport& viewport, bool& behind) {
-    if (kind == VertexKind::PreTransformed) return {vertex.x + 0.5f, vertex.y + 0.5f};
-    const float* m = matrix.m;
-    float clip[4];
-    for (int j = 0; j < 4; ++j) clip[j] = vertex.x * m[j] + vertex.y * m[4 + j] + vertex.z * m[8 + j] + m[12 + j];
-    if (clip[3] <= 0) {
-        behind = true;
-        return {0, 0};
-    }
-    return {viewport.x + (clip[0] / clip[3] + 1) * 0.5f * viewport.width + 0.5f,
-            viewport.y + (1 - clip[1] / clip[3]) * 0.5f * viewport.height + 0.5f};
-}
-
-}  // namespace
-
 Matrix GlDevice::WorldViewProjection() const {
     return Multiply(Multiply(mWorld, mView), mProjection);
 }
 
-void GlDevice::CountFill(size_t firstIndex) {
-    Matrix matrix = WorldViewProjection();
+void GlDevice::AddTraits(const Surface* texture, const Vertex* vertices, int count) {
+    BatchTraits& traits = mBatchTraits;
+    if (mBatchKind == VertexKind::Lit) {
+        traits.diffuseOpaque = traits.diffuseOpaque && mMaterial.diffuse[3] >= 1.0f;
+        traits.diffuseWhite = false;
+    } else {
+        for (int i = 0; i < count; ++i) {
+            traits.diffuseOpaque = traits.diffuseOpaque && vertices[i].diffuse >> 24 == 255;
+            traits.diffuseWhite = traits.diffuseWhite && vertices[i].diffuse == 0xFFFFFFFF;
+        }
+    }
+    if (!texture) return;
+    traits.texelsOpaque = traits.texelsOpaque && texture->opaque;
+    // Mip levels are left to the filter they ask for.
+    traits.texelExact = traits.texelExact && mBatchShape == Batch::Shape::Triangles && !texture->desc.mipmaps &&
+                        TexelExact(mLandings.data(), vertices, count, texture->desc.width, texture->desc.height);
+}
+
+void GlDevice::CountFill(size_t firstIndex, size_t firstVertex) {
     // What the clip cuts away is never filled.
     Rect bounds = Clipped({mViewport.x, mViewport.y, mViewport.x + mViewport.width, mViewport.y + mViewport.height});
     float left = static_cast<float>(bounds.left), top = static_cast<float>(bounds.top);
     float right = std::max(left, static_cast<float>(bounds.right));
     float bottom = std::max(top, static_cast<float>(bounds.bottom));
-    auto clamp = [&](Point point) {
-        return Point{std::clamp(point.x, left, right), std::clamp(point.y, top, bottom)};
-    };
-    const std::vector<Vertex>& vertices = mBatch.Vertices();
     const std::vector<uint32_t>& indices = mBatch.Indices();
     Rect reach{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     double pixels = 0;
     for (size_t i = firstIndex; i + 2 < indices.size(); i += 3) {
         bool behind = false;
-        Point corner[3];
+        Landing corner[3];
         for (int k = 0; k < 3; ++k) {
-            corner[k] = clamp(PixelOf(vertices[indices[i + k]], mBatchKind, matrix, mViewport, behind));
+            corner[k] = mLandings[indices[i + k] - firstVertex];
+            behind = behind || (mBatchKind != VertexKind::PreTransformed && corner[k].w <= 0);
+            corner[k].x = std::clamp(corner[k].x, left, right);
+            corner[k].y = std::clamp(corner[k].y, top, bottom);
             reach = {std::min(reach.left, static_cast<int>(corner[k].x)), std::min(reach.top, static_cast<int>(corner[k].y)),
                      std::max(reach.right, static_cast<int>(corner[k].x)),
                      std::max(reach.bottom, static_cast<int>(corner[k].y))};
@@ -648,11 +660,11 @@ bool GlDevice::CoversScreen(const Rect& rect) const {
            rect.bottom >= back->second.desc.height;
 }
 
-void GlDevice::ApplyGlStates() {
-    if (mStates.blendEnable) {
+void GlDevice::ApplyGlStates(const DrawStates& states) {
+    if (states.blendEnable) {
         glEnable(GL_BLEND);
-        GLenum source = BlendFactor(mStates.srcBlend), dest = BlendFactor(mStates.destBlend);
-        if (mStates.alphaSourceOver) {
+        GLenum source = BlendFactor(states.srcBlend), dest = BlendFactor(states.destBlend);
+        if (states.alphaSourceOver) {
             glBlendFuncSeparate(source, dest, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         } else {
             glBlendFunc(source, dest);
@@ -660,27 +672,39 @@ void GlDevice::ApplyGlStates() {
     } else {
         glDisable(GL_BLEND);
     }
-    if (mStates.zEnable) glEnable(GL_DEPTH_TEST);
+    if (states.zEnable) glEnable(GL_DEPTH_TEST);
     else glDisable(GL_DEPTH_TEST);
-    glDepthMask(mStates.zWrite ? GL_TRUE : GL_FALSE);
-    if (mStates.antialias) glEnable(GL_MULTISAMPLE);
+    glDepthMask(states.zWrite ? GL_TRUE : GL_FALSE);
+    if (states.antialias) glEnable(GL_MULTISAMPLE);
     else glDisable(GL_MULTISAMPLE);
     // Targets are drawn top row first, which turns the classic clockwise into
     // GL's counter-clockwise.
-    if (mStates.cull == Cull::None) {
+    if (states.cull == Cull::None) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);
-        glCullFace(mStates.cull == Cull::Clockwise ? GL_FRONT : GL_BACK);
+        glCullFace(states.cull == Cull::Clockwise ? GL_FRONT : GL_BACK);
     }
-    bool point = mStates.filter == Filter::Point;
+    bool point = states.filter == Filter::Point;
     // Without mip levels a mip filter reads level 0 twice.
     GLint minFilter = mBatchMipmapped ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR)
                                       : (point ? GL_NEAREST : GL_LINEAR);
     glSamplerParameteri(mSampler, GL_TEXTURE_MIN_FILTER, minFilter);
     glSamplerParameteri(mSampler, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-    glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_S, AddressMode(mStates.addressU));
-    glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_T, AddressMode(mStates.addressV));
+    glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_S, AddressMode(states.addressU));
+    glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_T, AddressMode(states.addressV));
+}
+
+bool GlDevice::StoresAlpha(const Surface& surface) {
+    GLenum format = InternalFormat(surface.desc.format, surface.keepsAlpha);
+    return format == GL_RGBA8 || format == GL_RGBA4;
+}
+
+void GlDevice::NoteWrite(Surface& surface, const Rect& rect, bool opaqueTexels) {
+    if (!StoresAlpha(surface)) return;
+    bool whole = rect.left <= 0 && rect.top <= 0 && rect.right >= surface.desc.width &&
+                 rect.bottom >= surface.desc.height;
+    surface.opaque = opaqueTexels && (whole || surface.opaque);
 }
 
 GlDevice::Surface* GlDevice::Find(SurfaceId id) {
@@ -720,6 +744,7 @@ Result GlDevice::MakeGlObjects(Surface& surface) {
     }
     Flush();
     ClearGlErrors();
+    surface.opaque = !StoresAlpha(surface);
     // Small textures go on a page; mipmapped ones, large ones and those
     // drawn into keep a texture of their own.
     bool paged = desc.kind == SurfaceKind::Texture && !desc.mipmaps && desc.width <= kMaxPagedSide &&
@@ -912,6 +937,7 @@ Result GlDevice::Upload(SurfaceId id, const uint32_t* pixels, int pitch, int row
     glTexSubImage2D(GL_TEXTURE_2D, 0, at.left, at.top, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (surface->desc.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    NoteWrite(*surface, {0, 0, width, height}, AllOpaque(pixels, pitch, width, height));
     PushToSamples(*surface, {0, 0, width, height});
     AfterWrite(*surface);
     return GlResult();
@@ -971,6 +997,7 @@ Result GlDevice::ColorFill(SurfaceId id, const Rect& whole, uint32_t argb) {
     }
     Damage(id, rect);
     glDisable(GL_SCISSOR_TEST);
+    NoteWrite(*surface, rect, argb >> 24 == 255);
     AfterWrite(*surface);
     BindTarget();
     return GlResult();
@@ -1003,6 +1030,8 @@ Result GlDevice::Copy(SurfaceId sourceId, const Rect& sourceRect, SurfaceId targ
         glBindTexture(GL_TEXTURE_2D, TextureOf(*target));
         glTexSubImage2D(GL_TEXTURE_2D, 0, at.left, at.top, at.Width(), at.Height(), GL_BGRA, GL_UNSIGNED_BYTE,
                         pixels.data());
+        NoteWrite(*target, targetRect,
+                  AllOpaque(pixels.data(), sourceRect.Width(), sourceRect.Width(), sourceRect.Height()));
         CountWrite(targetRect);
         Damage(targetId, targetRect);
         PushToSamples(*target, targetRect);
@@ -1018,6 +1047,7 @@ Result GlDevice::Copy(SurfaceId sourceId, const Rect& sourceRect, SurfaceId targ
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draws);
     glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
                       GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    NoteWrite(*target, targetRect, source->opaque);
     CountWrite(targetRect);
     Damage(targetId, targetRect);
     PushToSamples(*target, targetRect);

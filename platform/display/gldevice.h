@@ -15,6 +15,7 @@
 
 #include "platform/display/batch.h"
 #include "platform/display/device.h"
+#include "platform/display/drawshortcuts.h"
 #include "platform/display/glpages.h"
 #include "platform/display/glpresentprogram.h"
 #include "platform/display/glprogram.h"
@@ -107,6 +108,8 @@ private:
         bool keepsAlpha = false;
         // On a page instead of in a texture of its own.
         GlPages::Slot slot;
+        // Every texel's alpha is 255, so drawing it needs no blending.
+        bool opaque = false;
     };
 
     bool MakeContext(SDL_Window* window);
@@ -141,11 +144,19 @@ private:
     void PushToSamples(Surface& surface, const Rect& rect);
     Result CheckUsable(Surface* surface);
     void BindTarget();
-    void ApplyGlStates();
-    // Adds the triangles of the batch from firstIndex on to the frame's
-    // pixels, a draw over the whole back buffer to its full-screen passes.
+    void ApplyGlStates(const DrawStates& states);
+    // Alpha is stored in the surface's texture, not read as 255.
+    static bool StoresAlpha(const Surface& surface);
+    // After a write of the rectangle whose texels were all opaque or not.
+    void NoteWrite(Surface& surface, const Rect& rect, bool opaqueTexels);
+    // Adds what the draw's vertices (their landings in mLandings) share with
+    // the batch.
+    void AddTraits(const Surface* texture, const Vertex* vertices, int count);
     Matrix WorldViewProjection() const;
-    void CountFill(size_t firstIndex);
+    // Adds the triangles of the batch from firstIndex on, the landings of
+    // their vertices in mLandings from firstVertex on, to the frame's pixels,
+    // a draw over the whole back buffer to its full-screen passes.
+    void CountFill(size_t firstIndex, size_t firstVertex);
     // A clear or copy of the rectangle of a surface.
     void CountWrite(const Rect& rect);
     bool CoversScreen(const Rect& rect) const;
@@ -189,6 +200,8 @@ private:
     Batch mBatch;
     GLuint mBatchTexture = 0;
     bool mBatchMipmapped = false;
+    BatchTraits mBatchTraits;
+    std::vector<Landing> mLandings;  // of the draw being added
     VertexKind mBatchKind = VertexKind::Transformed;
     Batch::Shape mBatchShape = Batch::Shape::Triangles;
     bool mFlushEveryDraw = false;

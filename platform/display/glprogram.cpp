@@ -55,7 +55,7 @@ void main() {
 
 // MODULATE is the common stage (texel times Gouraud diffuse, no specular)
 // without the general stage's selections, which a software rasteriser pays
-// for on every pixel.
+// for on every pixel; WHITE leaves out a diffuse colour of 1.
 const char* kFragmentShader = R"(
 in vec4 vDiffuse;
 flat in vec4 vDiffuseFlat;
@@ -84,7 +84,11 @@ vec4 Arg(int arg, vec4 diffuse, vec4 texel) {
 
 void main() {
 #ifdef MODULATE
+#ifdef WHITE
+    vec4 color = vec4(1.0);
+#else
     vec4 color = vDiffuse;
+#endif
 #ifdef TEXTURED
     color *= texture(uTexture, vTexCoord);
 #endif
@@ -146,7 +150,8 @@ GlProgram::Variant GlProgram::VariantOf(const Inputs& inputs) {
         return Variant::General;
     }
     if (!inputs.hasTexture) return Variant::Untextured;
-    return TestChangesNothing(states) ? Variant::TexturedUntested : Variant::Textured;
+    if (!TestChangesNothing(states)) return Variant::Textured;
+    return inputs.diffuseWhite ? Variant::TexelsAsTheyAre : Variant::TexturedUntested;
 }
 
 // Under alpha blending a pixel of alpha 0 leaves the target as it was, so a
@@ -169,7 +174,8 @@ void GlProgram::Release() {
 bool GlProgram::Build() {
     const char* defines[kVariantCount] = {"", "#define MODULATE\n#define TEXTURED\n#define ALPHA_TEST\n",
                                           "#define MODULATE\n#define ALPHA_TEST\n",
-                                          "#define MODULATE\n#define TEXTURED\n"};
+                                          "#define MODULATE\n#define TEXTURED\n",
+                                          "#define MODULATE\n#define TEXTURED\n#define WHITE\n"};
     for (int i = 0; i < kVariantCount; ++i) {
         if (!Link(defines[i], mPrograms[i])) {
             Release();

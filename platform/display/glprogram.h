@@ -24,6 +24,8 @@ public:
         Viewport viewport;
         float litColor[4] = {0, 0, 0, 1};
         bool hasTexture = false;
+        // Every vertex's diffuse colour is opaque white.
+        bool diffuseWhite = false;
         const DrawStates* states = nullptr;
     };
     // Makes the program the inputs need current and sets its uniforms.
@@ -32,8 +34,8 @@ public:
     void ForgetCurrent() { mCurrent = nullptr; }
 
 private:
-    enum class Variant { General, Textured, Untextured, TexturedUntested };
-    static constexpr int kVariantCount = 4;
+    enum class Variant { General, Textured, Untextured, TexturedUntested, TexelsAsTheyAre };
+    static constexpr int kVariantCount = 5;
     enum Uniform {
         kKind, kMatrix, kViewport, kLitColor, kHasTexture, kColorArg1, kColorArg2, kColorOp, kAlphaArg1,
         kAlphaArg2, kAlphaOp, kTextureFactor, kAlphaRef, kSpecular, kGouraud, kUniformCount

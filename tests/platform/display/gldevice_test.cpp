@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "glfixture.h"
 
 namespace displaytest {
@@ -236,6 +238,84 @@ TEST_F(GlDeviceTest, IntegerPositionsMapEveryTexelToOnePixelUnderLinearFiltering
     EXPECT_EQ(Pixels({200, 100, 216, 116}), texels);
     EXPECT_EQ(Pixel(199, 100), 0xFF000000u);
     EXPECT_EQ(Pixel(216, 115), 0xFF000000u);
+}
+
+TEST_F(GlDeviceTest, TexelsOffPixelCentresStillFilterLinearly) {
+    mDevice->SetTransform(display::Transform::Projection, Projection2d(kWidth, kHeight));
+    display::SurfaceId texture = MakeTexture(2, 1, {0xFF000000, 0xFFFFFFFF});
+    struct Case {
+        const char* name;
+        float left, right, rightU;
+        uint32_t expected[2];  // at x 201 and 202
+    } cases[] = {
+        {"half a pixel to the right", 200.5f, 203.5f, 1.5f, {0xFF808080, 0xFFFFFFFF}},
+        {"twice the size", 200, 204, 1, {0xFF404040, 0xFFBFBFBF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fill(0xFF0000FF);
+        mDevice->SetTexture(texture);
+        Quad quad = WorldQuad(c.left, 100, c.right, 101, 0xFFFFFFFF);
+        for (auto& vertex : quad) vertex.u *= c.rightU;
+        DrawQuad(quad, VertexKind::Transformed);
+        EXPECT_TRUE(Near(Pixel(201, 100), c.expected[0], 2)) << std::hex << Pixel(201, 100);
+        EXPECT_TRUE(Near(Pixel(202, 100), c.expected[1], 2)) << std::hex << Pixel(202, 100);
+    }
+}
+
+TEST_F(GlDeviceTest, TexelsMadeTranslucentAfterAnOpaqueUploadStillBlend) {
+    const uint32_t red = 0xFFFF0000, halfBlue = 0x800000FF, blueOverGreen = 0xFF007F80;
+    display::SurfaceId halfBlueTexture = MakeTexture(2, 2, std::vector<uint32_t>(4, halfBlue));
+    auto fill = [&](display::SurfaceId texture) { return mDevice->ColorFill(texture, {0, 0, 2, 2}, halfBlue); };
+    auto upload = [&](display::SurfaceId texture) {
+        std::vector<uint32_t> corner(4, halfBlue);
+        return mDevice->Upload(texture, corner.data(), 2, 2);
+    };
+    auto copy = [&](display::SurfaceId texture) {
+        return mDevice->Copy(halfBlueTexture, {0, 0, 2, 2}, texture, {0, 0, 2, 2});
+    };
+    auto draw = [&](display::SurfaceId texture) {
+        Result set = mDevice->SetRenderTarget(texture);
+        if (set != Result::Ok) return set;
+        display::DrawStates replace = States2d();
+        replace.blendEnable = false;
+        mDevice->SetStates(replace);
+        mDevice->SetTexture(display::kNoSurface);
+        DrawQuad(ScreenQuad(-0.5f, -0.5f, 1.5f, 1.5f, halfBlue));
+        mDevice->SetStates(States2d());
+        return mDevice->SetRenderTarget(display::kBackBuffer);
+    };
+    struct Case {
+        const char* name;
+        display::SurfaceKind kind;
+        std::function<Result(display::SurfaceId)> change;
+        uint32_t diffuse;
+        uint32_t expected;
+    } cases[] = {
+        {"left opaque", display::SurfaceKind::Texture, nullptr, 0xFFFFFFFF, red},
+        {"under a translucent colour", display::SurfaceKind::Texture, nullptr, 0x80FFFFFF, 0xFF807F00},
+        {"a corner uploaded", display::SurfaceKind::Texture, upload, 0xFFFFFFFF, blueOverGreen},
+        {"a corner filled", display::SurfaceKind::Texture, fill, 0xFFFFFFFF, blueOverGreen},
+        {"a corner copied", display::SurfaceKind::Texture, copy, 0xFFFFFFFF, blueOverGreen},
+        {"a corner drawn", display::SurfaceKind::RenderTarget, draw, 0xFFFFFFFF, blueOverGreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        display::SurfaceId texture = display::kNoSurface;
+        ASSERT_EQ(mDevice->CreateSurface({4, 4, display::Format::A8R8G8B8, c.kind, false}, texture), Result::Ok);
+        std::vector<uint32_t> opaque(16, red);
+        ASSERT_EQ(mDevice->Upload(texture, opaque.data(), 4, 4), Result::Ok);
+        if (c.change) {
+            ASSERT_EQ(c.change(texture), Result::Ok);
+        }
+        Fill(0xFF00FF00);
+        mDevice->SetTexture(texture);
+        DrawQuad(ScreenQuad(99.5f, 99.5f, 103.5f, 103.5f, c.diffuse));
+        EXPECT_TRUE(Near(Pixel(100, 100), c.expected, 2)) << std::hex << Pixel(100, 100);
+        EXPECT_TRUE(Near(Pixel(103, 103), c.diffuse == 0xFFFFFFFF ? red : c.expected, 2)) << std::hex
+                                                                                          << Pixel(103, 103);
+        mDevice->ReleaseSurface(texture);
+    }
 }
 
 TEST_F(GlDeviceTest, SameTextureRunsShareOneDrawCallAndChangesSplitThem) {
