@@ -619,12 +619,6 @@ void VSprite::Update(bool paused) {
     mLastUpdateTime = ClockTime();
 }
 
-bool VSprite::IsStill() {
-    if (!IsOwnStill()) return false;
-    return std::all_of(mChildren.begin(), mChildren.end(),
-                       [](const std::shared_ptr<VSprite>& child) { return child->IsStill(); });
-}
-
 bool VSprite::IsOwnStill() {
     return mPendingAnimation.Length() == 0 && !IsPlaying(0) && !HasRunningEffect();
 }

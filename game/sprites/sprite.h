@@ -178,9 +178,6 @@ public:
     void SetClickable(bool clickable) { mClickable = clickable; }
     const TString& GetAnchor() const { return mAnchor; }
     void SetContainer(bool container) { mContainer = container; }
-    // Nothing of the tree changes with time by itself: no effect is
-    // attached, no animation plays or waits to start.
-    bool IsStill();
     // A sprite of a tree that changes with time by itself, with the draw
     // state its parent hands it.
     struct TChangingPart {

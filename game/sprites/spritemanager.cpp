@@ -234,14 +234,6 @@ bool VSpriteManager::TakeChangedArea(TRect& area) {
     return partial;
 }
 
-bool VSpriteManager::IsStill() {
-    if (mHovered || mPressed) return false;
-    auto still = [](const std::shared_ptr<VSpriteEffect>& effect) { return effect->IsStill(); };
-    if (!std::all_of(mRunningEffects.begin(), mRunningEffects.end(), still)) return false;
-    return std::all_of(mSprites.begin(), mSprites.end(),
-                       [](const std::shared_ptr<VSprite>& sprite) { return sprite->IsStill(); });
-}
-
 void VSpriteManager::AddRunningEffect(const std::shared_ptr<VSpriteEffect>& effect) {
     if (effect) mRunningEffects.insert(effect);
 }

@@ -91,11 +91,8 @@ public:
     TString GetTraceText() const;
     uint32_t GetHoverTime() const { return mHoverTime; }
     bool IsDirty() const { return mDirty; }
-    // No sprite changes with time (VSprite::IsStill), no effect runs, and no
-    // sprite is hovered (its hover time runs) or pressed.
-    bool IsStill();
-    // What the sprites show may differ from the last Draw: they were not
-    // still at the last Update, or sprites, the hover, a press or the
+    // What the sprites show may differ from the last Draw: a part changed
+    // its look at the last Update, or sprites, the hover, a press or the
     // overlay changed.
     bool NeedsDrawing() const { return mChanged; }
     // Changes not yet handed over by TakeChangedArea.
