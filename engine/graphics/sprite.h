@@ -71,9 +71,11 @@ protected:
     TDrawState mDrawState;
     std::vector<std::shared_ptr<TSprite>> mChildren;
 
+    // Where the texture lands when drawn with the state.
+    TRect TextureBounds(const TDrawState& state) const;
+
 private:
     bool IsSelfOrAncestor(const TSprite* sprite) const;
-    TRect TextureBounds(const TDrawState& state) const;
     // The alpha the tree draws at the point, or -1 when it cannot be measured.
     int DrawnAlpha(const TPoint& point, const TDrawState& parentState, int depth);
 };

@@ -113,9 +113,12 @@ void VTiledObject::RecomputeSlices() {
     }
 }
 
-void VTiledObject::Draw(const TDrawState& parentState, int) {
-    const std::shared_ptr<TTexture>& texture = GetTexture();
-    if (!texture || !IsVisible() || mWidth <= 0 || mHeight <= 0) return;
+bool VTiledObject::IsDrawn() const {
+    return GetTexture() && mWidth > 0 && mHeight > 0;
+}
+
+std::vector<TDrawState> VTiledObject::PieceStates(const TDrawState& parentState) const {
+    std::vector<TDrawState> drawn;
     TDrawState composed = TDrawState::Compose(mDrawState, parentState);
     for (const Piece& piece : mPieces) {
         if (piece.source.right <= piece.source.left || piece.source.bottom <= piece.source.top) continue;
@@ -123,6 +126,19 @@ void VTiledObject::Draw(const TDrawState& parentState, int) {
         state.matrix.Scale(piece.scale.x, piece.scale.y);
         state.sourceRect = piece.source;
         state.color = composed.color;
-        texture->Draw(TDrawState::Compose(state, composed));
+        drawn.push_back(TDrawState::Compose(state, composed));
     }
+    return drawn;
+}
+
+void VTiledObject::Draw(const TDrawState& parentState, int) {
+    if (!IsDrawn() || !IsVisible()) return;
+    for (const TDrawState& state : PieceStates(parentState)) GetTexture()->Draw(state);
+}
+
+TRect VTiledObject::GetOwnBounds(const TDrawState& parentState) {
+    if (!IsDrawn()) return VObject::GetOwnBounds(parentState);
+    TRect bounds = kEmptyBounds;
+    for (const TDrawState& state : PieceStates(parentState)) bounds.Union(bounds, TextureBounds(state));
+    return bounds;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "foundation/rect.h"
 #include "foundation/vector.h"
@@ -32,12 +33,20 @@ public:
     // The area at the sprite's position; nothing for a null rectangle.
     virtual void GetArea(TRect* area) const;
 
+protected:
+    // The pieces over the area, not the texture at its own size.
+    TRect GetOwnBounds(const TDrawState& parentState) override;
+
 private:
     struct Piece {
         TRect source;  // empty: not drawn
         TVec2 centre;
         TVec2 scale{1, 1};
     };
+
+    bool IsDrawn() const;
+    // The state each piece that is drawn is drawn in.
+    std::vector<TDrawState> PieceStates(const TDrawState& parentState) const;
 
     void RecomputeSlices();
 

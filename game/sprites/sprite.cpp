@@ -520,13 +520,17 @@ bool VSprite::HitTest(const TPoint& point, const TDrawState& parentState, int th
 
 TRect VSprite::GetBounds(const TDrawState& parentState, int depth) {
     TRect bounds = kEmptyBounds;
-    if (mDrawSelf) bounds = TAnimatedSprite::GetBounds(parentState, 0);
+    if (mDrawSelf) bounds = GetOwnBounds(parentState);
     if (depth == 0) return bounds;
     TDrawState composed = TDrawState::Compose(mDrawState, parentState);
     for (const std::shared_ptr<VSprite>& child : mChildren) {
         if (child->IsVisible()) bounds.Union(bounds, child->GetBounds(composed, depth - 1));
     }
     return bounds;
+}
+
+TRect VSprite::GetOwnBounds(const TDrawState& parentState) {
+    return TAnimatedSprite::GetBounds(parentState, 0);
 }
 
 // Animation
@@ -661,6 +665,8 @@ size_t VSprite::GetLook() {
 }
 
 void VSprite::CollectChangingParts(const TDrawState& parentState, std::vector<TChangingPart>& parts) {
+    // A hidden tree is not drawn: nothing of it shows, and no draw steps it.
+    if (!IsVisible()) return;
     if (!IsOwnStill()) {
         parts.push_back({GetShared(), parentState});
         return;

@@ -199,6 +199,8 @@ protected:
     // The listeners as of the last applied change.
     const std::set<std::shared_ptr<VSpriteListener>>& GetListeners() const { return mListeners; }
     void ApplyListenerChanges();
+    // What the sprite draws itself, without its children.
+    virtual TRect GetOwnBounds(const TDrawState& parentState);
 
 private:
     struct EffectEntry {

@@ -193,7 +193,13 @@ std::vector<VSpriteManager::TChange> VSpriteManager::ChangingSprites() {
     for (const std::shared_ptr<VSprite>& sprite : mSprites) sprite->CollectChangingParts(mDrawnState, parts);
     for (VSprite::TChangingPart& part : parts) {
         TRect area = ScreenArea(part);
-        changing.push_back({std::move(part), area});
+        if (!area.IsEmpty()) {
+            changing.push_back({std::move(part), area});
+        } else if (part.sprite->HasRunningEffect()) {
+            // Drawn nowhere, it needs a frame only for the effects that step
+            // as it is drawn.
+            MarkChanged();
+        }
     }
     return changing;
 }
@@ -213,24 +219,19 @@ TRect VSpriteManager::ScreenArea(const VSprite::TChangingPart& part) const {
 
 void VSpriteManager::AddChangedArea(const TRect& screen) {
     mChanged = true;
-    // Without a place on the screen the change may show anywhere, and an
-    // unseen sprite's steps still need its draw.
-    if (!mDrawn || screen.IsEmpty()) {
+    // Before the first draw the change may show anywhere.
+    if (!mDrawn) {
         mPendingWhole = true;
         return;
     }
-    if (mPendingArea.IsEmpty()) {
-        mPendingArea = screen;
-    } else {
-        mPendingArea.Union(mPendingArea, screen);
-    }
+    mPendingArea.Add(screen);
 }
 
-bool VSpriteManager::TakeChangedArea(TRect& area) {
+bool VSpriteManager::TakeChangedArea(TDirtyRegion& area) {
     bool partial = !mPendingWhole;
     area = mPendingArea;
     mPendingWhole = false;
-    mPendingArea = TRect();
+    mPendingArea.Clear();
     return partial;
 }
 

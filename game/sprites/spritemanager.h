@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/dirtyregion.h"
 #include "foundation/rect.h"
 #include "foundation/tstring.h"
 #include "game/sprites/sprite.h"
@@ -100,7 +101,7 @@ public:
     // Hands over the changes since the last call: false when the whole
     // window must be redrawn, else true with the screen area the changing
     // sprites covered before and after their steps.
-    bool TakeChangedArea(TRect& area);
+    bool TakeChangedArea(TDirtyRegion& area);
     bool IsRunning(const std::shared_ptr<VSpriteEffect>& effect) const { return mRunningEffects.count(effect) > 0; }
 
 protected:
@@ -160,7 +161,7 @@ private:
     TPoint mDrawnOrigin;
     TDrawState mDrawnState{TVec2(0, 0), 1.0f, 1.0f, 0};
     bool mPendingWhole = true;
-    TRect mPendingArea;
+    TDirtyRegion mPendingArea;
     std::map<const VSprite*, TSeenPart> mSeenParts;
     TString mName;
 };

@@ -113,7 +113,7 @@ void VSpriteWindow::FollowChanges(RScreenInvalidator& invalidator,
         std::shared_ptr<VSpriteManager> manager = sprites();
         return manager && manager->HasPendingChange();
     });
-    invalidator.InvalidateOnlyArea([sprites](TRect& area) {
+    invalidator.InvalidateOnlyArea([sprites](TDirtyRegion& area) {
         std::shared_ptr<VSpriteManager> manager = sprites();
         return manager && manager->TakeChangedArea(area);
     });

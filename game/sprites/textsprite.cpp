@@ -1,6 +1,7 @@
 #include "game/sprites/textsprite.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/scripting/luaobject.h"
 #include "core/windows/platformlink.h"
@@ -161,6 +162,25 @@ void VTextSprite::CopyTextTo(const std::shared_ptr<VTextSprite>& target) {
     if (mSettings.text.Length() > 0) target->GetLayout();
 }
 
+TPoint VTextSprite::BoxCorner(const TDrawState& composed) const {
+    return TPoint(static_cast<int>(composed.matrix.m[2][0] + 0.5f) + mSettings.marginLeft + mSettings.box.left,
+                  static_cast<int>(composed.matrix.m[2][1] + 0.5f) + mSettings.marginTop + mSettings.box.top);
+}
+
+TRect VTextSprite::GetOwnBounds(const TDrawState& parentState) {
+    if (!mLayout) return kEmptyBounds;
+    const Settings& s = mSettings;
+    TPoint corner = BoxCorner(TDrawState::Compose(mDrawState, parentState));
+    TRect text = GetTextBounds();
+    TRect bounds(corner.x, corner.y, corner.x + s.box.right - s.box.left, corner.y + s.box.bottom - s.box.top);
+    bounds.Union(bounds, TRect(corner.x + text.left, corner.y + text.top, corner.x + text.right, corner.y + text.bottom));
+    int dx = static_cast<int>(s.shadowOffset.x + 0.5f), dy = static_cast<int>(s.shadowOffset.y + 0.5f);
+    bounds.Union(bounds, TRect(bounds.left + dx, bounds.top + dy, bounds.right + dx, bounds.bottom + dy));
+    // Outlines and smoothed glyph edges reach past the lines.
+    int reach = std::abs(s.outlineSize) + 2;
+    return TRect(bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach);
+}
+
 void VTextSprite::Draw(const TDrawState& parentState, int) {
     if (!mLayout || !IsVisible()) return;
     const Settings& s = mSettings;
@@ -168,9 +188,9 @@ void VTextSprite::Draw(const TDrawState& parentState, int) {
     // The text is drawn in screen coordinates, the sprites in their window's.
     TRenderer* renderer = TRenderer::GetInstance();
     TRect view = renderer ? renderer->GetViewRect() : TRect();
-    int x = static_cast<int>(composed.matrix.m[2][0] + 0.5f) + s.marginLeft + view.left;
-    int y = static_cast<int>(composed.matrix.m[2][1] + 0.5f) + s.marginTop + view.top;
-    TRect rect(x + s.box.left, y + s.box.top, x + s.box.right, y + s.box.bottom);
+    TPoint corner = BoxCorner(composed);
+    int x = corner.x + view.left, y = corner.y + view.top;
+    TRect rect(x, y, x + s.box.right - s.box.left, y + s.box.bottom - s.box.top);
     if (s.shadowOffset.x != 0 || s.shadowOffset.y != 0) {
         int dx = static_cast<int>(s.shadowOffset.x + 0.5f);
         int dy = static_cast<int>(s.shadowOffset.y + 0.5f);

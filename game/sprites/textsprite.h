@@ -47,6 +47,10 @@ public:
     // The text as marked up for the layout.
     TString GetMarkedUpText() const;
 
+protected:
+    // The box and the laid-out lines, with the outline and the shadow.
+    TRect GetOwnBounds(const TDrawState& parentState) override;
+
 private:
     struct Settings {
         TString text;
@@ -70,6 +74,8 @@ private:
         TVec2 shadowOffset;
     };
 
+    // Where Draw puts the box's corner, in the window.
+    TPoint BoxCorner(const TDrawState& composed) const;
     void LoadFont(const TLuaTable& description);
     void LoadEffects(const TLuaTable& description);
     void RebuildLayout();

@@ -46,6 +46,7 @@ void VTintEffect::MoveLevel(float goal, uint32_t elapsed) {
 
 bool VTintEffect::Update(bool paused) {
     uint32_t elapsed = GetElapsed();
+    float before = mCurrentLevel;
     if (mActive) {
         MoveLevel(mTargetLevel, elapsed);
     } else if (mCurrentLevel <= 0) {
@@ -54,6 +55,9 @@ bool VTintEffect::Update(bool paused) {
     } else {
         MoveLevel(0.0f, elapsed);
     }
+    // The first step is the first the tint shows in.
+    mStill = mUpdated && mCurrentLevel == before;
+    mUpdated = true;
     return VSpriteEffect::Update(paused);
 }
 

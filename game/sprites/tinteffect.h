@@ -12,6 +12,8 @@ public:
                                                float startLevel);
 
     bool Update(bool paused) override;
+    // A step after the first that left the level as it was.
+    bool IsStill() const override { return mStill; }
     void BeginImage(const std::shared_ptr<VSprite>& sprite, const TDrawState& state, int depth) override;
     void EndImage(const std::shared_ptr<VSprite>& sprite, const TDrawState& state, int depth) override;
 
@@ -31,4 +33,6 @@ private:
     int mDuration;
     TColor4f mTint;
     TColor4f mTinted;  // what the last BeginImage applied
+    bool mUpdated = false;
+    bool mStill = false;
 };

@@ -24,7 +24,7 @@ void RScreenInvalidator::InvalidateOnlyWhen(std::function<bool()> condition) {
     mCondition = std::move(condition);
 }
 
-void RScreenInvalidator::InvalidateOnlyArea(std::function<bool(TRect&)> area) {
+void RScreenInvalidator::InvalidateOnlyArea(std::function<bool(TDirtyRegion&)> area) {
     mArea = std::move(area);
 }
 
@@ -33,9 +33,9 @@ bool RScreenInvalidator::Animate() {
     if (mCondition && !mCondition()) return true;
     TWindowManagerLink* manager = GetWindowManagerLink();
     if (!manager) return true;
-    TRect area;
+    TDirtyRegion area;
     if (mArea && mArea(area)) {
-        manager->InvalidateRect(area);
+        for (const TRect& rect : area.Rects()) manager->InvalidateRect(rect);
     } else {
         manager->Invalidate();
     }

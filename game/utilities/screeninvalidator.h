@@ -8,7 +8,7 @@
 
 #include "foundation/task.h"
 #include "foundation/clock.h"
-#include "foundation/rect.h"
+#include "foundation/dirtyregion.h"
 
 class RScreenInvalidator : public TAnimTask {
 public:
@@ -23,7 +23,7 @@ public:
     // Runs that find the condition false leave the screen as it is.
     void InvalidateOnlyWhen(std::function<bool()> condition);
     // When the function yields true, only the area it sets is invalidated.
-    void InvalidateOnlyArea(std::function<bool(TRect&)> area);
+    void InvalidateOnlyArea(std::function<bool(TDirtyRegion&)> area);
     ~RScreenInvalidator() override = default;
     RScreenInvalidator(const RScreenInvalidator&) = delete;
     RScreenInvalidator& operator=(const RScreenInvalidator&) = delete;
@@ -39,5 +39,5 @@ private:
     bool mBound = false;
     std::weak_ptr<const void> mOwnerToken;
     std::function<bool()> mCondition;
-    std::function<bool(TRect&)> mArea;
+    std::function<bool(TDirtyRegion&)> mArea;
 };

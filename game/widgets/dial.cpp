@@ -1,7 +1,10 @@
 #include "game/widgets/dial.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "core/windows/windowmanagerlink.h"
 #include "core/windows/windowstyle.h"
 #include "foundation/matrix.h"
 #include "game/utilities/draw2dscope.h"
@@ -54,8 +57,27 @@ void KDial::Init(const TWindowStyle& style) {
 }
 
 void KDial::SetValue(float value) {
-    mAngle = mMinRotation + (mMaxRotation - mMinRotation) * ClampUnit(value);
-    InvalidateScreen();
+    float angle = mMinRotation + (mMaxRotation - mMinRotation) * ClampUnit(value);
+    if (angle == mAngle) return;
+    mAngle = angle;
+    if (TWindowManagerLink* link = GetWindowManagerLink()) link->InvalidateRect(ScreenArea());
+}
+
+// The needle turns and the overlay sits about the centre, and either may
+// reach past the dial's rectangle.
+TRect KDial::ScreenArea() const {
+    double reach = 0;
+    if (mNeedle) {
+        reach = std::hypot(std::abs(mRegistrationX) + mNeedle->GetWidth() / 2.0,
+                           std::abs(mRegistrationY) + mNeedle->GetHeight() / 2.0);
+    }
+    if (mOverlay) reach = std::max(reach, std::hypot(mOverlay->GetWidth() / 2.0, mOverlay->GetHeight() / 2.0));
+    // Filtered edges reach a pixel further.
+    int margin = static_cast<int>(std::ceil(reach)) + 1;
+    TRect area = GetGlobalRect();
+    int x = area.left + mCenterX, y = area.top + mCenterY;
+    area.Union(area, TRect(x - margin, y - margin, x + margin, y + margin));
+    return area;
 }
 
 float KDial::GetValue() const {

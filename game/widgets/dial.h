@@ -40,6 +40,9 @@ protected:
     float mNeedleAlpha = 1;
 
 private:
+    // Where the dial draws on the screen, at any angle.
+    TRect ScreenArea() const;
+
     int mRegistrationX = 0;
     int mRegistrationY = 0;
     float mMinRotation = 0;

@@ -286,11 +286,17 @@ Result GlDevice::Present() {
     // The window keeps the last frame only where the last present put it,
     // and only a copy of part of the frame keeps the rest of the window.
     bool whole = mDamageWhole || !mSubBuffer.IsAvailable() || shown != mShownBefore;
-    Rect part = whole ? Rect{} : PresentPart(mDamage, back->desc.width, back->desc.height, shown);
-    mDamage = {};
+    std::vector<Rect> parts;
+    if (!whole) {
+        for (const Rect& damage : mDamage) {
+            Rect part = PresentPart(damage, back->desc.width, back->desc.height, shown);
+            if (part.Width() > 0 && part.Height() > 0) parts.push_back(part);
+        }
+    }
+    mDamage.clear();
     mDamageWhole = false;
     mShownBefore = shown;
-    if (!whole && (part.Width() <= 0 || part.Height() <= 0)) {
+    if (!whole && parts.empty()) {
         EndFrameStats();
         return GlResult();
     }
@@ -298,21 +304,20 @@ Result GlDevice::Present() {
     SetFrameGroup("present");
     if (whole) {
         ClearLetterbox(shown);
-    } else {
-        glEnable(GL_SCISSOR_TEST);
+        DrawBackBuffer(*back, shown);
+        AddFill(static_cast<double>(shown.Width()) * shown.Height(), CurrentGroup());
+        ++mFrame.fullScreenPasses;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (const Rect& part : parts) {
         glScissor(part.left, part.top, part.Width(), part.Height());
+        DrawBackBuffer(*back, shown);
+        AddFill(static_cast<double>(part.Width()) * part.Height(), CurrentGroup());
     }
-    DrawBackBuffer(*back, shown);
     glDisable(GL_SCISSOR_TEST);
-    Rect filled = whole ? shown : part;
-    AddFill(static_cast<double>(filled.Width()) * filled.Height(), CurrentGroup());
-    if (whole) ++mFrame.fullScreenPasses;
     EndFrameStats();
-    if (whole) {
-        SDL_GL_SwapWindow(mWindow);
-    } else {
-        mSubBuffer.Show(part.left, part.top, part.Width(), part.Height());
-    }
+    if (whole) SDL_GL_SwapWindow(mWindow);
+    for (const Rect& part : parts) mSubBuffer.Show(part.left, part.top, part.Width(), part.Height());
     BindTarget();
     return GlResult();
 }
@@ -427,6 +432,7 @@ Result GlDevice::SetViewport(const Viewport& viewport) {
 void GlDevice::SetClip(const Rect& clip) {
     Flush();
     mClip = clip;
+    mClipDamaged = false;
 }
 
 Rect GlDevice::Clipped(const Rect& rect) const {
@@ -619,12 +625,15 @@ void GlDevice::Damage(SurfaceId surface, const Rect& rect) {
     if (surface != kBackBuffer || rect.Width() <= 0 || rect.Height() <= 0) return;
     // Unclipped drawing belongs to a whole frame.
     if (!IsClipped()) mDamageWhole = true;
-    if (mDamage.Width() <= 0 || mDamage.Height() <= 0) {
-        mDamage = rect;
+    // Each clip's drawing is shown as one part, apart from other clips'.
+    if (mDamage.empty() || !mClipDamaged) {
+        mDamage.push_back(rect);
+        mClipDamaged = true;
         return;
     }
-    mDamage = {std::min(mDamage.left, rect.left), std::min(mDamage.top, rect.top), std::max(mDamage.right, rect.right),
-               std::max(mDamage.bottom, rect.bottom)};
+    Rect& last = mDamage.back();
+    last = {std::min(last.left, rect.left), std::min(last.top, rect.top), std::max(last.right, rect.right),
+            std::max(last.bottom, rect.bottom)};
 }
 
 void GlDevice::CountWrite(const Rect& rect) {

@@ -210,10 +210,12 @@ private:
     GLuint mDrawnTexture = 0;
     FrameStats mFrame, mLastFrame;
     GlxSubBuffer mSubBuffer;
-    // The back buffer's part written since the last present, whether a write
-    // outside a clip made it the whole frame, and where the last present
-    // showed it (another place shows the whole frame).
-    Rect mDamage;
+    // The back buffer's parts written since the last present, one for each
+    // clip that was drawn in; whether a write outside a clip made it the
+    // whole frame, and where the last present showed it (another place
+    // shows the whole frame).
+    std::vector<Rect> mDamage;
+    bool mClipDamaged = false;
     bool mDamageWhole = true;
     Rect mClip;
     Rect mShownBefore;

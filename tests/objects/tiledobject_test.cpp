@@ -108,7 +108,13 @@ TEST_F(TiledObjectTest, NinePiecesForInsetsAndAreas) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        EXPECT_EQ(Drawn(Panel(test.keys)), test.expected);
+        auto panel = Panel(test.keys);
+        EXPECT_EQ(Drawn(panel), test.expected);
+        if (test.expected.empty()) continue;
+        // The bounds, which decide what is redrawn, cover every piece drawn.
+        TRect drawn = test.expected[0].screen;
+        for (const DrawnPiece& piece : test.expected) drawn.Union(drawn, piece.screen);
+        EXPECT_EQ(panel->GetBounds(TDrawState(TVec2(0, 0), 1, 1, 0), -1), drawn);
     }
 }
 

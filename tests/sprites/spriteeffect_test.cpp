@@ -145,19 +145,26 @@ TEST_F(SpriteEffectTest, GlowDrawsTheImageFourMoreTimesAdditively) {
 TEST_F(SpriteEffectTest, TintWithTargetZeroNeverMovesWhileActive) {
     auto tint = VTintEffect::Create(0.0f, 300, 0, 0, 0, 0, 0.4f);
     Attach(tint);
+    EXPECT_FALSE(tint->IsStill()) << "a new tint is yet to be shown";
     Run(500);
     EXPECT_FLOAT_EQ(tint->GetLevel(), 0.4f);
+    EXPECT_TRUE(tint->IsStill());
 }
 
+// Only a tint resting at its level lets the scene rest.
 TEST_F(SpriteEffectTest, TintLevelMovesToItsTargetAndBackAfterDeactivation) {
     auto tint = VTintEffect::Create(0.5f, 300, 0, 0, 0, 0, 0);
     Attach(tint);
     Run(150);
     EXPECT_NEAR(tint->GetLevel(), 0.25f, 1e-5);
+    EXPECT_FALSE(tint->IsStill());
     Run(300);
     EXPECT_FLOAT_EQ(tint->GetLevel(), 0.5f);
+    EXPECT_TRUE(tint->IsStill());
     tint->Deactivate();
-    Run(300);
+    Run(150);
+    EXPECT_FALSE(tint->IsStill());
+    Run(150);
     EXPECT_FLOAT_EQ(tint->GetLevel(), 0.0f);
     Run(16);
     EXPECT_TRUE(tint->IsDone());

@@ -504,36 +504,44 @@ TEST_F(SpriteManagerTest, WhatComesToRestIsDrawnOnceMore) {
 TEST_F(SpriteManagerTest, OnlyTheChangingPartsOfATreeAreHandedOverToBeRedrawn) {
     struct Case {
         const char* what;
-        std::function<void(MouseSprite& owner, MouseSprite& part)> change;
-        TRect area;
+        std::function<void(MouseSprite& owner, MouseSprite& part, MouseSprite& elsewhere)> change;
+        std::vector<TRect> areas;
     };
-    // The owner's square spans 12..28, its part's 52..68; two pixels more
-    // each way for filtered edges.
+    // The owner's square spans 12..28, its part's 52..68, the one elsewhere
+    // 192..208; two pixels more each way for filtered edges.
     const Case cases[] = {
-        {"an effect on the part", [](MouseSprite&, MouseSprite& part) { part.AddEffect(PlainEffect::Create()); },
-         TRect(50, 10, 70, 30)},
+        {"an effect on the part",
+         [](MouseSprite&, MouseSprite& part, MouseSprite&) { part.AddEffect(PlainEffect::Create()); },
+         {TRect(50, 10, 70, 30)}},
         {"an effect on the owner, whose part moves with it",
-         [](MouseSprite& owner, MouseSprite&) { owner.AddEffect(PlainEffect::Create()); }, TRect(10, 10, 70, 30)},
+         [](MouseSprite& owner, MouseSprite&, MouseSprite&) { owner.AddEffect(PlainEffect::Create()); },
+         {TRect(10, 10, 70, 30)}},
+        {"effects on the part and on a sprite far away, handed over apart",
+         [](MouseSprite&, MouseSprite& part, MouseSprite& elsewhere) {
+             part.AddEffect(PlainEffect::Create());
+             elsewhere.AddEffect(PlainEffect::Create());
+         },
+         {TRect(50, 10, 70, 30), TRect(190, 190, 210, 210)}},
     };
     for (const Case& c : cases) {
         manager = VSpriteManager::Create();
         manager->SetClock(&clock);
         auto owner = Square("owner", 20, 20);
         auto part = Part(*owner, "part", 40, 0);
-        Square("elsewhere", 200, 200);
+        auto elsewhere = Square("elsewhere", 200, 200);
         manager->Update();
         DrawFrame();
         manager->Update();
-        TRect area;
+        TDirtyRegion area;
         manager->TakeChangedArea(area);
         ASSERT_FALSE(manager->HasPendingChange()) << c.what;
 
-        c.change(*owner, *part);
+        c.change(*owner, *part, *elsewhere);
         timer.Advance(16);
         manager->Update();
         ASSERT_TRUE(manager->HasPendingChange()) << c.what;
         EXPECT_TRUE(manager->TakeChangedArea(area)) << c.what;
-        EXPECT_EQ(area, c.area) << c.what;
+        EXPECT_EQ(area.Rects(), c.areas) << c.what;
     }
 }
 
@@ -547,7 +555,7 @@ TEST_F(SpriteManagerTest, APlayingAnimationIsRedrawnOnlyWhenItShowsAnotherFrame)
     manager->Update();
     DrawFrame();
     manager->Update();
-    TRect area;
+    TDirtyRegion area;
     manager->TakeChangedArea(area);
     ASSERT_TRUE(a->IsPlaying(0));
     int frame = a->GetCurrentFrame();
@@ -564,7 +572,52 @@ TEST_F(SpriteManagerTest, APlayingAnimationIsRedrawnOnlyWhenItShowsAnotherFrame)
     ASSERT_TRUE(manager->HasPendingChange());
     EXPECT_TRUE(manager->TakeChangedArea(area));
     // The frames hang from the sprite's point.
-    EXPECT_EQ(area, TRect(18, 18, 38, 38));
+    EXPECT_EQ(area.Rects(), std::vector<TRect>{TRect(18, 18, 38, 38)});
+}
+
+// A hidden tree draws nothing, and a sprite with no place on the screen
+// shows nothing: neither asks for a redraw as it plays. One with a running
+// effect needs a frame, which may step the effect as it is drawn.
+TEST_F(SpriteManagerTest, ChangesThatShowNowhereAskForARedrawOnlyForARunningEffect) {
+    struct Case {
+        const char* what;
+        std::function<void(MouseSprite& sprite)> hide;
+        bool effect;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"hidden", [](MouseSprite& sprite) { sprite.SetVisible(false); }, false, false},
+        {"inside a hidden owner", [](MouseSprite& sprite) { sprite.GetOwner()->SetVisible(false); }, false, false},
+        {"without an image", [](MouseSprite& sprite) { sprite.SetTexture(nullptr); }, false, false},
+        {"without an image, with an effect", [](MouseSprite& sprite) { sprite.SetTexture(nullptr); }, true, true},
+    };
+    for (const Case& c : cases) {
+        manager = VSpriteManager::Create();
+        manager->SetClock(&clock);
+        auto owner = Square("owner", 20, 20);
+        auto sprite = Part(*owner, "part", 100, 100);
+        Tick(0);
+        manager->Update();
+        DrawFrame();
+        sprite->SetAnimation(TwoFrames());
+        sprite->DoAnim("", true, false, 0);
+        c.hide(*sprite);
+        if (c.effect) sprite->AddEffect(PlainEffect::Create());
+        manager->Update();
+        DrawFrame();
+        manager->Update();
+        TDirtyRegion area;
+        manager->TakeChangedArea(area);
+        for (int step = 0; step < 3; ++step) {
+            Tick(16);
+            manager->Update();
+            ASSERT_TRUE(sprite->IsPlaying(0)) << c.what;
+            bool redrawn = manager->HasPendingChange();
+            EXPECT_EQ(redrawn, c.redrawn) << c.what << ", step " << step;
+            manager->TakeChangedArea(area);
+            DrawFrame();
+        }
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "core/scripting/luaobject.h"
 #include "core/windows/platformlink.h"
@@ -176,6 +178,34 @@ TEST_F(TextSpriteTest, DrawsAtTheRoundedPositionPlusTheMargins) {
     EXPECT_FLOAT_EQ(owned.left - base.left, 100);
     EXPECT_FLOAT_EQ(owned.top - base.top, 50);
     EXPECT_FLOAT_EQ(owned.right - owned.left, base.right - base.left);
+}
+
+// The bounds decide what is redrawn when the text changes or moves.
+TEST_F(TextSpriteTest, TheBoundsHoldEverythingTheTextDraws) {
+    Define(R"( font = { "", 20, { 1, 1, 1, 1 } }
+               cases = {
+                 { label = "#Wag", w = 200, h = 60, flags = 0, font = font },
+                 { label = "#Wag", w = 200, h = 60, flags = 0, font = font, x = 10.6, y = 20.4, margin = { 4, 2, 6, 8 } },
+                 { label = "#Wag", w = 200, h = 60, flags = 0, font = font, shadow = { 3, 5 } },
+                 { label = "#Wag", w = 200, h = 60, flags = 0, font = font, shadow = { -4, -6 } },
+                 { label = "#Wag", w = 200, h = 60, flags = 0, font = font, outline = { { 0, 0, 0, 1 }, 2 } },
+                 { label = "#Wagwagwagwag wag", w = 30, h = 100, flags = 0, font = font },
+               } )");
+    for (int i = 1; i <= 6; ++i) {
+        SCOPED_TRACE(i);
+        Define("one = cases[" + std::to_string(i) + "]");
+        auto text = LoadedText("one");
+        auto owner = VObject::Create("owner", "test", 0);
+        owner->SetPosition(TVec2(100, 50));
+        owner->AddChild(text);
+        Ink ink = DrawnInk(owner);
+        ASSERT_GT(ink.draws, 0);
+        TRect bounds = owner->GetBounds(TDrawState(TVec2(0, 0), 1, 1, 0), -1);
+        EXPECT_LE(bounds.left, std::floor(ink.left));
+        EXPECT_LE(bounds.top, std::floor(ink.top));
+        EXPECT_GE(bounds.right, std::ceil(ink.right));
+        EXPECT_GE(bounds.bottom, std::ceil(ink.bottom));
+    }
 }
 
 TEST_F(TextSpriteTest, ShadowIsDrawnFirstAtItsOffsetUnlessTheOffsetIsZero) {

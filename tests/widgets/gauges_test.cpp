@@ -149,6 +149,27 @@ TEST_F(WidgetsTest, ADialTurnsItsNeedleAboutTheRegistrationPointOnTheCentre) {
     EXPECT_EQ(v[0].diffuse >> 24, 127u);
 }
 
+// The needle reaches past the dial's rectangle; a value the dial shows
+// already redraws nothing.
+TEST_F(WidgetsTest, ADialRedrawsOnlyWhereItsNeedleCanTurnAndOnlyForANewAngle) {
+    AddImage("long.png", 10, 140);
+    KDial* dial = Make<KDial>("{ x = 200, y = 100, w = 100, h = 100, center_x = 50, center_y = 50, "
+                              "needle = 'long.png', needle_regx = 5, needle_regy = 140, startpos = 0.25 }");
+    TickAt(1000);
+    ASSERT_FALSE(manager->IsInvalid());
+    dial->SetValue(0.25f);
+    EXPECT_FALSE(manager->IsInvalid());
+
+    dial->SetValue(0.5f);
+    ASSERT_TRUE(manager->IsInvalid());
+    recorder->ClearCalls();
+    TickAt(1100);
+    auto clips = Calls(TRecordingRenderBackEnd::kSetClip);
+    ASSERT_FALSE(clips.empty());
+    // The foot sits on the centre (250, 150); the tip reaches 140 away.
+    EXPECT_EQ(clips[0].rect, TRect(108, 8, 392, 292));
+}
+
 TEST_F(WidgetsTest, ADialsValueStaysDefinedForAnyRange) {
     AddImage("needle.png", 10, 40);
     KDial* flat = Make<KDial>(std::string(kDial) + ", minrot = 1, maxrot = 1, startpos = 0.5 }");

@@ -525,19 +525,21 @@ void TWindowManager::UpdateFrame() {
         DrawModalStack(TWindow::kDrawCache);
         mServices.EndRenderTarget();
     }
-    TRect area;
-    if (!FrameArea(area)) {
+    std::vector<TRect> areas;
+    if (!FrameAreas(areas)) {
         mDirty = false;
         return;
     }
     if (!mServices.BeginDraw()) return;
     mDirty = false;
     mDirtyWhole = false;
-    // Drawing outside the changed part is clipped away; the rest of the
-    // back buffer keeps the last frame.
+    // Each changed part is drawn on its own and drawing outside it is
+    // clipped away; the rest of the back buffer keeps the last frame.
     TRenderer* renderer = TRenderer::GetInstance();
-    renderer->SetClip(area);
-    DrawFrame();
+    for (const TRect& area : areas) {
+        renderer->SetClip(area);
+        DrawFrame();
+    }
     renderer->SetClip(TRect());
     mServices.EndDraw(true);
 }
@@ -561,30 +563,26 @@ void TWindowManager::Invalidate() {
 
 void TWindowManager::InvalidateRect(const TRect& rect) {
     if (rect.IsEmpty()) return;
-    if (!mDirty) {
-        mDirtyArea = rect;
-    } else if (!mDirtyWhole) {
-        mDirtyArea.Union(mDirtyArea, rect);
-    }
+    if (!mDirty) mDirtyRegion.Clear();
+    if (!mDirtyWhole) mDirtyRegion.Add(rect);
     mDirty = true;
 }
 
-// Empty for the whole screen: after a cached frame, a render target drawn
-// since the last frame (its drawing went through the back buffer), and with
-// the statistics overlay. False when the changed part is off the screen.
-bool TWindowManager::FrameArea(TRect& area) {
+// The whole screen after a cached frame, a render target drawn since the
+// last frame (its drawing went through the back buffer), and with the
+// statistics overlay.
+bool TWindowManager::FrameAreas(std::vector<TRect>& areas) {
     TRenderer* renderer = TRenderer::GetInstance();
     bool whole = mDirtyWhole || mCacheTarget || renderer->TakeBackBufferOverwritten() || renderer->IsStatsOverlayShown();
-    area = TRect();
-    if (whole) return true;
+    if (whole) {
+        areas = {TRect()};
+        return true;
+    }
     // A screen of unknown size clips nothing away.
     TRect screen = renderer->GetScreenRect();
-    if (screen.IsEmpty()) {
-        area = mDirtyArea;
-    } else {
-        area.Intersect(mDirtyArea, screen);
-    }
-    return !area.IsEmpty();
+    if (!screen.IsEmpty()) mDirtyRegion.ClipTo(screen);
+    areas = mDirtyRegion.Rects();
+    return !areas.empty();
 }
 
 int32_t TWindowManager::FrameInterval() const {

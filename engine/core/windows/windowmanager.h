@@ -15,6 +15,7 @@
 #include "core/windows/window.h"
 #include "core/windows/windowmanagerlink.h"
 #include "core/windows/windowspider.h"
+#include "foundation/dirtyregion.h"
 #include "foundation/tstring.h"
 
 class TFrameServices;
@@ -153,8 +154,9 @@ private:
     class TWindowWalk;
 
     int32_t FrameInterval() const;
-    // The part of the screen the next frame draws and shows.
-    bool FrameArea(TRect& area);
+    // The parts of the screen the next frame draws and shows: one empty
+    // rectangle for the whole screen; false when none is on the screen.
+    bool FrameAreas(std::vector<TRect>& areas);
     void DrawFrame();
 
     void PopTop();
@@ -191,7 +193,7 @@ private:
     bool mDirty = true;
     // While the frame is due for part of the screen only: that part.
     bool mDirtyWhole = true;
-    TRect mDirtyArea;
+    TDirtyRegion mDirtyRegion;
     bool mHighlight = false;
     TWindow* mHover = nullptr;
     std::list<TWindow*> mCaptures;  // front = the latest capture

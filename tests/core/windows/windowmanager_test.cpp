@@ -544,8 +544,9 @@ TEST_F(WindowManagerTest, TwoInvalidationsWithinTheIntervalGiveOneFrameAndNothin
     EXPECT_FALSE(manager->IsInvalid());
 }
 
-// A frame for changed rectangles draws only the windows they touch, clipped
-// to their union; a whole invalidation, or one off the screen, does not clip.
+// A frame for changed rectangles draws only the windows they touch, in a
+// pass clipped to each rectangle; rectangles close together share a pass. A
+// whole invalidation does not clip, one off the screen draws nothing.
 TEST_F(WindowManagerTest, AFrameForChangedRectanglesDrawsOnlyThere) {
     RecordingModal* dialog = Push("dialog");
     Child(dialog, "left", TRect(0, 0, 100, 100));
@@ -567,8 +568,16 @@ TEST_F(WindowManagerTest, AFrameForChangedRectanglesDrawsOnlyThere) {
         std::vector<TRect> clips;
     };
     const Case cases[] = {
-        {"two rectangles", {TRect(10, 10, 20, 20), TRect(610, 50, 620, 60)}, false,
-         "_screen_:draw dialog:draw left:draw right:draw", {TRect(10, 10, 620, 60), TRect()}},
+        {"two rectangles far apart",
+         {TRect(10, 10, 20, 20), TRect(610, 50, 620, 60)},
+         false,
+         "_screen_:draw dialog:draw left:draw _screen_:draw dialog:draw right:draw",
+         {TRect(10, 10, 20, 20), TRect(610, 50, 620, 60), TRect()}},
+        {"two rectangles close together",
+         {TRect(10, 10, 20, 20), TRect(30, 15, 40, 25)},
+         false,
+         "_screen_:draw dialog:draw left:draw",
+         {TRect(10, 10, 40, 25), TRect()}},
         {"one rectangle", {TRect(20, 420, 30, 430)}, false, "_screen_:draw dialog:draw below:draw",
          {TRect(20, 420, 30, 430), TRect()}},
         {"a rectangle then the whole screen", {TRect(20, 420, 30, 430)}, true,
