@@ -623,10 +623,6 @@ void VSprite::Update(bool paused) {
     mLastUpdateTime = ClockTime();
 }
 
-bool VSprite::IsOwnStill() {
-    return mPendingAnimation.Length() == 0 && !IsPlaying(0) && !HasRunningEffect();
-}
-
 bool VSprite::HasRunningEffect() const {
     return std::any_of(mEffects.begin(), mEffects.end(), [](const auto& effect) {
         return !effect.second.effect || !effect.second.effect->IsStill();
@@ -642,37 +638,23 @@ void AddToLook(size_t& look, const T& value) {
 
 }  // namespace
 
-size_t VSprite::GetLook() {
+size_t VSprite::GetOwnLook(const TDrawState& composed) {
     size_t look = 14695981039346656037ULL;
-    AddToLook(look, IsVisible());
     AddToLook(look, mDrawSelf);
     AddToLook(look, GetTexture().get());
     AddToLook(look, GetCurrentFrame());
-    const TDrawState& state = mDrawState;
-    for (const auto& row : state.matrix.m) {
+    for (const auto& row : composed.matrix.m) {
         for (float value : row) AddToLook(look, value);
     }
-    for (float value : {state.pivot.x, state.pivot.y, state.color.r, state.color.g, state.color.b, state.color.a,
-                        state.alpha}) {
+    for (float value : {composed.pivot.x, composed.pivot.y, composed.color.r, composed.color.g, composed.color.b,
+                        composed.color.a, composed.alpha}) {
         AddToLook(look, value);
     }
-    for (int value : {state.sourceRect.left, state.sourceRect.top, state.sourceRect.right, state.sourceRect.bottom,
-                      state.flags, state.blendMode}) {
+    for (int value : {composed.sourceRect.left, composed.sourceRect.top, composed.sourceRect.right,
+                      composed.sourceRect.bottom, composed.flags, composed.blendMode}) {
         AddToLook(look, value);
     }
-    for (const std::shared_ptr<VSprite>& child : mChildren) AddToLook(look, child->GetLook());
     return look;
-}
-
-void VSprite::CollectChangingParts(const TDrawState& parentState, std::vector<TChangingPart>& parts) {
-    // A hidden tree is not drawn: nothing of it shows, and no draw steps it.
-    if (!IsVisible()) return;
-    if (!IsOwnStill()) {
-        parts.push_back({GetShared(), parentState});
-        return;
-    }
-    TDrawState composed = TDrawState::Compose(mDrawState, parentState);
-    for (const std::shared_ptr<VSprite>& child : mChildren) child->CollectChangingParts(composed, parts);
 }
 
 void VSprite::UpdatePendingAnimation() {

@@ -178,19 +178,12 @@ public:
     void SetClickable(bool clickable) { mClickable = clickable; }
     const TString& GetAnchor() const { return mAnchor; }
     void SetContainer(bool container) { mContainer = container; }
-    // A sprite of a tree that changes with time by itself, with the draw
-    // state its parent hands it.
-    struct TChangingPart {
-        std::shared_ptr<VSprite> sprite;
-        TDrawState parentState;
-    };
-    // The tree's changing parts: the sprite itself when its own image or
-    // effects change (its children move with it), else its children's.
-    void CollectChangingParts(const TDrawState& parentState, std::vector<TChangingPart>& parts);
-    // A fingerprint of what the tree shows by its images and placement: the
-    // same before and after a step of its animation, the step showed no
-    // change. A running effect may change the look beyond it.
-    size_t GetLook();
+    // A fingerprint of what the sprite itself shows, drawn in the composed
+    // state: the same in two frames, the sprite looks the same in both
+    // unless an effect runs on it.
+    virtual size_t GetOwnLook(const TDrawState& composed);
+    // Where the sprite itself draws, without its children.
+    virtual TRect GetOwnDrawnBounds(const TDrawState& parentState) { return GetOwnBounds(parentState); }
     bool HasRunningEffect() const;
 
 protected:
@@ -211,8 +204,6 @@ private:
 
     // The clock's time, 0 without one.
     uint32_t ClockTime() const;
-    // The sprite's own image and effects, without its children, are still.
-    bool IsOwnStill();
     void RebuildTransform();
     void SortSpriteChildren();
     bool IsSelfOrOwner(const VSprite* sprite) const;

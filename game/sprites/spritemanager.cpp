@@ -153,55 +153,44 @@ void VSpriteManager::Update() {
     HandOverChanges();
 }
 
-// A changing part is redrawn where it was and is once its look changed
-// since it was last handed over; a new one, which may change as it is
-// drawn, and one that came to rest are redrawn once more.
+// Each sprite that shows is compared with the last hand-over: one that is
+// new, moved or looks otherwise is redrawn where it was and is, and so is
+// one under a running effect, which may change it beyond its look, and
+// once more when the effect ends. One no longer shown is redrawn where it
+// was.
 void VSpriteManager::HandOverChanges() {
-    std::map<const VSprite*, TSeenPart> seen;
-    for (TChange& change : ChangingSprites()) {
-        const VSprite* key = change.part.sprite.get();
-        size_t look = change.part.sprite->GetLook();
-        auto before = mSeenParts.find(key);
-        if (before == mSeenParts.end()) {
-            AddChangedArea(change.area);
-        } else {
-            if (change.part.sprite->HasRunningEffect() || before->second.look != look) {
-                AddChangedArea(before->second.area);
-                AddChangedArea(change.area);
-            }
-            mSeenParts.erase(before);
-        }
-        seen.insert_or_assign(key, TSeenPart{change.part.sprite, change.part.parentState, look, change.area});
-    }
-    for (const auto& [key, rested] : mSeenParts) {
-        AddChangedArea(rested.area);
-        if (std::shared_ptr<VSprite> sprite = rested.sprite.lock()) {
-            AddChangedArea(ScreenArea({sprite, rested.parentState}));
-        }
-    }
-    mSeenParts = std::move(seen);
+    // A hover or a press may change any sprite's look.
+    if (mHovered || mPressed) MarkChanged();
+    std::unordered_map<const VSprite*, TSeenSprite> seen;
+    seen.reserve(mSeen.size());
+    for (const std::shared_ptr<VSprite>& sprite : mSprites) CompareTree(sprite, mDrawnState, false, seen);
+    for (const auto& [key, gone] : mSeen) AddChangedArea(gone.area);
+    mSeen = std::move(seen);
 }
 
-std::vector<VSpriteManager::TChange> VSpriteManager::ChangingSprites() {
-    std::vector<TChange> changing;
-    // Running effects act on their sprites, which then count as changing.
-    if (mHovered || mPressed) {
-        MarkChanged();
-        return changing;
-    }
-    std::vector<VSprite::TChangingPart> parts;
-    for (const std::shared_ptr<VSprite>& sprite : mSprites) sprite->CollectChangingParts(mDrawnState, parts);
-    for (VSprite::TChangingPart& part : parts) {
-        TRect area = ScreenArea(part);
-        if (!area.IsEmpty()) {
-            changing.push_back({std::move(part), area});
-        } else if (part.sprite->HasRunningEffect()) {
-            // Drawn nowhere, it needs a frame only for the effects that step
-            // as it is drawn.
-            MarkChanged();
+void VSpriteManager::CompareTree(const std::shared_ptr<VSprite>& sprite, const TDrawState& parentState,
+                                 bool underEffect, std::unordered_map<const VSprite*, TSeenSprite>& seen) {
+    if (!sprite->IsVisible()) return;
+    TDrawState composed = TDrawState::Compose(sprite->GetDrawState(), parentState);
+    // An effect brackets the drawing of the sprite's whole tree.
+    bool running = underEffect || sprite->HasRunningEffect();
+    TSeenSprite now{sprite->GetOwnLook(composed), ScreenArea(sprite->GetOwnDrawnBounds(parentState)), running};
+    // Drawn nowhere, it needs a frame only for the effects that step as it
+    // is drawn.
+    if (running && now.area.IsEmpty()) MarkChanged();
+    auto before = mSeen.find(sprite.get());
+    if (before == mSeen.end()) {
+        AddChangedArea(now.area);
+    } else {
+        const TSeenSprite& was = before->second;
+        if (running || was.running || was.look != now.look || was.area != now.area) {
+            AddChangedArea(was.area);
+            AddChangedArea(now.area);
         }
+        mSeen.erase(before);
     }
-    return changing;
+    seen.emplace(sprite.get(), now);
+    for (const std::shared_ptr<VSprite>& child : sprite->GetChildList()) CompareTree(child, composed, running, seen);
 }
 
 void VSpriteManager::MarkChanged() {
@@ -209,8 +198,7 @@ void VSpriteManager::MarkChanged() {
     mPendingWhole = true;
 }
 
-TRect VSpriteManager::ScreenArea(const VSprite::TChangingPart& part) const {
-    TRect bounds = part.sprite->GetBounds(part.parentState, -1);
+TRect VSpriteManager::ScreenArea(const TRect& bounds) const {
     if (bounds.IsEmpty()) return TRect();
     // Glows drawn half a pixel off and filtered edges reach a little further.
     return TRect(bounds.left + mDrawnOrigin.x - kAreaMargin, bounds.top + mDrawnOrigin.y - kAreaMargin,

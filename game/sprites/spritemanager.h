@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/dirtyregion.h"
@@ -109,25 +109,21 @@ protected:
 
 private:
     uint32_t Now() const;
-    struct TChange {
-        VSprite::TChangingPart part;
-        TRect area;
-    };
-    // The changing parts as last handed over.
-    struct TSeenPart {
-        std::weak_ptr<VSprite> sprite;
-        TDrawState parentState;
+    // A sprite as last handed over.
+    struct TSeenSprite {
         size_t look;
         TRect area;
+        bool running;
     };
-    // The parts of the sprites that change with time, with their screen
-    // areas; a hovered or pressed sprite changes the whole window instead.
-    std::vector<TChange> ChangingSprites();
     void HandOverChanges();
+    // Adds the changes of the sprite and its shown children since the last
+    // hand-over, and what they are now to seen.
+    void CompareTree(const std::shared_ptr<VSprite>& sprite, const TDrawState& parentState, bool underEffect,
+                     std::unordered_map<const VSprite*, TSeenSprite>& seen);
     // Something changed that may reach anywhere in the window.
     void MarkChanged();
-    // Where the last Draw put the part on the screen.
-    TRect ScreenArea(const VSprite::TChangingPart& part) const;
+    // Where the last Draw put bounds of the window on the screen.
+    TRect ScreenArea(const TRect& bounds) const;
     void AddChangedArea(const TRect& screen);
 
     static constexpr int kAreaMargin = 2;
@@ -162,6 +158,6 @@ private:
     TDrawState mDrawnState{TVec2(0, 0), 1.0f, 1.0f, 0};
     bool mPendingWhole = true;
     TDirtyRegion mPendingArea;
-    std::map<const VSprite*, TSeenPart> mSeenParts;
+    std::unordered_map<const VSprite*, TSeenSprite> mSeen;
     TString mName;
 };

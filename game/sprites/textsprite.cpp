@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include "core/scripting/luaobject.h"
 #include "core/windows/platformlink.h"
@@ -167,13 +169,28 @@ TPoint VTextSprite::BoxCorner(const TDrawState& composed) const {
                   static_cast<int>(composed.matrix.m[2][1] + 0.5f) + mSettings.marginTop + mSettings.box.top);
 }
 
-TRect VTextSprite::GetOwnBounds(const TDrawState& parentState) {
+size_t VTextSprite::GetOwnLook(const TDrawState& composed) {
+    const Settings& s = mSettings;
+    std::string setting = GetMarkedUpText().c_str();
+    for (float value : {s.colour.r, s.colour.g, s.colour.b, s.colour.a, s.scale, s.rotation, s.shadowColour.a,
+                        s.shadowOffset.x, s.shadowOffset.y}) {
+        setting += ' ' + std::to_string(value);
+    }
+    for (int value : {s.box.left, s.box.top, s.box.right, s.box.bottom, s.fontSize}) {
+        setting += ' ' + std::to_string(value);
+    }
+    setting += s.font.c_str();
+    return VSprite::GetOwnLook(composed) * 1099511628211ULL + std::hash<std::string>()(setting);
+}
+
+TRect VTextSprite::GetOwnDrawnBounds(const TDrawState& parentState) {
     if (!mLayout) return kEmptyBounds;
     const Settings& s = mSettings;
     TPoint corner = BoxCorner(TDrawState::Compose(mDrawState, parentState));
     TRect text = GetTextBounds();
     TRect bounds(corner.x, corner.y, corner.x + s.box.right - s.box.left, corner.y + s.box.bottom - s.box.top);
-    bounds.Union(bounds, TRect(corner.x + text.left, corner.y + text.top, corner.x + text.right, corner.y + text.bottom));
+    bounds.Union(bounds,
+                 TRect(corner.x + text.left, corner.y + text.top, corner.x + text.right, corner.y + text.bottom));
     int dx = static_cast<int>(s.shadowOffset.x + 0.5f), dy = static_cast<int>(s.shadowOffset.y + 0.5f);
     bounds.Union(bounds, TRect(bounds.left + dx, bounds.top + dy, bounds.right + dx, bounds.bottom + dy));
     // Outlines and smoothed glyph edges reach past the lines.

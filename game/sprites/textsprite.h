@@ -47,9 +47,10 @@ public:
     // The text as marked up for the layout.
     TString GetMarkedUpText() const;
 
-protected:
     // The box and the laid-out lines, with the outline and the shadow.
-    TRect GetOwnBounds(const TDrawState& parentState) override;
+    TRect GetOwnDrawnBounds(const TDrawState& parentState) override;
+    // The sprite's look with the text and how it is set.
+    size_t GetOwnLook(const TDrawState& composed) override;
 
 private:
     struct Settings {

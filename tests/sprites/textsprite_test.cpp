@@ -185,7 +185,8 @@ TEST_F(TextSpriteTest, TheBoundsHoldEverythingTheTextDraws) {
     Define(R"( font = { "", 20, { 1, 1, 1, 1 } }
                cases = {
                  { label = "#Wag", w = 200, h = 60, flags = 0, font = font },
-                 { label = "#Wag", w = 200, h = 60, flags = 0, font = font, x = 10.6, y = 20.4, margin = { 4, 2, 6, 8 } },
+                 { label = "#Wag", w = 200, h = 60, flags = 0, font = font, x = 10.6, y = 20.4,
+                   margin = { 4, 2, 6, 8 } },
                  { label = "#Wag", w = 200, h = 60, flags = 0, font = font, shadow = { 3, 5 } },
                  { label = "#Wag", w = 200, h = 60, flags = 0, font = font, shadow = { -4, -6 } },
                  { label = "#Wag", w = 200, h = 60, flags = 0, font = font, outline = { { 0, 0, 0, 1 }, 2 } },
@@ -200,7 +201,8 @@ TEST_F(TextSpriteTest, TheBoundsHoldEverythingTheTextDraws) {
         owner->AddChild(text);
         Ink ink = DrawnInk(owner);
         ASSERT_GT(ink.draws, 0);
-        TRect bounds = owner->GetBounds(TDrawState(TVec2(0, 0), 1, 1, 0), -1);
+        TDrawState placed = TDrawState::Compose(owner->GetDrawState(), TDrawState(TVec2(0, 0), 1, 1, 0));
+        TRect bounds = text->GetOwnDrawnBounds(placed);
         EXPECT_LE(bounds.left, std::floor(ink.left));
         EXPECT_LE(bounds.top, std::floor(ink.top));
         EXPECT_GE(bounds.right, std::ceil(ink.right));
