@@ -85,7 +85,6 @@ bool VSpriteManager::UpdateHover(const TPoint& point) {
         std::shared_ptr<VSprite> old = mHovered;
         mHovered = found;
         mHoverTime = 0;
-        MarkChanged();
         if (old) old->SendEvent(VSprite::kEventLeave, TPoint(0, 0), IdentityState(), -1);
         if (found) {
             found->SendEvent(VSprite::kEventEnter, TPoint(0, 0), IdentityState(), -1);
@@ -159,8 +158,6 @@ void VSpriteManager::Update() {
 // once more when the effect ends. One no longer shown is redrawn where it
 // was.
 void VSpriteManager::HandOverChanges() {
-    // A hover or a press may change any sprite's look.
-    if (mHovered || mPressed) MarkChanged();
     std::unordered_map<const VSprite*, TSeenSprite> seen;
     seen.reserve(mSeen.size());
     for (const std::shared_ptr<VSprite>& sprite : mSprites) CompareTree(sprite, mDrawnState, false, seen);

@@ -433,8 +433,8 @@ TEST_F(SpriteManagerTest, TheSpritesNeedDrawingOnlyAfterAChange) {
         {"the pointer over no sprite", [&](MouseSprite&, MouseSprite&) { manager->OnMouseMove(TPoint(200, 200)); },
          false},
         {"a key that is no overlay key", [&](MouseSprite&, MouseSprite&) { manager->OnKeyDown('x', 2); }, false},
-        {"the pointer onto a sprite", [&](MouseSprite&, MouseSprite&) { manager->OnMouseMove(TPoint(20, 20)); },
-         true},
+        {"the pointer onto a sprite that shows no hover",
+         [&](MouseSprite&, MouseSprite&) { manager->OnMouseMove(TPoint(20, 20)); }, false},
         {"a hover glow away from the pointer",
          [](MouseSprite& a, MouseSprite&) { a.AddEffect(VHoverGlow::Create(false, 0.5f, true, true)); }, false},
         {"an effect on a child", [](MouseSprite& a, MouseSprite&) { a.GetChildList()[0]->AddEffect(PlainEffect::Create()); },
@@ -486,17 +486,31 @@ TEST_F(SpriteManagerTest, WhatComesToRestIsDrawnOnceMore) {
     manager->Update();
     EXPECT_FALSE(manager->NeedsDrawing());
 
-    // A hovered sprite may change with its hover time; leaving it is drawn.
-    manager->OnMouseMove(TPoint(20, 20));
-    for (int frame = 0; frame < 3; ++frame) {
-        manager->Update();
-        EXPECT_TRUE(manager->NeedsDrawing()) << frame;
-        DrawFrame();
-    }
-    manager->OnMouseMove(TPoint(200, 200));
+    // A hover glow redraws its sprite alone while it rises and falls, and
+    // once more when it rests; a sprite that does not change under the
+    // pointer is not redrawn.
+    a->AddEffect(VHoverGlow::Create(false, 1.0f, true, true));
+    Square("plain", 200, 200);
     manager->Update();
-    EXPECT_TRUE(manager->NeedsDrawing());
     DrawFrame();
+    manager->Update();
+    TDirtyRegion area;
+    manager->TakeChangedArea(area);
+    for (TPoint point : {TPoint(20, 20), TPoint(200, 200)}) {
+        manager->OnMouseMove(point);
+        int redrawn = 0;
+        for (int frame = 0; frame < 12; ++frame) {
+            timer.Advance(16);
+            manager->Update();
+            ASSERT_TRUE(manager->TakeChangedArea(area)) << "not the whole window";
+            if (area.IsEmpty()) continue;
+            ++redrawn;
+            EXPECT_EQ(area.Rects(), std::vector<TRect>{TRect(10, 10, 30, 30)}) << frame;
+            DrawFrame();
+        }
+        EXPECT_GT(redrawn, 1) << "the glow moves at " << point.x;
+        EXPECT_FALSE(manager->HasPendingChange()) << "the glow rests at " << point.x;
+    }
     manager->Update();
     EXPECT_FALSE(manager->NeedsDrawing());
 }
