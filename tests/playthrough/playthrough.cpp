@@ -19,6 +19,7 @@
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritewindow.h"
+#include "graphics/render/renderer.h"
 #include "platform/display/device.h"
 #include "widgets/text.h"
 
@@ -129,18 +130,30 @@ void PlayThrough::Hover(const TPoint& point, uint32_t rest) {
 
 void PlayThrough::ClickAt(const TPoint& point) {
     Hover(point, kAim);
-    for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event event{};
-        event.button.type = type;
-        event.button.windowID = WindowId();
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = point.x;
-        event.button.y = point.y;
-        Push(event);
-        RunFor(kHold);
-    }
+    PressAt(point);
+    ReleaseAt(point);
+}
+
+void PlayThrough::PressAt(const TPoint& point) {
+    PushButton(SDL_MOUSEBUTTONDOWN, point);
+    RunFor(kHold);
+}
+
+void PlayThrough::ReleaseAt(const TPoint& point) {
+    PushButton(SDL_MOUSEBUTTONUP, point);
+    RunFor(kHold);
+}
+
+void PlayThrough::PushButton(uint32_t type, const TPoint& point) {
+    SDL_Event event{};
+    event.button.type = type;
+    event.button.windowID = WindowId();
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = point.x;
+    event.button.y = point.y;
+    Push(event);
 }
 
 bool PlayThrough::ClickWindow(const char* name) {
@@ -289,6 +302,14 @@ ShopWindow* PlayThrough::Shop() {
 std::shared_ptr<VStation> PlayThrough::Station(const char* name) {
     ShopWindow* shop = Shop();
     return shop ? shop->FindStation(name) : nullptr;
+}
+
+double PlayThrough::DrawnScreens() {
+    double pixels = 0;
+    for (const display::FrameGroup& group : TRenderer::GetInstance()->GetFrameStats().groups) {
+        if (group.name != "present") pixels += group.pixelsFilled;
+    }
+    return pixels / (800.0 * 600.0);
 }
 
 std::shared_ptr<VMachine> PlayThrough::FindMachine(const char* name) {

@@ -58,6 +58,9 @@ protected:
     void Hover(const TPoint& point, uint32_t rest);
     // Moves there, rests a moment, presses and releases the left button.
     void ClickAt(const TPoint& point);
+    // The left button down there, held a moment; ReleaseAt lets it go there.
+    void PressAt(const TPoint& point);
+    void ReleaseAt(const TPoint& point);
     // False, with a failure, when the named window is not in the top modal
     // or has no area.
     bool ClickWindow(const char* name);
@@ -96,6 +99,9 @@ protected:
     static std::shared_ptr<VStation> Station(const char* name);
     // The machine of that name on any station of the floor.
     static std::shared_ptr<VMachine> FindMachine(const char* name);
+    // What the last frame drew, in screens, without the present's copy into
+    // the window.
+    static double DrawnScreens();
     // The machine's button of that option (0 to 2).
     static std::shared_ptr<VMachineButton> OptionButton(const std::shared_ptr<VMachine>& machine, int option);
     // A sprite of the level's floor by name ("station01", "mixer_button1").
@@ -123,6 +129,7 @@ protected:
 private:
     void Push(SDL_Event& event);
     void PushKey(uint32_t type, SDL_Keycode key, uint16_t modifiers);
+    void PushButton(uint32_t type, const TPoint& point);
     uint32_t WindowId() const;
     // One event of the pump; false once it is the quit.
     bool Pass(bool& idle, uint32_t step);

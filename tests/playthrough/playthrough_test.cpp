@@ -5,6 +5,7 @@
 // picture is scaled to a full screen larger than the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -40,6 +41,7 @@
 #include "game/progression/upgradeshop/upgradetab.h"
 #include "game/progression/worldmap/worldmap.h"
 #include "game/shop/shopwindow.h"
+#include "game/sprites/spritemanager.h"
 #include "game/texts/timer.h"
 #include "tests/playthrough/playthrough.h"
 #include "tests/startup/gamescreentesting.h"
@@ -756,6 +758,32 @@ TEST_F(PlayThroughTest, AFreshPlayerPlaysTheFirstLevelByHandToTheNextGlobe) {
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->IsVisible() && second->IsMouseEnabled()) << "the second globe is not open";
     ExpectNoScriptError();
+}
+
+// The pointer resting on a machine lights it alone: pass after pass only
+// what moves is redrawn, not the whole floor.
+TEST_F(PlayThroughTest, TheLevelRedrawsOnlyWhatMovesWhileThePointerRestsOnAMachine) {
+    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
+    ASSERT_NE(first, nullptr);
+    FollowTheIntroduction(first);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VMachine> mixer = FindMachine("mixer");
+    ASSERT_NE(mixer, nullptr);
+    Hover(ToWindow(Centre(ScreenRect(mixer, 0))), 1000);
+    ASSERT_NE(Shop()->GetSpriteManager()->GetHovered(), nullptr) << Situation();
+    int whole = 0;
+    double most = 0;
+    for (int pass = 0; pass < 30; ++pass) {
+        RunFor(kPass);
+        // The clock's text redraws the screen once a second.
+        if (DrawnScreens() >= 1.0) {
+            ++whole;
+        } else {
+            most = std::max(most, DrawnScreens());
+        }
+    }
+    EXPECT_LE(whole, 2) << Situation();
+    EXPECT_LT(most, 0.5) << Situation();
 }
 
 // The last customer comes near closing time and is visited only once the

@@ -18,6 +18,7 @@
 #include "game/progression/achievements/rewardswindow.h"
 #include "game/progression/worldmap/worldmap.h"
 #include "game/shop/shopwindow.h"
+#include "game/sprites/spritemanager.h"
 #include "game/sprites/textsprite.h"
 #include "graphics/render/renderer.h"
 #include "tests/playthrough/playthrough.h"
@@ -71,16 +72,6 @@ protected:
     static std::string SpriteText(VObject& object, const char* name) {
         std::shared_ptr<VTextSprite> text = object.GetTextSprite(name);
         return text ? text->GetText().c_str() : "(no text " + std::string(name) + ")";
-    }
-
-    // What the last frame drew, in screens, without the present's copy into
-    // the window.
-    static double DrawnScreens() {
-        double pixels = 0;
-        for (const display::FrameGroup& group : TRenderer::GetInstance()->GetFrameStats().groups) {
-            if (group.name != "present") pixels += group.pixelsFilled;
-        }
-        return pixels / (800.0 * 600.0);
     }
 };
 
@@ -182,6 +173,33 @@ TEST_F(ScreensPlayTest, TheMapAtRestRedrawsOnlyWhatMovesAndAnExposedWindowWhole)
     EXPECT_GE(DrawnScreens(), 1.0) << "the exposed window was not drawn whole";
     RunFor(10 * kPass);
     EXPECT_LT(DrawnScreens(), 0.05) << "the map did not come to rest again";
+}
+
+// The pointer resting on the first globe lights it and shows its level's
+// panel, and a press held on it changes nothing more: pass after pass only
+// what moves is redrawn, not the whole map.
+TEST_F(ScreensPlayTest, TheMapRedrawsOnlyWhatMovesWhileThePointerRestsOnOrPressesAGlobe) {
+    VWorldMap* map = OpenFromTheMenu("play");
+    ASSERT_NE(map, nullptr);
+    std::shared_ptr<VPushPin> pin = Pin(map, kIslands[0].pin);
+    ASSERT_NE(pin, nullptr);
+    std::shared_ptr<VSprite> globe = pin->GetGlobe(1);
+    ASSERT_NE(globe, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return globe->IsVisible() && globe->IsMouseEnabled(); }, 5000)) << Situation();
+    TPoint on = ToWindow(Centre(ScreenRect(globe, 0)));
+    Hover(on, 3000);
+    ASSERT_EQ(map->GetSpriteManager()->GetHovered(), globe) << Situation();
+    for (int pass = 0; pass < 30; ++pass) {
+        RunFor(kPass);
+        ASSERT_LT(DrawnScreens(), 0.05) << "hovered, pass " << pass << "; " << Situation();
+    }
+    PressAt(on);
+    RunFor(1000);
+    ASSERT_EQ(map->GetSpriteManager()->GetPressed(), globe) << Situation();
+    for (int pass = 0; pass < 30; ++pass) {
+        RunFor(kPass);
+        ASSERT_LT(DrawnScreens(), 0.05) << "pressed, pass " << pass << "; " << Situation();
+    }
 }
 
 TEST_F(ScreensPlayTest, TheMedalsNotYetEarnedAreGreyAndTheirNamesInFullColour) {
