@@ -1,6 +1,7 @@
 #include "game/sprites/spritemanager.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -158,36 +159,42 @@ void VSpriteManager::Update() {
 // once more when the effect ends. One no longer shown is redrawn where it
 // was.
 void VSpriteManager::HandOverChanges() {
-    std::unordered_map<const VSprite*, TSeenSprite> seen;
-    seen.reserve(mSeen.size());
-    for (const std::shared_ptr<VSprite>& sprite : mSprites) CompareTree(sprite, mDrawnState, false, seen);
-    for (const auto& [key, gone] : mSeen) AddChangedArea(gone.area);
-    mSeen = std::move(seen);
+    mShown.clear();
+    for (const std::shared_ptr<VSprite>& sprite : mSprites) CollectShown(sprite, mDrawnState, false);
+    std::less<const VSprite*> before;
+    std::sort(mShown.begin(), mShown.end(),
+              [&](const TSeenSprite& a, const TSeenSprite& b) { return before(a.sprite, b.sprite); });
+    // Both lists are in the sprites' order: one pass pairs them.
+    auto was = mSeen.begin();
+    for (const TSeenSprite& now : mShown) {
+        for (; was != mSeen.end() && before(was->sprite, now.sprite); ++was) AddChangedArea(was->area);
+        if (was != mSeen.end() && was->sprite == now.sprite) {
+            if (now.running || was->running || was->look != now.look || was->area != now.area) {
+                AddChangedArea(was->area);
+                AddChangedArea(now.area);
+            }
+            ++was;
+        } else {
+            AddChangedArea(now.area);
+        }
+    }
+    for (; was != mSeen.end(); ++was) AddChangedArea(was->area);
+    mSeen.swap(mShown);
 }
 
-void VSpriteManager::CompareTree(const std::shared_ptr<VSprite>& sprite, const TDrawState& parentState,
-                                 bool underEffect, std::unordered_map<const VSprite*, TSeenSprite>& seen) {
+void VSpriteManager::CollectShown(const std::shared_ptr<VSprite>& sprite, const TDrawState& parentState,
+                                  bool underEffect) {
     if (!sprite->IsVisible()) return;
     TDrawState composed = TDrawState::Compose(sprite->GetDrawState(), parentState);
     // An effect brackets the drawing of the sprite's whole tree.
     bool running = underEffect || sprite->HasRunningEffect();
-    TSeenSprite now{sprite->GetOwnLook(composed), ScreenArea(sprite->GetOwnDrawnBounds(parentState)), running};
+    TSeenSprite now{sprite.get(), sprite->GetOwnLook(composed), ScreenArea(sprite->GetOwnDrawnBounds(parentState)),
+                    running};
     // Drawn nowhere, it needs a frame only for the effects that step as it
     // is drawn.
     if (running && now.area.IsEmpty()) MarkChanged();
-    auto before = mSeen.find(sprite.get());
-    if (before == mSeen.end()) {
-        AddChangedArea(now.area);
-    } else {
-        const TSeenSprite& was = before->second;
-        if (running || was.running || was.look != now.look || was.area != now.area) {
-            AddChangedArea(was.area);
-            AddChangedArea(now.area);
-        }
-        mSeen.erase(before);
-    }
-    seen.emplace(sprite.get(), now);
-    for (const std::shared_ptr<VSprite>& child : sprite->GetChildList()) CompareTree(child, composed, running, seen);
+    mShown.push_back(now);
+    for (const std::shared_ptr<VSprite>& child : sprite->GetChildList()) CollectShown(child, composed, running);
 }
 
 void VSpriteManager::MarkChanged() {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/dirtyregion.h"
@@ -109,17 +108,18 @@ protected:
 
 private:
     uint32_t Now() const;
-    // A sprite as last handed over.
+    // A shown sprite as handed over. Only compared, never followed: a
+    // sprite gone is redrawn where it was, and one made in its place is
+    // redrawn where it differs.
     struct TSeenSprite {
+        const VSprite* sprite;
         size_t look;
         TRect area;
         bool running;
     };
     void HandOverChanges();
-    // Adds the changes of the sprite and its shown children since the last
-    // hand-over, and what they are now to seen.
-    void CompareTree(const std::shared_ptr<VSprite>& sprite, const TDrawState& parentState, bool underEffect,
-                     std::unordered_map<const VSprite*, TSeenSprite>& seen);
+    // The sprite and its shown children as they are now, into mShown.
+    void CollectShown(const std::shared_ptr<VSprite>& sprite, const TDrawState& parentState, bool underEffect);
     // Something changed that may reach anywhere in the window.
     void MarkChanged();
     // Where the last Draw put bounds of the window on the screen.
@@ -158,6 +158,9 @@ private:
     TDrawState mDrawnState{TVec2(0, 0), 1.0f, 1.0f, 0};
     bool mPendingWhole = true;
     TDirtyRegion mPendingArea;
-    std::unordered_map<const VSprite*, TSeenSprite> mSeen;
+    // The last hand-over's shown sprites and this one's, in the sprites'
+    // order; kept between frames for their room.
+    std::vector<TSeenSprite> mSeen;
+    std::vector<TSeenSprite> mShown;
     TString mName;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <string>
+#include <string_view>
 
 #include "core/scripting/luaobject.h"
 #include "core/windows/platformlink.h"
@@ -171,16 +171,16 @@ TPoint VTextSprite::BoxCorner(const TDrawState& composed) const {
 
 size_t VTextSprite::GetOwnLook(const TDrawState& composed) {
     const Settings& s = mSettings;
-    std::string setting = GetMarkedUpText().c_str();
+    size_t look = VSprite::GetOwnLook(composed);
+    auto add = [&look](size_t value) { look = look * 1099511628211ULL + value; };
+    add(std::hash<std::string_view>()(GetMarkedUpText().c_str()));
+    add(std::hash<std::string_view>()(s.font.c_str()));
     for (float value : {s.colour.r, s.colour.g, s.colour.b, s.colour.a, s.scale, s.rotation, s.shadowColour.a,
                         s.shadowOffset.x, s.shadowOffset.y}) {
-        setting += ' ' + std::to_string(value);
+        add(std::hash<float>()(value));
     }
-    for (int value : {s.box.left, s.box.top, s.box.right, s.box.bottom, s.fontSize}) {
-        setting += ' ' + std::to_string(value);
-    }
-    setting += s.font.c_str();
-    return VSprite::GetOwnLook(composed) * 1099511628211ULL + std::hash<std::string>()(setting);
+    for (int value : {s.box.left, s.box.top, s.box.right, s.box.bottom, s.fontSize}) add(std::hash<int>()(value));
+    return look;
 }
 
 TRect VTextSprite::GetOwnDrawnBounds(const TDrawState& parentState) {
