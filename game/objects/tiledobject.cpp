@@ -136,6 +136,14 @@ void VTiledObject::Draw(const TDrawState& parentState, int) {
     for (const TDrawState& state : PieceStates(parentState)) GetTexture()->Draw(state);
 }
 
+size_t VTiledObject::GetOwnLook(const TDrawState& composed) {
+    size_t look = VObject::GetOwnLook(composed);
+    for (int value : {mWidth, mHeight, mLeft, mRight, mTop, mBottom}) {
+        MixLook(look, static_cast<uint64_t>(static_cast<uint32_t>(value)));
+    }
+    return look;
+}
+
 TRect VTiledObject::GetOwnBounds(const TDrawState& parentState) {
     if (!IsDrawn()) return VObject::GetOwnBounds(parentState);
     TRect bounds = kEmptyBounds;

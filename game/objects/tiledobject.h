@@ -36,6 +36,8 @@ public:
 protected:
     // The pieces over the area, not the texture at its own size.
     TRect GetOwnBounds(const TDrawState& parentState) override;
+    // The sprite's look with the area and the insets.
+    size_t GetOwnLook(const TDrawState& composed) override;
 
 private:
     struct Piece {

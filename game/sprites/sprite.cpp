@@ -1,6 +1,7 @@
 #include "game/sprites/sprite.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 
 #include "core/scripting/luaobject.h"
@@ -629,30 +630,29 @@ bool VSprite::HasRunningEffect() const {
     });
 }
 
-namespace {
-
-template <typename T>
-void AddToLook(size_t& look, const T& value) {
-    look = look * 1099511628211ULL + std::hash<T>()(value);
+void VSprite::MixLook(size_t& look, uint64_t bits) {
+    look = (look ^ bits) * 1099511628211ULL;
 }
 
-}  // namespace
+void VSprite::MixLook(size_t& look, float value) {
+    MixLook(look, static_cast<uint64_t>(std::bit_cast<uint32_t>(value)));
+}
 
 size_t VSprite::GetOwnLook(const TDrawState& composed) {
     size_t look = 14695981039346656037ULL;
-    AddToLook(look, mDrawSelf);
-    AddToLook(look, GetTexture().get());
-    AddToLook(look, GetCurrentFrame());
+    MixLook(look, static_cast<uint64_t>(mDrawSelf));
+    MixLook(look, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(GetTexture().get())));
+    MixLook(look, static_cast<uint64_t>(static_cast<uint32_t>(GetCurrentFrame())));
     for (const auto& row : composed.matrix.m) {
-        for (float value : row) AddToLook(look, value);
+        for (float value : row) MixLook(look, value);
     }
     for (float value : {composed.pivot.x, composed.pivot.y, composed.color.r, composed.color.g, composed.color.b,
                         composed.color.a, composed.alpha}) {
-        AddToLook(look, value);
+        MixLook(look, value);
     }
     for (int value : {composed.sourceRect.left, composed.sourceRect.top, composed.sourceRect.right,
                       composed.sourceRect.bottom, composed.flags, composed.blendMode}) {
-        AddToLook(look, value);
+        MixLook(look, static_cast<uint64_t>(static_cast<uint32_t>(value)));
     }
     return look;
 }

@@ -167,6 +167,14 @@ public:
     uint32_t GetPauseMark() const { return mPauseMark; }
     int GetDelay() const { return mDelay; }
     bool IsHovered() const { return mHover; }
+    // What the sprite showed at its manager's last hand-over of changes.
+    struct THandedOver {
+        uint32_t handOver = 0;  // the manager's count of hand-overs then
+        size_t look = 0;
+        TRect area;
+        bool running = false;
+    };
+    THandedOver& GetHandedOver() { return mHandedOver; }
     // The sprite manager's inside flag while the sprite is pressed.
     void SetHovered(bool hover) { mHover = hover; }
     bool IsPressed() const { return mPressed; }
@@ -182,6 +190,9 @@ public:
     // state: the same in two frames, the sprite looks the same in both
     // unless an effect runs on it.
     virtual size_t GetOwnLook(const TDrawState& composed);
+    // Folds a value into a look.
+    static void MixLook(size_t& look, uint64_t bits);
+    static void MixLook(size_t& look, float value);
     // Where the sprite itself draws, without its children.
     virtual TRect GetOwnDrawnBounds(const TDrawState& parentState) { return GetOwnBounds(parentState); }
     bool HasRunningEffect() const;
@@ -234,6 +245,7 @@ private:
     TString mAnchor;
     TString mPendingAnimation;
     bool mHover = false;
+    THandedOver mHandedOver;
     bool mPressed = false;
     bool mRepeat = false;
     bool mLeaf = false;

@@ -153,32 +153,20 @@ void VSpriteManager::Update() {
     HandOverChanges();
 }
 
-// Each sprite that shows is compared with the last hand-over: one that is
-// new, moved or looks otherwise is redrawn where it was and is, and so is
-// one under a running effect, which may change it beyond its look, and
-// once more when the effect ends. One no longer shown is redrawn where it
-// was.
+// Each sprite that shows is compared with what it showed at the last
+// hand-over: one that is new, moved or looks otherwise is redrawn where it
+// was and is, and so is one under a running effect, which may change it
+// beyond its look, and once more when the effect ends. One no longer shown
+// is redrawn where it was.
 void VSpriteManager::HandOverChanges() {
+    // Areas kept from the last hand-over hold only where the window stayed.
+    mAreasKept = mDrawnOrigin == mHandedOrigin;
+    mHandedOrigin = mDrawnOrigin;
+    // 0 stands for never handed over.
+    if (++mHandOvers == 0) mHandOvers = 1;
     mShown.clear();
     for (const std::shared_ptr<VSprite>& sprite : mSprites) CollectShown(sprite, mDrawnState, false);
-    std::less<const VSprite*> before;
-    std::sort(mShown.begin(), mShown.end(),
-              [&](const TSeenSprite& a, const TSeenSprite& b) { return before(a.sprite, b.sprite); });
-    // Both lists are in the sprites' order: one pass pairs them.
-    auto was = mSeen.begin();
-    for (const TSeenSprite& now : mShown) {
-        for (; was != mSeen.end() && before(was->sprite, now.sprite); ++was) AddChangedArea(was->area);
-        if (was != mSeen.end() && was->sprite == now.sprite) {
-            if (now.running || was->running || was->look != now.look || was->area != now.area) {
-                AddChangedArea(was->area);
-                AddChangedArea(now.area);
-            }
-            ++was;
-        } else {
-            AddChangedArea(now.area);
-        }
-    }
-    for (; was != mSeen.end(); ++was) AddChangedArea(was->area);
+    AddGoneAreas();
     mSeen.swap(mShown);
 }
 
@@ -188,13 +176,47 @@ void VSpriteManager::CollectShown(const std::shared_ptr<VSprite>& sprite, const 
     TDrawState composed = TDrawState::Compose(sprite->GetDrawState(), parentState);
     // An effect brackets the drawing of the sprite's whole tree.
     bool running = underEffect || sprite->HasRunningEffect();
-    TSeenSprite now{sprite.get(), sprite->GetOwnLook(composed), ScreenArea(sprite->GetOwnDrawnBounds(parentState)),
-                    running};
+    size_t look = sprite->GetOwnLook(composed);
+    VSprite::THandedOver& last = sprite->GetHandedOver();
+    bool seen = last.handOver != 0 && last.handOver + 1 == mHandOvers;
+    // The look holds all that places the sprite: the same look, the same area.
+    bool same = seen && mAreasKept && !running && !last.running && last.look == look;
+    TRect area = same ? last.area : ScreenArea(sprite->GetOwnDrawnBounds(parentState));
     // Drawn nowhere, it needs a frame only for the effects that step as it
     // is drawn.
-    if (running && now.area.IsEmpty()) MarkChanged();
-    mShown.push_back(now);
+    if (running && area.IsEmpty()) MarkChanged();
+    if (!same) {
+        if (seen) AddChangedArea(last.area);
+        AddChangedArea(area);
+    }
+    last = {mHandOvers, look, area, running};
+    mShown.push_back({sprite.get(), area});
     for (const std::shared_ptr<VSprite>& child : sprite->GetChildList()) CollectShown(child, composed, running);
+}
+
+// Most hand-overs show the same sprites in the same order as the last; only
+// when they do not are both lists sorted to pair them. A sprite made where
+// one gone was, at the same address, is new and redrawn where that one was.
+void VSpriteManager::AddGoneAreas() {
+    bool sameOrder = mSeen.size() == mShown.size();
+    for (size_t i = 0; sameOrder && i < mShown.size(); ++i) sameOrder = mSeen[i].sprite == mShown[i].sprite;
+    if (sameOrder) {
+        for (size_t i = 0; i < mShown.size(); ++i) {
+            if (mShown[i].area != mSeen[i].area) AddChangedArea(mSeen[i].area);
+        }
+        return;
+    }
+    std::less<const VSprite*> before;
+    auto bySprite = [&](const TShownArea& a, const TShownArea& b) { return before(a.sprite, b.sprite); };
+    mSorted.assign(mShown.begin(), mShown.end());
+    std::sort(mSorted.begin(), mSorted.end(), bySprite);
+    std::sort(mSeen.begin(), mSeen.end(), bySprite);
+    auto shown = mSorted.begin();
+    for (const TShownArea& was : mSeen) {
+        while (shown != mSorted.end() && before(shown->sprite, was.sprite)) ++shown;
+        bool kept = shown != mSorted.end() && shown->sprite == was.sprite;
+        if (!kept || shown->area != was.area) AddChangedArea(was.area);
+    }
 }
 
 void VSpriteManager::MarkChanged() {

@@ -108,18 +108,17 @@ protected:
 
 private:
     uint32_t Now() const;
-    // A shown sprite as handed over. Only compared, never followed: a
-    // sprite gone is redrawn where it was, and one made in its place is
-    // redrawn where it differs.
-    struct TSeenSprite {
+    // Where a sprite shown at a hand-over was.
+    struct TShownArea {
         const VSprite* sprite;
-        size_t look;
         TRect area;
-        bool running;
     };
     void HandOverChanges();
-    // The sprite and its shown children as they are now, into mShown.
+    // The sprite and its shown children: their changes, and where they are
+    // now into mShown.
     void CollectShown(const std::shared_ptr<VSprite>& sprite, const TDrawState& parentState, bool underEffect);
+    // Redraws where the sprites shown at the last hand-over and not now were.
+    void AddGoneAreas();
     // Something changed that may reach anywhere in the window.
     void MarkChanged();
     // Where the last Draw put bounds of the window on the screen.
@@ -158,9 +157,13 @@ private:
     TDrawState mDrawnState{TVec2(0, 0), 1.0f, 1.0f, 0};
     bool mPendingWhole = true;
     TDirtyRegion mPendingArea;
-    // The last hand-over's shown sprites and this one's, in the sprites'
-    // order; kept between frames for their room.
-    std::vector<TSeenSprite> mSeen;
-    std::vector<TSeenSprite> mShown;
+    // The last hand-over's shown sprites and this one's, in the order met;
+    // kept between frames for their room, as is the sorted copy.
+    std::vector<TShownArea> mSeen;
+    std::vector<TShownArea> mShown;
+    std::vector<TShownArea> mSorted;
+    uint32_t mHandOvers = 0;
+    TPoint mHandedOrigin;
+    bool mAreasKept = false;
     TString mName;
 };

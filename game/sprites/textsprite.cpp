@@ -172,14 +172,16 @@ TPoint VTextSprite::BoxCorner(const TDrawState& composed) const {
 size_t VTextSprite::GetOwnLook(const TDrawState& composed) {
     const Settings& s = mSettings;
     size_t look = VSprite::GetOwnLook(composed);
-    auto add = [&look](size_t value) { look = look * 1099511628211ULL + value; };
-    add(std::hash<std::string_view>()(GetMarkedUpText().c_str()));
-    add(std::hash<std::string_view>()(s.font.c_str()));
-    for (float value : {s.colour.r, s.colour.g, s.colour.b, s.colour.a, s.scale, s.rotation, s.shadowColour.a,
-                        s.shadowOffset.x, s.shadowOffset.y}) {
-        add(std::hash<float>()(value));
+    MixLook(look, static_cast<uint64_t>(std::hash<std::string_view>()(s.text.c_str())));
+    MixLook(look, static_cast<uint64_t>(std::hash<std::string_view>()(s.font.c_str())));
+    for (float value : {s.colour.r, s.colour.g, s.colour.b, s.colour.a, s.outlineColour.r, s.outlineColour.g,
+                        s.outlineColour.b, s.scale, s.rotation, s.shadowColour.a, s.shadowOffset.x, s.shadowOffset.y}) {
+        MixLook(look, value);
     }
-    for (int value : {s.box.left, s.box.top, s.box.right, s.box.bottom, s.fontSize}) add(std::hash<int>()(value));
+    for (int value : {s.box.left, s.box.top, s.box.right, s.box.bottom, s.fontSize, s.flags, s.outlineSize,
+                      static_cast<int>(s.bold), static_cast<int>(s.italic)}) {
+        MixLook(look, static_cast<uint64_t>(static_cast<uint32_t>(value)));
+    }
     return look;
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "game/shell/gameassetmanager.h"
 #include "game/sprites/hoverglow.h"
@@ -555,7 +557,10 @@ TEST_F(SpriteManagerTest, OnlyTheChangingPartsOfATreeAreHandedOverToBeRedrawn) {
         manager->Update();
         ASSERT_TRUE(manager->HasPendingChange()) << c.what;
         EXPECT_TRUE(manager->TakeChangedArea(area)) << c.what;
-        EXPECT_EQ(area.Rects(), c.areas) << c.what;
+        std::vector<TRect> rects = area.Rects();
+        auto byCorner = [](const TRect& a, const TRect& b) { return std::tie(a.left, a.top) < std::tie(b.left, b.top); };
+        std::sort(rects.begin(), rects.end(), byCorner);
+        EXPECT_EQ(rects, c.areas) << c.what;
     }
 }
 
