@@ -4,6 +4,11 @@
 
 namespace {
 
+bool Holds(const TRect& outer, const TRect& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
 long long Area(const TRect& rect) {
     return rect.IsEmpty() ? 0 : static_cast<long long>(rect.right - rect.left) * (rect.bottom - rect.top);
 }
@@ -29,6 +34,10 @@ size_t TDirtyRegion::Cheapest(const TRect& rect) const {
 // rectangle stands apart from all that are left.
 void TDirtyRegion::Add(const TRect& rect) {
     if (rect.IsEmpty()) return;
+    // Most changes fall inside a rectangle already kept.
+    for (const TRect& kept : mRects) {
+        if (Holds(kept, rect)) return;
+    }
     TRect merged = rect;
     while (!mRects.empty()) {
         size_t cheapest = Cheapest(merged);

@@ -359,8 +359,9 @@ void VSprite::RemoveListener(const std::shared_ptr<VSpriteListener>& listener) {
 // Events
 
 void VSprite::SendEvent(int kind, const TPoint& point, const TDrawState& state, int depth) {
-    // A hook, listener or effect may drop the last other owner of this sprite.
-    std::shared_ptr<VSprite> hold = GetShared();
+    // A hook, listener or effect may drop the last other owner of this
+    // sprite; while it renders, Render holds it.
+    std::shared_ptr<VSprite> hold = mRendering > 0 ? nullptr : GetShared();
     RunOwnHook(kind, point, state, depth);
     if ((kind & 127) != 0 || kind == kEventPress) DispatchToListeners(kind, point);
     if ((kind & (kEventBeginRender | kEventBeginImage)) != 0) OpenBrackets(kind, state, depth);
@@ -430,12 +431,14 @@ void VSprite::DispatchToListeners(int kind, const TPoint&) {
 
 void VSprite::OpenBrackets(int kind, const TDrawState& state, int depth) {
     if (mDispatching) return;
-    mDispatching = true;
-    std::shared_ptr<VSprite> self = GetShared();
     bool image = (kind & kEventBeginImage) != 0;
     // Filled in place: the vector keeps its room from frame to frame.
     std::vector<std::shared_ptr<VSpriteEffect>>& open = image ? mOpenImageBrackets : mOpenRenderBrackets;
     open.clear();
+    // Most sprites have no effect to bracket their drawing.
+    if (mEffects.empty()) return;
+    mDispatching = true;
+    std::shared_ptr<VSprite> self = GetShared();
     for (const auto& [id, entry] : mEffects) {
         if (entry.effect) open.push_back(entry.effect);
     }
@@ -450,11 +453,11 @@ void VSprite::OpenBrackets(int kind, const TDrawState& state, int depth) {
 }
 
 void VSprite::CloseBrackets(int kind, const TDrawState& state, int depth) {
-    if (mDispatching) return;
-    mDispatching = true;
-    std::shared_ptr<VSprite> self = GetShared();
     bool image = (kind & kEventEndImage) != 0;
     std::vector<std::shared_ptr<VSpriteEffect>>& open = image ? mOpenImageBrackets : mOpenRenderBrackets;
+    if (mDispatching || open.empty()) return;
+    mDispatching = true;
+    std::shared_ptr<VSprite> self = GetShared();
     for (auto effect = open.rbegin(); effect != open.rend(); ++effect) {
         if (image) {
             (*effect)->EndImage(self, state, depth);
@@ -470,6 +473,7 @@ void VSprite::CloseBrackets(int kind, const TDrawState& state, int depth) {
 
 void VSprite::Render(const TDrawState& parentState, int depth) {
     std::shared_ptr<VSprite> hold = GetShared();
+    ++mRendering;
     SendEvent(kEventBeginRender, TPoint(), parentState, depth);
     TDrawState composed = TDrawState::Compose(mDrawState, parentState);
     RenderChildren(composed, depth, true);
@@ -481,6 +485,7 @@ void VSprite::Render(const TDrawState& parentState, int depth) {
     TRenderer::GetInstance()->SetBlendMode(0);
     RenderChildren(composed, depth, false);
     SendEvent(kEventEndRender, TPoint(), parentState, depth);
+    --mRendering;
 }
 
 void VSprite::RenderChildren(const TDrawState& state, int depth, bool behind) {

@@ -245,6 +245,8 @@ private:
     TString mAnchor;
     TString mPendingAnimation;
     bool mHover = false;
+    // Nested Render calls under way, which hold the sprite.
+    int mRendering = 0;
     THandedOver mHandedOver;
     bool mPressed = false;
     bool mRepeat = false;

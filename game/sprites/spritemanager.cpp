@@ -186,7 +186,7 @@ void VSpriteManager::CollectShown(const std::shared_ptr<VSprite>& sprite, const 
     // is drawn.
     if (running && area.IsEmpty()) MarkChanged();
     if (!same) {
-        if (seen) AddChangedArea(last.area);
+        if (seen && last.area != area) AddChangedArea(last.area);
         AddChangedArea(area);
     }
     last = {mHandOvers, look, area, running};
