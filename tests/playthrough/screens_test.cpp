@@ -69,6 +69,19 @@ protected:
     // Drawn, and not faded out.
     static bool Shows(const VSprite& sprite) { return sprite.IsVisible() && sprite.GetAlpha() > 0; }
 
+    // The map opened from the menu, its first location and that location's
+    // first globe, once the globe opens.
+    void OpenTheFirstGlobe(VWorldMap*& map, std::shared_ptr<VPushPin>& pin, std::shared_ptr<VButton>& globe) {
+        map = OpenFromTheMenu("play");
+        ASSERT_NE(map, nullptr);
+        pin = Pin(map, kIslands[0].pin);
+        ASSERT_NE(pin, nullptr);
+        globe = pin->GetGlobe(1);
+        ASSERT_NE(globe, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return globe->IsVisible() && globe->IsMouseEnabled(); }, 5000))
+            << "the first location does not open; " << Situation();
+    }
+
     static std::string SpriteText(VObject& object, const char* name) {
         std::shared_ptr<VTextSprite> text = object.GetTextSprite(name);
         return text ? text->GetText().c_str() : "(no text " + std::string(name) + ")";
@@ -76,14 +89,10 @@ protected:
 };
 
 TEST_F(ScreensPlayTest, TheStoryMapNamesTheIslandsLocksTheUnreachedAndItsPanelSaysWhereALevelIs) {
-    VWorldMap* map = OpenFromTheMenu("play");
-    ASSERT_NE(map, nullptr);
-    std::shared_ptr<VPushPin> first = Pin(map, kIslands[0].pin);
-    ASSERT_NE(first, nullptr);
-    std::shared_ptr<VButton> globe = first->GetGlobe(1);
-    ASSERT_NE(globe, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return globe->IsVisible() && globe->IsMouseEnabled(); }, 5000))
-        << "the first location does not open";
+    VWorldMap* map = nullptr;
+    std::shared_ptr<VPushPin> first;
+    std::shared_ptr<VButton> globe;
+    ASSERT_NO_FATAL_FAILURE(OpenTheFirstGlobe(map, first, globe));
 
     for (const Island& island : kIslands) {
         SCOPED_TRACE(island.location);
@@ -179,13 +188,10 @@ TEST_F(ScreensPlayTest, TheMapAtRestRedrawsOnlyWhatMovesAndAnExposedWindowWhole)
 // panel, and a press held on it changes nothing more: pass after pass only
 // what moves is redrawn, not the whole map.
 TEST_F(ScreensPlayTest, TheMapRedrawsOnlyWhatMovesWhileThePointerRestsOnOrPressesAGlobe) {
-    VWorldMap* map = OpenFromTheMenu("play");
-    ASSERT_NE(map, nullptr);
-    std::shared_ptr<VPushPin> pin = Pin(map, kIslands[0].pin);
-    ASSERT_NE(pin, nullptr);
-    std::shared_ptr<VSprite> globe = pin->GetGlobe(1);
-    ASSERT_NE(globe, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return globe->IsVisible() && globe->IsMouseEnabled(); }, 5000)) << Situation();
+    VWorldMap* map = nullptr;
+    std::shared_ptr<VPushPin> pin;
+    std::shared_ptr<VButton> globe;
+    ASSERT_NO_FATAL_FAILURE(OpenTheFirstGlobe(map, pin, globe));
     TPoint on = ToWindow(Centre(ScreenRect(globe, 0)));
     Hover(on, 3000);
     ASSERT_EQ(map->GetSpriteManager()->GetHovered(), globe) << Situation();
