@@ -1,8 +1,8 @@
 #include "game/sprites/spritemanager.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 

@@ -98,7 +98,7 @@ public:
     // Changes not yet handed over by TakeChangedArea.
     bool HasPendingChange() const { return mPendingWhole || !mPendingArea.IsEmpty(); }
     // Hands over the changes since the last call: false when the whole
-    // window must be redrawn, else true with the screen area the changing
+    // window must be redrawn, else true with the screen areas the changed
     // sprites covered before and after their steps.
     bool TakeChangedArea(TDirtyRegion& area);
     bool IsRunning(const std::shared_ptr<VSpriteEffect>& effect) const { return mRunningEffects.count(effect) > 0; }
