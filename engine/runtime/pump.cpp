@@ -297,6 +297,8 @@ void TPlatformData::TranslateAltKey(const NativeEvent& native, TPlatformEvent& e
         ToggleFullScreen(event);
     } else if (native.key == kKeyF1) {
         TRenderer::GetInstance()->ToggleStatsOverlay();
+        // The overlay drawn or gone, the whole screen changes.
+        if (TWindowManager* manager = GetWindowManager()) manager->Invalidate();
     } else {
         SetEvent(event, TPlatformEvent::kKeyDown, native.key);
         event.extra = KeyModifiers(native);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/windows/windowmanagerlink.h"
 #include "game/utilities/draw2dscope.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/text/textlayout.h"
@@ -22,12 +23,27 @@ RActiveText::RActiveText(const TString& text, int32_t x, int32_t y, int32_t widt
 
 RActiveText::~RActiveText() = default;
 
+TRect RActiveText::Box() const {
+    return TRect(mX - mWidth / 2, mY - mHeight / 2, mX + mWidth / 2, mY + mHeight / 2);
+}
+
 void RActiveText::Draw() {
     if (!mLayout) return;
     TDraw2dScope scope;
     if (!scope.IsOpen()) return;
-    TRect box(mX - mWidth / 2, mY - mHeight / 2, mX + mWidth / 2, mY + mHeight / 2);
-    mLayout->DrawInRect(box, mScale, mExtraSpacing, mAlpha);
+    mLayout->DrawInRect(Box(), mScale, mExtraSpacing, mAlpha);
+}
+
+TRect RActiveText::GetDrawnArea() {
+    TRect area = Box();
+    if (mLayout) {
+        TRect text = mLayout->GetExtents(mScale);
+        area.Union(area, TRect(area.left + text.left, area.top + text.top, area.left + text.right,
+                               area.top + text.bottom));
+    }
+    // Outlines and smoothed glyph edges reach past the lines.
+    constexpr int kEdge = 4;
+    return TRect(area.left - kEdge, area.top - kEdge, area.right + kEdge, area.bottom + kEdge);
 }
 
 bool RActiveText::Update(uint32_t) {
@@ -60,14 +76,26 @@ void RActiveTextLayer::Draw() {
 bool RActiveTextLayer::Animate() {
     RWindow::Animate();
     const uint32_t frameTime = GetFrameTime();
-    std::erase_if(mTexts, [frameTime](const std::unique_ptr<RActiveText>& text) { return !text->Update(frameTime); });
+    std::erase_if(mTexts, [frameTime](const std::unique_ptr<RActiveText>& text) {
+        Redraw(*text);
+        if (!text->Update(frameTime)) return true;
+        Redraw(*text);
+        return false;
+    });
     return true;
 }
 
 void RActiveTextLayer::AddText(RActiveText* text) {
-    if (text) mTexts.emplace_back(text);
+    if (!text) return;
+    mTexts.emplace_back(text);
+    Redraw(*text);
 }
 
 void RActiveTextLayer::Clear() {
+    for (const std::unique_ptr<RActiveText>& text : mTexts) Redraw(*text);
     mTexts.clear();
+}
+
+void RActiveTextLayer::Redraw(RActiveText& text) {
+    if (TWindowManagerLink* link = GetWindowManagerLink()) link->InvalidateRect(text.GetDrawnArea());
 }

@@ -26,10 +26,16 @@ public:
     // done and goes.
     virtual bool Update(uint32_t frameTime);
     virtual void SetText(const TString& text);
+    // Where the text may show on the screen: its box and any text reaching
+    // past it, with outlines and smoothed edges.
+    TRect GetDrawnArea();
 
     TTextLayout* GetLayout() const { return mLayout.get(); }
 
 protected:
+    // The box centred on the text's position.
+    TRect Box() const;
+
     std::unique_ptr<TTextLayout> mLayout;
     int32_t mX;
     int32_t mY;
@@ -54,7 +60,8 @@ public:
     ~RActiveTextLayer() override;
     // The window, then every text in the order added.
     void Draw() override;
-    // Updates every text with the frame time, dropping those that are done.
+    // Updates every text with the frame time, dropping those that are done;
+    // redraws where each was and is.
     bool Animate() override;
 
     // The layer owns the text from here; null is ignored.
@@ -65,5 +72,8 @@ public:
     RActiveText* GetText(size_t index) const { return index < mTexts.size() ? mTexts[index].get() : nullptr; }
 
 private:
+    // The frame after next redraws where the text shows.
+    static void Redraw(RActiveText& text);
+
     std::vector<std::unique_ptr<RActiveText>> mTexts;
 };

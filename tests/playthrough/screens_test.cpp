@@ -184,6 +184,23 @@ TEST_F(ScreensPlayTest, TheMapAtRestRedrawsOnlyWhatMovesAndAnExposedWindowWhole)
     EXPECT_LT(DrawnScreens(), 0.05) << "the map did not come to rest again";
 }
 
+// Alt+F1 shows the statistics overlay over the map, drawn whole each frame;
+// Alt+F1 again takes it away, and the map rests.
+TEST_F(ScreensPlayTest, TheStatisticsOverlayComesWithWholeFramesAndGoes) {
+    VWorldMap* map = OpenFromTheMenu("play");
+    ASSERT_NE(map, nullptr);
+    MoveTo(ToWindow(TPoint(400, 5)));
+    RunFor(3000, kWaitPass);
+    PressKey(SDLK_F1, KMOD_ALT);
+    for (int pass = 0; pass < 5; ++pass) {
+        RunFor(kPass);
+        ASSERT_GE(DrawnScreens(), 1.0) << "pass " << pass << "; the overlay is not drawn whole";
+    }
+    PressKey(SDLK_F1, KMOD_ALT);
+    RunFor(10 * kPass);
+    EXPECT_LT(DrawnScreens(), 0.05) << "the map did not come to rest again";
+}
+
 // The pointer resting on the first globe lights it and shows its level's
 // panel, and a press held on it changes nothing more: pass after pass only
 // what moves is redrawn, not the whole map.

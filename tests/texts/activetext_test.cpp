@@ -32,11 +32,38 @@ private:
     bool mKeep;
 };
 
+// Rises 40 pixels at each update and is done at its third.
+class RisingText : public RActiveText {
+public:
+    RisingText() : RActiveText("+$5", 400, 300, 80, 20, 1, "", 12, 1, 1, 1, 1) {}
+    bool Update(uint32_t) override {
+        mY -= 40;
+        return ++mUpdates < 3;
+    }
+
+private:
+    int mUpdates = 0;
+};
+
+bool Within(const TRect& a, const TRect& b) {
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+}
+
 class ActiveTextTest : public WidgetsTest {
 protected:
     void Step(uint32_t milliseconds) {
         timer.Advance(milliseconds);
         dialog->RunTasks(0);
+    }
+    // Draws the next frame; the part of the screen it redrew, the whole
+    // screen when it drew unclipped.
+    TRect Frame() {
+        recorder->ClearCalls();
+        TickAt(services.now + 100);
+        for (const auto& call : Calls(TRecordingRenderBackEnd::kSetClip)) {
+            if (!call.rect.IsEmpty()) return call.rect;
+        }
+        return TRect(0, 0, 800, 600);
     }
     std::vector<std::string> notes;
 };
@@ -64,6 +91,34 @@ TEST_F(ActiveTextTest, ATextDoneInItsFirstUpdateIsNeverDrawn) {
     layer->Clear();
     EXPECT_EQ(notes.back(), "stay gone");
     EXPECT_EQ(layer->GetTextCount(), 0u);
+}
+
+// A rising text redraws where it was and where it is at each step, and where
+// it was once more when it goes; no more of the screen than that.
+TEST_F(ActiveTextTest, ARisingTextRedrawsWhereItWasAndIsAndWhereItWasWhenItGoes) {
+    auto* layer = Make<RActiveTextLayer>("{ x = 0, y = 0, w = 800, h = 600 }");
+    Frame();
+    ASSERT_FALSE(manager->IsInvalid());
+    layer->AddText(new RisingText());
+    TRect added = Frame();
+    EXPECT_TRUE(Within(TRect(360, 290, 440, 310), added));
+    EXPECT_TRUE(Within(added, TRect(340, 270, 460, 330)));
+    const struct {
+        TRect was, is;
+    } steps[] = {
+        {TRect(360, 290, 440, 310), TRect(360, 250, 440, 270)},
+        {TRect(360, 250, 440, 270), TRect(360, 210, 440, 230)},
+        {TRect(360, 210, 440, 230), TRect(360, 210, 440, 230)},  // gone
+    };
+    for (const auto& step : steps) {
+        Step(16);
+        TRect redrawn = Frame();
+        EXPECT_TRUE(Within(step.was, redrawn) && Within(step.is, redrawn));
+        EXPECT_TRUE(Within(redrawn, TRect(340, step.is.top - 20, 460, step.was.bottom + 20)));
+    }
+    EXPECT_EQ(layer->GetTextCount(), 0u);
+    Frame();
+    EXPECT_FALSE(manager->IsInvalid());
 }
 
 TEST_F(ActiveTextTest, TheLayerDeletesItsTextsWithIt) {

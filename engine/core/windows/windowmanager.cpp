@@ -570,10 +570,12 @@ void TWindowManager::InvalidateRect(const TRect& rect) {
 
 // The whole screen after a cached frame, a render target drawn since the
 // last frame (its drawing went through the back buffer), and with the
-// statistics overlay.
+// statistics overlay or in the first frame without it.
 bool TWindowManager::FrameAreas(std::vector<TRect>& areas) {
     TRenderer* renderer = TRenderer::GetInstance();
-    bool whole = mDirtyWhole || mCacheTarget || renderer->TakeBackBufferOverwritten() || renderer->IsStatsOverlayShown();
+    bool overlay = renderer->IsStatsOverlayShown();
+    bool whole = mDirtyWhole || mCacheTarget || renderer->TakeBackBufferOverwritten() || overlay || mOverlayDrawn;
+    mOverlayDrawn = overlay;
     if (whole) {
         areas = {TRect()};
         return true;

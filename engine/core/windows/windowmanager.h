@@ -194,6 +194,8 @@ private:
     // While the frame is due for part of the screen only: that part.
     bool mDirtyWhole = true;
     TDirtyRegion mDirtyRegion;
+    // The last frame drew the statistics overlay.
+    bool mOverlayDrawn = false;
     bool mHighlight = false;
     TWindow* mHover = nullptr;
     std::list<TWindow*> mCaptures;  // front = the latest capture

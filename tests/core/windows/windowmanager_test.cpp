@@ -546,7 +546,8 @@ TEST_F(WindowManagerTest, TwoInvalidationsWithinTheIntervalGiveOneFrameAndNothin
 
 // A frame for changed rectangles draws only the windows they touch, in a
 // pass clipped to each rectangle; rectangles close together share a pass. A
-// whole invalidation does not clip, one off the screen draws nothing.
+// whole invalidation does not clip, one off the screen draws nothing. With
+// the statistics overlay, and in the first frame after it, nothing clips.
 TEST_F(WindowManagerTest, AFrameForChangedRectanglesDrawsOnlyThere) {
     RecordingModal* dialog = Push("dialog");
     Child(dialog, "left", TRect(0, 0, 100, 100));
@@ -566,23 +567,32 @@ TEST_F(WindowManagerTest, AFrameForChangedRectanglesDrawsOnlyThere) {
         bool whole;
         const char* draws;
         std::vector<TRect> clips;
+        bool overlay;
     };
     const Case cases[] = {
         {"two rectangles far apart",
          {TRect(10, 10, 20, 20), TRect(610, 50, 620, 60)},
          false,
          "_screen_:draw dialog:draw left:draw _screen_:draw dialog:draw right:draw",
-         {TRect(10, 10, 20, 20), TRect(610, 50, 620, 60), TRect()}},
+         {TRect(10, 10, 20, 20), TRect(610, 50, 620, 60), TRect()},
+         false},
         {"two rectangles close together",
          {TRect(10, 10, 20, 20), TRect(30, 15, 40, 25)},
          false,
          "_screen_:draw dialog:draw left:draw",
-         {TRect(10, 10, 40, 25), TRect()}},
+         {TRect(10, 10, 40, 25), TRect()},
+         false},
         {"one rectangle", {TRect(20, 420, 30, 430)}, false, "_screen_:draw dialog:draw below:draw",
-         {TRect(20, 420, 30, 430), TRect()}},
+         {TRect(20, 420, 30, 430), TRect()}, false},
         {"a rectangle then the whole screen", {TRect(20, 420, 30, 430)}, true,
-         "_screen_:draw dialog:draw left:draw right:draw below:draw", {TRect(), TRect()}},
-        {"a rectangle off the screen", {TRect(900, 700, 950, 750)}, false, "", {}},
+         "_screen_:draw dialog:draw left:draw right:draw below:draw", {TRect(), TRect()}, false},
+        {"a rectangle off the screen", {TRect(900, 700, 950, 750)}, false, "", {}, false},
+        {"a rectangle under the statistics overlay", {TRect(20, 420, 30, 430)}, false,
+         "_screen_:draw dialog:draw left:draw right:draw below:draw", {TRect(), TRect()}, true},
+        {"a rectangle in the first frame without the overlay", {TRect(20, 420, 30, 430)}, false,
+         "_screen_:draw dialog:draw left:draw right:draw below:draw", {TRect(), TRect()}, false},
+        {"a rectangle in the next frame", {TRect(20, 420, 30, 430)}, false, "_screen_:draw dialog:draw below:draw",
+         {TRect(20, 420, 30, 430), TRect()}, false},
     };
     uint32_t now = 1000;
     for (const Case& c : cases) {
@@ -590,6 +600,9 @@ TEST_F(WindowManagerTest, AFrameForChangedRectanglesDrawsOnlyThere) {
         size_t presented = services.presented.size();
         recorder->ClearCalls();
         journal.entries.clear();
+        if (TRenderer::GetInstance()->IsStatsOverlayShown() != c.overlay) {
+            TRenderer::GetInstance()->ToggleStatsOverlay();
+        }
         for (const TRect& rect : c.changed) manager->InvalidateRect(rect);
         if (c.whole) manager->Invalidate();
         now += 100;
