@@ -113,15 +113,33 @@ bool TText::CreateLayout(int width, int height, int padding, const TString& face
 }
 
 void TText::Redraw() {
-    if (TWindowManager* manager = TWindowManager::GetInstance()) manager->Invalidate();
+    TWindowManager* manager = TWindowManager::GetInstance();
+    if (!manager) return;
+    if (!mLayout || mLayout->IsRotated() || mScale != 1) {
+        manager->Invalidate();
+        return;
+    }
+    TRect area = GetGlobalRect();
+    TRect text = mLayout->GetExtents(1);
+    // A first line scrolled part way is raised by up to a line.
+    text.top -= mLayout->GetLineHeight();
+    area.Union(area, TRect(area.left + text.left, area.top + text.top, area.left + text.right, area.top + text.bottom));
+    // Smoothed glyph edges reach a little past the lines.
+    constexpr int kEdge = 2;
+    manager->InvalidateRect(TRect(area.left - kEdge, area.top - kEdge, area.right + kEdge, area.bottom + kEdge));
 }
 
 void TText::SetText(const TString& text) {
     if (!mLayout) return;
     TString old = mLayout->GetText();
     if (text == old) return;
-    if (old.Length() > 0) Redraw();
+    if (old.Length() == 0) {
+        mLayout->SetText(text);
+        return;
+    }
+    Redraw();
     mLayout->SetText(text);
+    Redraw();
 }
 
 TString TText::GetText() const {

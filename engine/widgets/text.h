@@ -61,7 +61,9 @@ public:
 
 private:
     void ApplyRotation(const TWindowStyle& style);
-    static void Redraw();
+    // Redraws where the text shows: its rectangle and any text reaching
+    // past it, or the whole screen while it is turned or scaled.
+    void Redraw();
 
     std::unique_ptr<TTextLayout> mLayout;
     float mScale = 1.0f;

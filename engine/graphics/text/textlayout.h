@@ -41,6 +41,7 @@ public:
     void SetColor(const TColor4f& colour);
     // Degrees about the origin, in pixels from the layout's top-left.
     void SetRotation(float degrees, float originX, float originY);
+    bool IsRotated() const { return mCos != 1 || mSin != 0; }
     // The base font's size.
     void SetLineHeight(int size);
     int GetLineHeight() const { return mBase.size; }

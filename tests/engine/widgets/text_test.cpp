@@ -151,6 +151,55 @@ TEST_F(TextTest, SettingTheSameTextAgainDoesNotRedraw) {
     EXPECT_STREQ(text->GetText().c_str(), "two");
 }
 
+// The clip of the frame drawn after the change; an empty clip or none is
+// the whole screen.
+TRect RedrawnArea(TRecordingRenderBackEnd& recorder) {
+    for (const auto& call : recorder.GetCalls()) {
+        if (call.kind == TRecordingRenderBackEnd::kSetClip && !call.rect.IsEmpty()) return call.rect;
+    }
+    return TRect(0, 0, 800, 600);
+}
+
+bool Within(const TRect& a, const TRect& b) {
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+}
+
+// A new text redraws where the old and the new one show, text reaching past
+// the rectangle included; a turned text may show anywhere.
+TEST_F(TextTest, ANewTextRedrawsWhereTheTextShows) {
+    struct Case {
+        const char* description;
+        const char* newText;
+        TRect inside;   // must be redrawn
+        TRect outside;  // the redrawn area stays within
+    };
+    const Case cases[] = {
+        {"{ x = 100, y = 50, w = 200, h = 20, label = 'one' }", "two", TRect(100, 50, 300, 70),
+         TRect(90, 20, 310, 80)},
+        // Broken over lines that run below the rectangle.
+        {"{ x = 100, y = 50, w = 40, h = 20, label = 'one' }", "unbreakablelongword", TRect(100, 50, 140, 100),
+         TRect(90, 20, 150, 130)},
+        {"{ x = 100, y = 50, w = 200, h = 20, label = 'one', rotation = 30 }", "two", TRect(0, 0, 800, 600),
+         TRect(0, 0, 800, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        TText* text = MakeText(c.description);
+        Frame();
+        text->SetText(c.newText);
+        recorder->ClearCalls();
+        TickAt(services.now + 1000);
+        TRect area = RedrawnArea(*recorder);
+        std::string shown = std::to_string(area.left) + "," + std::to_string(area.top) + " to " +
+                            std::to_string(area.right) + "," + std::to_string(area.bottom);
+        EXPECT_TRUE(Within(c.inside, area)) << "redrawn " << shown;
+        EXPECT_TRUE(Within(area, c.outside)) << "redrawn " << shown;
+        dialog->RemoveChild(text);
+        delete text;
+        Frame();
+    }
+}
+
 TEST_F(TextTest, ALinkPressesTheButtonOfItsName) {
     auto* button = new FakeButton("ok");
     dialog->AddChild(button, false);
