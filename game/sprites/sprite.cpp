@@ -612,7 +612,6 @@ void VSprite::SetDelay(int ms, bool recursive) {
 // Update
 
 void VSprite::Update(bool paused) {
-    std::shared_ptr<VSprite> hold = GetShared();
     if (!paused) {
         mPauseMark = 0;
     } else if (mPauseMark == 0) {
@@ -682,7 +681,7 @@ void VSprite::UpdatePendingAnimation() {
 }
 
 void VSprite::PruneEffects() {
-    std::shared_ptr<VSprite> self = GetShared();
+    if (mEffects.empty()) return;
     std::vector<std::shared_ptr<VSpriteEffect>> removed;
     for (auto entry = mEffects.begin(); entry != mEffects.end();) {
         const EffectEntry& value = entry->second;
@@ -693,6 +692,8 @@ void VSprite::PruneEffects() {
         if (value.effect) removed.push_back(value.effect);
         entry = mEffects.erase(entry);
     }
+    if (removed.empty()) return;
+    std::shared_ptr<VSprite> self = GetShared();
     for (const std::shared_ptr<VSpriteEffect>& effect : removed) effect->OnRemoved(self);
 }
 

@@ -117,7 +117,8 @@ public:
     virtual TVec2 GetPosition() const { return mPosition; }
     virtual TVec2 GetWorldPosition() const;
     virtual TVec2 GetOffset() const { return mOffset; }
-    // The per-frame step; overrides end with it.
+    // The per-frame step; overrides end with it. The caller holds the
+    // sprite: a script it runs may drop the sprite from its parent.
     virtual void Update(bool paused);
     // Adds "getdelay" and "playsound" to a new animation script.
     virtual void RegisterLuaFunctions();
