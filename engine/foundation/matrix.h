@@ -10,6 +10,7 @@ struct TMat3 {
 
     TMat3();  // identity
     TMat3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22);
+    bool operator==(const TMat3& other) const = default;
 
     void SetIdentity();
     TMat3& operator*=(const TMat3& other);

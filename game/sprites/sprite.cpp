@@ -471,6 +471,8 @@ void VSprite::CloseBrackets(int kind, const TDrawState& state, int depth) {
 
 // Drawing and picking
 
+const VSprite::TRedrawnPart* VSprite::sRedrawnPart = nullptr;
+
 void VSprite::Render(const TDrawState& parentState, int depth) {
     std::shared_ptr<VSprite> hold = GetShared();
     ++mRendering;
@@ -479,13 +481,24 @@ void VSprite::Render(const TDrawState& parentState, int depth) {
     RenderChildren(composed, depth, true);
     if (mDrawSelf) {
         SendEvent(kEventBeginImage, TPoint(), parentState, depth);
-        Draw(parentState, 0);
+        if (!IsOutsideRedrawnPart()) Draw(parentState, 0);
         SendEvent(kEventEndImage, TPoint(), parentState, depth);
     }
     TRenderer::GetInstance()->SetBlendMode(0);
     RenderChildren(composed, depth, false);
     SendEvent(kEventEndRender, TPoint(), parentState, depth);
     --mRendering;
+}
+
+// Only what was handed over at the drawing manager's last hand-over is
+// known; a sprite that drew nowhere then is drawn.
+bool VSprite::IsOutsideRedrawnPart() const {
+    const TRedrawnPart* part = sRedrawnPart;
+    const THandedOver& last = mHandedOver;
+    if (!part || last.handOver != part->handOver || last.running || last.area.IsEmpty()) return false;
+    const TRect& clip = part->clip;
+    return last.area.right <= clip.left || last.area.left >= clip.right || last.area.bottom <= clip.top ||
+           last.area.top >= clip.bottom;
 }
 
 void VSprite::RenderChildren(const TDrawState& state, int depth, bool behind) {

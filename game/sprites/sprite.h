@@ -176,6 +176,16 @@ public:
         bool running = false;
     };
     THandedOver& GetHandedOver() { return mHandedOver; }
+    // The part of the screen a sprite manager is redrawing, and its count of
+    // hand-overs: a sprite whose own image lay wholly elsewhere at that
+    // hand-over, with no effect running, does not draw it.
+    struct TRedrawnPart {
+        TRect clip;
+        uint32_t handOver = 0;
+    };
+    // Null, the default, draws every image.
+    static void SetRedrawnPart(const TRedrawnPart* part) { sRedrawnPart = part; }
+    static const TRedrawnPart* GetRedrawnPart() { return sRedrawnPart; }
     // The sprite manager's inside flag while the sprite is pressed.
     void SetHovered(bool hover) { mHover = hover; }
     bool IsPressed() const { return mPressed; }
@@ -224,6 +234,7 @@ private:
     void OpenBrackets(int kind, const TDrawState& state, int depth);
     void CloseBrackets(int kind, const TDrawState& state, int depth);
     void RenderChildren(const TDrawState& state, int depth, bool behind);
+    bool IsOutsideRedrawnPart() const;
     void UpdatePendingAnimation();
     void PruneEffects();
 
@@ -249,6 +260,7 @@ private:
     // Nested Render calls under way, which hold the sprite.
     int mRendering = 0;
     THandedOver mHandedOver;
+    static const TRedrawnPart* sRedrawnPart;
     bool mPressed = false;
     bool mRepeat = false;
     bool mLeaf = false;

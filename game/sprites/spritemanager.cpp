@@ -284,6 +284,13 @@ void VSpriteManager::Draw() {
     if (!renderer || !renderer->Begin2d()) return;
     // A copy: drawing may run hooks that change the list.
     std::vector<std::shared_ptr<VSprite>> sprites(mSprites);
+    // A part redrawn with the window where the last hand-over saw it spares
+    // the images that lay wholly outside it.
+    TRect view = renderer->GetViewRect();
+    bool placed = mDrawn && TPoint(view.left, view.top) == mHandedOrigin && mDrawState == mDrawnState;
+    VSprite::TRedrawnPart part{renderer->GetClip(), mHandOvers};
+    const VSprite::TRedrawnPart* outer = VSprite::GetRedrawnPart();
+    VSprite::SetRedrawnPart(placed && !part.clip.IsEmpty() ? &part : nullptr);
     // The frame's counts split by sprite layer under the window's group.
     const std::string group = renderer->GetFrameGroup();
     std::optional<int> layer;
@@ -296,7 +303,7 @@ void VSpriteManager::Draw() {
         sprite->Render(mDrawState, -1);
     }
     renderer->SetFrameGroup(group);
-    TRect view = renderer->GetViewRect();
+    VSprite::SetRedrawnPart(outer);
     mDrawnOrigin = TPoint(view.left, view.top);
     mDrawnState = mDrawState;
     mDrawn = true;

@@ -564,6 +564,41 @@ TEST_F(SpriteManagerTest, OnlyTheChangingPartsOfATreeAreHandedOverToBeRedrawn) {
     }
 }
 
+// Redrawing part of the window draws the images that lay in it at the last
+// hand-over and skips the rest; a moved window, a new sprite or a whole
+// frame draws every image.
+TEST_F(SpriteManagerTest, APartRedrawnDrawsOnlyTheImagesThatLayInIt) {
+    auto near = Square("near", 20, 20);
+    auto far = Square("far", 200, 200);
+    manager->Update();
+    DrawFrame();
+    manager->Update();
+    auto imagesDrawn = [this](const TRect& clip) {
+        recorder->ClearCalls();
+        Renderer().SetClip(clip);
+        DrawFrame();
+        Renderer().SetClip(TRect());
+        int draws = 0;
+        for (const auto& call : recorder->GetCalls()) {
+            if (call.kind == TRecordingRenderBackEnd::kDrawVertices ||
+                call.kind == TRecordingRenderBackEnd::kDrawIndexedVertices) {
+                ++draws;
+            }
+        }
+        return draws;
+    };
+    EXPECT_EQ(imagesDrawn(TRect(10, 10, 30, 30)), 1) << "the part around the near square";
+    EXPECT_EQ(imagesDrawn(TRect(300, 300, 400, 400)), 0) << "a part where nothing lay";
+    EXPECT_EQ(imagesDrawn(TRect()), 2) << "the whole window";
+    auto added = Square("added", 350, 350);
+    EXPECT_EQ(imagesDrawn(TRect(10, 10, 30, 30)), 2) << "a sprite not yet handed over";
+    manager->Update();
+    EXPECT_EQ(imagesDrawn(TRect(300, 300, 400, 400)), 1);
+    Renderer().PushViewRect(TRect(5, 0, 805, 600));
+    EXPECT_EQ(imagesDrawn(TRect(10, 10, 30, 30)), 3) << "the window moved since the hand-over";
+    Renderer().PopViewRect();
+}
+
 // A playing animation counts as changing, yet only a step that shows
 // another frame needs its area redrawn.
 TEST_F(SpriteManagerTest, APlayingAnimationIsRedrawnOnlyWhenItShowsAnotherFrame) {

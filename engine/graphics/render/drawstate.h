@@ -25,6 +25,7 @@ struct TDrawState {
     // mirroring accumulates, alphas multiply, and the source-rectangle and
     // pivot flags, pivot, colour and source rectangle stay the child's.
     static TDrawState Compose(const TDrawState& child, const TDrawState& parent);
+    bool operator==(const TDrawState& other) const = default;
 
     TMat3 matrix;
     TVec2 pivot;  // in source pixels from the source rectangle's top-left
