@@ -371,6 +371,56 @@ TEST_F(ProgramTest, AWindowLostToTheWindowSystemEndsTheRunNormally) {
     }
 }
 
+// A window manager names its check window on the root window; no one else
+// answers the window's requests here.
+void NameAWindowManager(Display* display) {
+    Window root = DefaultRootWindow(display);
+    Window check = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    Atom name = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    for (Window window : {root, check}) {
+        XChangeProperty(display, window, name, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&check), 1);
+    }
+}
+
+// The first start runs full screen. Without a window manager the window is
+// placed over the display and asks for no full-screen state, which only a
+// manager would grant (the window library waits for its answer); where a
+// manager runs, the request goes to it.
+TEST_F(ProgramTest, FullScreenAsksAWindowManagerOnlyWhereOneRuns) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb to run an X server";
+    for (bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "a window manager" : "no window manager");
+        XServer server(temp);
+        ASSERT_FALSE(server.Name().empty());
+        Display* display = XOpenDisplay(server.Name().c_str());
+        ASSERT_NE(display, nullptr);
+        if (managed) NameAWindowManager(display);
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        XSync(display, False);
+        std::filesystem::remove_all(temp / "data");
+        std::vector<std::string> environment{"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11"};
+        for (const std::string& variable : Environment("data")) environment.push_back(variable);
+        Process run(VANDERMOOT_EXE, {"--multiple", "-wd=" + temp / "stay"}, environment);
+        ASSERT_TRUE(WaitForLogLine("data", kFirstScreenUp)) << LogOf("data");
+        const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+        int requests = 0;
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == state) ++requests;
+        }
+        EXPECT_EQ(requests > 0, managed);
+        std::vector<Window> windows = WindowsOf(display, run.Id());
+        ASSERT_EQ(windows.size(), 1u);
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(display, windows[0], &attributes));
+        EXPECT_EQ(attributes.width, 1024);
+        EXPECT_EQ(attributes.height, 768);
+        XCloseDisplay(display);
+    }
+}
+
 TEST_F(ProgramTest, AHarnessBesideTheProgramRewritesItsCommandLine) {
     // A copy of the program with the harness beside it, seen by no other run.
     std::filesystem::create_directories(temp / "bin");
