@@ -496,9 +496,9 @@ bool VSprite::IsOutsideRedrawnPart() const {
     const TRedrawnPart* part = sRedrawnPart;
     const THandedOver& last = mHandedOver;
     if (!part || last.handOver != part->handOver || last.running || last.area.IsEmpty()) return false;
-    const TRect& clip = part->clip;
-    return last.area.right <= clip.left || last.area.left >= clip.right || last.area.bottom <= clip.top ||
-           last.area.top >= clip.bottom;
+    TRect overlap;
+    overlap.Intersect(last.area, part->clip);
+    return overlap.IsEmpty();
 }
 
 void VSprite::RenderChildren(const TDrawState& state, int depth, bool behind) {
