@@ -29,4 +29,7 @@ struct TRect {
     void Union(const TRect& a, const TRect& b);
     // This becomes the overlap of a and b; empty or inverted when they are disjoint.
     void Intersect(const TRect& a, const TRect& b);
+    TRect Moved(int dx, int dy) const { return TRect(left + dx, top + dy, right + dx, bottom + dy); }
+    // Larger by the pixels on every side.
+    TRect Grown(int by) const { return TRect(left - by, top - by, right + by, bottom + by); }
 };

@@ -119,14 +119,12 @@ void TText::Redraw() {
         manager->Invalidate();
         return;
     }
-    TRect area = GetGlobalRect();
-    TRect text = mLayout->GetExtents(1);
+    TRect area = mLayout->GetDrawnArea(GetGlobalRect(), 1);
     // A first line scrolled part way is raised by up to a line.
-    text.top -= mLayout->GetLineHeight();
-    area.Union(area, TRect(area.left + text.left, area.top + text.top, area.left + text.right, area.top + text.bottom));
+    area.top -= mLayout->GetLineHeight();
     // Smoothed glyph edges reach a little past the lines.
     constexpr int kEdge = 2;
-    manager->InvalidateRect(TRect(area.left - kEdge, area.top - kEdge, area.right + kEdge, area.bottom + kEdge));
+    manager->InvalidateRect(area.Grown(kEdge));
 }
 
 void TText::SetText(const TString& text) {

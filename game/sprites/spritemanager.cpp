@@ -227,8 +227,7 @@ void VSpriteManager::MarkChanged() {
 TRect VSpriteManager::ScreenArea(const TRect& bounds) const {
     if (bounds.IsEmpty()) return TRect();
     // Glows drawn half a pixel off and filtered edges reach a little further.
-    return TRect(bounds.left + mDrawnOrigin.x - kAreaMargin, bounds.top + mDrawnOrigin.y - kAreaMargin,
-                 bounds.right + mDrawnOrigin.x + kAreaMargin, bounds.bottom + mDrawnOrigin.y + kAreaMargin);
+    return bounds.Moved(mDrawnOrigin.x, mDrawnOrigin.y).Grown(kAreaMargin);
 }
 
 void VSpriteManager::AddChangedArea(const TRect& screen) {

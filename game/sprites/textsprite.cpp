@@ -189,15 +189,12 @@ TRect VTextSprite::GetOwnDrawnBounds(const TDrawState& parentState) {
     if (!mLayout) return kEmptyBounds;
     const Settings& s = mSettings;
     TPoint corner = BoxCorner(TDrawState::Compose(mDrawState, parentState));
-    TRect text = GetTextBounds();
     TRect bounds(corner.x, corner.y, corner.x + s.box.right - s.box.left, corner.y + s.box.bottom - s.box.top);
-    bounds.Union(bounds,
-                 TRect(corner.x + text.left, corner.y + text.top, corner.x + text.right, corner.y + text.bottom));
+    bounds.Union(bounds, GetTextBounds().Moved(corner.x, corner.y));
     int dx = static_cast<int>(s.shadowOffset.x + 0.5f), dy = static_cast<int>(s.shadowOffset.y + 0.5f);
-    bounds.Union(bounds, TRect(bounds.left + dx, bounds.top + dy, bounds.right + dx, bounds.bottom + dy));
+    bounds.Union(bounds, bounds.Moved(dx, dy));
     // Outlines and smoothed glyph edges reach past the lines.
-    int reach = std::abs(s.outlineSize) + 2;
-    return TRect(bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach);
+    return bounds.Grown(std::abs(s.outlineSize) + 2);
 }
 
 void VTextSprite::Draw(const TDrawState& parentState, int) {

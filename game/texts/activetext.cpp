@@ -35,15 +35,10 @@ void RActiveText::Draw() {
 }
 
 TRect RActiveText::GetDrawnArea() {
-    TRect area = Box();
-    if (mLayout) {
-        TRect text = mLayout->GetExtents(mScale);
-        area.Union(area, TRect(area.left + text.left, area.top + text.top, area.left + text.right,
-                               area.top + text.bottom));
-    }
+    TRect area = mLayout ? mLayout->GetDrawnArea(Box(), mScale) : Box();
     // Outlines and smoothed glyph edges reach past the lines.
     constexpr int kEdge = 4;
-    return TRect(area.left - kEdge, area.top - kEdge, area.right + kEdge, area.bottom + kEdge);
+    return area.Grown(kEdge);
 }
 
 bool RActiveText::Update(uint32_t) {

@@ -76,7 +76,7 @@ TRect KDial::ScreenArea() const {
     int margin = static_cast<int>(std::ceil(reach)) + 1;
     TRect area = GetGlobalRect();
     int x = area.left + mCenterX, y = area.top + mCenterY;
-    area.Union(area, TRect(x - margin, y - margin, x + margin, y + margin));
+    area.Union(area, TRect(x, y, x, y).Grown(margin));
     return area;
 }
 

@@ -245,6 +245,12 @@ TRect TTextLayout::GetExtents(float scale) {
     return TRect(static_cast<int>(std::floor(left)), top, static_cast<int>(std::ceil(right)), bottom);
 }
 
+TRect TTextLayout::GetDrawnArea(const TRect& rect, float scale) {
+    TRect area;
+    area.Union(rect, GetExtents(scale).Moved(rect.left, rect.top));
+    return area;
+}
+
 TString TTextLayout::GetLinkAt(const TPoint& point, int lineSpacing) {
     LayOutIfDirty();
     float top = static_cast<float>(mAnchor) + mOffset - FirstLineRaise(1);

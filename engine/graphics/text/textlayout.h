@@ -58,6 +58,9 @@ public:
 
     // The laid-out text's box in pixels at the scale; all zero without text.
     TRect GetExtents(float scale);
+    // Where DrawInRect may show: the rectangle and laid-out text reaching
+    // past it.
+    TRect GetDrawnArea(const TRect& rect, float scale);
     // The link id of the run under the point, "" when none.
     TString GetLinkAt(const TPoint& point, int lineSpacing);
     // True when the hovered link changed, so the caller redraws.
