@@ -23,6 +23,10 @@ inline constexpr const char* kSettingTextSpriteRender = "textspriterender";
 inline constexpr const char* kSettingUtf8Mode = "utf8mode";
 inline constexpr const char* kSettingOverlayMouse = "overlaymouse";
 inline constexpr const char* kSettingVerboseDebug = "verbosedebug";
+// Every frame redraws the whole screen, not only what changed.
+inline constexpr const char* kSettingWholeFrames = "wholeframes";
+// Every frame drawn by parts is compared with the same state drawn whole.
+inline constexpr const char* kSettingCheckFrames = "checkframes";
 inline constexpr const char* kSettingQmGameHandle = "qmgamehandle";
 inline constexpr const char* kSettingQmGameModeName = "qmgamemodename";
 inline constexpr const char* kSettingQmGameMedalName = "qmgamemedalname";

@@ -387,8 +387,14 @@ TRect TAnimatedTexture::GetTotalBounds() const {
 
 void TAnimatedTexture::Draw(const TDrawState& state) {
     const TAnimationFrame* frame = GetFrame(mCurrentFrame);
-    if (!frame) return;
+    if (!frame || frame->w == 0) return;
+    TTexture::Draw(Placed(state));
+}
+
+TDrawState TAnimatedTexture::Placed(const TDrawState& state) const {
+    const TAnimationFrame* frame = GetFrame(mCurrentFrame);
     TDrawState placed(state);
+    if (!frame) return placed;
     if (!(placed.flags & TDrawState::kUsePivot)) {
         placed.flags |= TDrawState::kUsePivot;
         float pivotX = static_cast<float>((placed.flags & TDrawState::kMirrorHorizontal) ? frame->w - frame->regx
@@ -401,7 +407,6 @@ void TAnimatedTexture::Draw(const TDrawState& state) {
         const float* t = frame->transform;
         placed.matrix = TMat3(t[0], t[1], 0, t[2], t[3], 0, t[4], t[5], 1) * placed.matrix;
     }
-    if (frame->w == 0) return;
     TRect rect(frame->x, frame->y, frame->x + frame->w, frame->y + frame->h);
     if (placed.flags & TDrawState::kUseSourceRect) {
         const TRect& asked = placed.sourceRect;
@@ -412,5 +417,5 @@ void TAnimatedTexture::Draw(const TDrawState& state) {
         placed.sourceRect = rect;
     }
     placed.alpha = frame->alpha * placed.alpha;
-    TTexture::Draw(placed);
+    return placed;
 }

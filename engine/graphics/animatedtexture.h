@@ -87,6 +87,7 @@ public:
     // The current frame, pivoted on its registration point (mirrored with
     // the state's flips), through its transform, rectangle and alpha.
     void Draw(const TDrawState& state) override;
+    TDrawState Placed(const TDrawState& state) const override;
     // The current frame's size; 0 without one.
     int GetWidth() const override;
     int GetHeight() const override;

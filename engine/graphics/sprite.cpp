@@ -119,7 +119,9 @@ TRect TSprite::GetBounds(const TDrawState& parentState, int depth) {
     return bounds;
 }
 
-TRect TSprite::TextureBounds(const TDrawState& state) const {
+// Where the texture draws: a frame of an animation places itself.
+TRect TSprite::TextureBounds(const TDrawState& asked) const {
+    TDrawState state = mTexture->Placed(asked);
     TVec2 size(static_cast<float>(mTexture->GetWidth()), static_cast<float>(mTexture->GetHeight()));
     if (state.flags & TDrawState::kUseSourceRect) {
         size = TVec2(static_cast<float>(state.sourceRect.right - state.sourceRect.left),

@@ -47,6 +47,8 @@ public:
 
     // Only inside Begin2d; a "simple" texture draws nothing.
     virtual void Draw(const TDrawState& state);
+    // The state Draw draws the image in when asked to draw in this one.
+    virtual TDrawState Placed(const TDrawState& state) const { return state; }
     // Rotation in radians, applied before the move to (x, y).
     virtual void DrawAt(float x, float y, float alpha, float scale, float rotation, int flags);
     // Copies the source rectangle (the whole image when null), clamped to the

@@ -171,13 +171,20 @@ std::shared_ptr<TAnimatedSprite> TAnimatedSprite::Self() {
     return std::static_pointer_cast<TAnimatedSprite>(weak_from_this().lock());
 }
 
+// The texture is shared: each use shows this sprite's frame, and a frame the
+// texture lacks shows nothing rather than the frame another sprite left.
+void TAnimatedSprite::ApplyFrame() const {
+    if (!mAnimatedTexture) return;
+    mAnimatedTexture->SetFrame(mCurrentFrame < mAnimatedTexture->GetFrameCount() ? mCurrentFrame : -1);
+}
+
 void TAnimatedSprite::Draw(const TDrawState& parentState, int depth) {
-    if (mAnimatedTexture) mAnimatedTexture->SetFrame(mCurrentFrame);
+    ApplyFrame();
     TSprite::Draw(parentState, depth);
 }
 
 bool TAnimatedSprite::HitTest(const TPoint& point, const TDrawState& parentState, int threshold, int depth) {
-    if (mAnimatedTexture) mAnimatedTexture->SetFrame(mCurrentFrame);
+    ApplyFrame();
     return TSprite::HitTest(point, parentState, threshold, depth);
 }
 
@@ -193,7 +200,7 @@ TRect TAnimatedSprite::GetBounds(const TDrawState& parentState, int depth) {
         mDrawState.pivot = TVec2(static_cast<float>(registration.x), static_cast<float>(registration.y));
         mDrawState.flags |= TDrawState::kUsePivot;
     }
-    if (mAnimatedTexture) mAnimatedTexture->SetFrame(mCurrentFrame);
+    ApplyFrame();
     TRect bounds = TSprite::GetBounds(parentState, depth);
     if (pivotForCall) mDrawState.flags &= ~TDrawState::kUsePivot;
     return bounds;
@@ -203,6 +210,8 @@ void TAnimatedSprite::SetTexture(const std::shared_ptr<TTexture>& texture) {
     TSprite::SetTexture(texture);
     bool animated = texture && texture->IsA(TAnimatedTexture::ClassId);
     mAnimatedTexture = animated ? std::static_pointer_cast<TAnimatedTexture>(texture) : nullptr;
+    // New art shorter than the last shows its first frame.
+    if (mCurrentFrame >= GetFrameCount()) mCurrentFrame = 0;
 }
 
 void TAnimatedSprite::SetCurrentFrame(int frame) {

@@ -80,6 +80,8 @@ public:
 
 private:
     std::shared_ptr<TAnimatedSprite> Self();
+    // Sets the shared texture to this sprite's frame.
+    void ApplyFrame() const;
     // Deletes what was parked before (once nothing of it runs).
     void BuryRetiredCoroutine();
     void BuryRetiredScript();

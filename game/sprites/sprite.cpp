@@ -481,7 +481,7 @@ void VSprite::Render(const TDrawState& parentState, int depth) {
     RenderChildren(composed, depth, true);
     if (mDrawSelf) {
         SendEvent(kEventBeginImage, TPoint(), parentState, depth);
-        if (!IsOutsideRedrawnPart()) Draw(parentState, 0);
+        if (!IsOutsideRedrawnPart(parentState)) Draw(parentState, 0);
         SendEvent(kEventEndImage, TPoint(), parentState, depth);
     }
     TRenderer::GetInstance()->SetBlendMode(0);
@@ -491,14 +491,15 @@ void VSprite::Render(const TDrawState& parentState, int depth) {
 }
 
 // Only what was handed over at the drawing manager's last hand-over is
-// known; a sprite that drew nowhere then is drawn.
-bool VSprite::IsOutsideRedrawnPart() const {
+// known: a sprite that drew nowhere then, or that looks otherwise now (moved,
+// shown or given other art since), is drawn.
+bool VSprite::IsOutsideRedrawnPart(const TDrawState& parentState) {
     const TRedrawnPart* part = sRedrawnPart;
     const THandedOver& last = mHandedOver;
     if (!part || last.handOver != part->handOver || last.running || last.area.IsEmpty()) return false;
     TRect overlap;
     overlap.Intersect(last.area, part->clip);
-    return overlap.IsEmpty();
+    return overlap.IsEmpty() && GetOwnLook(TDrawState::Compose(mDrawState, parentState)) == last.look;
 }
 
 void VSprite::RenderChildren(const TDrawState& state, int depth, bool behind) {
@@ -658,6 +659,9 @@ void VSprite::MixLook(size_t& look, float value) {
 size_t VSprite::GetOwnLook(const TDrawState& composed) {
     size_t look = 14695981039346656037ULL;
     MixLook(look, static_cast<uint64_t>(mDrawSelf));
+    // The layers order it among its owner's parts and the scene's sprites.
+    MixLook(look, static_cast<uint64_t>(static_cast<uint32_t>(GetLayer())) << 32 |
+                      static_cast<uint32_t>(mSpriteLayer));
     MixLook(look, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(GetTexture().get())));
     MixLook(look, static_cast<uint64_t>(static_cast<uint32_t>(GetCurrentFrame())));
     for (const auto& row : composed.matrix.m) {

@@ -234,7 +234,7 @@ private:
     void OpenBrackets(int kind, const TDrawState& state, int depth);
     void CloseBrackets(int kind, const TDrawState& state, int depth);
     void RenderChildren(const TDrawState& state, int depth, bool behind);
-    bool IsOutsideRedrawnPart() const;
+    bool IsOutsideRedrawnPart(const TDrawState& parentState);
     void UpdatePendingAnimation();
     void PruneEffects();
 

@@ -150,7 +150,7 @@ void VSpriteManager::Update() {
     mHoverTime += elapsed;
     if (std::shared_ptr<VSprite> hovered = mHovered) hovered->OnHoverTime(mHoverTime);
     mLastUpdateTime = now;
-    HandOverChanges();
+    HandOverChanges(true);
 }
 
 // Each sprite that shows is compared with what it showed at the last
@@ -158,7 +158,8 @@ void VSpriteManager::Update() {
 // was and is, and so is one under a running effect, which may change it
 // beyond its look, and once more when the effect ends. One no longer shown
 // is redrawn where it was.
-void VSpriteManager::HandOverChanges() {
+void VSpriteManager::HandOverChanges(bool stepped) {
+    mStepped = stepped;
     // Areas kept from the last hand-over hold only where the window stayed.
     mAreasKept = mDrawnOrigin == mHandedOrigin;
     mHandedOrigin = mDrawnOrigin;
@@ -179,12 +180,15 @@ void VSpriteManager::CollectShown(const std::shared_ptr<VSprite>& sprite, const 
     size_t look = sprite->GetOwnLook(composed);
     VSprite::THandedOver& last = sprite->GetHandedOver();
     bool seen = last.handOver != 0 && last.handOver + 1 == mHandOvers;
-    // The look holds all that places the sprite: the same look, the same area.
-    bool same = seen && mAreasKept && !running && !last.running && last.look == look;
+    // The look holds all that places the sprite: the same look, the same
+    // area. A running effect may change it beyond its look, but only as it
+    // steps or starts or ends.
+    bool still = running == last.running && (!running || !mStepped);
+    bool same = seen && mAreasKept && still && last.look == look;
     TRect area = same ? last.area : ScreenArea(sprite->GetOwnDrawnBounds(parentState));
     // Drawn nowhere, it needs a frame only for the effects that step as it
     // is drawn.
-    if (running && area.IsEmpty()) MarkChanged();
+    if (running && area.IsEmpty() && mStepped) MarkChanged();
     if (!same) {
         if (seen && last.area != area) AddChangedArea(last.area);
         AddChangedArea(area);
@@ -246,6 +250,14 @@ bool VSpriteManager::TakeChangedArea(TDirtyRegion& area) {
     mPendingWhole = false;
     mPendingArea.Clear();
     return partial;
+}
+
+bool VSpriteManager::CollectChanges(TDirtyRegion& area) {
+    HandOverChanges(false);
+    TDirtyRegion changed;
+    if (!TakeChangedArea(changed)) return false;
+    for (const TRect& rect : changed.Rects()) area.Add(rect);
+    return true;
 }
 
 void VSpriteManager::AddRunningEffect(const std::shared_ptr<VSpriteEffect>& effect) {

@@ -101,6 +101,11 @@ public:
     // window must be redrawn, else true with the screen areas the changed
     // sprites covered before and after their steps.
     bool TakeChangedArea(TDirtyRegion& area);
+    // Hands over what changed since the last hand-over, outside the Update
+    // too, and adds it to the area; false when the whole window must be
+    // redrawn. No effect stepped since: a sprite under a running effect
+    // counts only when its look changed or its effect started or ended.
+    bool CollectChanges(TDirtyRegion& area);
     bool IsRunning(const std::shared_ptr<VSpriteEffect>& effect) const { return mRunningEffects.count(effect) > 0; }
 
 protected:
@@ -113,7 +118,8 @@ private:
         const VSprite* sprite;
         TRect area;
     };
-    void HandOverChanges();
+    // Stepped: the sprites and effects stepped since the last hand-over.
+    void HandOverChanges(bool stepped);
     // The sprite and its shown children: their changes, and where they are
     // now into mShown.
     void CollectShown(const std::shared_ptr<VSprite>& sprite, const TDrawState& parentState, bool underEffect);
@@ -165,5 +171,6 @@ private:
     uint32_t mHandOvers = 0;
     TPoint mHandedOrigin;
     bool mAreasKept = false;
+    bool mStepped = true;
     TString mName;
 };

@@ -24,9 +24,11 @@ TWindow* VSpriteWindow::Create() {
 VSpriteWindow::VSpriteWindow() : mManager(VSpriteManager::Create()) {
     SetName("sprite_window");
     SetFlags(GetFlags() & ~kFullSize);
+    if (TWindowManager* windows = TWindowManager::GetInstance()) windows->AddChangeSource(this);
 }
 
 VSpriteWindow::~VSpriteWindow() {
+    if (TWindowManager* windows = TWindowManager::GetInstance()) windows->RemoveChangeSource(this);
     mManager->RemoveAllSprites();
 }
 
@@ -41,6 +43,10 @@ bool VSpriteWindow::IsA(TWindowClassId id) const {
 bool VSpriteWindow::OnAttach() {
     mManager->SetClock(ModalClock(*this));
     return true;
+}
+
+bool VSpriteWindow::CollectChanges(TDirtyRegion& area) {
+    return mManager->CollectChanges(area);
 }
 
 void VSpriteWindow::PostInit(const TWindowStyle& style) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/windows/framechangesource.h"
 #include "game/widgets/gamewindow.h"
 
 class RScreenInvalidator;
@@ -15,7 +16,7 @@ struct TDrawState;
 class VSprite;
 class VSpriteManager;
 
-class VSpriteWindow : public RWindow {
+class VSpriteWindow : public RWindow, public TFrameChangeSource {
 public:
     static TWindow* Create();
     static TWindowClassId ClassId() { return &Create; }
@@ -27,6 +28,8 @@ public:
     // Detaches every sprite before the manager goes.
     ~VSpriteWindow() override;
     bool OnAttach() override;
+    // The sprites' changes up to the moment a frame draws or has drawn.
+    bool CollectChanges(TDirtyRegion& area) override;
     // Names the manager after the window, starts the animation, takes the focus.
     void PostInit(const TWindowStyle& style) override;
     void Draw() override;

@@ -8,6 +8,9 @@
 
 #include "core/app/platformevent.h"
 #include "core/windows/modalwindow.h"
+#include "core/windows/windowmanager.h"
+#include "foundation/debuglog.h"
+#include "foundation/settings.h"
 #include "game/floor/player.h"
 #include "game/machines/machine.h"
 #include "game/machines/machinebutton.h"
@@ -54,13 +57,35 @@ void PlayThrough::SetUp() {
 }
 
 void PlayThrough::TearDown() {
+    // Every frame drawn by parts showed what a whole redraw shows.
+    if (TWindowManager* windows = TWindowManager::GetInstance(); windows && windows->GetFrameCheckFailures() > 0) {
+        ADD_FAILURE() << windows->GetFrameCheckFailures() << " frames: " << TFrameCheck::kMessage << "; pictures in "
+                      << KeepFrameCheckPictures() << "; the log:\n"
+                      << Log();
+    }
     if (mStarted) GameMainTearDown(mSession);
     ShellTest::TearDown();
+}
+
+// The check saves its pictures beside the log, in the case's own folder that
+// goes with it: they are kept in the build's folder, named for the case.
+std::string PlayThrough::KeepFrameCheckPictures() const {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::path kept = std::filesystem::path(VANDERMOOT_ASSETS).parent_path() / "framecheck" / test->name();
+    std::filesystem::path logFolder = std::filesystem::path(GetLogPath().c_str()).parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(kept, error);
+    for (const char* name : {"framecheck-partial.png", "framecheck-whole.png", "framecheck-rects.txt"}) {
+        std::filesystem::copy_file(logFolder / name, kept / name, std::filesystem::copy_options::overwrite_existing,
+                                   error);
+    }
+    return kept.string();
 }
 
 void PlayThrough::StartGame() {
     GameMainSetUp(mPlatform.get(), mSession);
     mStarted = true;
+    SetSetting(kSettingCheckFrames, "1");
 }
 
 bool PlayThrough::Pass(bool& idle, uint32_t step) {
@@ -307,7 +332,7 @@ std::shared_ptr<VStation> PlayThrough::Station(const char* name) {
 double PlayThrough::DrawnScreens() {
     double pixels = 0;
     for (const display::FrameGroup& group : TRenderer::GetInstance()->GetFrameStats().groups) {
-        if (group.name != "present") pixels += group.pixelsFilled;
+        if (group.name != "present" && group.name != TFrameCheck::kGroup) pixels += group.pixelsFilled;
     }
     return pixels / (800.0 * 600.0);
 }

@@ -100,7 +100,7 @@ protected:
     // The machine of that name on any station of the floor.
     static std::shared_ptr<VMachine> FindMachine(const char* name);
     // What the last frame drew, in screens, without the present's copy into
-    // the window.
+    // the window and the frame check's whole redraw.
     static double DrawnScreens();
     // The machine's button of that option (0 to 2).
     static std::shared_ptr<VMachineButton> OptionButton(const std::shared_ptr<VMachine>& machine, int option);
@@ -115,6 +115,9 @@ protected:
 
     // The scripts log their errors as "Lua error" or "Lua Error".
     void ExpectNoScriptError() const;
+
+    // Where the frame check's pictures of the first difference are kept.
+    std::string KeepFrameCheckPictures() const;
 
     // What the game logged so far, for failure messages.
     std::string Log() const { return mLog.Text(); }

@@ -102,6 +102,19 @@ protected:
         owner.AddChild(part);
         return part;
     }
+    // The images a frame drawn with drawing clipped to the part draws.
+    int ImagesDrawn(const TRect& part) {
+        recorder->ClearCalls();
+        Renderer().SetClip(part);
+        DrawFrame();
+        Renderer().SetClip(TRect());
+        int draws = 0;
+        for (const auto& call : recorder->GetCalls()) {
+            draws += call.kind == TRecordingRenderBackEnd::kDrawVertices ||
+                     call.kind == TRecordingRenderBackEnd::kDrawIndexedVertices;
+        }
+        return draws;
+    }
     // The events written so far but the pointer's moves.
     EventLog WithoutMoves() const {
         EventLog kept;
@@ -538,6 +551,11 @@ TEST_F(SpriteManagerTest, OnlyTheChangingPartsOfATreeAreHandedOverToBeRedrawn) {
              elsewhere.AddEffect(PlainEffect::Create());
          },
          {TRect(50, 10, 70, 30), TRect(190, 190, 210, 210)}},
+        {"the part put behind its owner", [](MouseSprite&, MouseSprite& part, MouseSprite&) { part.SetLayer(-1); },
+         {TRect(50, 10, 70, 30)}},
+        {"the sprite elsewhere put on another layer of the scene",
+         [](MouseSprite&, MouseSprite&, MouseSprite& elsewhere) { elsewhere.SetSpriteLayer(2); },
+         {TRect(190, 190, 210, 210)}},
     };
     for (const Case& c : cases) {
         manager = VSpriteManager::Create();
@@ -573,20 +591,7 @@ TEST_F(SpriteManagerTest, APartRedrawnDrawsOnlyTheImagesThatLayInIt) {
     manager->Update();
     DrawFrame();
     manager->Update();
-    auto imagesDrawn = [this](const TRect& clip) {
-        recorder->ClearCalls();
-        Renderer().SetClip(clip);
-        DrawFrame();
-        Renderer().SetClip(TRect());
-        int draws = 0;
-        for (const auto& call : recorder->GetCalls()) {
-            if (call.kind == TRecordingRenderBackEnd::kDrawVertices ||
-                call.kind == TRecordingRenderBackEnd::kDrawIndexedVertices) {
-                ++draws;
-            }
-        }
-        return draws;
-    };
+    auto imagesDrawn = [this](const TRect& clip) { return ImagesDrawn(clip); };
     EXPECT_EQ(imagesDrawn(TRect(10, 10, 30, 30)), 1) << "the part around the near square";
     EXPECT_EQ(imagesDrawn(TRect(300, 300, 400, 400)), 0) << "a part where nothing lay";
     EXPECT_EQ(imagesDrawn(TRect()), 2) << "the whole window";
@@ -597,6 +602,32 @@ TEST_F(SpriteManagerTest, APartRedrawnDrawsOnlyTheImagesThatLayInIt) {
     Renderer().PushViewRect(TRect(5, 0, 805, 600));
     EXPECT_EQ(imagesDrawn(TRect(10, 10, 30, 30)), 3) << "the window moved since the hand-over";
     Renderer().PopViewRect();
+}
+
+// A sprite changed between the hand-over and the draw (by a message, a task
+// or another window) is drawn in the part it has come into, not skipped for
+// where it lay at the hand-over.
+TEST_F(SpriteManagerTest, ASpriteChangedSinceTheHandOverIsDrawnInThePartItCameTo) {
+    struct Case {
+        const char* what;
+        std::function<void(MouseSprite& far)> change;
+    };
+    const Case cases[] = {
+        {"moved onto the part", [](MouseSprite& far) { far.SetPosition(TVec2(20, 20)); }},
+        {"grown over the part", [](MouseSprite& far) { far.SetScale(25, 25); }},
+        {"turned over the part", [](MouseSprite& far) { far.SetRotation(-180, -180, 3.14159f); }},
+    };
+    for (const Case& c : cases) {
+        manager = VSpriteManager::Create();
+        manager->SetClock(&clock);
+        Square("near", 20, 20);
+        auto far = Square("far", 200, 200);
+        manager->Update();
+        DrawFrame();
+        manager->Update();
+        c.change(*far);
+        EXPECT_EQ(ImagesDrawn(TRect(10, 10, 30, 30)), 2) << c.what;
+    }
 }
 
 // A playing animation counts as changing, yet only a step that shows

@@ -6,6 +6,7 @@
 #include "core/scripting/luabinding.h"
 #include "core/scripting/luamessagewrapper.h"
 #include "core/app/message.h"
+#include "core/windows/framechangesource.h"
 #include "core/windows/modalwindow.h"
 #include "core/app/platformevent.h"
 #include "core/scripting/script.h"
@@ -525,23 +526,91 @@ void TWindowManager::UpdateFrame() {
         DrawModalStack(TWindow::kDrawCache);
         mServices.EndRenderTarget();
     }
+    InvalidateChanges();
     std::vector<TRect> areas;
     if (!FrameAreas(areas)) {
         mDirty = false;
         return;
     }
-    if (!mServices.BeginDraw()) return;
+    bool whole = areas.front().IsEmpty();
+    if (!mServices.BeginDraw()) {
+        // What made this frame whole still holds for the next one.
+        mDirtyWhole = mDirtyWhole || whole;
+        return;
+    }
     mDirty = false;
     mDirtyWhole = false;
-    // Each changed part is drawn on its own and drawing outside it is
-    // clipped away; the rest of the back buffer keeps the last frame.
+    DrawAreas(areas);
+    DrawChangesWhileDrawing();
+    if (!whole && GetSettingBool(kSettingCheckFrames)) CheckFrame();
+    mServices.EndDraw(true);
+}
+
+// Each changed part is drawn on its own and drawing outside it is clipped
+// away; the rest of the back buffer keeps the last frame.
+void TWindowManager::DrawAreas(const std::vector<TRect>& areas) {
     TRenderer* renderer = TRenderer::GetInstance();
     for (const TRect& area : areas) {
         renderer->SetClip(area);
         DrawFrame();
     }
     renderer->SetClip(TRect());
-    mServices.EndDraw(true);
+}
+
+void TWindowManager::AddChangeSource(TFrameChangeSource* source) {
+    if (source && std::find(mChangeSources.begin(), mChangeSources.end(), source) == mChangeSources.end()) {
+        mChangeSources.push_back(source);
+    }
+}
+
+void TWindowManager::RemoveChangeSource(TFrameChangeSource* source) {
+    std::erase(mChangeSources, source);
+}
+
+bool TWindowManager::CollectChanges(TDirtyRegion& region) {
+    bool partial = true;
+    // Every source hands over, whatever the others answer.
+    for (TFrameChangeSource* source : mChangeSources) partial = source->CollectChanges(region) && partial;
+    return partial;
+}
+
+void TWindowManager::InvalidateChanges() {
+    TDirtyRegion changed;
+    if (!CollectChanges(changed)) {
+        Invalidate();
+        return;
+    }
+    for (const TRect& rect : changed.Rects()) InvalidateRect(rect);
+}
+
+// Effects place their sprites as they draw them: what drawing moved is drawn
+// again where it was and is before the frame is shown. Drawing that goes on
+// changing things leaves the rest to the next frame.
+void TWindowManager::DrawChangesWhileDrawing() {
+    for (int pass = 0; pass < kRedrawPasses; ++pass) {
+        TDirtyRegion changed;
+        if (!CollectChanges(changed)) {
+            DrawAreas({TRect()});
+            continue;
+        }
+        TRect screen = TRenderer::GetInstance()->GetScreenRect();
+        if (!screen.IsEmpty()) changed.ClipTo(screen);
+        if (changed.IsEmpty()) return;
+        DrawAreas(changed.Rects());
+    }
+    InvalidateChanges();
+}
+
+// The partial frame is read, the same state drawn whole over it and read
+// again: where the two differ, the frame missed a change. The whole redraw
+// is counted apart from the frame's own drawing.
+void TWindowManager::CheckFrame() {
+    TRenderer* renderer = TRenderer::GetInstance();
+    if (!mFrameCheck.TakePartial(*renderer)) return;
+    renderer->HoldFrameGroup(TFrameCheck::kGroup);
+    DrawAreas({TRect()});
+    renderer->ReleaseFrameGroup();
+    mFrameCheck.CompareWhole(*renderer);
 }
 
 void TWindowManager::DrawFrame() {
@@ -569,12 +638,14 @@ void TWindowManager::InvalidateRect(const TRect& rect) {
 }
 
 // The whole screen after a cached frame, a render target drawn since the
-// last frame (its drawing went through the back buffer), and with the
-// statistics overlay or in the first frame without it.
+// last frame (its drawing went through the back buffer), with the
+// statistics overlay or in the first frame without it, and always with
+// "wholeframes".
 bool TWindowManager::FrameAreas(std::vector<TRect>& areas) {
     TRenderer* renderer = TRenderer::GetInstance();
     bool overlay = renderer->IsStatsOverlayShown();
-    bool whole = mDirtyWhole || mCacheTarget || renderer->TakeBackBufferOverwritten() || overlay || mOverlayDrawn;
+    bool whole = mDirtyWhole || mCacheTarget || renderer->TakeBackBufferOverwritten() || overlay || mOverlayDrawn ||
+                 GetSettingBool(kSettingWholeFrames);
     mOverlayDrawn = overlay;
     if (whole) {
         areas = {TRect()};

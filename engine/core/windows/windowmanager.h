@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/windows/framecheck.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/window.h"
 #include "core/windows/windowmanagerlink.h"
@@ -18,6 +19,7 @@
 #include "foundation/dirtyregion.h"
 #include "foundation/tstring.h"
 
+class TFrameChangeSource;
 class TFrameServices;
 class TMessage;
 class TMessageListener;
@@ -113,6 +115,11 @@ public:
     bool BlocksInput() const { return mMovieInput; }
     // Draws only the top modal window.
     void SetTopModalOnly(bool on) { mTopModalOnly = on; }
+    // Sources are not owned; a source removes itself before it goes.
+    void AddChangeSource(TFrameChangeSource* source);
+    void RemoveChangeSource(TFrameChangeSource* source);
+    // Frames drawn by parts that differed from a whole redraw.
+    int GetFrameCheckFailures() const { return mFrameCheck.GetFailures(); }
 
     // The window (owned from here on) goes on top of the modal stack, as a
     // child of the previous top, and takes the focus.
@@ -149,6 +156,8 @@ public:
     // inactive and not hosted.
     static constexpr int32_t kFrameInterval = 12;
     static constexpr int32_t kInactiveFrameInterval = 200;
+    // Passes that draw again what drawing changed, before the frame is shown.
+    static constexpr int kRedrawPasses = 2;
 
 private:
     class TWindowWalk;
@@ -157,6 +166,18 @@ private:
     // The parts of the screen the next frame draws and shows: one empty
     // rectangle for the whole screen; false when none is on the screen.
     bool FrameAreas(std::vector<TRect>& areas);
+    // Each area drawn with drawing clipped to it; one empty area draws all.
+    void DrawAreas(const std::vector<TRect>& areas);
+    // What the change sources changed since they last told; false when it
+    // may show anywhere.
+    bool CollectChanges(TDirtyRegion& region);
+    // Marks where the sources changed for the next frame.
+    void InvalidateChanges();
+    // Draws again where drawing itself changed the sources.
+    void DrawChangesWhileDrawing();
+    // With "checkframes", compares the partial frame on the screen with a
+    // whole redraw of it.
+    void CheckFrame();
     void DrawFrame();
 
     void PopTop();
@@ -208,4 +229,6 @@ private:
     // Snapshots of window lists being walked; a destroyed window is cleared
     // from each.
     std::vector<std::vector<TWindow*>*> mWalks;
+    std::vector<TFrameChangeSource*> mChangeSources;
+    TFrameCheck mFrameCheck;
 };

@@ -1022,6 +1022,14 @@ TRect TDxDisplayHandler::GetScreenRect() const {
     return rect;
 }
 
+bool TDxDisplayHandler::ReadScreen(std::vector<uint32_t>& pixels) {
+    const TDxDisplayState& state = *mState;
+    if (!state.hasDevice || state.broken || state.screen.IsEmpty()) return false;
+    pixels.resize(static_cast<size_t>(Width(state.screen)) * Height(state.screen));
+    return DxCheck(mDevice.ReadPixels(display::kBackBuffer, ToDisplay(state.screen), pixels.data()), mHost, kUnit,
+                   __LINE__);
+}
+
 display::Result TDxDisplayHandler::ApplyViewport(const TRect& rect) {
     const TDxDisplayState& state = *mState;
     return mDevice.SetViewport(

@@ -166,6 +166,7 @@ public:
 
     // Viewports and projections.
     TRect GetScreenRect() const override;
+    bool ReadScreen(std::vector<uint32_t>& pixels) override;
     display::FrameStats GetFrameStats() const override { return mDevice.GetFrameStats(); }
     void SetFrameGroup(const std::string& name) override { mDevice.SetFrameGroup(name); }
     TRect GetViewport() const override { return mState->viewport; }

@@ -86,6 +86,8 @@ public:
     bool IsSquareTexturesOnly() const override { return mResults.squareTexturesOnly; }
 
     TRect GetScreenRect() const override { return mScreen; }
+    // Records no pixels to read.
+    bool ReadScreen(std::vector<uint32_t>&) override { return false; }
     display::FrameStats GetFrameStats() const override { return mResults.frameStats; }
     void SetFrameGroup(const std::string& name) override;
     TRect GetViewport() const override { return mViewport; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/color.h"
 #include "foundation/rect.h"
@@ -52,6 +53,9 @@ public:
     virtual bool IsSquareTexturesOnly() const = 0;
 
     virtual TRect GetScreenRect() const = 0;
+    // The screen's pixels as drawn so far (blue, green, red, alpha in memory
+    // order, rows top down); false when they cannot be read.
+    virtual bool ReadScreen(std::vector<uint32_t>& pixels) = 0;
     // What the last presented frame asked of the driver.
     virtual display::FrameStats GetFrameStats() const = 0;
     // Names the group that the frame's next draws are counted under.

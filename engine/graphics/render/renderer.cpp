@@ -213,14 +213,28 @@ TRect TRenderer::GetScreenRect() const {
     return mBackEnd ? mBackEnd->GetScreenRect() : TRect();
 }
 
+bool TRenderer::ReadScreen(std::vector<uint32_t>& pixels) {
+    return mBackEnd && mBackEnd->ReadScreen(pixels);
+}
+
 display::FrameStats TRenderer::GetFrameStats() const {
     return mBackEnd ? mBackEnd->GetFrameStats() : display::FrameStats();
 }
 
 void TRenderer::SetFrameGroup(const std::string& name) {
-    if (name == mFrameGroup) return;
+    if (name == mFrameGroup || mFrameGroupHeld) return;
     mFrameGroup = name;
     if (mBackEnd) mBackEnd->SetFrameGroup(name);
+}
+
+void TRenderer::HoldFrameGroup(const std::string& name) {
+    SetFrameGroup(name);
+    mFrameGroupHeld = true;
+}
+
+void TRenderer::ReleaseFrameGroup() {
+    mFrameGroupHeld = false;
+    SetFrameGroup(std::string());
 }
 
 TRect TRenderer::GetViewport() const {

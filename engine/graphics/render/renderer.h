@@ -100,12 +100,19 @@ public:
 
     // An all-zero rectangle without a back end.
     TRect GetScreenRect() const;
+    // The screen's pixels as the frame drew them so far; false without a
+    // back end or where they cannot be read.
+    bool ReadScreen(std::vector<uint32_t>& pixels);
     // What the last presented frame asked of the driver; zeros without a back end.
     display::FrameStats GetFrameStats() const;
     // The group the frame's draws are counted under ("" outside any); a
     // change goes to the back end. The overlay counts as "overlay".
     const std::string& GetFrameGroup() const { return mFrameGroup; }
     void SetFrameGroup(const std::string& name);
+    // Everything drawn until the release counts under this group, whatever
+    // group the drawing names: a pass that is not the frame's own.
+    void HoldFrameGroup(const std::string& name);
+    void ReleaseFrameGroup();
 
     // The device viewport, which clips all drawing; empty without a back end.
     TRect GetViewport() const;
@@ -159,6 +166,7 @@ private:
     uint32_t mLastReportTime = 0;
     bool mStatsOverlay = false;
     std::string mFrameGroup;
+    bool mFrameGroupHeld = false;
     std::unique_ptr<TStatsOverlay> mOverlay;
     std::shared_ptr<TTexture> mTexture;
     std::shared_ptr<TTexture> mCaptureTexture;
