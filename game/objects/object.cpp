@@ -64,6 +64,10 @@ std::shared_ptr<VTextSprite> VObject::GetTextSprite(const TString& name) const {
 
 void VObject::Draw(const TDrawState& parentState, int depth) {
     VSprite::Draw(parentState, depth);
+    MarkImageUsed();
+}
+
+void VObject::MarkImageUsed() {
     if (mCurrentAsset) mCurrentAsset->Touch(mCurrentState, true, mTouchMemo);
 }
 

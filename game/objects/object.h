@@ -24,6 +24,7 @@ public:
 
     // The sprite's draw; the shown state's texture counts as drawn this frame.
     void Draw(const TDrawState& parentState, int depth) override;
+    void MarkImageUsed() override;
     // Shows the current asset again, else the auto asset, else the first.
     void Reset() override;
     // Back to the shown state's first frame.

@@ -134,6 +134,7 @@ std::vector<TDrawState> VTiledObject::PieceStates(const TDrawState& parentState)
 void VTiledObject::Draw(const TDrawState& parentState, int) {
     if (!IsDrawn() || !IsVisible()) return;
     for (const TDrawState& state : PieceStates(parentState)) GetTexture()->Draw(state);
+    MarkImageUsed();
 }
 
 size_t VTiledObject::GetOwnLook(const TDrawState& composed) {

@@ -17,7 +17,8 @@ public:
     VTiledObject(const TString& name, const TString& type, int layer);
     ~VTiledObject() override;
 
-    // The nine pieces, only with a texture and an area of some size.
+    // The nine pieces, only with a texture and an area of some size; they
+    // count the texture as drawn this frame.
     void Draw(const TDrawState& parentState, int depth) override;
     // Recomputes the slices for the new texture.
     void SetAnimation(const std::shared_ptr<TTexture>& texture) override;

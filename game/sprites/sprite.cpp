@@ -481,7 +481,11 @@ void VSprite::Render(const TDrawState& parentState, int depth) {
     RenderChildren(composed, depth, true);
     if (mDrawSelf) {
         SendEvent(kEventBeginImage, TPoint(), parentState, depth);
-        if (!IsOutsideRedrawnPart(parentState)) Draw(parentState, 0);
+        if (IsOutsideRedrawnPart(parentState)) {
+            MarkImageUsed();
+        } else {
+            Draw(parentState, 0);
+        }
         SendEvent(kEventEndImage, TPoint(), parentState, depth);
     }
     TRenderer::GetInstance()->SetBlendMode(0);

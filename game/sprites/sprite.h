@@ -156,6 +156,10 @@ public:
     virtual void AddListener(const std::shared_ptr<VSpriteListener>& listener);
     virtual void RemoveListener(const std::shared_ptr<VSpriteListener>& listener);
     virtual void SetDrawSelf(bool drawSelf) { mDrawSelf = drawSelf; }
+    // Counts what the own image draws from as used in this frame, as drawing
+    // it does; Render calls it alone for an image a partial redraw skips,
+    // which still shows.
+    virtual void MarkImageUsed() {}
     // XORs this sprite's flips and its owners' into the arguments.
     virtual void GetEffectiveFlips(bool& horizontal, bool& vertical) const;
     // The sprite manager's call with the time the mouse has rested here.

@@ -1,12 +1,16 @@
 #include "game/sprites/textsprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <numbers>
 #include <string_view>
 
 #include "core/scripting/luaobject.h"
 #include "core/windows/platformlink.h"
+#include "foundation/matrix.h"
 #include "foundation/stringtable.h"
 #include "graphics/render/renderer.h"
 #include "graphics/text/textlayout.h"
@@ -39,6 +43,24 @@ TString LocalizeLabel(const TString& label) {
 // A colour channel as two hexadecimal digits.
 int ChannelByte(float channel) {
     return static_cast<int>(std::clamp(channel, 0.0f, 1.0f) * 255);
+}
+
+// The bounding rectangle of the rectangle turned by the degrees about the origin.
+TRect TurnedBounds(const TRect& rect, float degrees, const TVec2& origin) {
+    if (degrees == 0) return rect;
+    TMat3 turn;
+    turn.Rotate(degrees * std::numbers::pi_v<float> / 180);
+    TVec2 low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+    TVec2 high = -low;
+    for (int x : {rect.left, rect.right}) {
+        for (int y : {rect.top, rect.bottom}) {
+            TVec2 at = origin + turn.TransformPoint(TVec2(static_cast<float>(x), static_cast<float>(y)) - origin);
+            low = TVec2(std::min(low.x, at.x), std::min(low.y, at.y));
+            high = TVec2(std::max(high.x, at.x), std::max(high.y, at.y));
+        }
+    }
+    return TRect(static_cast<int>(std::floor(low.x)), static_cast<int>(std::floor(low.y)),
+                 static_cast<int>(std::ceil(high.x)), static_cast<int>(std::ceil(high.y)));
 }
 
 }  // namespace
@@ -174,11 +196,15 @@ size_t VTextSprite::GetOwnLook(const TDrawState& composed) {
     size_t look = VSprite::GetOwnLook(composed);
     MixLook(look, static_cast<uint64_t>(std::hash<std::string_view>()(s.text.c_str())));
     MixLook(look, static_cast<uint64_t>(std::hash<std::string_view>()(s.font.c_str())));
+    // The outline's alpha stays out: the mark-up carries only its red, green and blue.
     for (float value : {s.colour.r, s.colour.g, s.colour.b, s.colour.a, s.outlineColour.r, s.outlineColour.g,
-                        s.outlineColour.b, s.scale, s.rotation, s.shadowColour.a, s.shadowOffset.x, s.shadowOffset.y}) {
+                        s.outlineColour.b, s.scale, s.rotation, s.rotationOrigin.x, s.rotationOrigin.y,
+                        s.shadowColour.r, s.shadowColour.g, s.shadowColour.b, s.shadowColour.a, s.shadowOffset.x,
+                        s.shadowOffset.y}) {
         MixLook(look, value);
     }
-    for (int value : {s.box.left, s.box.top, s.box.right, s.box.bottom, s.fontSize, s.flags, s.outlineSize,
+    for (int value : {s.box.left, s.box.top, s.box.right, s.box.bottom, s.marginLeft, s.marginTop,
+                      s.marginLeftRight, s.marginTopBottom, s.fontSize, s.flags, s.outlineSize,
                       static_cast<int>(s.bold), static_cast<int>(s.italic)}) {
         MixLook(look, static_cast<uint64_t>(static_cast<uint32_t>(value)));
     }
@@ -191,6 +217,10 @@ TRect VTextSprite::GetOwnDrawnBounds(const TDrawState& parentState) {
     TPoint corner = BoxCorner(TDrawState::Compose(mDrawState, parentState));
     TRect bounds(corner.x, corner.y, corner.x + s.box.right - s.box.left, corner.y + s.box.bottom - s.box.top);
     bounds.Union(bounds, GetTextBounds().Moved(corner.x, corner.y));
+    // The layout turns the text about its origin, whole pixels from the corner.
+    bounds = TurnedBounds(bounds, s.rotation,
+                          TVec2(static_cast<float>(corner.x + static_cast<int>(s.rotationOrigin.x)),
+                                static_cast<float>(corner.y + static_cast<int>(s.rotationOrigin.y))));
     int dx = static_cast<int>(s.shadowOffset.x + 0.5f), dy = static_cast<int>(s.shadowOffset.y + 0.5f);
     bounds.Union(bounds, bounds.Moved(dx, dy));
     // Outlines and smoothed glyph edges reach past the lines.

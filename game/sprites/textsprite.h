@@ -47,7 +47,8 @@ public:
     // The text as marked up for the layout.
     TString GetMarkedUpText() const;
 
-    // The box and the laid-out lines, with the outline and the shadow.
+    // The box and the laid-out lines, turned with the text, with the outline
+    // and the shadow.
     TRect GetOwnDrawnBounds(const TDrawState& parentState) override;
     // The sprite's look with the text and how it is set.
     size_t GetOwnLook(const TDrawState& composed) override;

@@ -11,6 +11,7 @@
 
 #include "game/objects/carriable.h"
 #include "game/objects/objectasset.h"
+#include "game/objects/tiledobject.h"
 #include "game/sprites/textsprite.h"
 #include "graphics/texture.h"
 #include "tests/objects/objecttesting.h"
@@ -333,6 +334,51 @@ TEST_F(GameObjectTest, DrawingCountsTheShownTextureInTheFrame) {
     EXPECT_NE(VAssetManager::Get()->GetMemoryReport(false).Find("Current VRam: 0 bytes"), -1);
     DrawScene(object);
     EXPECT_EQ(VAssetManager::Get()->GetMemoryReport(false).Find("Current VRam: 0 bytes"), -1);
+}
+
+// A part of the window redrawn skips the images that lay wholly outside it,
+// yet they still show: the frame counts their textures as a whole frame does,
+// a tiled panel's too.
+TEST_F(GameObjectTest, APartRedrawnCountsTheTexturesOfTheImagesItSkips) {
+    Define(R"( crate = { assets = { anim = false, wood = { { file = "art/a.png" } } } }
+               lamp = { assets = { anim = false, glass = { { file = "art/b.png" } } } }
+               panel = { x1 = 2, x2 = 2, y1 = 2, y2 = 2, w = 40, h = 30,
+                         assets = { anim = false, background = { { file = "art/open.png" } } } } )");
+    for (const char* file : {"art/a.png", "art/b.png", "art/open.png"}) {
+        VAssetManager::Get()->RegisterAsset(file, TTexture::GetWithOptions(file, 0));
+    }
+    auto near = Loaded("crate", "near");
+    auto far = Loaded("lamp", "far");
+    auto panel = VTiledObject::Create("panel", "tiled", 0);
+    panel->Load(Describe("panel"));
+    near->SetPosition(TVec2(20, 20));
+    far->SetPosition(TVec2(300, 300));
+    panel->SetPosition(TVec2(300, 200));
+    for (const std::shared_ptr<VObject>& object : {near, far, std::shared_ptr<VObject>(panel)}) {
+        object->Reset();
+        manager->AddSprite(object);
+    }
+    manager->Update();
+    auto frameReport = [this](const TRect& clip, int& draws) {
+        recorder->ClearCalls();
+        Renderer().SetClip(clip);
+        EXPECT_TRUE(Renderer().BeginDraw(false));
+        manager->Draw();
+        Renderer().EndDraw(false);
+        Renderer().SetClip(TRect());
+        draws = static_cast<int>(std::count_if(recorder->GetCalls().begin(), recorder->GetCalls().end(),
+                                               [](const TRecordingRenderBackEnd::TCall& call) {
+                                                   return call.kind == TRecordingRenderBackEnd::kDrawVertices ||
+                                                          call.kind == TRecordingRenderBackEnd::kDrawIndexedVertices;
+                                               }));
+        return std::string(VAssetManager::Get()->GetMemoryReport(true).c_str());
+    };
+    int draws = 0;
+    std::string whole = frameReport(TRect(), draws);
+    ASSERT_EQ(draws, 1 + 1 + 9) << "the panel in nine pieces";
+    manager->Update();
+    EXPECT_EQ(frameReport(TRect(0, 0, 100, 100), draws), whole);
+    EXPECT_EQ(draws, 1) << "only the near image is drawn";
 }
 
 // Drawing remembers the shown state's file between frames: another state,

@@ -1,17 +1,19 @@
 // Text sprites: defaults and descriptions, labels, the mark-up of bold,
-// italic and outline, margins and box sizes, and where the text and its
-// shadow are drawn on the recording back end.
+// italic and outline, margins and box sizes, where the text and its shadow
+// are drawn on the recording back end, and which changes are redrawn.
 #include "game/sprites/textsprite.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/scripting/luaobject.h"
 #include "core/windows/platformlink.h"
+#include "foundation/dirtyregion.h"
 #include "foundation/stringtable.h"
 #include "graphics/text/qmminivecdraw.h"
 #include "graphics/text/textlayout.h"
@@ -191,8 +193,11 @@ TEST_F(TextSpriteTest, TheBoundsHoldEverythingTheTextDraws) {
                  { label = "#Wag", w = 200, h = 60, flags = 0, font = font, shadow = { -4, -6 } },
                  { label = "#Wag", w = 200, h = 60, flags = 0, font = font, outline = { { 0, 0, 0, 1 }, 2 } },
                  { label = "#Wagwagwagwag wag", w = 30, h = 100, flags = 0, font = font },
+                 { label = "#Wag", w = 200, h = 60, flags = 0, font = font, rotation = { 0, 0, 90 } },
+                 { label = "#Wag", w = 200, h = 60, flags = 0, font = font, rotation = { -20, -10, 120 },
+                   margin = { 4, 2, 6, 8 }, shadow = { 3, 5 } },
                } )");
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= 8; ++i) {
         SCOPED_TRACE(i);
         Define("one = cases[" + std::to_string(i) + "]");
         auto text = LoadedText("one");
@@ -207,6 +212,92 @@ TEST_F(TextSpriteTest, TheBoundsHoldEverythingTheTextDraws) {
         EXPECT_LE(bounds.top, std::floor(ink.top));
         EXPECT_GE(bounds.right, std::ceil(ink.right));
         EXPECT_GE(bounds.bottom, std::ceil(ink.bottom));
+    }
+}
+
+// A change of any setting from a scene at rest redraws where the text was
+// and is; settings set as they were redraw nothing. The text is centred, so
+// each margin moves it.
+TEST_F(TextSpriteTest, EveryChangedSettingIsHandedOverToBeRedrawn) {
+    Define(R"( base = { label = "#Wag", w = 200, h = 60, x = 40, y = 30, font = { "", 20, { 1, 1, 1, 1 } },
+                        margin = { 4, 2, 6, 8 }, rotation = { 10, 5, 15 }, shadow = { 3, 5, { 0, 0, 0, 1 } },
+                        outline = { { 0, 0, 0, 1 }, 1 } }
+               scale = { label = "#Wag", scale = 1.5 }
+               marginLeft = { label = "#Wag", margin = { 9, 2, 6, 8 } }
+               marginTop = { label = "#Wag", margin = { 4, 7, 6, 8 } }
+               marginRight = { label = "#Wag", margin = { 4, 2, 16, 8 } }
+               marginBottom = { label = "#Wag", margin = { 4, 2, 6, 18 } }
+               angle = { label = "#Wag", rotation = { 10, 5, 25 } }
+               origin = { label = "#Wag", rotation = { 20, 15, 15 } }
+               shadowOffset = { label = "#Wag", shadow = { 6, 5, { 0, 0, 0, 1 } } }
+               shadowColour = { label = "#Wag", shadow = { 3, 5, { 1, 0, 0, 1 } } }
+               again = { label = "#Wag", w = 200, h = 60, margin = { 4, 2, 6, 8 }, rotation = { 10, 5, 15 },
+                         shadow = { 3, 5, { 0, 0, 0, 1 } } } )");
+    struct Case {
+        const char* what;
+        std::function<void(VTextSprite& text)> change;
+        bool redrawn;
+    };
+    auto loading = [this](const char* global) {
+        return [this, global](VTextSprite& text) {
+            std::unique_ptr<TLuaTable> table(script.GetGlobalTable(global));
+            text.Load(*table);
+        };
+    };
+    const Case cases[] = {
+        {"nothing", [](VTextSprite&) {}, false},
+        {"the same settings loaded again", loading("again"), false},
+        {"the text", [](VTextSprite& text) { text.SetText("Wig"); }, true},
+        {"the font", [](VTextSprite& text) { text.SetFont("other"); }, true},
+        {"the font size", [](VTextSprite& text) { text.SetFontSize(24); }, true},
+        {"the flags", [](VTextSprite& text) { text.SetFlags(0); }, true},
+        {"bold", [](VTextSprite& text) { text.SetBold(true); }, true},
+        {"italic", [](VTextSprite& text) { text.SetItalic(true); }, true},
+        {"the outline colour", [](VTextSprite& text) { text.SetOutline(TColor4f(1, 0, 0, 1), 1); }, true},
+        {"the outline size", [](VTextSprite& text) { text.SetOutline(TColor4f(0, 0, 0, 1), 2); }, true},
+        {"the colour", [](VTextSprite& text) { text.SetColor(TColor4f(0, 1, 0, 1)); }, true},
+        {"the box size", [](VTextSprite& text) { text.SetBoxSize(150, 60); }, true},
+        {"the scale", loading("scale"), true},
+        {"the left margin", loading("marginLeft"), true},
+        {"the top margin", loading("marginTop"), true},
+        {"the right margin", loading("marginRight"), true},
+        {"the bottom margin", loading("marginBottom"), true},
+        {"the rotation's angle", loading("angle"), true},
+        {"the rotation's origin", loading("origin"), true},
+        {"the shadow's offset", loading("shadowOffset"), true},
+        {"the shadow's colour", loading("shadowColour"), true},
+    };
+    auto holds = [](const TDirtyRegion& region, const TRect& rect) {
+        return std::any_of(region.Rects().begin(), region.Rects().end(), [&](const TRect& kept) {
+            return kept.left <= rect.left && kept.top <= rect.top && kept.right >= rect.right &&
+                   kept.bottom >= rect.bottom;
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager = VSpriteManager::Create();
+        manager->SetClock(&clock);
+        auto text = LoadedText("base");
+        manager->AddSprite(text);
+        manager->Update();
+        ASSERT_TRUE(Renderer().BeginDraw(false));
+        manager->Draw();
+        Renderer().EndDraw(false);
+        manager->Update();
+        TDirtyRegion area;
+        manager->TakeChangedArea(area);
+        TRect was = text->GetHandedOver().area;
+        ASSERT_FALSE(was.IsEmpty());
+
+        c.change(*text);
+        timer.Advance(16);
+        manager->Update();
+        ASSERT_TRUE(manager->TakeChangedArea(area)) << "not the whole window";
+        TRect is = text->GetHandedOver().area;
+        EXPECT_EQ(!area.IsEmpty(), c.redrawn);
+        if (!c.redrawn) continue;
+        EXPECT_TRUE(holds(area, was));
+        EXPECT_TRUE(holds(area, is));
     }
 }
 
