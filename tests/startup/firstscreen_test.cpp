@@ -1,8 +1,9 @@
 // The shipped first screens, run by the main routine from the build's
 // assets: the first player's name, the main menu with its buttons and the
-// screens they open, Enter and Escape on each, the players with their name
-// dialogs, the world map with the way into a location just reached, and the
-// quit question on a close request whose Yes ends the game.
+// screens they open, Enter and Escape on each, the help pages' words, the
+// players with their name dialogs, the world map with the way into a
+// location just reached, and the quit question on a close request whose Yes
+// ends the game.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -283,6 +284,35 @@ TEST_F(FirstScreenTest, HelpPagesTurnWithNextAndBack) {
     EXPECT_EQ(CastToTText(FindInTop("txt_page"))->GetText(), "2/10");
     EXPECT_EQ(CastToTText(FindInTop("txt_title"))->GetText(), "Customers");
     EXPECT_FALSE(back->IsDisabled());
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// Each page of How to play, turned to with Next, shows its whole text in
+// its box, clear of the page's picture and of the buttons under it.
+TEST_F(FirstScreenTest, EveryHelpPageShowsItsWholeTextClearOfItsPictureAndButtons) {
+    AddAssetFolder("fonts");
+    AddAssetFolder("ui/help");
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("help"));
+    Click(FindInTop("help"));
+    ASSERT_TRUE(RunUntilShown("btn_next"));
+    for (int page = 0; page < 10; ++page) {
+        const std::string where = "help page " + std::to_string(page + 1);
+        ASSERT_EQ(TextOf("txt_page"), std::to_string(page + 1) + "/10");
+        auto* text = CastToTText(FindInTop(("help_text_" + std::to_string(page)).c_str()));
+        ASSERT_NO_FATAL_FAILURE(ExpectWholeInItsBox(text, where));
+        EXPECT_TRUE(IsWindowVisibleInTree(text)) << where;
+        TRect letters = LettersOf(text);
+        TWindow* picture = FindInTop(("help_picture_" + std::to_string(page)).c_str());
+        ASSERT_NE(picture, nullptr) << where;
+        EXPECT_GT(picture->GetHeight(), 0) << where;
+        EXPECT_FALSE(Overlap(letters, picture->GetGlobalRect())) << where << " runs over its picture";
+        for (const char* name : {"btn_back", "txt_page", "btn_next", "done"}) {
+            EXPECT_FALSE(Overlap(letters, FindInTop(name)->GetGlobalRect())) << where << " runs under " << name;
+        }
+        Click(FindInTop("btn_next"));
+        RunFor(40);
+    }
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 
