@@ -62,36 +62,54 @@ local function Choice(i)
     }
 end
 
--- Where the dialogs over the list stand: at the top of the screen, or,
--- when the selected row is too high for that, under it; either way clear of
--- the selected row and of the buttons under the list.
-local function DialogY()
+-- The title's sign ends above the list and the buttons start below it.
+local kTitleBottom = 110
+local kButtonsTop = 450
+local kMargin = 4
+
+-- Where a dialog of the given height over the list stands: in the middle of
+-- the larger room, above or below the selected row, between the title's sign
+-- and the buttons; else in the other room when it fits there. A dialog too
+-- tall for either stands at the top of the screen, over the whole title.
+local function DialogY(height)
     local rowTop = kListY + RowY(GetSelectedUserIndex())
-    local margin = 4
-    if margin + kLowPanelHeight + margin <= rowTop then
-        return margin
+    local above = { kTitleBottom + kMargin, rowTop - kMargin }
+    local below = { rowTop + kRowHeight + kMargin, kButtonsTop - kMargin }
+    local rooms = { above, below }
+    if below[2] - below[1] > above[2] - above[1] then
+        rooms = { below, above }
     end
-    return rowTop + kRowHeight + margin
+    for _, room in rooms do
+        -- A window's place is read as a whole number.
+        local spare = room[2] - room[1] - height
+        if spare >= 0 then
+            return room[1] + spare / 2
+        end
+    end
+    return kMargin
 end
 
 local function NameEntry(rename)
     gRenamingPlayer = rename
-    gNameDialogY = DialogY()
+    gNameDialogY = DialogY(kLowPanelHeight)
     DoModal("scripts/newplayer.lua")
     gNameDialogY = nil
     SetPlayerChoices()
 end
+
+-- The question's line, then Yes and No under it.
+local kQuestionHeight = 140
 
 -- Asks before the selected player goes; true for Yes.
 local function ConfirmDelete()
     local id = PushModal("deleteplayer")
     MakeDialog
     {
-        LowDialogPanel("deleteplayer", "players_delete_question", DialogY(),
+        LowDialogPanel("deleteplayer", "players_delete_question", DialogY(kQuestionHeight),
         {
-            OvalButton("yes", 30, 110, "button_yes", function() CloseWindow(1) end, kPressedByEnter),
-            OvalButton("no", 270, 110, "button_no", function() CloseWindow(0) end, kPressedByEscape),
-        }),
+            OvalButton("yes", 30, 66, "button_yes", function() CloseWindow(1) end, kPressedByEnter),
+            OvalButton("no", 270, 66, "button_no", function() CloseWindow(0) end, kPressedByEscape),
+        }, kQuestionHeight),
     }
     SetLabel("message", GetString("players_delete_question", GetSelectedUserName()))
     DoFitToChildren()

@@ -93,14 +93,14 @@ function DialogPanel(name, label, buttons, top)
     return Panel(Bitmap, panel, label, { 30, 36, 460, 90 }, buttons)
 end
 
--- A lower dialog panel, 520 by kLowPanelHeight, drawn from the nine-slice
--- panel at (kDialogX, y): for dialogs over a screen whose lines must stay in
--- view.
+-- A lower dialog panel, 520 by the given height or kLowPanelHeight, drawn
+-- from the nine-slice panel at (kDialogX, y): for dialogs over a screen
+-- whose lines must stay in view.
 kLowPanelHeight = 190
 
-function LowDialogPanel(name, label, y, windows)
+function LowDialogPanel(name, label, y, windows, height)
     local panel = {
-        name = name, x = kDialogX, y = y, w = 520, h = kLowPanelHeight,
+        name = name, x = kDialogX, y = y, w = 520, h = height or kLowPanelHeight,
         image = "ui/backgrounds/split9_dialog_small.png", x1 = 24, x2 = 24, y1 = 24, y2 = 24,
     }
     return Panel(KSplit9Image, panel, label, { 30, 14, 460, 44 }, windows)

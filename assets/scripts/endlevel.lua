@@ -87,10 +87,17 @@ local function BackToMap()
     gBackToMap = true
     PopModal("scripts/loading.lua")
 end
-if not endless and not (t.level_num == kLastLevel and (t.level_status or 0) > 0) then
+local hasNext = not endless and not (t.level_num == kLastLevel and (t.level_status or 0) > 0)
+if hasNext then
     table.insert(buttons, { "next", failed and "button_map" or "button_next", BackToMap, kPressedByEnter })
 end
-table.insert(buttons, { "replay", "button_replay", Play(t.level_num) })
+-- Without Next, Return replays. Endless mode names no level: the current
+-- one keeps its location.
+local replayKeys
+if not hasNext then
+    replayKeys = kPressedByEnter
+end
+table.insert(buttons, { "replay", "button_replay", Play(t.level_num or GetCurrentLevel()), replayKeys })
 -- The level screen's modal goes, and this dialog above it.
 table.insert(buttons, { "menu", "button_menu", function() PopModal("scripts/loading.lua") end, kPressedByEscape })
 local kButtonWidth = 220

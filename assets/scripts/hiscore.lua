@@ -149,8 +149,10 @@ MakeDialog
             Panel("rightpanel", 530, 92, 240, 404,
             {
                 Line("info", 14, 16, 212, 170, "scores_info"),
-                Line("eligible", 14, 190, 200, 56, "scores_eligible"),
-                Line("eligibleasterisk", 206, 190, 20, 56, "#*"),
+                -- The table's mark of a score not yet sent, then the line
+                -- it stands for, from the left so the mark keeps to its words.
+                Line("eligibleasterisk", 14, 190, 16, 56, "#*", nil, kHAlignRight + kVAlignTop),
+                Line("eligible", 34, 190, 192, 56, "scores_eligible", nil, kHAlignLeft + kVAlignTop),
             }),
             Panel("rightpanelsmall", 530, 92, 240, 404,
             {

@@ -2,7 +2,8 @@
 -- account with its password (remembered when the box is ticked). The
 -- screen below sets gNameEdit, gAccountEdit, gPassEdit, gRemember and
 -- gEligibleScore first. While the score is on its way the dialog says so;
--- a failure shows its message with OK, which returns to the fields.
+-- a failure shows its message with OK, which Return and Escape press too
+-- and which returns to the fields.
 ReadFile("scripts/dialogparts.lua")
 
 local kFieldFont = { "myriad_pro", 22, Color(74, 40, 20) }
@@ -80,7 +81,8 @@ local windows =
     },
     OvalButton("submittoserver", 30, 340, "submit_send", Submit, kPressedByEnter),
     OvalButton("cancel", 270, 340, "button_cancel", function() CloseWindow() end, kPressedByEscape),
-    OvalButton("submiterrorok", 150, 340, "button_ok", function() SwitchModes(false) end),
+    -- Keys press only shown buttons: OK shares Return and Escape with the form it hides.
+    OvalButton("submiterrorok", 150, 340, "button_ok", function() SwitchModes(false) end, kPressedByEnterAndEscape),
 }
 
 MakeDialog

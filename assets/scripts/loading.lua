@@ -78,6 +78,15 @@ local function EndlessRegister()
     })
 end
 
+-- The clock's top on its sign. The HUD raises endless mode's clock by
+-- kEndlessClockRaise, so the script sets it that much lower.
+local kClockY = 8
+local kEndlessClockRaise = 10
+local clockY = kClockY
+if not kStory then
+    clockY = kClockY + kEndlessClockRaise
+end
+
 -- Two low signs along the top edge, clear of the customers' thought
 -- bubbles: on the left the sweep of the time left, the time and the level;
 -- on the right the takings' dial and gauge and the goal and mastery scores.
@@ -94,7 +103,7 @@ local kHud = VShopHud
         },
         RTimer
         {
-            name = "game_timer", x = 46, y = 8, w = 64, h = 30, font = kHudFont,
+            name = "game_timer", x = 46, y = clockY, w = 64, h = 30, font = kHudFont,
             flags = kHAlignLeft + kVAlignCenter, isincrementing = false,
         },
         HudText("level_name", 110, 4, 84, 30, kHudSmallFont),

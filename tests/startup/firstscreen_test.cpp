@@ -1,8 +1,9 @@
 // The shipped first screens, run by the main routine from the build's
 // assets: the first player's name, the main menu with its buttons and the
-// screens they open, Enter and Escape on each, the players with their name
-// dialogs, the world map with the way into a location just reached, and the
-// quit question on a close request whose Yes ends the game.
+// screens they open, Enter and Escape on each, the help pages' words, the
+// players with their name and delete dialogs, the world map with the way
+// into a location just reached, the scores with a submission, and the quit
+// question on a close request whose Yes ends the game.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -283,6 +284,35 @@ TEST_F(FirstScreenTest, HelpPagesTurnWithNextAndBack) {
     EXPECT_EQ(CastToTText(FindInTop("txt_page"))->GetText(), "2/10");
     EXPECT_EQ(CastToTText(FindInTop("txt_title"))->GetText(), "Customers");
     EXPECT_FALSE(back->IsDisabled());
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// Each page of How to play, turned to with Next, shows its whole text in
+// its box, clear of the page's picture and of the buttons under it.
+TEST_F(FirstScreenTest, EveryHelpPageShowsItsWholeTextClearOfItsPictureAndButtons) {
+    AddAssetFolder("fonts");
+    AddAssetFolder("ui/help");
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("help"));
+    Click(FindInTop("help"));
+    ASSERT_TRUE(RunUntilShown("btn_next"));
+    for (int page = 0; page < 10; ++page) {
+        const std::string where = "help page " + std::to_string(page + 1);
+        ASSERT_EQ(TextOf("txt_page"), std::to_string(page + 1) + "/10");
+        auto* text = CastToTText(FindInTop(("help_text_" + std::to_string(page)).c_str()));
+        ASSERT_NO_FATAL_FAILURE(ExpectWholeInItsBox(text, where));
+        EXPECT_TRUE(IsWindowVisibleInTree(text)) << where;
+        TRect letters = LettersOf(text);
+        TWindow* picture = FindInTop(("help_picture_" + std::to_string(page)).c_str());
+        ASSERT_NE(picture, nullptr) << where;
+        EXPECT_GT(picture->GetHeight(), 0) << where;
+        EXPECT_FALSE(Overlap(letters, picture->GetGlobalRect())) << where << " runs over its picture";
+        for (const char* name : {"btn_back", "txt_page", "btn_next", "done"}) {
+            EXPECT_FALSE(Overlap(letters, FindInTop(name)->GetGlobalRect())) << where << " runs under " << name;
+        }
+        Click(FindInTop("btn_next"));
+        RunFor(40);
+    }
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 
@@ -606,30 +636,33 @@ protected:
         Click(Row(index));
         RunFor(100);
     }
-    // The dialog's panel covers neither the chosen row nor the screen's buttons.
-    void ExpectClearOfTheList(const char* panel, int chosen) {
+    // The top dialog's panel; the modal may share the panel's name.
+    static TWindow* DialogPanel(const char* panel) {
+        for (TWindow* child : TWindowManager::GetInstance()->GetTopModal()->GetChildren()) {
+            if (TWindow* shown = child->FindChildWindow(panel, -1)) return shown;
+        }
+        return nullptr;
+    }
+    // A window of the screen under the top dialog, not the dialog's of the same name.
+    static TWindow* UnderTheDialog(const std::string& name) {
         TModalWindow* dialog = TWindowManager::GetInstance()->GetTopModal();
         TWindow* list = dialog->GetParent();
-        ASSERT_NE(list, nullptr);
-        // The modal may share the panel's name.
-        TWindow* shown = nullptr;
-        for (TWindow* child : dialog->GetChildren()) {
-            if ((shown = child->FindChildWindow(panel, -1))) break;
+        if (!list) return nullptr;
+        for (TWindow* child : list->GetChildren()) {
+            TWindow* found = child == dialog ? nullptr : child->FindChildWindow(name.c_str(), -1);
+            if (found) return found;
         }
+        return nullptr;
+    }
+    // The dialog's panel covers neither the chosen row nor the screen's buttons.
+    void ExpectClearOfTheList(const char* panel, int chosen) {
+        TWindow* shown = DialogPanel(panel);
         ASSERT_NE(shown, nullptr);
         TRect rect = shown->GetGlobalRect();
-        // The screen's windows, not the dialog's of the same names.
-        auto onScreen = [&](const std::string& name) -> TWindow* {
-            for (TWindow* child : list->GetChildren()) {
-                TWindow* found = child == dialog ? nullptr : child->FindChildWindow(name.c_str(), -1);
-                if (found) return found;
-            }
-            return nullptr;
-        };
         for (const std::string& name : {"chooseplayer_button_" + std::to_string(chosen), std::string("select"),
                                        std::string("new"), std::string("rename"), std::string("delete"),
                                        std::string("cancel")}) {
-            TWindow* window = onScreen(name);
+            TWindow* window = UnderTheDialog(name);
             ASSERT_NE(window, nullptr) << name;
             EXPECT_FALSE(Overlap(rect, window->GetGlobalRect())) << "covers " << name;
         }
@@ -683,6 +716,34 @@ TEST_F(PlayersScreenTest, AChosenRowNamesItsPlayerUnderTheListInRenameAndInTheDe
         ASSERT_TRUE(RunUntilShown("chooseplayer"));
     }
     EXPECT_EQ(VGame::Get()->GetNumUsers(), 7);
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// Whichever row is chosen, the delete question stands between the title's
+// sign and the buttons, clear of the chosen row, with its question whole.
+TEST_F(PlayersScreenTest, TheDeleteQuestionStandsBelowTheTitleForEveryRow) {
+    OpenPlayers({"Bea", "Cy", "Dee", "Eve", "Fay", "Gus", "Hal", "Ivy", "Jo"});
+    for (int chosen = 0; chosen < 10; ++chosen) {
+        SCOPED_TRACE(chosen);
+        Choose(chosen);
+        Click(FindInTop("delete"));
+        ASSERT_TRUE(RunUntilShown("yes"));
+        ExpectClearOfTheList("deleteplayer", chosen);
+        ASSERT_NE(DialogPanel("deleteplayer"), nullptr);
+        TRect panel = DialogPanel("deleteplayer")->GetGlobalRect();
+        TWindow* title = UnderTheDialog("title_board");
+        ASSERT_NE(title, nullptr);
+        EXPECT_FALSE(Overlap(panel, title->GetGlobalRect())) << "covers the title";
+        auto* question = CastToTText(FindInTop("message"));
+        ASSERT_NO_FATAL_FAILURE(ExpectWholeInItsBox(question, "the question"));
+        for (const char* button : {"yes", "no"}) {
+            EXPECT_TRUE(Inside(panel, FindInTop(button)->GetGlobalRect())) << button;
+            EXPECT_FALSE(Overlap(LettersOf(question), FindInTop(button)->GetGlobalRect())) << button;
+        }
+        Press(kEscape);
+        ASSERT_TRUE(RunUntilShown("chooseplayer"));
+    }
+    EXPECT_EQ(VGame::Get()->GetNumUsers(), 10);
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 
@@ -801,5 +862,71 @@ TEST_F(FirstScreenTest, TheScoresScreenSubmitsTheNewScoreAndShowsItRanked) {
     EXPECT_FALSE(FindInTop("submit")->IsVisible());
     Click(FindInTop("viewlocal"));
     EXPECT_FALSE(FindInTop("p1_1")->IsVisible());
+    EXPECT_FALSE(mLog.Contains("Lua Error")) << mLog.Text();
+}
+
+// The mark of a score not yet sent stands right before the line that says
+// there is one to submit, on that line's first row of letters.
+TEST_F(FirstScreenTest, TheNewScoresMarkStandsAtTheStartOfItsLine) {
+    AddAssetFolder("fonts");
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(VGame::Get()->GetHiscores()->AddLocalScore(31415, false, "", ""));
+    ASSERT_TRUE(RunUntilShown("scores"));
+    Click(FindInTop("scores"));
+    ASSERT_TRUE(RunUntilShown("gamemode"));
+    TText* line = CastToTText(FindInTop("eligible"));
+    TText* mark = CastToTText(FindInTop("eligibleasterisk"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(IsWindowVisibleInTree(line));
+    ASSERT_TRUE(IsWindowVisibleInTree(mark));
+    EXPECT_EQ(mark->GetText(), "*");
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeInItsBox(line, "the new score's line"));
+    TRect words = LettersOf(line);
+    TRect star = LettersOf(mark);
+    // A space's width apart at most.
+    constexpr int kGap = 10;
+    EXPECT_LE(star.right, words.left);
+    EXPECT_LE(words.left - star.right, kGap) << "the mark stands " << words.left - star.right << " px away";
+    const int firstRowBottom = words.top + line->GetLayout()->GetLines().front()->height;
+    const int starMiddle = (star.top + star.bottom) / 2;
+    EXPECT_GE(starMiddle, words.top);
+    EXPECT_LE(starMiddle, firstRowBottom);
+    EXPECT_FALSE(mLog.Contains("Lua Error")) << mLog.Text();
+}
+
+// A submission the service refuses shows why in the dialog; Return or
+// Escape presses its OK, which goes back to the filled-in fields.
+TEST_F(FirstScreenTest, ReturnOrEscapeOnAFailedSubmissionGoesBackToTheFields) {
+    AddAssetFolder("ui/buttons");
+    // The stand-in service refuses every request of this game.
+    SetSetting(kSettingQmGameHandle, "fail");
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(VGame::Get()->GetHiscores()->AddLocalScore(31415, false, "", ""));
+    ASSERT_TRUE(RunUntilShown("scores"));
+    Click(FindInTop("scores"));
+    ASSERT_TRUE(RunUntilShown("gamemode"));
+    for (int key : {kEnter, kEscape}) {
+        SCOPED_TRACE(key);
+        Click(FindInTop("submit"));
+        ASSERT_TRUE(RunUntilShown("nameedit"));
+        Click(FindInTop("submittoserver"));
+        RunFor(500);
+        ASSERT_NE(FindInTop("submiterror"), nullptr);
+        ASSERT_TRUE(FindInTop("submiterror")->IsVisible());
+        EXPECT_EQ(TextOf("submiterror"), "Unable to connect to server. Please try again later.");
+        Press(key);
+        RunFor(100);
+        ASSERT_NE(FindInTop("submiterror"), nullptr) << "the dialog closed";
+        EXPECT_FALSE(FindInTop("submiterror")->IsVisible());
+        EXPECT_FALSE(FindInTop("submiterrorok")->IsVisible());
+        for (const char* name : {"nameedit", "submittoserver", "cancel"}) {
+            EXPECT_TRUE(FindInTop(name)->IsVisible()) << name;
+        }
+        EXPECT_EQ(TextOf("nameedit"), "Ada");
+        // Escape on the fields closes the dialog.
+        Press(kEscape);
+        ASSERT_TRUE(RunUntilGone("nameedit"));
+    }
     EXPECT_FALSE(mLog.Contains("Lua Error")) << mLog.Text();
 }

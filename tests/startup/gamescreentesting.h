@@ -146,6 +146,21 @@ protected:
                      global.top + extents.bottom);
     }
 
+    // The text shows its label's words, and its letters lie inside its own box.
+    static void ExpectWholeInItsBox(TText* text, const std::string& where) {
+        ASSERT_NE(text, nullptr) << where;
+        std::string shown = text->GetText().c_str();
+        EXPECT_FALSE(shown.empty()) << where;
+        EXPECT_EQ(shown.find("###"), std::string::npos) << where << ": no text for its label";
+        TRect letters = text->GetTextExtents();
+        EXPECT_GE(letters.top, 0) << where << " \"" << shown << "\" starts above its box";
+        EXPECT_LE(letters.bottom, text->GetHeight()) << where << " \"" << shown << "\" runs below its box";
+        // A letter's ink may reach a pixel past its place on the line.
+        constexpr int kInk = 1;
+        EXPECT_GE(letters.left, -kInk) << where;
+        EXPECT_LE(letters.right, text->GetWidth() + kInk) << where << " \"" << shown << "\" runs past its box";
+    }
+
     // The title's letters lie on the sign it is lettered on.
     void ExpectOnItsSign(const char* name, const std::string& where) {
         TText* title = CastToTText(FindInTop(name));

@@ -5,7 +5,8 @@
 // left waiting go away angry. The debug console opened with Ctrl+C ends the
 // level with a cheat; the end dialog shows the result and the worth on its
 // register, and its buttons go back to the world map for the next level or
-// to the main menu.
+// to the main menu; endless mode's end answers Return and Escape, and the
+// clock stands on its sign in either mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -188,6 +189,20 @@ protected:
                     << "counter " << counter << " under " << sign->GetName().c_str();
             }
         }
+    }
+
+    // The clock's letters stand on their sign, below its rim.
+    void ExpectClockOnItsSign() {
+        TText* clock = CastToTText(FindInTop("game_timer"));
+        TWindow* sign = FindInTop("clock_board");
+        ASSERT_NE(clock, nullptr);
+        ASSERT_NE(sign, nullptr);
+        TRect letters = LettersOf(clock);
+        constexpr int kRim = 4;
+        TRect outer = sign->GetGlobalRect();
+        TRect inner(outer.left + kRim, outer.top + kRim, outer.right - kRim, outer.bottom - kRim);
+        EXPECT_TRUE(Inside(inner, letters)) << "letters " << letters.top << ".." << letters.bottom
+                                            << " on a sign whose rim leaves " << inner.top << ".." << inner.bottom;
     }
 
     static size_t LevelScreens() {
@@ -600,6 +615,46 @@ TEST_F(PlayLevelTest, AnEndlessLevelFromItsPinShowsTheAngryCountAndNoGoal) {
         EXPECT_EQ(TextOf(name), "") << name;
     }
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// Return on the end of an endless day plays it again in the same
+// location, as Replay does; Escape there goes back to the menu.
+TEST_F(PlayLevelTest, ReturnOnEndlessModesClosingTimeReplaysTheLocationAndEscapeLeavesForTheMenu) {
+    ShopWindow* shop = PlayEndlessFromItsPin();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(shop->GetLevel(), nullptr);
+    const int level = shop->GetLevel()->GetNumber();
+    const auto closeTheDay = [&] {
+        RunFor(1500);
+        ASSERT_EQ(Run("DoCheatGame(0, '')"), "");
+        ASSERT_TRUE(RunUntilShown("endlevel"));
+        EXPECT_EQ(TextOf("result"), "Closing time");
+    };
+    ASSERT_NO_FATAL_FAILURE(closeTheDay());
+    Press(13);
+    ASSERT_TRUE(RunUntilGone("endlevel"));
+    RunFor(1500);
+    ASSERT_EQ(FindInTop("shop"), shop);
+    EXPECT_TRUE(shop->IsEndlessMode());
+    EXPECT_FALSE(shop->HasLevelEnded());
+    ASSERT_NE(shop->GetLevel(), nullptr);
+    EXPECT_EQ(shop->GetLevel()->GetNumber(), level);
+
+    ASSERT_NO_FATAL_FAILURE(closeTheDay());
+    Press(27);
+    EXPECT_TRUE(RunUntilShown("play"));
+    EXPECT_EQ(FindInTop("shop"), nullptr);
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+TEST_F(PlayLevelTest, TheStorysClockStandsOnItsSignBelowItsRim) {
+    ASSERT_NE(PlayFromTheMenu(), nullptr);
+    ExpectClockOnItsSign();
+}
+
+TEST_F(PlayLevelTest, TheEndlessClockStandsOnItsSignBelowItsRim) {
+    ASSERT_NE(PlayEndlessFromItsPin(), nullptr);
+    ExpectClockOnItsSign();
 }
 
 // The customers' thought bubbles hang in view: no sign along the top of the

@@ -26,7 +26,6 @@ namespace {
 const char* const kLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};
 const char* const kCategories[] = {"station", "aesthetic", "gameplay"};
 constexpr int kLevelsPerLocation = 10;
-constexpr int kInk = 1;
 // The levels before it open no shop.
 constexpr int kFirstShopLevel = ZqLevel::kLastLevelWithoutPrelevel + 1;
 
@@ -69,21 +68,6 @@ protected:
         if (tab) tab->SetUpgrade(upgrade);
         return tab;
     }
-
-    // The text's letters lie inside its own box.
-    static void ExpectWholeInItsBox(TWindow* tab, const char* name, const std::string& where) {
-        TText* text = CastToTText(tab->FindChildWindow(name, -1));
-        ASSERT_NE(text, nullptr) << where;
-        std::string shown = text->GetText().c_str();
-        EXPECT_FALSE(shown.empty()) << where;
-        EXPECT_EQ(shown.find("###"), std::string::npos) << where << ": no text for its label";
-        TRect letters = text->GetTextExtents();
-        EXPECT_GE(letters.top, 0) << where << " \"" << shown << "\" starts above its box";
-        EXPECT_LE(letters.bottom, text->GetHeight()) << where << " \"" << shown << "\" runs below its box";
-        // A letter's ink may reach a pixel past its place on the line.
-        EXPECT_GE(letters.left, -kInk) << where;
-        EXPECT_LE(letters.right, text->GetWidth() + kInk) << where << " \"" << shown << "\" runs past its box";
-    }
 };
 
 TEST_F(UpgradeShopScreenTest, EveryUpgradeShowsItsNameAndWholeDescriptionInTheirBoxesAndAPictureOfItsOwn) {
@@ -97,8 +81,8 @@ TEST_F(UpgradeShopScreenTest, EveryUpgradeShowsItsNameAndWholeDescriptionInTheir
                 TImage holder;
                 VUpgradeTab* tab = MakeTab(holder, upgrade);
                 ASSERT_NE(tab, nullptr) << where;
-                ExpectWholeInItsBox(tab, "txt_header", where);
-                ExpectWholeInItsBox(tab, "txt_content", where);
+                ExpectWholeInItsBox(CastToTText(tab->FindChildWindow("txt_header", -1)), where);
+                ExpectWholeInItsBox(CastToTText(tab->FindChildWindow("txt_content", -1)), where);
                 auto* thumbnail = dynamic_cast<TImage*>(tab->FindChildWindow("img_thumbnail", -1));
                 ASSERT_NE(thumbnail, nullptr);
                 EXPECT_TRUE(thumbnail->HasTexture()) << where << " shows no picture";
