@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "core/app/platformevent.h"
@@ -449,6 +450,40 @@ TEST_F(FirstScreenTest, AnUnusableUserFolderIsToldOnceAndThePlayPlaysOnWithoutSa
     EXPECT_EQ(FindInTop("notice"), nullptr);
     SetUnusableUserFolder("");
     EXPECT_EQ(entries(), before);
+}
+
+// A user folder that can be read but not written (read-only, another
+// owner's) gives the player's progress back: the player hears once that
+// nothing will be saved, is greeted by name, and nothing in the folder
+// changes, not even at the game's end.
+TEST_F(FirstScreenTest, AUserFolderThatCannotBeWrittenGivesTheProgressBackAndSavesNothing) {
+    VGame::Destroy();
+    const std::string folder = mTemp / "user";
+    const auto files = [&] {
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            contents[entry.path().string()] = mTemp.Read(entry.path().lexically_relative(mTemp.Path()).string());
+        }
+        return contents;
+    };
+    const auto before = files();
+    SetUnusableUserFolder(folder.c_str());
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("notice"));
+    const std::string text = WithoutBreaks(CastToTText(FindInTop("message"))->GetText().c_str());
+    EXPECT_EQ(text.rfind("Your progress cannot be saved: the folder " + folder, 0), 0u) << text;
+    Press(kEnter);
+    ASSERT_TRUE(RunUntilShown("play"));
+    EXPECT_EQ(TextOf("txt_user"), "Ada!");
+    VGame::Get()->ToggleSoundMute();
+    RunFor(500);
+    EXPECT_EQ(FindInTop("notice"), nullptr);
+    VGame::Destroy();
+    SetUnusableUserFolder("");
+    const auto after = files();
+    for (const auto& [path, bytes] : before) EXPECT_TRUE(after.count(path) && after.at(path) == bytes) << path;
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 
 TEST_F(FirstScreenTest, EnterAndEscapeLeaveEveryScreenOfTheMenuThroughItsButtons) {
