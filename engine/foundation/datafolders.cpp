@@ -54,7 +54,7 @@ int GetDataFolderPath(const char* subFolder, char* buffer, int size, bool allUse
     if (root.empty()) return -1;
     std::string folder = BelowRoot(root, subFolder);
     if (size < static_cast<int>(folder.size()) + 1) return static_cast<int>(folder.size());
-    if (!os::MakeFolderTree(folder) || !os::PathAccessible(folder, true)) return -1;
+    if (!os::MakeFolderTree(folder)) return -1;
     return CopyOut(folder, buffer, size);
 }
 

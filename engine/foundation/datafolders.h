@@ -13,7 +13,7 @@ using TFolderIterator = os::DirectoryIterator;
 // folder is the setting "publisher" ("Quenmarth" when unset). Returns 0 when
 // written; the length needed (terminator not counted) when size bytes cannot
 // hold it and its terminator; -1 when there is no data folder or no buffer,
-// or the folder cannot be made or written.
+// or the folder cannot be made. Whether it can be written is not asked.
 int GetDataFolderPath(const char* subFolder, char* buffer, int size, bool allUsers);
 
 // The per-user folder GetDataFolderPath would give, without making it, for

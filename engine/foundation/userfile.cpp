@@ -56,7 +56,7 @@ TUserFileLoad TUserFile::Load(const TReader& read) {
 // A file that cannot be read (a folder in its place) counts as empty.
 TUserFileLoad TUserFile::ReadWithBackup(const TReader& read) const {
     // Resolved names are remembered: whether the file is there now is asked of the disk.
-    if (!os::PathAccessible(ResolvePath(mName, false).c_str(), false)) {
+    if (!os::PathAccessible(ResolvePath(mName, true).c_str(), false)) {
         return TUserFileLoad::kNone;
     }
     std::string bytes;

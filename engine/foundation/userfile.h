@@ -52,8 +52,8 @@ public:
 
     // Sets aside the damaged file or keeps the old one as the backup, then
     // replaces the file with these bytes. False when the file has no folder
-    // (logged) or a write failed (reported as above); the file is then as it
-    // was.
+    // that can be written (logged) or a write failed (reported as above); the
+    // file is then as it was.
     bool Save(const void* data, size_t size);
 
 private:

@@ -44,6 +44,19 @@ TString FolderWithoutTrailingSeparator(const TString& folder) {
     return path.c_str();
 }
 
+// Whether the disk path is the folder or lies below it.
+bool LiesIn(const TString& path, const TString& folder) {
+    const size_t length = static_cast<size_t>(folder.Length());
+    return length > 0 && strncmp(path.c_str(), folder.c_str(), length) == 0 &&
+           (path.c_str()[length] == '/' || path.c_str()[length] == '\0');
+}
+
+// Nothing is written in a user folder that cannot be written, though what
+// lies in it is read.
+bool RefusedForWriting(const TString& path, bool check) {
+    return !check && LiesIn(path, gUnusableUserFolder);
+}
+
 // "user:a/b.txt" and its kin: the file below the data folder, found whatever
 // the letter case of the name on disk.
 bool ResolveRooted(const TString& name, const TString& key, bool check, TString& result) {
@@ -54,7 +67,7 @@ bool ResolveRooted(const TString& name, const TString& key, bool check, TString&
         result = TString();
         if (folder->Length() == 0) return true;
         std::string path = os::MatchPathCase(folder->c_str(), name.c_str() + strlen(prefix));
-        if (!check || os::PathAccessible(path, true)) {
+        if (check ? os::PathAccessible(path, false) : !LiesIn(path.c_str(), gUnusableUserFolder)) {
             result = path.c_str();
             gVirtualFiles[key] = result;
         }
@@ -70,6 +83,30 @@ TString ResolveRaw(const TString& name) {
     // A disk file whose name starts like a pack or memory target stays a disk file.
     if (path[0] == '@' || path[0] == '&') path.insert(0, "./");
     return path.c_str();
+}
+
+// ResolvePath before writes in an unusable user folder are refused.
+TString Resolve(const TString& name, bool check) {
+    TString key = Lower(name);
+    auto known = gVirtualFiles.find(key);
+    if (known != gVirtualFiles.end()) {
+        // Pack entries and memory blocks are read-only; a write must reach a disk file.
+        const char kind = known->second.CharAt(0);
+        if (!check && (kind == '@' || kind == '&')) {
+            DebugLog("ERROR: %s names a read-only %s and cannot be written", name.c_str(),
+                     kind == '@' ? "pack entry" : "memory block");
+            return TString();
+        }
+        return known->second;
+    }
+    if (StartsWith(key, "::")) return ResolveRaw(name);
+    if (check && gExcluded.count(key)) return TString();
+    TString rooted;
+    if (ResolveRooted(name, key, check, rooted)) return rooted;
+    if (StartsWith(key, "assets") && (key.CharAt(6) == '/' || key.CharAt(6) == '\\')) {
+        return Resolve(name.SubString(7), check);
+    }
+    return TString();
 }
 
 void ParseManifest(const std::string& words) {
@@ -130,7 +167,7 @@ void SetDataFolders(const TString& userFolder, const TString& commonFolder, cons
     gDesktopFolder = FolderWithoutTrailingSeparator(desktopFolder);
 }
 
-void SetUnusableUserFolder(const TString& looked) { gUnusableUserFolder = looked; }
+void SetUnusableUserFolder(const TString& looked) { gUnusableUserFolder = FolderWithoutTrailingSeparator(looked); }
 
 const TString& GetUnusableUserFolder() { return gUnusableUserFolder; }
 
@@ -141,28 +178,9 @@ bool IsRootedName(const TString& name) {
 }
 
 TString ResolvePath(const TString& name, bool check) {
-    TString key = Lower(name);
-    auto known = gVirtualFiles.find(key);
-    if (known != gVirtualFiles.end()) {
-        // Pack entries and memory blocks are read-only; a write must reach a disk file.
-        const char kind = known->second.CharAt(0);
-        if (!check && (kind == '@' || kind == '&')) {
-            DebugLog("ERROR: %s names a read-only %s and cannot be written", name.c_str(),
-                     kind == '@' ? "pack entry" : "memory block");
-            return TString();
-        }
-        return known->second;
-    }
-    if (StartsWith(key, "::")) return ResolveRaw(name);
-    if (check && gExcluded.count(key)) return TString();
-    TString rooted;
-    if (ResolveRooted(name, key, check, rooted)) return rooted;
-    if (StartsWith(key, "assets") && (key.CharAt(6) == '/' || key.CharAt(6) == '\\')) {
-        return ResolvePath(name.SubString(7), check);
-    }
-    return TString();
+    TString path = Resolve(name, check);
+    return RefusedForWriting(path, check) ? TString() : path;
 }
-
 bool FileExists(const TString& name) { return ResolvePath(name, true).Length() > 0; }
 
 void RegisterMemoryFile(const TString& name, const void* address, size_t length) {

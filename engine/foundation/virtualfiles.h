@@ -21,13 +21,15 @@ void SetDataFolders(const TString& userFolder, const TString& commonFolder, cons
 
 // Where the user folder was looked for when it could not be made or written,
 // so that nothing is saved in this run; empty (the default) when it is sound.
+// What lies in it is read, but no name resolves for writing below it.
 void SetUnusableUserFolder(const TString& looked);
 const TString& GetUnusableUserFolder();
 
 // What a virtual name names, or empty. With check (reading), names hidden by
-// the manifest and rooted files that do not exist give empty; without it
-// (writing), a rooted name gives its path whether or not the file exists,
-// and a name of a pack entry or memory block gives empty (logged).
+// the manifest and rooted files that do not exist or cannot be read give
+// empty; without it (writing), a rooted name gives its path whether or not
+// the file exists, a name of a pack entry or memory block gives empty
+// (logged), and so does any path in the unusable user folder.
 // A "::" raw path must name an existing, readable file either way.
 TString ResolvePath(const TString& name, bool check);
 

@@ -213,7 +213,8 @@ void TDriver::FillSetup() {
 void TDriver::SetUpFolders() {
     if (!mSetup.embedded || IsHostedMode(mCommandLine)) {
         SetUpDataFolders(mFolders, mSetup.gameName);
-        SetLogFolder(mFolders.userFolder.c_str());
+        // Not even the log is written where nothing is saved.
+        SetLogFolder(mFolders.unusableUserFolder.Length() > 0 ? "" : mFolders.userFolder.c_str());
         ReportUnusableUserFolder();
     }
     if (mSwitches.workingFolderGiven && !SwitchWorkingFolder(mSwitches.workingFolder)) {

@@ -4,6 +4,7 @@
 
 #include "foundation/datafolders.h"
 #include "foundation/debuglog.h"
+#include "platform/os/paths.h"
 #include "platform/os/programpath.h"
 
 namespace {
@@ -51,13 +52,17 @@ bool ReadProgramFolders(TProgramFolders& folders) {
     return true;
 }
 
-void SetUpDataFolders(TProgramFolders& folders, const TString& gameName) {
+bool IsFolderWritable(const TString& folder) { return os::PathAccessible(folder.c_str(), true); }
+
+// A user folder that cannot be written stays behind "user:" all the same:
+// what was saved in it can still be read.
+void SetUpDataFolders(TProgramFolders& folders, const TString& gameName, TFolderWriteCheck canWrite) {
     folders.userFolder = DataFolder(gameName, false);
-    if (folders.userFolder.Length() == 0) {
+    if (folders.userFolder.Length() == 0 || !canWrite(folders.userFolder)) {
         folders.unusableUserFolder = WithoutTrailingSlash(GetWantedUserFolder(gameName.c_str()));
     }
     TString common = DataFolder(gameName, true);
-    folders.commonFolder = common.Length() > 0 ? common : folders.userFolder;
+    folders.commonFolder = common.Length() > 0 && canWrite(common) ? common : folders.userFolder;
     TString desktop = AskFolder(GetDesktopPath);
     folders.desktopFolder = desktop.Length() > 0 ? desktop : folders.userFolder;
 }

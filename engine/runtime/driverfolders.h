@@ -15,7 +15,8 @@ struct TProgramFolders {
     TString commonFolder;
     TString desktopFolder;
     // Where the user folder was looked for when it could not be made or
-    // written; userFolder is then empty and nothing is saved.
+    // written; nothing is saved. userFolder is then empty, or the folder
+    // that can be read but not written.
     TString unusableUserFolder;
 };
 
@@ -24,13 +25,19 @@ struct TProgramFolders {
 // executable's path cannot be read; the folders then stay empty.
 bool ReadProgramFolders(TProgramFolders& folders);
 
+// Whether a folder can be written, as the system answers. The system grants
+// root every write, so tests run as root give a check of their own.
+using TFolderWriteCheck = bool (*)(const TString& folder);
+bool IsFolderWritable(const TString& folder);
+
 // The user folder is the per-user data root + publisher + game name, the
-// common folder the same below the common root (else the user folder), the
-// desktop folder the desktop (else the user folder); none ends in "/" but
-// the desktop. A user folder that cannot be made or written is left empty,
-// never the program's folder, and unusableUserFolder says where it was
-// looked for.
-void SetUpDataFolders(TProgramFolders& folders, const TString& gameName);
+// common folder the same below the common root when it can be written (else
+// the user folder), the desktop folder the desktop (else the user folder);
+// none ends in "/" but the desktop. A user folder that cannot be made is
+// left empty, never the program's folder; one that cannot be written is kept
+// for reading. Either way unusableUserFolder says where it was looked for.
+void SetUpDataFolders(TProgramFolders& folders, const TString& gameName,
+                      TFolderWriteCheck canWrite = IsFolderWritable);
 
 // "-wd=": logs the switch and makes the folder current; a folder that
 // cannot be entered is logged and the working folder stays.

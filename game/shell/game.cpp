@@ -137,10 +137,17 @@ void VGame::Start() {
     SetCurrentUser(user < GetNumUsers() ? user : -1);
     // Choosing the user saved, which set a damaged players file aside.
     const TString damagedCopy = mPrefs->GetDamagedCopyPath();
-    if (damagedCopy.Length() > 0) NoticeDamagedFile(TSavedData::kPlayers, mPrefs->GetLoadResult(), damagedCopy);
+    if (damagedCopy.Length() > 0) NoticeDamagedFile(TSavedData::kPlayers, PlayersLoadResult(), damagedCopy);
     NoticeDamagedScores();
     const TString& unusable = GetUnusableUserFolder();
     if (unusable.Length() > 0) NoticeNoSaving(unusable);
+}
+
+// A file of which only options came back, or players without a version
+// (removed as stale), gave no player back: it is told as not read.
+TUserFileLoad VGame::PlayersLoadResult() const {
+    const TUserFileLoad result = mPrefs->GetLoadResult();
+    return result == TUserFileLoad::kPart && GetNumUsers() == 0 ? TUserFileLoad::kLost : result;
 }
 
 // Saving at once sets a damaged file aside, so the notice can say where.

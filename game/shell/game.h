@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/tstring.h"
+#include "foundation/userfile.h"
 
 class TPrefs;
 class TQmHiscores;
@@ -92,6 +93,8 @@ private:
     VGame& operator=(const VGame&) = delete;
 
     void Start();
+    // How the players file loaded, as the player sees it.
+    TUserFileLoad PlayersLoadResult() const;
     // Tells the player of a saved scores file that loaded with damage.
     void NoticeDamagedScores();
     void PublishFunctions();

@@ -20,9 +20,10 @@ TString Wrappable(const TString& path) {
 }
 
 // The dialog reads its text from gNoticeText.
-void QueueNotice(const char* label, const TString& path) {
-    QueueLuaCommand(TString::Format("gNoticeText = GetString( %s, %s ); DoModal( %s );", QuoteLuaString(label).c_str(),
-                                    QuoteLuaString(Wrappable(path)).c_str(), QuoteLuaString(kNoticeScript).c_str()));
+void QueueNotice(const char* label, const TString& first, const TString& second = TString()) {
+    QueueLuaCommand(TString::Format("gNoticeText = GetString( %s, %s, %s ); DoModal( %s );",
+                                    QuoteLuaString(label).c_str(), QuoteLuaString(first).c_str(),
+                                    QuoteLuaString(second).c_str(), QuoteLuaString(kNoticeScript).c_str()));
 }
 
 const char* DamageWord(TUserFileLoad result) {
@@ -38,15 +39,19 @@ const char* DamageWord(TUserFileLoad result) {
 
 }  // namespace
 
+// The copy by its name and its folder apart (the copy lies in the user
+// folder, so its path has one): a long folder then wraps after its own words.
 void NoticeDamagedFile(TSavedData what, TUserFileLoad result, const TString& copyPath) {
     const char* kind = what == TSavedData::kPlayers ? "players" : "scores";
-    QueueNotice(TString::Format("notice_%s_%s", kind, DamageWord(result)).c_str(), copyPath);
+    const int slash = copyPath.FindChar('/', TString::kBackwards);
+    QueueNotice(TString::Format("notice_%s_%s", kind, DamageWord(result)).c_str(), copyPath.SubString(slash + 1),
+                Wrappable(copyPath.SubString(0, slash)));
 }
 
 void NoticeFailedSave(const TString& path) {
-    QueueNotice("notice_save_failed", path);
+    QueueNotice("notice_save_failed", Wrappable(path));
 }
 
 void NoticeNoSaving(const TString& folder) {
-    QueueNotice("notice_no_saving", folder);
+    QueueNotice("notice_no_saving", Wrappable(folder));
 }

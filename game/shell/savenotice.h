@@ -10,7 +10,8 @@
 enum class TSavedData { kPlayers, kScores };
 
 // A saved file was damaged and loaded as result says (from its backup, in
-// part or not at all); the damaged file was kept as copyPath.
+// part or not at all); the damaged file was kept as copyPath, which the
+// notice names by the file's name and its folder.
 void NoticeDamagedFile(TSavedData what, TUserFileLoad result, const TString& copyPath);
 // The player's data could not be saved to path.
 void NoticeFailedSave(const TString& path);

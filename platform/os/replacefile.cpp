@@ -1,6 +1,7 @@
 #include "platform/os/replacefile.h"
 
 #include "platform/os/directory.h"
+#include "platform/os/readonlyfile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -78,20 +79,56 @@ void RemoveStaleTemporaries(const std::string& path) {
     }
 }
 
-}  // namespace
-
-bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string* error) {
+void RemoveStaleTemporariesOnce(const std::string& path) {
     if (FirstSaveOf(path)) {
         RemoveStaleTemporaries(path);
     }
-    std::string pattern = path + ".XXXXXX";
+}
+
+// A new file named target + "." + six letters or digits, open for writing;
+// -1 when it cannot be made.
+int CreateTemporary(const std::string& target, std::string& temporary) {
+    std::string pattern = target + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
+    temporary = name.data();
+    return fd;
+}
+
+bool RenameOver(const std::string& temporary, const std::string& target, const std::string& step,
+                std::string* error) {
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        int renameErrno = errno;
+        ::unlink(temporary.c_str());
+        errno = renameErrno;
+        return Fail(step, target, error);
+    }
+    return true;
+}
+
+// Reads the whole file and writes it out as copy, replacing copy whole.
+bool CopyBytes(const std::string& path, const std::string& copy, std::string* error) {
+    ReadOnlyFile file;
+    if (!file.Open(path)) {
+        return Fail("cannot read", path, error);
+    }
+    std::vector<unsigned char> bytes(file.Size());
+    if (file.ReadAt(0, bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) {
+        return Fail("cannot read", path, error);
+    }
+    return ReplaceFile(copy, bytes.data(), bytes.size(), error);
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string* error) {
+    RemoveStaleTemporariesOnce(path);
+    std::string temporary;
+    int fd = CreateTemporary(path, temporary);
     if (fd < 0) {
         return Fail("cannot create a temporary file for", path, error);
     }
-    std::string temporary(name.data());
     ::fchmod(fd, 0644);
     bool written = WriteAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
     int writeErrno = errno;
@@ -104,28 +141,31 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
         errno = writeErrno;
         return Fail("cannot write", temporary, error);
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        int renameErrno = errno;
-        ::unlink(temporary.c_str());
-        errno = renameErrno;
-        return Fail("cannot rename the temporary file over", path, error);
-    }
-    return true;
+    return RenameOver(temporary, path, "cannot rename the temporary file over", error);
 }
 
-// Between the unlink and the link there is no copy, but path is still whole.
-bool KeepAsCopy(const std::string& path, const std::string& copy, std::string* error) {
+// The second name is made under a temporary name and renamed over the old
+// copy, so the old copy stays until the new one is whole.
+bool KeepAsCopy(const std::string& path, const std::string& copy, std::string* error, const LinkStep& link) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
         return true;
     }
-    if (::unlink(copy.c_str()) != 0 && errno != ENOENT) {
-        return Fail("cannot remove the old copy", copy, error);
+    RemoveStaleTemporariesOnce(copy);
+    std::string temporary;
+    int fd = CreateTemporary(copy, temporary);
+    if (fd < 0) {
+        return Fail("cannot create a temporary file for", copy, error);
     }
-    if (::link(path.c_str(), copy.c_str()) != 0) {
-        return Fail("cannot keep a copy of", path, error);
+    // A link is made only under a name that does not exist: the free name
+    // mkstemp found is given back for it.
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    if (link(path.c_str(), temporary.c_str()) != 0) {
+        // FAT and exFAT media and some network shares refuse hard links.
+        return CopyBytes(path, copy, error);
     }
-    return true;
+    return RenameOver(temporary, copy, "cannot keep a copy of " + path + " as", error);
 }
 
 bool MoveFile(const std::string& path, const std::string& newPath, std::string* error) {

@@ -1,7 +1,10 @@
 // Rewriting a file so that a crash or a failed write never leaves it half written.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace os {
@@ -14,10 +17,17 @@ namespace os {
 // the process's first call for that path.
 bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
 
+// Makes a hard link: link(2) or a stand-in with its calling convention.
+using LinkStep = std::function<int(const char* path, const char* newPath)>;
+
 // Gives the file at path the second name copy, replacing a file there, so
-// that after a ReplaceFile of path the old contents stay at copy. True, doing
-// nothing, when path does not exist.
-bool KeepAsCopy(const std::string& path, const std::string& copy, std::string* error = nullptr);
+// that after a ReplaceFile of path the old contents stay at copy; where the
+// link step fails, writes a copy of the bytes instead. A file already at copy
+// is replaced only by a whole new one: on failure it stays as it was and
+// error (when given) says what failed. True, doing nothing, when path does
+// not exist.
+bool KeepAsCopy(const std::string& path, const std::string& copy, std::string* error = nullptr,
+                const LinkStep& link = ::link);
 
 // Renames path to newPath, replacing a file there.
 bool MoveFile(const std::string& path, const std::string& newPath, std::string* error = nullptr);

@@ -3,6 +3,8 @@
 #include "foundation/file.h"
 #include "tests/foundation/virtualfilesfixture.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -134,6 +136,36 @@ TEST_F(VirtualFiles, RootedNamesWithoutAFolderResolveToNothing) {
     mTemp.Write("desktop/Note.txt", "n");
     SetDataFolders("", "", (mTemp / "desktop").c_str());
     EXPECT_EQ(ReadVirtualFile("desktop:note.txt"), "n");
+}
+
+// What was saved in a user folder that cannot be written is read, also a
+// file that may only be read, and nothing is written below the folder,
+// whatever name reaches it, read before or not; a folder beside it whose
+// name begins the same is written as before.
+TEST_F(VirtualFiles, AnUnusableUserFolderIsReadAndNeverWritten) {
+    mTemp.Write("user/prefs.dat", "saved");
+    mTemp.Write("user/hiscore.dat", "scores");
+    ASSERT_EQ(chmod((mTemp / "user/hiscore.dat").c_str(), 0444), 0);
+    const std::string beside = mTemp / "user2";
+    std::filesystem::create_directories(beside);
+    SetDataFolders(UserFolder().c_str(), UserFolder().c_str(), beside.c_str());
+    SetUnusableUserFolder(UserFolder().c_str());
+    EXPECT_EQ(ReadVirtualFile("user:prefs.dat"), "saved");
+    EXPECT_EQ(ReadVirtualFile("common:prefs.dat"), "saved");
+    EXPECT_EQ(ReadVirtualFile("user:hiscore.dat"), "scores");
+    const std::vector<std::string> names = {"user:prefs.dat", "user:new/file.txt", "common:display.xml",
+                                            "::" + UserFolder() + "/prefs.dat"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ResolvePath(name.c_str(), false).Length(), 0);
+        TFile file;
+        EXPECT_FALSE(file.Open(name.c_str(), kFileWriteBinary));
+    }
+    EXPECT_EQ(mTemp.Read("user/prefs.dat"), "saved");
+    EXPECT_FALSE(std::filesystem::exists(mTemp / "user/new"));
+    TFile desktop;
+    EXPECT_TRUE(desktop.Open("desktop:note.txt", kFileWriteBinary));
+    SetUnusableUserFolder("");
 }
 
 TEST_F(VirtualFiles, ChangingDataFoldersForgetsNamesResolvedUnderTheOldOnes) {

@@ -89,6 +89,33 @@ TEST_F(FoldersTest, AnUnusableUserFolderIsLeftEmptyAndSaysWhereItWasLookedFor) {
     }
 }
 
+// The owner's write permission, as the system tells it to anyone but root;
+// the test made the folder, so it is the owner.
+bool OwnerMayWrite(const TString& folder) {
+    struct stat info;
+    return stat(folder.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) != 0;
+}
+
+// A user folder that can be read but not written still gives back what was
+// saved in it: it stays behind "user:" (and "common:", which it stands in
+// for), and unusableUserFolder names it as the folder where nothing is saved.
+TEST_F(FoldersTest, AUserFolderThatCannotBeWrittenIsKeptForReading) {
+    ScopedEnv data("XDG_DATA_HOME", temp / "data");
+    ScopedEnv desktop("XDG_DESKTOP_DIR", temp.Path());
+    const std::string folder = temp / "data/Quenmarth/game";
+    temp.Write("data/Quenmarth/game/prefs.dat", "saved");
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    TProgramFolders folders;
+    folders.userFolder = folders.commonFolder = "/program/";
+    // Root writes through the permission; the check asks what anyone else would be told.
+    SetUpDataFolders(folders, "game", geteuid() == 0 ? OwnerMayWrite : IsFolderWritable);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    EXPECT_STREQ(folders.userFolder.c_str(), folder.c_str());
+    EXPECT_STREQ(folders.commonFolder.c_str(), folder.c_str());
+    EXPECT_STREQ(folders.unusableUserFolder.c_str(), folder.c_str());
+    EXPECT_EQ(temp.Read("data/Quenmarth/game/prefs.dat"), "saved");
+}
+
 TEST_F(FoldersTest, SwitchingToAMissingFolderIsLoggedAndTheFolderStays) {
     SetLogFolder(temp.Path().c_str());
     ASSERT_TRUE(os::ChangeWorkingFolder(temp.Path()));

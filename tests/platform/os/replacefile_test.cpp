@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,66 @@ TEST_F(ReplaceFileTest, AKeptCopyHoldsTheContentsBeforeTheReplace) {
         EXPECT_EQ(ReadFile(copy), before);
         before = text;
     }
+}
+
+// A link step that refuses as the file system of the case does; none for
+// the system's own.
+os::LinkStep RefusingLink(int refusal) {
+    if (refusal == 0) return ::link;
+    return [refusal](const char*, const char*) {
+        errno = refusal;
+        return -1;
+    };
+}
+
+// Where hard links are refused (FAT or exFAT media, some network shares),
+// the copy is written out instead; the old copy is replaced only by a whole
+// new one.
+TEST_F(ReplaceFileTest, WhereHardLinksAreRefusedTheCopyIsWrittenOut) {
+    const struct {
+        const char* name;
+        int refusal;
+    } cases[] = {
+        {"links made", 0},
+        {"not permitted (FAT)", EPERM},
+        {"not supported (network share)", EOPNOTSUPP},
+        {"too many links", EMLINK},
+    };
+    const std::string copy = mFile.string() + ".1";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(os::ReplaceFile(copy, "older", 5));
+        ASSERT_TRUE(os::ReplaceFile(mFile.string(), "old", 3));
+        std::string error;
+        EXPECT_TRUE(os::KeepAsCopy(mFile.string(), copy, &error, RefusingLink(c.refusal))) << error;
+        EXPECT_EQ(ReadFile(copy), "old");
+        ASSERT_TRUE(os::ReplaceFile(mFile.string(), "new", 3));
+        EXPECT_EQ(ReadFile(copy), "old");
+        EXPECT_EQ(ReadFile(mFile), "new");
+        EXPECT_EQ(std::distance(fs::directory_iterator(mFolder.Path()), fs::directory_iterator()), 2);
+    }
+}
+
+// A copy that cannot be written out leaves the old one whole, and no
+// temporary file beside it.
+TEST_F(ReplaceFileTest, ACopyThatCannotBeWrittenKeepsTheOldOne) {
+    const std::string copy = mFile.string() + ".1";
+    ASSERT_TRUE(os::ReplaceFile(copy, "older", 5));
+    const std::string big(256 * 1024, 'o');
+    ASSERT_TRUE(os::ReplaceFile(mFile.string(), big.data(), big.size()));
+    std::string error;
+    bool kept = true;
+    {
+        // The disk fills up part of the way through the copy.
+        FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.Ok());
+        kept = os::KeepAsCopy(mFile.string(), copy, &error, RefusingLink(EPERM));
+    }
+    EXPECT_FALSE(kept);
+    EXPECT_NE(error.find(copy), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(copy), "older");
+    EXPECT_EQ(ReadFile(mFile), big);
+    EXPECT_EQ(std::distance(fs::directory_iterator(mFolder.Path()), fs::directory_iterator()), 2);
 }
 
 TEST_F(ReplaceFileTest, AFolderInTheCopysPlaceIsAnError) {
