@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -144,6 +145,29 @@ protected:
             counter.Union(counter, ScreenRect(row, 0));
         }
         return counter;
+    }
+
+    // The point of the counter nearest its middle where the chocolatier
+    // standing at it is drawn over it (his hat, his head); false when he
+    // covers none of it.
+    bool UnderTheChocolatier(const std::shared_ptr<VStation>& station, TPoint& point) const {
+        std::shared_ptr<VPlayer> player = Player();
+        const TRect counter = CounterRect(station);
+        const TRect body = ScreenRect(player, -1);
+        const TPoint middle = Centre(counter);
+        const TPoint origin = Shop()->LocalToGlobal(TPoint(0, 0));
+        const TDrawState& scene = Shop()->GetSpriteManager()->GetDrawState();
+        int nearest = -1;
+        for (int y = std::max(counter.top, body.top); y < std::min(counter.bottom, body.bottom); ++y) {
+            for (int x = std::max(counter.left, body.left); x < std::min(counter.right, body.right); ++x) {
+                int distance = std::abs(x - middle.x) + std::abs(y - middle.y);
+                if (nearest >= 0 && distance >= nearest) continue;
+                if (!player->HitTest(TPoint(x - origin.x, y - origin.y), scene, 1, -1)) continue;
+                nearest = distance;
+                point = TPoint(x, y);
+            }
+        }
+        return nearest >= 0;
     }
 
     // A tip that waits to be read on, its Next showing.
@@ -784,6 +808,38 @@ TEST_F(PlayThroughTest, TheLevelRedrawsOnlyWhatMovesWhileThePointerRestsOnAMachi
     }
     EXPECT_LE(whole, 2) << Situation();
     EXPECT_LT(most, 0.5) << Situation();
+}
+
+// The chocolatier standing at a counter covers its middle with his hat and
+// his head; a click there reaches the counter, as a click anywhere else on
+// it does: the coins the customer left are collected.
+TEST_F(PlayThroughTest, AClickOnACounterUnderTheChocolatierStandingThereReachesTheCounter) {
+    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
+    ASSERT_NE(first, nullptr);
+    FollowTheIntroduction(first);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> customer;
+    ASSERT_TRUE(RunUntil([&] { return (customer = NextCustomer()) != nullptr; }, 150000))
+        << "no second customer came; " << Situation();
+    ASSERT_TRUE(Click(customer, "the customer"));
+    ExpectTheOrder(customer);
+    MakeTheWanted(customer);
+    ASSERT_FALSE(HasFatalFailure());
+    HandOver(customer, customer, "the customer");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(customer->GetState(), VCustomer::kMoneyPlaced);
+    std::shared_ptr<VStation> station = customer->GetStation();
+    ASSERT_FALSE(Player()->IsWalking());
+    TPoint hat;
+    ASSERT_TRUE(UnderTheChocolatier(station, hat))
+        << "the chocolatier " << Describe(ScreenRect(Player(), -1)) << " covers nothing of his counter "
+        << Describe(CounterRect(station));
+    ClickAt(ToWindow(hat));
+    EXPECT_TRUE(Await([&] { return Collected(customer); }, kWork))
+        << "the click at " << hat.x << "," << hat.y << " on the counter " << Describe(CounterRect(station))
+        << " under the chocolatier " << Describe(ScreenRect(Player(), -1)) << " did not collect the coins; "
+        << Situation();
+    ExpectNoScriptError();
 }
 
 // The last customer comes near closing time and is visited only once the
