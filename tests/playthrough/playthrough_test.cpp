@@ -170,6 +170,22 @@ protected:
         return nearest >= 0;
     }
 
+    // The lowest pixel of the sprite's own image down the middle of its
+    // rectangle: where a thin thing ends as the eye follows it down.
+    bool LowestDrawn(const std::shared_ptr<VSprite>& sprite, TPoint& point) const {
+        const TRect rect = ScreenRect(sprite, 0);
+        const TPoint origin = Shop()->LocalToGlobal(TPoint(0, 0));
+        const TDrawState& scene = Shop()->GetSpriteManager()->GetDrawState();
+        const int x = Centre(rect).x;
+        for (int y = rect.bottom - 1; y >= rect.top; --y) {
+            if (sprite->HitTest(TPoint(x - origin.x, y - origin.y), scene, 1, 0)) {
+                point = TPoint(x, y);
+                return true;
+            }
+        }
+        return false;
+    }
+
     // A tip that waits to be read on, its Next showing.
     std::shared_ptr<VTutorialStep> WaitingTip() {
         std::shared_ptr<VTutorial> tutorial = Tutorial();
@@ -587,6 +603,9 @@ protected:
             std::shared_ptr<VStation> station = Station(name);
             EXPECT_TRUE(station && station->IsVisible()) << "no " << name << " on the floor";
         }
+        // The day has begun: the floor takes the player's clicks.
+        ASSERT_TRUE(RunUntil([] { return Station("station01") && Station("station01")->GetCustomer(); }, kWork))
+            << "no first customer at the first counter; " << Situation();
     }
 
     static std::shared_ptr<VDisplay> Shelf() { return std::dynamic_pointer_cast<VDisplay>(Station("station17")); }
@@ -905,8 +924,6 @@ TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     mTipsGoBy = true;
     ReachTheLastGrytvikenLevelOwningEveryMachine();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(RunUntil([] { return Station("station01") && Station("station01")->GetCustomer(); }, kWork))
-        << "no first customer at the first counter; " << Situation();
     std::shared_ptr<VCustomer> first = Station("station01")->GetCustomer();
     ASSERT_TRUE(Click(first, "the customer"));
     ExpectTheOrder(first);
@@ -954,6 +971,29 @@ TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     EXPECT_TRUE(mUsed.count("sauce") || mUsed.count("machine_sauce_2"))
         << "no order went through a sauce machine; used: " << testing::PrintToString(mUsed);
     ASSERT_TRUE(RunUntilShown("endlevel", 150000)) << "the level did not end; " << Situation();
+    ExpectNoScriptError();
+}
+
+// Mid-screen the counters leave a few pixels of the belt in view: a click a
+// few pixels below them, where a player aims at the belt, puts the held
+// chocolate on it.
+TEST_F(PlayThroughTest, AClickAFewPixelsBelowWhatShowsOfTheBeltPutsTheChocolateOnIt) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    Make({{"mixer", 0}, {"press", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> made = HeldItem();
+    auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
+    ASSERT_NE(belt, nullptr);
+    TPoint lowest;
+    ASSERT_TRUE(LowestDrawn(belt, lowest)) << "the belt shows nothing down its middle";
+    ReadOnPastAComingTip();
+    const TPoint low(lowest.x, lowest.y + 3);
+    ClickAt(ToWindow(low));
+    EXPECT_TRUE(Await([&] { return !Holds(made) && !belt->GetBelt().empty(); }, kWork))
+        << "the click at " << low.x << "," << low.y << ", 3 pixels below the belt's lowest at " << lowest.y
+        << ", put nothing on it; " << Situation();
     ExpectNoScriptError();
 }
 
