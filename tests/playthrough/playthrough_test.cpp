@@ -21,6 +21,7 @@
 #include "game/level/upgrade.h"
 #include "game/floor/player.h"
 #include "game/floor/thoughtbubble.h"
+#include "game/floor/zonecontroller.h"
 #include "game/machines/bottlemachine.h"
 #include "game/machines/conveyor.h"
 #include "game/machines/delivery.h"
@@ -994,6 +995,42 @@ TEST_F(PlayThroughTest, AClickAFewPixelsBelowWhatShowsOfTheBeltPutsTheChocolateO
     EXPECT_TRUE(Await([&] { return !Holds(made) && !belt->GetBelt().empty(); }, kWork))
         << "the click at " << low.x << "," << low.y << ", 3 pixels below the belt's lowest at " << lowest.y
         << ", put nothing on it; " << Situation();
+    ExpectNoScriptError();
+}
+
+// The airship's order shows in a bubble that stands on the delivery bench,
+// clear of the display shelf beside it and of the chocolatier standing at
+// the shelf.
+TEST_F(PlayThroughTest, TheAirshipsOrderStandsOnTheBenchClearOfTheShelfAndTheChocolatierThere) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    auto delivery = std::dynamic_pointer_cast<VDelivery>(FindMachine("delivery"));
+    ASSERT_NE(delivery, nullptr);
+    std::shared_ptr<VThoughtBubble> bubble = delivery->GetBubble();
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_TRUE(Await([&] { return delivery->GetOrder() && bubble->IsVisible(); }, 60000))
+        << "no airship order came; " << Situation();
+    std::shared_ptr<VDisplay> shelf = Shelf();
+    ASSERT_TRUE(Click(shelf, "the shelf"));
+    auto atTheShelf = [] {
+        std::shared_ptr<VPlayer> player = Player();
+        const std::shared_ptr<ZonePoint>& point = player->GetDestination();
+        return !player->IsWalking() && point && point->GetName() == TString("shelf");
+    };
+    ASSERT_TRUE(Await(atTheShelf, kWork)) << "the chocolatier did not go to the shelf; " << Situation();
+    RunFor(500);
+    ASSERT_TRUE(delivery->GetOrder() && bubble->IsVisible()) << "the order went meanwhile; " << Situation();
+    const TRect cloud = ScreenRect(bubble, -1);
+    const TRect bench = ScreenRect(delivery, 0);
+    for (const auto& [what, rect] : {std::pair{"the shelf", ScreenRect(shelf, -1)},
+                                     std::pair{"the chocolatier at the shelf", ScreenRect(Player(), -1)}}) {
+        EXPECT_FALSE(Overlap(cloud, rect)) << "the bubble " << Describe(cloud) << " covers " << what << " "
+                                           << Describe(rect);
+    }
+    EXPECT_TRUE(cloud.left < bench.right && bench.left < cloud.right && cloud.bottom >= bench.top &&
+                cloud.bottom <= bench.top + 8)
+        << "the bubble " << Describe(cloud) << " does not stand on the bench " << Describe(bench);
     ExpectNoScriptError();
 }
 
