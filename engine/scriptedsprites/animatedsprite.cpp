@@ -195,8 +195,11 @@ TRect TAnimatedSprite::GetBounds(const TDrawState& parentState, int depth) {
         TPoint registration = mAnimatedTexture->GetRegistrationPoint(mCurrentFrame);
         int width = frame ? frame->w : 0;
         int height = frame ? frame->h : 0;
-        if (mDrawState.flags & TDrawState::kMirrorHorizontal) registration.x = width - registration.x;
-        if (mDrawState.flags & TDrawState::kMirrorVertical) registration.y = height - registration.y;
+        // Mirrored as drawn, by the composed state: a parent's mirror and
+        // the sprite's own cancel.
+        int mirror = mDrawState.flags ^ parentState.flags;
+        if (mirror & TDrawState::kMirrorHorizontal) registration.x = width - registration.x;
+        if (mirror & TDrawState::kMirrorVertical) registration.y = height - registration.y;
         mDrawState.pivot = TVec2(static_cast<float>(registration.x), static_cast<float>(registration.y));
         mDrawState.flags |= TDrawState::kUsePivot;
     }

@@ -21,6 +21,10 @@ constexpr float kCloseGap = 0.08f;
 constexpr float kCloseSlowdown = 0.0015f;
 // Blockers are looked for among the stations numbered below this.
 constexpr int kStationNumbers = 100;
+// Mid-screen the counters leave a few pixels of the belt in view; a click
+// this far below them still aims at it. No more than the belt is wide, so a
+// point this far above such a click lies on the belt.
+constexpr int kAimBelow = 6;
 
 TVec2 PointOf(const TLuaTable* table) {
     if (!table) return TVec2(0, 0);
@@ -94,6 +98,13 @@ void VConveyor::ApplyUpgrades() {
 void VConveyor::Update(bool paused) {
     MoveBelt();
     VStation::Update(paused);
+}
+
+std::shared_ptr<VSprite> VConveyor::PickSprite(const TDrawState& parentState, const TPoint& point, int threshold,
+                                               int depth) {
+    if (std::shared_ptr<VSprite> picked = VStation::PickSprite(parentState, point, threshold, depth)) return picked;
+    bool belowTheBelt = HitTest(TPoint(point.x, point.y - kAimBelow), parentState, threshold, 0);
+    return belowTheBelt ? GetShared() : nullptr;
 }
 
 void VConveyor::Interact(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point) {

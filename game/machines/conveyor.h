@@ -40,6 +40,10 @@ public:
     void ApplyUpgrades() override;
     // The belt moves, then the sprite's own update.
     void Update(bool paused) override;
+    // The belt also answers a little below where it is drawn, where a
+    // player aims at the few pixels of it in view.
+    std::shared_ptr<VSprite> PickSprite(const TDrawState& parentState, const TPoint& point, int threshold,
+                                        int depth) override;
     // The station's interaction, then one finished chocolate onto the belt,
     // hand 2 before hand 1.
     void Interact(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point) override;

@@ -164,6 +164,9 @@ public:
     virtual void GetEffectiveFlips(bool& horizontal, bool& vertical) const;
     // The sprite manager's call with the time the mouse has rested here.
     virtual void OnHoverTime(uint32_t /*ms*/) {}
+    // Answers the pointer resting on it with no click (a look of its own),
+    // so that the sprite manager's hover goes to it.
+    virtual bool FollowsPointer() const { return false; }
 
     TClock* GetClock() const { return mClock; }
     int GetSpriteLayer() const { return mSpriteLayer; }

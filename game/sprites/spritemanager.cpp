@@ -30,12 +30,16 @@ TDrawState IdentityState() {
 }
 
 // The parts that make a sprite's look (a face, an icon, a lid) take no clicks
-// of their own: the nearest clickable sprite they belong to answers for them.
+// of their own: the nearest clickable sprite they belong to answers for them,
+// else the nearest that follows the pointer. Empty for what only shows (a
+// character, a cloud of steam, a text): the pointer goes through it.
 std::shared_ptr<VSprite> InputTarget(const std::shared_ptr<VSprite>& picked) {
+    std::shared_ptr<VSprite> follower;
     for (std::shared_ptr<VSprite> sprite = picked; sprite; sprite = sprite->GetOwner()) {
         if (sprite->IsClickable()) return sprite;
+        if (!follower && sprite->FollowsPointer()) follower = sprite;
     }
-    return picked;
+    return follower;
 }
 
 }  // namespace

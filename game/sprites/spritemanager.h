@@ -134,7 +134,8 @@ private:
     static constexpr int kAreaMargin = 2;
     // The point in the sprite's own frame.
     static TPoint LocalPoint(const VSprite& sprite, const TPoint& point);
-    // The topmost accepted sprite under the point, or empty.
+    // The topmost accepted sprite under the point that answers the pointer,
+    // or empty: a sprite that only shows lets the pointer through.
     std::shared_ptr<VSprite> FindHoverTarget(const TPoint& point) const;
 
     std::weak_ptr<VSpriteManager> mSelf;

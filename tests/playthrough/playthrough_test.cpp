@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -20,6 +21,7 @@
 #include "game/level/upgrade.h"
 #include "game/floor/player.h"
 #include "game/floor/thoughtbubble.h"
+#include "game/floor/zonecontroller.h"
 #include "game/machines/bottlemachine.h"
 #include "game/machines/conveyor.h"
 #include "game/machines/delivery.h"
@@ -144,6 +146,45 @@ protected:
             counter.Union(counter, ScreenRect(row, 0));
         }
         return counter;
+    }
+
+    // The point of the counter nearest its middle where the chocolatier
+    // standing at it is drawn over it (his hat, his head); false when he
+    // covers none of it.
+    bool UnderTheChocolatier(const std::shared_ptr<VStation>& station, TPoint& point) const {
+        std::shared_ptr<VPlayer> player = Player();
+        const TRect counter = CounterRect(station);
+        const TRect body = ScreenRect(player, -1);
+        const TPoint middle = Centre(counter);
+        const TPoint origin = Shop()->LocalToGlobal(TPoint(0, 0));
+        const TDrawState& scene = Shop()->GetSpriteManager()->GetDrawState();
+        int nearest = -1;
+        for (int y = std::max(counter.top, body.top); y < std::min(counter.bottom, body.bottom); ++y) {
+            for (int x = std::max(counter.left, body.left); x < std::min(counter.right, body.right); ++x) {
+                int distance = std::abs(x - middle.x) + std::abs(y - middle.y);
+                if (nearest >= 0 && distance >= nearest) continue;
+                if (!player->HitTest(TPoint(x - origin.x, y - origin.y), scene, 1, -1)) continue;
+                nearest = distance;
+                point = TPoint(x, y);
+            }
+        }
+        return nearest >= 0;
+    }
+
+    // The lowest pixel of the sprite's own image down the middle of its
+    // rectangle: where a thin thing ends as the eye follows it down.
+    bool LowestDrawn(const std::shared_ptr<VSprite>& sprite, TPoint& point) const {
+        const TRect rect = ScreenRect(sprite, 0);
+        const TPoint origin = Shop()->LocalToGlobal(TPoint(0, 0));
+        const TDrawState& scene = Shop()->GetSpriteManager()->GetDrawState();
+        const int x = Centre(rect).x;
+        for (int y = rect.bottom - 1; y >= rect.top; --y) {
+            if (sprite->HitTest(TPoint(x - origin.x, y - origin.y), scene, 1, 0)) {
+                point = TPoint(x, y);
+                return true;
+            }
+        }
+        return false;
     }
 
     // A tip that waits to be read on, its Next showing.
@@ -563,6 +604,9 @@ protected:
             std::shared_ptr<VStation> station = Station(name);
             EXPECT_TRUE(station && station->IsVisible()) << "no " << name << " on the floor";
         }
+        // The day has begun: the floor takes the player's clicks.
+        ASSERT_TRUE(RunUntil([] { return Station("station01") && Station("station01")->GetCustomer(); }, kWork))
+            << "no first customer at the first counter; " << Situation();
     }
 
     static std::shared_ptr<VDisplay> Shelf() { return std::dynamic_pointer_cast<VDisplay>(Station("station17")); }
@@ -786,6 +830,38 @@ TEST_F(PlayThroughTest, TheLevelRedrawsOnlyWhatMovesWhileThePointerRestsOnAMachi
     EXPECT_LT(most, 0.5) << Situation();
 }
 
+// The chocolatier standing at a counter covers its middle with his hat and
+// his head; a click there reaches the counter, as a click anywhere else on
+// it does: the coins the customer left are collected.
+TEST_F(PlayThroughTest, AClickOnACounterUnderTheChocolatierStandingThereReachesTheCounter) {
+    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
+    ASSERT_NE(first, nullptr);
+    FollowTheIntroduction(first);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> customer;
+    ASSERT_TRUE(RunUntil([&] { return (customer = NextCustomer()) != nullptr; }, 150000))
+        << "no second customer came; " << Situation();
+    ASSERT_TRUE(Click(customer, "the customer"));
+    ExpectTheOrder(customer);
+    MakeTheWanted(customer);
+    ASSERT_FALSE(HasFatalFailure());
+    HandOver(customer, customer, "the customer");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(customer->GetState(), VCustomer::kMoneyPlaced);
+    std::shared_ptr<VStation> station = customer->GetStation();
+    ASSERT_FALSE(Player()->IsWalking());
+    TPoint hat;
+    ASSERT_TRUE(UnderTheChocolatier(station, hat))
+        << "the chocolatier " << Describe(ScreenRect(Player(), -1)) << " covers nothing of his counter "
+        << Describe(CounterRect(station));
+    ClickAt(ToWindow(hat));
+    EXPECT_TRUE(Await([&] { return Collected(customer); }, kWork))
+        << "the click at " << hat.x << "," << hat.y << " on the counter " << Describe(CounterRect(station))
+        << " under the chocolatier " << Describe(ScreenRect(Player(), -1)) << " did not collect the coins; "
+        << Situation();
+    ExpectNoScriptError();
+}
+
 // The last customer comes near closing time and is visited only once the
 // clock shows 0:00: the day is over, yet the order is taken and served,
 // and only then does the level end.
@@ -849,8 +925,6 @@ TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     mTipsGoBy = true;
     ReachTheLastGrytvikenLevelOwningEveryMachine();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(RunUntil([] { return Station("station01") && Station("station01")->GetCustomer(); }, kWork))
-        << "no first customer at the first counter; " << Situation();
     std::shared_ptr<VCustomer> first = Station("station01")->GetCustomer();
     ASSERT_TRUE(Click(first, "the customer"));
     ExpectTheOrder(first);
@@ -898,6 +972,65 @@ TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     EXPECT_TRUE(mUsed.count("sauce") || mUsed.count("machine_sauce_2"))
         << "no order went through a sauce machine; used: " << testing::PrintToString(mUsed);
     ASSERT_TRUE(RunUntilShown("endlevel", 150000)) << "the level did not end; " << Situation();
+    ExpectNoScriptError();
+}
+
+// Mid-screen the counters leave a few pixels of the belt in view: a click a
+// few pixels below them, where a player aims at the belt, puts the held
+// chocolate on it.
+TEST_F(PlayThroughTest, AClickAFewPixelsBelowWhatShowsOfTheBeltPutsTheChocolateOnIt) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    Make({{"mixer", 0}, {"press", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> made = HeldItem();
+    auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
+    ASSERT_NE(belt, nullptr);
+    TPoint lowest;
+    ASSERT_TRUE(LowestDrawn(belt, lowest)) << "the belt shows nothing down its middle";
+    ReadOnPastAComingTip();
+    const TPoint low(lowest.x, lowest.y + 3);
+    ClickAt(ToWindow(low));
+    EXPECT_TRUE(Await([&] { return !Holds(made) && !belt->GetBelt().empty(); }, kWork))
+        << "the click at " << low.x << "," << low.y << ", 3 pixels below the belt's lowest at " << lowest.y
+        << ", put nothing on it; " << Situation();
+    ExpectNoScriptError();
+}
+
+// The airship's order shows in a bubble that stands on the delivery bench,
+// clear of the display shelf beside it and of the chocolatier standing at
+// the shelf.
+TEST_F(PlayThroughTest, TheAirshipsOrderStandsOnTheBenchClearOfTheShelfAndTheChocolatierThere) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    auto delivery = std::dynamic_pointer_cast<VDelivery>(FindMachine("delivery"));
+    ASSERT_NE(delivery, nullptr);
+    std::shared_ptr<VThoughtBubble> bubble = delivery->GetBubble();
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_TRUE(Await([&] { return delivery->GetOrder() && bubble->IsVisible(); }, 60000))
+        << "no airship order came; " << Situation();
+    std::shared_ptr<VDisplay> shelf = Shelf();
+    ASSERT_TRUE(Click(shelf, "the shelf"));
+    auto atTheShelf = [] {
+        std::shared_ptr<VPlayer> player = Player();
+        const std::shared_ptr<ZonePoint>& point = player->GetDestination();
+        return !player->IsWalking() && point && point->GetName() == TString("shelf");
+    };
+    ASSERT_TRUE(Await(atTheShelf, kWork)) << "the chocolatier did not go to the shelf; " << Situation();
+    RunFor(500);
+    ASSERT_TRUE(delivery->GetOrder() && bubble->IsVisible()) << "the order went meanwhile; " << Situation();
+    const TRect cloud = ScreenRect(bubble, -1);
+    const TRect bench = ScreenRect(delivery, 0);
+    for (const auto& [what, rect] : {std::pair{"the shelf", ScreenRect(shelf, -1)},
+                                     std::pair{"the chocolatier at the shelf", ScreenRect(Player(), -1)}}) {
+        EXPECT_FALSE(Overlap(cloud, rect)) << "the bubble " << Describe(cloud) << " covers " << what << " "
+                                           << Describe(rect);
+    }
+    EXPECT_TRUE(cloud.left < bench.right && bench.left < cloud.right && cloud.bottom >= bench.top &&
+                cloud.bottom <= bench.top + 8)
+        << "the bubble " << Describe(cloud) << " does not stand on the bench " << Describe(bench);
     ExpectNoScriptError();
 }
 

@@ -456,4 +456,34 @@ TEST_F(AnimatedSpriteTest, FramesTexturesAndBounds) {
     EXPECT_FALSE(sprite->GetAnimatedTexture());
 }
 
+// The frame is drawn mirrored around its registration point when the
+// composed state mirrors it, whether the mirror is the sprite's own or its
+// parent's; its bounds follow, and two mirrors cancel.
+TEST_F(AnimatedSpriteTest, TheBoundsFollowAMirrorFromTheParent) {
+    auto sprite = Animated("anims/walk.xml", ThreeFrames());
+    sprite->SetCurrentFrame(0);
+    const TRect plain(96, 70, 112, 102);
+    const TRect mirrored(88, 70, 104, 102);
+    struct Case {
+        int own;
+        int parents;
+        TRect bounds;
+    };
+    const Case cases[] = {
+        {0, 0, plain},
+        {TDrawState::kMirrorHorizontal, 0, mirrored},
+        {0, TDrawState::kMirrorHorizontal, mirrored},
+        {TDrawState::kMirrorHorizontal, TDrawState::kMirrorHorizontal, plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("own " + std::to_string(c.own) + ", parent's " + std::to_string(c.parents));
+        sprite->GetDrawState() = TDrawState(TVec2(100, 100), 1, 1, 0);
+        sprite->GetDrawState().flags = c.own;
+        TDrawState parent(TVec2(0, 0), 1, 1, 0);
+        parent.flags = c.parents;
+        EXPECT_EQ(sprite->GetBounds(parent, 0), c.bounds);
+        EXPECT_EQ(sprite->GetDrawState().flags, c.own);
+    }
+}
+
 }  // namespace

@@ -41,8 +41,12 @@ public:
     void OnClick() override { Write("click"); }
     void OnImageBracket() override { Write("image"); }
     void OnHoverTime(uint32_t ms) override { hoverTime = ms; }
+    bool FollowsPointer() const override { return follows; }
 
     uint32_t hoverTime = 0;
+    // Cleared, it stands for a sprite that only shows: its hooks still
+    // write what reaches it.
+    bool follows = true;
 
 private:
     void Write(const std::string& what) { mLog.push_back(std::string(GetName().c_str()) + " " + what); }
@@ -227,7 +231,8 @@ TEST_F(SpriteManagerTest, RestrictedInputTakesOnlyAllowedSprites) {
 
 // A press and release on a part drawn over a sprite (an icon, a face, a lid)
 // reach the nearest clickable sprite the part belongs to, which is hovered
-// meanwhile; a part of no clickable sprite takes them itself.
+// meanwhile; a part of no clickable sprite, which follows the pointer, takes
+// them itself.
 TEST_F(SpriteManagerTest, APartsClickReachesTheNearestClickableSpriteItBelongsTo) {
     struct Case {
         const char* what;
@@ -269,6 +274,50 @@ TEST_F(SpriteManagerTest, APartsClickReachesTheNearestClickableSpriteItBelongsTo
         manager->OnMouseMove(TPoint(200, 200));
         manager->Update();
         EXPECT_FALSE(answering->IsHovered());
+        EXPECT_EQ(WithoutMoves(), c.heard);
+    }
+}
+
+// What takes no click and does not follow the pointer (a character, a
+// cloud of steam, a text) only shows: the pointer goes through it and its
+// parts to the sprite under it, or to nothing.
+TEST_F(SpriteManagerTest, ASpriteThatTakesNoInputLetsThePointerThroughToTheSpriteUnderIt) {
+    const EventLog counterHeard = {"counter enter", "counter press", "counter release", "counter click",
+                                   "counter leave"};
+    struct Case {
+        const char* what;
+        bool counterUnder;
+        bool coverFollows;
+        const char* answers;  // null for none
+        EventLog heard;
+    };
+    const Case cases[] = {
+        {"a counter under a cover", true, false, "counter", counterHeard},
+        {"nothing under a cover", false, false, nullptr, {}},
+        {"a cover that follows the pointer", true, true, "cover",
+         {"cover enter", "cover press", "cover release", "cover leave"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager->RemoveAllSprites();
+        events.clear();
+        if (c.counterUnder) Square("counter", 20, 20)->SetClickable(true);
+        // The cover is drawn over the counter, its hat over itself.
+        auto cover = Square("cover", 22, 20, 1);
+        auto hat = Part(*cover, "hat", 0, -2);
+        cover->follows = c.coverFollows;
+        hat->follows = false;
+
+        const TPoint onHat(22, 19);
+        ASSERT_TRUE(cover->PickSprite(Identity(), onHat, 1, -1) == hat);
+        manager->OnMouseMove(onHat);
+        manager->Update();
+        std::shared_ptr<VSprite> hovered = manager->GetHovered();
+        EXPECT_STREQ(hovered ? hovered->GetName().c_str() : "none", c.answers ? c.answers : "none");
+        EXPECT_EQ(manager->OnMouseDown(onHat), c.answers != nullptr);
+        EXPECT_EQ(manager->OnMouseUp(onHat), c.answers != nullptr);
+        manager->OnMouseMove(TPoint(200, 200));
+        manager->Update();
         EXPECT_EQ(WithoutMoves(), c.heard);
     }
 }

@@ -264,15 +264,18 @@ local function Clouds()
     return asset
 end
 
--- The delivery station boxes chocolates for the airship; its bubble over
--- it shows the airship's order.
+-- The delivery station boxes chocolates for the airship; its bubble shows
+-- the airship's order. Mirrored, it stands on the bench with its tail and
+-- rises to the left, clear of the display shelf at the bench's right and of
+-- the chocolatier standing there.
 stations.station_14.machines = Machine("delivery", Sheet("delivery_base"), nil,
 {
     anim_boxing_back = Part(0, -4, Sheet("delivery_back")),
     anim_boxing_front = Part(0, 0, Sheet("delivery_front")),
 })
 stations.station_14.machines.delivery.bubble =
-    { x = -50, y = -80, assets = { bubble_single = Clouds(), transparent = { { file = "anim/transparent.xml" } } } }
+    { x = 2, y = -32, hflip = true,
+      assets = { bubble_single = Clouds(), transparent = { { file = "anim/transparent.xml" } } } }
 
 -- The special stations show their "base" art; the player faces the
 -- viewer at the bin and the shelf, away at the belt.

@@ -21,6 +21,8 @@ public:
     void Reset() override;
     void OnMouseEnter() override;
     void OnMouseLeave() override;
+    // The box answers the pointer resting on the reward.
+    bool FollowsPointer() const override { return true; }
     // Hides the box once its fade-out has ended.
     void Update(bool paused) override;
     // "category", "box" (at "boxX", "boxY"), "headerStyle", "contentStyle".
