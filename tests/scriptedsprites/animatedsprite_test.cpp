@@ -486,4 +486,31 @@ TEST_F(AnimatedSpriteTest, TheBoundsFollowAMirrorFromTheParent) {
     }
 }
 
+// Sprites share an animation's texture: each is measured and drawn at its
+// own frame, with the frame's own transform, and a frame that its art lacks
+// shows nothing rather than the frame another sprite left on the texture.
+TEST_F(AnimatedSpriteTest, EachSpriteOfASharedAnimationShowsItsOwnFrameOrNone) {
+    const TDrawState screen(TVec2(0, 0), 1, 1, 0);
+    auto walker = Animated("anims/walk.xml", ThreeFrames());
+    auto other = Animated("anims/walk.xml", ThreeFrames());
+    walker->GetDrawState() = TDrawState(TVec2(100, 100), 1, 1, 0);
+    other->SetCurrentFrame(1);
+    walker->SetCurrentFrame(5);
+    EXPECT_TRUE(walker->GetBounds(screen, 0).IsEmpty()) << "a frame the art lacks";
+    other->SetCurrentFrame(1);
+    walker->SetCurrentFrame(0);
+    EXPECT_EQ(walker->GetBounds(screen, 0), TRect(96, 70, 112, 102)) << "its own frame";
+
+    auto scaled = Animated("anims/scaled.xml",
+                           "<sequence name=\"scaled\"><img name=\"sheet.png\" w=\"64\" h=\"32\"/><framelist>"
+                           "<frame x=\"0\" w=\"16\" h=\"32\" regx=\"4\" regy=\"30\" xform=\"2 0 0 2 10 0\"/>"
+                           "</framelist></sequence>");
+    scaled->GetDrawState() = TDrawState(TVec2(100, 100), 1, 1, 0);
+    EXPECT_EQ(scaled->GetBounds(screen, 0), TRect(102, 40, 134, 104)) << "the frame's transform";
+
+    walker->SetCurrentFrame(2);
+    walker->SetTexture(scaled->GetAnimatedTexture());
+    EXPECT_EQ(walker->GetCurrentFrame(), 0) << "shorter art starts at its first frame";
+}
+
 }  // namespace

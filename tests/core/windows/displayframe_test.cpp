@@ -1,6 +1,7 @@
 // The window manager's frame pass drawn by the display handler on OpenGL.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -9,9 +10,11 @@
 #include "core/app/tasklist.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
+#include "foundation/settings.h"
 #include "graphics/texture.h"
 #include "glframeservices.h"
 #include "tests/graphics/dxgltesting.h"
+#include "tests/support/luatesting.h"
 #include "windowrecording.h"
 
 namespace {
@@ -103,6 +106,47 @@ TEST_F(DisplayFrameTest, AWindowTakesAFrameCaptureOfTheRootWindowsSizeWhileItDra
             EXPECT_EQ(TexturePixel(capture, 799, 599), 0xFF0000FFu);
         }
         delete window;
+    }
+}
+
+// A frame drawn by parts is compared with the same moment drawn whole: the
+// screen's colour changed where no part was invalidated is a difference,
+// logged and kept as pictures beside the log, and the screen then shows the
+// whole redraw; an honest partial frame is none, and with whole frames
+// forced there is nothing to differ.
+TEST_F(DisplayFrameTest, TheFrameCheckFindsAChangeThatNoPartRedrew) {
+    struct Case {
+        const char* what;
+        bool changeColour;
+        bool wholeFrames;
+        int failures;
+        uint32_t farPixel;
+    };
+    const Case cases[] = {
+        {"the colour changed, a corner redrawn", true, false, 1, 0xFFFF0000u},
+        {"nothing changed, a corner redrawn", false, false, 0, 0xFF00FF00u},
+        {"the colour changed, whole frames forced", true, true, 0, 0xFFFF0000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestLog log;
+        int before = mManager->GetFrameCheckFailures();
+        SetSetting(kSettingCheckFrames, "1");
+        SetSetting(kSettingWholeFrames, c.wholeFrames ? "1" : "0");
+        mScreen->SetClearColor(TColor4f(0, 1, 0, 1));
+        mManager->Invalidate();
+        Tick();
+        if (c.changeColour) mScreen->SetClearColor(TColor4f(1, 0, 0, 1));
+        mManager->InvalidateRect(TRect(0, 0, 16, 16));
+        Tick();
+        SetSetting(kSettingCheckFrames, "0");
+        SetSetting(kSettingWholeFrames, "0");
+        EXPECT_EQ(mManager->GetFrameCheckFailures() - before, c.failures);
+        EXPECT_EQ(Pixel(400, 300), c.farPixel);
+        EXPECT_EQ(log.Contains(TFrameCheck::kMessage), c.failures > 0);
+        bool kept = std::filesystem::exists(std::filesystem::path(GetLogPath().c_str()).parent_path() /
+                                            "framecheck-partial.png");
+        EXPECT_EQ(kept, c.failures > 0);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "foundation/settings.h"
 #include "tests/graphics/renderertesting.h"
 #include "tests/support/luatesting.h"
+#include "core/windows/framechangesource.h"
 #include "windowmanagertesting.h"
 
 namespace {
@@ -611,6 +613,89 @@ TEST_F(WindowManagerTest, AFrameForChangedRectanglesDrawsOnlyThere) {
         EXPECT_EQ(clips(), c.clips);
         EXPECT_EQ(services.presented.size(), presented + (c.clips.empty() ? 0u : 1u));
         EXPECT_FALSE(manager->IsInvalid());
+    }
+}
+
+// A frame the display refuses draws nothing; what made it whole (here the
+// statistics overlay just gone) still makes the next frame whole.
+TEST_F(WindowManagerTest, ARefusedFrameKeepsWhatMadeItWhole) {
+    TickAt(1000);
+    TRenderer::GetInstance()->ToggleStatsOverlay();
+    manager->Invalidate();
+    TickAt(1100);
+    TRenderer::GetInstance()->ToggleStatsOverlay();
+    manager->InvalidateRect(TRect(20, 20, 30, 30));
+    services.beginDrawAnswer = false;
+    TickAt(1200);
+    services.beginDrawAnswer = true;
+    recorder->ClearCalls();
+    TickAt(1300);
+    std::vector<TRect> clips;
+    for (const auto& call : recorder->GetCalls()) {
+        if (call.kind == TRecordingRenderBackEnd::kSetClip) clips.push_back(call.rect);
+    }
+    EXPECT_EQ(clips, (std::vector<TRect>{TRect(), TRect()}));
+}
+
+// Changes that a source (a sprite scene) keeps itself are asked for right
+// before a frame is drawn, and after each drawing pass: what changed since
+// the last invalidation and what the drawing itself changed are drawn in
+// the same frame; what goes on changing waits for the next one.
+TEST_F(WindowManagerTest, TheChangeSourcesAreAskedBeforeAndWhileTheFrameDraws) {
+    class ScriptedSource : public TFrameChangeSource {
+    public:
+        bool CollectChanges(TDirtyRegion& area) override {
+            if (asked >= answers.size()) return true;
+            const std::optional<TRect>& answer = answers[asked++];
+            if (!answer) return false;
+            if (!answer->IsEmpty()) area.Add(*answer);
+            return true;
+        }
+        // One answer per ask: a rectangle, an empty one for no change, none
+        // for the whole screen.
+        std::vector<std::optional<TRect>> answers;
+        size_t asked = 0;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::optional<TRect>> answers;
+        std::vector<TRect> clips;
+        bool invalidAfter;
+    };
+    const TRect invalidated(400, 400, 410, 410);
+    const TRect changed(10, 10, 20, 20);
+    const TRect moved(600, 10, 610, 20);
+    const Case cases[] = {
+        {"a change since the invalidation", {changed, TRect()}, {invalidated, changed, TRect()}, false},
+        {"a change while drawing", {TRect(), moved, TRect()}, {invalidated, TRect(), moved, TRect()}, false},
+        {"a change to the whole screen", {std::nullopt, TRect()}, {TRect(), TRect()}, false},
+        {"changes that go on while drawing",
+         {TRect(), moved, moved, moved},
+         {invalidated, TRect(), moved, TRect(), moved, TRect()},
+         true},
+    };
+    TickAt(1000);
+    uint32_t now = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedSource source;
+        source.answers = c.answers;
+        manager->AddChangeSource(&source);
+        manager->InvalidateRect(invalidated);
+        recorder->ClearCalls();
+        size_t presented = services.presented.size();
+        now += 100;
+        TickAt(now);
+        manager->RemoveChangeSource(&source);
+        std::vector<TRect> clips;
+        for (const auto& call : recorder->GetCalls()) {
+            if (call.kind == TRecordingRenderBackEnd::kSetClip) clips.push_back(call.rect);
+        }
+        EXPECT_EQ(clips, c.clips);
+        EXPECT_EQ(services.presented.size(), presented + 1);
+        EXPECT_EQ(manager->IsInvalid(), c.invalidAfter);
+        manager->Invalidate();
+        TickAt(now += 100);
     }
 }
 
