@@ -13,7 +13,7 @@ quests =
     {
         name = "quest_morning_rush", units = "quest_units_served",
         minlevel = 1, maxlevel = 3,
-        compvalue = "served_this_level", compare = "greaterthan + equal", threshold = 6,
+        compvalue = "served_this_level", compare = "greaterthan + equal", threshold = 4,
         rewardtype = "money", reward = "150",
     },
     nest_egg =
@@ -28,14 +28,14 @@ quests =
     {
         name = "quest_regulars", units = "quest_units_served",
         minlevel = 3, maxlevel = 8,
-        compvalue = "num_served", compare = ">=", threshold = 60,
+        compvalue = "num_served", compare = ">=", threshold = 40,
         rewardtype = "activate", rewardcategory = "station", reward = "kMixerQ1",
     },
     busy_day =
     {
         name = "quest_busy_day", units = "quest_units_served",
         minlevel = 5, maxlevel = 8,
-        compvalue = "served_this_level", compare = ">=", threshold = 10,
+        compvalue = "served_this_level", compare = ">=", threshold = 8,
         rewardtype = "money", reward = "300",
     },
     small_fortune =
@@ -72,14 +72,14 @@ quests =
     {
         name = "quest_tour_krakatoa_output", units = "quest_units_made",
         minlevel = 26, maxlevel = 30,
-        compvalue = "chocolates_made_this_level", compare = ">=", threshold = 30,
+        compvalue = "chocolates_made_this_level", compare = ">=", threshold = 16,
         rewardtype = "activate", rewardcategory = "aesthetic", reward = "kStation1",
     },
     tour_kamchatka_regulars =
     {
         name = "quest_tour_kamchatka_regulars", units = "quest_units_served",
         minlevel = 31, maxlevel = 35,
-        compvalue = "num_served", compare = ">=", threshold = 500,
+        compvalue = "num_served", compare = ">=", threshold = 400,
         rewardtype = "reveal", rewardcategory = "gameplay", reward = "kComfySeats",
     },
     tour_kamchatka_furs =

@@ -8,8 +8,11 @@
 // piece when the map plays them, and the end dialog leads on through them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,59 @@ TEST_F(LocationContentTest, EveryShippedFileTheLoadersReadLoadsWholeWithoutALogL
     }
     EXPECT_GT(labels.size(), 0u);
     for (const std::string& label : labels) EXPECT_TRUE(HasText(label.c_str())) << label;
+}
+
+// A side goal that counts customers served or chocolates made asks at most
+// four in five of what its levels bring (each customer orders at least one
+// chocolate): one day's count of the busiest level in its range, or every
+// customer of the story up to its last level for a running count. A quick
+// player can meet it; one that asked more could not be met, or only by
+// making chocolates to throw away.
+TEST_F(LocationContentTest, EverySideGoalThatCountsCustomersCanBeMetWhereItRuns) {
+    std::map<int, int> customers;
+    for (int number = 1; number <= kLevels; ++number) {
+        customers[number] = static_cast<int>(ZqLevel::Create(number, ShippedLevelFile(number).c_str())->GetCustomers().size());
+    }
+    ASSERT_EQ(Run("ReadFile('locations/quests.lua') out = '' "
+                  "for key, q in pairs(quests) do out = out .. key .. ' ' .. q.minlevel .. ' ' .. q.maxlevel .. ' ' "
+                  "  .. q.compvalue .. ' ' .. q.threshold .. '\\n' end"),
+              "");
+    std::istringstream lines(Eval("out"));
+    std::string key, value;
+    int first = 0, last = 0, counted = 0;
+    double threshold = 0;
+    while (lines >> key >> first >> last >> value >> threshold) {
+        SCOPED_TRACE(key);
+        int most = 0;
+        if (value == "served_this_level" || value == "chocolates_made_this_level") {
+            for (int number = first; number <= last; ++number) most = std::max(most, customers[number]);
+        } else if (value == "num_served") {
+            first = 1;
+            for (int number = first; number <= last; ++number) most += customers[number];
+        } else {
+            continue;
+        }
+        ++counted;
+        EXPECT_LE(threshold, 0.8 * most) << "levels " << first << " to " << last << " count " << most;
+    }
+    EXPECT_GT(counted, 0);
+}
+
+// The mixer's options make dark, milk and white chocolate: the upgrade that
+// opens an option and the one that raises its price name that chocolate.
+TEST_F(LocationContentTest, TheMixerUpgradesNameTheChocolateOfTheirOption) {
+    ASSERT_TRUE(mPlatform->GetData().GetStringTable()->AddFile("strings/en/strings.xml"));
+    const char* const kChocolates[] = {"dark", "milk", "white"};
+    for (int option = 0; option < 3; ++option) {
+        for (const char* upgrade : {"kmixer%i", "kmixerq%i"}) {
+            TString name = TString::Format(upgrade, option + 1);
+            for (const char* part : {"_header", "_content"}) {
+                std::string text = Localised(("upgrade_" + std::string(name.c_str()) + part).c_str()).c_str();
+                std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+                EXPECT_NE(text.find(kChocolates[option]), std::string::npos) << name.c_str() << part << ": " << text;
+            }
+        }
+    }
 }
 
 // An upgrade is bought, or given on a level: one with neither a price nor
