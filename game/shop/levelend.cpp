@@ -76,7 +76,8 @@ void EndEndlessLevel(RTimer* timer) {
     Award("endless");
     Award("adventure");
     TString time = timer ? timer->GetText() : TString();
-    SubmitLevelScore(values->GetInt("current_worth", 0), seconds, true);
+    // The game's own takings: the worth still holds a story location's bank.
+    SubmitLevelScore(values->GetInt("current_level_total", 0), seconds, true);
     QueueLuaCommand(TString::Format(
         "DisplayDialog { 'scripts/endlevel.lua', level_pass = 'endlevel_endless', time = '%s', level_status=0 };",
         time.c_str()));

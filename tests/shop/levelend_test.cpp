@@ -429,12 +429,15 @@ TEST_F(EndlessEndTest, AngryCustomersUpToTheLimitEndTheLevel) {
     }
 }
 
-TEST_F(EndlessEndTest, TheEndRecordsTheTimeAndSubmitsTheWorthWithoutSaving) {
+// The score is the game's takings, as the end dialog's register shows them,
+// not the worth that still holds what a story location's bank had.
+TEST_F(EndlessEndTest, TheEndRecordsTheTimeAndSubmitsTheTakingsWithoutSaving) {
     ShopWindow* screen = Screen();
     ASSERT_NE(screen, nullptr);
     Start(screen);
     Timer(screen)->SetElapsedTime(125400);
     SetValue("current_worth", 777);
+    SetValue("current_level_total", 757);
     SetValue("total_worth", 40);
     SetValue("angry_this_level", 5);
     TickUntilEnded(screen);
@@ -442,7 +445,7 @@ TEST_F(EndlessEndTest, TheEndRecordsTheTimeAndSubmitsTheWorthWithoutSaving) {
     int seconds = Timer(screen)->GetElapsedTime() / 1000;
     EXPECT_EQ(Value("endless_time"), seconds);
     std::string data;
-    EXPECT_EQ(LocalScore(&data), 777);
+    EXPECT_EQ(LocalScore(&data), 757);
     EXPECT_EQ(data, std::to_string(seconds));
     RunQueued();
     EXPECT_EQ(Eval("shown[1]"), "scripts/endlevel.lua");

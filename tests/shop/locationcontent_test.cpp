@@ -262,6 +262,21 @@ TEST_F(LocationContentTest, EverySideGoalThatCountsCustomersCanBeMetWhereItRuns)
     EXPECT_GT(counted, 0);
 }
 
+// In an endless game the chance of a two-item order is the shipped chance
+// times the seconds played over the difficulty's modifier plus one: it must
+// grow over minutes, not make every order double within seconds.
+TEST_F(LocationContentTest, EndlessTwoItemOrdersComeOverMinutesOnEveryDifficulty) {
+    VValueManager::Get()->Load("values.xml");
+    std::shared_ptr<VValueManager> values = VValueManager::Get();
+    float chance = values->GetReal("endless_multi_chance", 1.0f);
+    for (const char* modifier : {"", "endless_medium_modifier", "endless_hard_modifier"}) {
+        SCOPED_TRACE(modifier);
+        float steps = 1.0f + (*modifier ? values->GetReal(modifier, 0.0f) : 0.0f);
+        EXPECT_LE(chance * 60 / steps, 0.1f) << "after a minute";
+        EXPECT_GE(chance * 600 / steps, 0.25f) << "after ten minutes";
+    }
+}
+
 // The mixer's options make dark, milk and white chocolate: the upgrade that
 // opens an option and the one that raises its price name that chocolate.
 TEST_F(LocationContentTest, TheMixerUpgradesNameTheChocolateOfTheirOption) {
