@@ -641,8 +641,9 @@ void VCustomer::CountDeparture(bool served) {
     ShopWindow* screen = ShopWindow::GetCurrent();
     bool story = !(screen && screen->IsEndlessMode());
     VValueManager* values = VValueManager::Get().get();
+    // The story's running count takes a day's served customers when the day
+    // ends: a level left half played counts none of them.
     if (served) {
-        if (story) values->AddToValue("num_served", 1, 0, true);
         values->AddToValue("served_this_level", 1, 0, false);
         return;
     }

@@ -389,7 +389,8 @@ TEST_F(CustomerOrderTest, TheLastItemLeavesCoinsForWhatIsOwed) {
         EXPECT_NE(customer->GetFadeOut(), nullptr);
         station->DetachCustomer();
     }
-    EXPECT_FLOAT_EQ(Value("num_served"), 5);
+    // The story's running count takes them when the day ends.
+    EXPECT_FLOAT_EQ(Value("num_served"), 0);
     EXPECT_FLOAT_EQ(Value("served_this_level"), 5);
 }
 

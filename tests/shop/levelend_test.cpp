@@ -235,6 +235,25 @@ TEST_F(LevelEndTest, TheResultSettlesIntoTheProgressAndTheValues) {
     }
 }
 
+// A day's served customers join the story's running count when the day ends,
+// passed or failed, before the side goals look at it; a day left half
+// played (no end) counts none.
+TEST_F(LevelEndTest, TheServedCustomersOfADayCountWhenItEnds) {
+    for (int total : {150, 10}) {
+        SCOPED_TRACE(total);
+        Levels()->SetCurrentLevel(1);
+        ShopWindow* screen = Screen();
+        ASSERT_NE(screen, nullptr);
+        SetValue("num_served", 10);
+        SetValue("served_this_level", 6);
+        SetValue("current_level_total", static_cast<float>(total));
+        EXPECT_EQ(Value("num_served"), 10) << "during the day";
+        screen->EndLevel();
+        EXPECT_EQ(Value("num_served"), 16);
+        dialog->DeleteChildren();
+    }
+}
+
 // The dialog then shows the worth with the takings banked: the quest's
 // answer counts them too.
 TEST_F(LevelEndTest, AWorthQuestCountsTheTakingsThatThePassBanks) {
