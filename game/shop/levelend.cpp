@@ -15,9 +15,6 @@
 
 namespace {
 
-// The last level of the story.
-const int kFinalLevel = 60;
-
 const char* const kPassLabels[] = {"endlevel_fail", "endlevel_pass", "endlevel_master"};
 
 void Award(const char* filter) {
@@ -62,7 +59,8 @@ int EndStoryLevel(const VLevel& level) {
     bool passed = status != VLevelManager::kNotCompleted;
     if (passed) BankPass(level, status, previous, total);
     values->SaveAll();
-    if (passed && number >= kFinalLevel) Award("endgame");
+    // The last mastery may come on any level, not only the story's last.
+    if (passed) Award("endgame");
     Award("adventure");
     if (passed) SubmitLevelScore(values->GetInt("total_worth", 0), levels->GetHighestComplete(), false);
     QueueLuaCommand(TString::Format(

@@ -16,6 +16,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
+#include "game/progression/achievements/achievementmanager.h"
 #include "game/progression/story/plotmanager.h"
 #include "game/progression/quests/quest.h"
 #include "game/progression/quests/questmanager.h"
@@ -233,6 +234,25 @@ TEST_F(LevelEndTest, TheResultSettlesIntoTheProgressAndTheValues) {
         EXPECT_EQ(TGameState::Get()->GetState("end-status"), TString("LevelCompleteStory"));
         dialog->DeleteChildren();
     }
+}
+
+// The medal of every level mastered comes with the last mastery, on whichever
+// level it is won.
+TEST_F(LevelEndTest, TheLastMasteryEarnsTheEndgameMedalOnAnyLevel) {
+    AddFile("achievements.xml",
+            "<achievements><achievementcategory name=\"endgame\"><achievement name=\"grand_master\">"
+            "<value>num_levels_mastered</value><compare>&gt;=</compare><threshold>60</threshold>"
+            "</achievement></achievementcategory></achievements>");
+    VAchievementManager::Get()->Load("achievements.xml");
+    Levels()->SetCurrentLevel(1);
+    Levels()->SetLevelStatus(1, 1);
+    ShopWindow* screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    SetValue("num_levels_mastered", 59);
+    SetValue("current_level_total", 250);
+    screen->EndLevel();
+    EXPECT_EQ(Value("num_levels_mastered"), 60);
+    EXPECT_TRUE(VAchievementManager::Get()->IsEarned("grand_master", "endgame"));
 }
 
 // A day's served customers join the story's running count when the day ends,
