@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/app/tasklist.h"
@@ -43,6 +44,8 @@ namespace {
 constexpr int kPins = 6;
 constexpr int kDots = 40;
 constexpr int kGlows = 12;
+// Every location reached, the last one under way.
+constexpr int kHighestComplete = 55;
 
 // The map script's dialog calls keep the map's description in "map".
 const char kStubs[] = R"(
@@ -58,6 +61,9 @@ function MakeDialog(t)
 end
 function ResetMap() end
 function GetManagedInt() return 0 end
+function GetCurrentGameMode() return 0 end
+function GetHighestComplete() return kHighestComplete end
+function GetCurrentLevel() return kHighestComplete + 1 end
 kHAlignLeft, kHAlignRight, kHAlignCenter, kVAlignCenter = 0, 0, 0, 0
 )";
 
@@ -72,11 +78,11 @@ public:
         mWindows->AttachScript(new TWindowScript(mServices));
         TScript& script = *mWindows->GetScript();
         script.DoLuaString(kStubs);
+        script.DoLuaString(("kHighestComplete = " + std::to_string(kHighestComplete)).c_str());
         script.DoLuaString("dofile('scripts/worldmap.lua')");
         std::unique_ptr<TLuaTable> description(script.GetGlobalTable("map"));
         if (!description) return;
-        // Every location reached, the last one under way.
-        VLevelManager::Get()->SetHighestComplete(55, true);
+        VLevelManager::Get()->SetHighestComplete(kHighestComplete, true);
         mRoot = std::make_unique<TWindow>();
         mRoot->SetSize(kWidth, kHeight);
         mMap = new VWorldMap();
