@@ -2,8 +2,10 @@
 -- the end of an endless game with the time it lasted), the quests finished
 -- or a few words, and the player's worth rolling up in the register. The
 -- dialog's table (gDialogTable) holds level_pass, the label of the result,
--- level_status and, in the story, level_num and served (the customers
--- served) or, in endless mode, time. Next, or after a failure To the map,
+-- level_status, the day's customers served and lost and the airship's boxes
+-- (served, lost, boxes) and, in the story, level_num and the takings with
+-- the level's goal and mastery (takings, goal, mastery) or, in endless
+-- mode, time. Next, or after a failure To the map,
 -- goes back to the world map (none once the last level is passed), Replay
 -- plays the one just played, Menu goes back to the main menu.
 ReadFile("scripts/dialogparts.lua")
@@ -15,7 +17,7 @@ local location = ReadFile("scripts/shop/grytviken.lua")
 -- The last level of the story: the current level stays on it once passed.
 local kLastLevel = 60
 local kPanelX = 40
-local kPanelY = 110
+local kPanelY = 90
 local kPanelWidth = 720
 local kTextFont = { "myriad_pro", 22, Color(74, 40, 20) }
 local kDigits = 6
@@ -49,7 +51,7 @@ else
 end
 
 local windows = {
-    name = "endlevel", x = kPanelX, y = kPanelY, w = kPanelWidth, h = 380,
+    name = "endlevel", x = kPanelX, y = kPanelY, w = kPanelWidth, h = 420,
     image = "ui/backgrounds/split9_dialog_small.png", x1 = 24, x2 = 24, y1 = 24, y2 = 24,
     RShrinkText
     {
@@ -60,16 +62,20 @@ local windows = {
     Line("blurb", 94, 70),
     -- What the level's episode asked of the player, met or missed.
     Line("plot", 164, 26),
+    -- The day in figures: the takings against the level's scores, then
+    -- the customers.
+    Line("takings", 190, 26),
+    Line("customers", 216, 26),
     -- A failure banks nothing: the worth is the one the level began with.
     Text
     {
-        name = "worth_label", x = 30, y = 196, w = 300, h = 36, font = kTextFont,
+        name = "worth_label", x = 30, y = 250, w = 300, h = 36, font = kTextFont,
         label = failed and "endlevel_worth_kept" or "endlevel_worth", flags = kHAlignRight + kVAlignCenter,
     },
     -- The register's gold figures on a dark sign.
     KSplit9Image
     {
-        name = "register_board", x = 350, y = 190, w = kDigits * kDigitWidth + 40, h = 48,
+        name = "register_board", x = 350, y = 244, w = kDigits * kDigitWidth + 40, h = 48,
         image = "ui/backgrounds/title_board.png", x1 = 24, x2 = 24, y1 = 24, y2 = 24,
         VRegister
         {
@@ -103,14 +109,28 @@ table.insert(buttons, { "menu", "button_menu", function() PopModal("scripts/load
 local kButtonWidth = 220
 local gap = (kPanelWidth - table.getn(buttons) * kButtonWidth) / (table.getn(buttons) + 1)
 for i, b in ipairs(buttons) do
-    table.insert(windows, OvalButton(b[1], gap + (i - 1) * (kButtonWidth + gap), 290, b[2], b[3], b[4]))
+    table.insert(windows, OvalButton(b[1], gap + (i - 1) * (kButtonWidth + gap), 320, b[2], b[3], b[4]))
 end
 
 InsideGame(false)
 MakeDialog { KSplit9Image(windows) }
 SetLabel("subtitle", subtitle)
--- Advice on tips and combos is no help to whoever served nobody.
-if failed and t.served == 0 then
+local function Money(amount)
+    return "$" .. tostring(amount or 0)
+end
+if not endless then
+    SetLabel("takings", GetString("endlevel_takings", Money(t.takings), Money(t.goal), Money(t.mastery)))
+end
+local boxes = t.boxes or 0
+if boxes > 0 then
+    SetLabel("customers", GetString("endlevel_customers_boxes", tostring(t.served or 0), tostring(t.lost or 0),
+                                    tostring(boxes)))
+else
+    SetLabel("customers", GetString("endlevel_customers", tostring(t.served or 0), tostring(t.lost or 0)))
+end
+-- Advice on tips and combos is no help to whoever served nobody; the
+-- airship's boxes are served too.
+if failed and t.served == 0 and boxes == 0 then
     SetLabel("blurb", GetString("endlevel_blurb_none"))
 else
     SetLabel("blurb", GetEndlevelText(t.level_status or 0))

@@ -37,8 +37,13 @@ local function HudText(name, x, y, w, h, font, label, flags)
     }
 end
 
-local function GaugeIcon(file)
-    return Bitmap { name = "gauge_" .. file, x = 0, y = 0, image = "shop/hud/gauge_" .. file .. ".png" }
+-- Each of the gauge's layers: the dial's face of that leg under the needle
+-- and the sign beside it.
+local function DialFace(leg)
+    return Bitmap { name = "dial_face_" .. leg, x = 0, y = 0, image = "shop/hud/dial_face_" .. leg .. ".png" }
+end
+local function GaugeSign(sign)
+    return Bitmap { name = "gauge_" .. sign, x = 38, y = 2, image = "shop/hud/gauge_" .. sign .. ".png" }
 end
 
 -- The six locations in the order of their levels, ten levels each.
@@ -110,18 +115,20 @@ local kHud = VShopHud
     }),
     Board("score_board", 480, 0, 312, 38,
     {
-        Bitmap { name = "dial_face", x = 8, y = 3, image = "shop/hud/dial_face.png" },
+        -- The takings fill the dial to the goal on a bronze face, then from
+        -- the goal to mastery on a green one ringed in gold, the gold coin
+        -- beside it ticked: the second leg reads as the goal reached.
+        BLayeredWindow
+        {
+            name = "progress_gauge", x = 8, y = 3, w = 66, h = 32,
+            SelectLayer(0), DialFace("goal"), GaugeSign("below"),
+            SelectLayer(1), DialFace("mastery"), GaugeSign("past"),
+            SelectLayer(2), DialFace("anger"), GaugeSign("anger"),
+        },
         KDial
         {
             name = "dialPower", x = 8, y = 3, w = 32, h = 32, center_x = 16, center_y = 16,
             needle = "shop/hud/dial_needle.png", needle_regx = 2, needle_regy = 13, minrot = -1.5708, maxrot = 1.5708,
-        },
-        BLayeredWindow
-        {
-            name = "progress_gauge", x = 46, y = 5, w = 28, h = 28,
-            SelectLayer(0), GaugeIcon("below"),
-            SelectLayer(1), GaugeIcon("past"),
-            SelectLayer(2), GaugeIcon("anger"),
         },
         -- Room for the five figures of the last locations' scores. Endless
         -- mode has no goal, so its sign names none.

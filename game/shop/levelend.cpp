@@ -44,6 +44,14 @@ void BankPass(const VLevel& level, int status, int previous, int total) {
     }
 }
 
+// The end dialog's fields of the day's customers: served, lost and the
+// airship's boxes.
+TString CustomerFields() {
+    std::shared_ptr<VValueManager> values = VValueManager::Get();
+    return TString::Format("served=%i, lost=%i, boxes=%i", values->GetInt("served_this_level", 0),
+                           values->GetInt("angry_this_level", 0), values->GetInt("zeppelin_served_this_level", 0));
+}
+
 }  // namespace
 
 int EndStoryLevel(const VLevel& level) {
@@ -64,8 +72,10 @@ int EndStoryLevel(const VLevel& level) {
     Award("adventure");
     if (passed) SubmitLevelScore(values->GetInt("total_worth", 0), levels->GetHighestComplete(), false);
     QueueLuaCommand(TString::Format(
-        "DisplayDialog { 'scripts/endlevel.lua', level_pass = '%s', level_num=%i, level_status=%i, served=%i };",
-        kPassLabels[status], number, status, values->GetInt("served_this_level", 0)));
+        "DisplayDialog { 'scripts/endlevel.lua', level_pass = '%s', level_num=%i, level_status=%i, "
+        "takings=%i, goal=%i, mastery=%i, %s };",
+        kPassLabels[status], number, status, total, levels->GetGoalScore(number), levels->GetMasteryScore(number),
+        CustomerFields().c_str()));
     return status;
 }
 
@@ -79,8 +89,8 @@ void EndEndlessLevel(RTimer* timer) {
     // The game's own takings: the worth still holds a story location's bank.
     SubmitLevelScore(values->GetInt("current_level_total", 0), seconds, true);
     QueueLuaCommand(TString::Format(
-        "DisplayDialog { 'scripts/endlevel.lua', level_pass = 'endlevel_endless', time = '%s', level_status=0 };",
-        time.c_str()));
+        "DisplayDialog { 'scripts/endlevel.lua', level_pass = 'endlevel_endless', time = '%s', level_status=0, %s };",
+        time.c_str(), CustomerFields().c_str()));
 }
 
 void SubmitLevelScore(int score, int number, bool endless) {

@@ -1,5 +1,6 @@
 #include "game/shop/shophud.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "game/level/level.h"
@@ -182,6 +183,8 @@ void VShopHud::UpdateAnger() {
     float angry = values->GetReal("angry_this_level", 0.0f);
     float limit = values->GetReal("angry_customer_limit", static_cast<float>(ShopWindow::kDefaultAngryLimit));
     if (KDial* dial = GetPowerDial()) dial->SetValue(Share(angry, limit));
+    // Customers leaving together may pass the limit that ends the day.
+    angry = std::min(angry, limit);
     SetTextOf(GetAngerText(), TString::Format("%i/%i", script::truncateNumber<int>(angry),
                                               script::truncateNumber<int>(limit)));
 }

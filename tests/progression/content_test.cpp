@@ -141,7 +141,8 @@ TEST_F(QuestContentTest, EveryLineOfTheWindowAndTheResultsHasItsText) {
     EXPECT_FALSE(mLog.Contains("Missing"));
 }
 
-// The board says how far each quest has come: the value now, then the goal.
+// The board says how far each quest has come: the value now, then the goal
+// or, for a count to stay below, the limit in words.
 TEST_F(QuestContentTest, EveryQuestShowsItsValueAgainstItsGoal) {
     for (const char* value : {"current_worth", "num_served", "served_this_level", "chocolates_made_this_level",
                               "angry_this_level", "disposed_this_level"}) {
@@ -151,7 +152,10 @@ TEST_F(QuestContentTest, EveryQuestShowsItsValueAgainstItsGoal) {
         PlayLevel(level);
         for (const auto& quest : Quests().GetActiveQuests()) {
             std::string progress = quest->GetProgressText().c_str();
-            EXPECT_TRUE(progress.rfind("7 / ", 0) == 0 || progress.rfind("$7 / $", 0) == 0)
+            bool limit = progress.find("(none allowed)") != std::string::npos ||
+                         progress.find("(at most ") != std::string::npos;
+            EXPECT_TRUE(progress.rfind("7 / ", 0) == 0 || progress.rfind("$7 / $", 0) == 0 ||
+                        (progress.rfind("7 ", 0) == 0 && limit))
                 << quest->GetName().c_str() << ": " << progress;
         }
     }

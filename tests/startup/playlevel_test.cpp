@@ -41,6 +41,7 @@
 #include "game/progression/tutorials/tutorialspider.h"
 #include "game/progression/tutorials/tutorialstep.h"
 #include "game/shop/shophud.h"
+#include "game/widgets/dial.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/tinteffect.h"
@@ -733,6 +734,107 @@ TEST_F(PlayLevelTest, ThePauseOpensTheOptionsAndLeavesForTheMapOrTheMenu) {
     Click(FindInTop("menu"));
     ASSERT_TRUE(RunUntilShown("play"));
     EXPECT_EQ(FindInTop("world_map"), nullptr);
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// The takings' dial fills to the goal on one face and toward mastery on
+// another: the face under the needle tells which, and the needle shows the
+// share of the leg it is on.
+TEST_F(PlayLevelTest, TheTakingsDialShowsEachLegOnItsOwnFace) {
+    ShopWindow* shop = PlayFromTheMenu();
+    ASSERT_NE(shop, nullptr);
+    RunFor(1500);
+    const auto faceUnderTheNeedle = [&]() -> std::string {
+        TWindow* dial = FindInTop("dialPower");
+        TWindow* gauge = FindInTop("progress_gauge");
+        if (!dial || !gauge) return "(no dial or gauge)";
+        TRect needle = dial->GetGlobalRect();
+        TPoint centre((needle.left + needle.right) / 2, (needle.top + needle.bottom) / 2);
+        for (TWindow* face : gauge->GetChildren()) {
+            if (face->IsVisible() && face->GetGlobalRect().Contains(centre)) return face->GetName().c_str();
+        }
+        return "(no face)";
+    };
+    const std::string empty = faceUnderTheNeedle();
+    OpenConsole();
+    Cheat("cheat 3 150");
+    RunFor(100);
+    const std::string goalLeg = faceUnderTheNeedle();
+    auto* dial = dynamic_cast<KDial*>(FindInTop("dialPower"));
+    ASSERT_NE(dial, nullptr);
+    EXPECT_FLOAT_EQ(dial->GetValue(), 0.5f);
+    Cheat("cheat 3 225");
+    RunFor(100);
+    const std::string masteryLeg = faceUnderTheNeedle();
+    EXPECT_FLOAT_EQ(dial->GetValue(), 0.5f);
+    EXPECT_EQ(empty, goalLeg);
+    EXPECT_NE(goalLeg.front(), '(') << goalLeg;
+    EXPECT_NE(masteryLeg.front(), '(') << masteryLeg;
+    EXPECT_NE(goalLeg, masteryLeg) << "both legs show the same face";
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// The end dialog tells the takings against the goal and mastery, and the
+// customers served and lost, with the airship's boxes when there were any;
+// an airship delivery alone is no day without service.
+TEST_F(PlayLevelTest, TheEndDialogTellsTheTakingsAndTheCustomers) {
+    const struct {
+        const char* name;
+        int served;
+        int lost;
+        int boxes;
+        const char* money;
+        const char* end;
+        const char* result;
+        const char* takings;
+        const char* customers;
+        bool nobody;
+    } cases[] = {
+        {"failed with takings", 0, 2, 0, "cheat 3 150", "cheat 0", "Not enough takings today",
+         "Takings $150 of $300 goal, $450 for mastery", "Served 0, lost 2", true},
+        {"failed after a delivery", 0, 0, 1, "cheat 3 100", "cheat 0", "Not enough takings today",
+         "Takings $100 of $300 goal, $450 for mastery", "Served 0, lost 0, airship boxes 1", false},
+        {"passed", 3, 1, 2, "cheat 3 320", "cheat 1", "Level passed!",
+         "Takings $320 of $300 goal, $450 for mastery", "Served 3, lost 1, airship boxes 2", false},
+    };
+    ASSERT_NE(PlayFromTheMenu(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFor(1500);
+        std::shared_ptr<VValueManager> values = VValueManager::Get();
+        values->SetValue("served_this_level", static_cast<float>(c.served), false);
+        values->SetValue("angry_this_level", static_cast<float>(c.lost), false);
+        values->SetValue("zeppelin_served_this_level", static_cast<float>(c.boxes), false);
+        OpenConsole();
+        Cheat(c.money);
+        Cheat(c.end);
+        ASSERT_TRUE(RunUntilShown("endlevel"));
+        EXPECT_EQ(TextOf("result"), c.result);
+        EXPECT_EQ(TextOf("takings"), c.takings);
+        EXPECT_EQ(TextOf("customers"), c.customers);
+        EXPECT_EQ(TextOf("blurb").rfind("Nobody was served", 0) == 0, c.nobody) << TextOf("blurb");
+        Click(FindInTop("replay"));
+        ASSERT_TRUE(RunUntilGone("endlevel"));
+    }
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// Two customers leaving at once past the limit leave the count at the
+// limit; the day's end tells the served and the lost.
+TEST_F(PlayLevelTest, EndlessModesAngryCountStopsAtItsLimit) {
+    ShopWindow* shop = PlayEndlessFromItsPin();
+    ASSERT_NE(shop, nullptr);
+    VTutorialManager::Get()->SetTutorialsShown(false, false);
+    RunFor(1500);
+    // Two leave together with two already gone; the day ends 2 s later.
+    VValueManager::Get()->SetValue("angry_this_level", 4, false);
+    RunFor(100);
+    EXPECT_EQ(FindInTop("endlevel"), nullptr);
+    EXPECT_EQ(TextOf("anger_score"), "3/3");
+    RunFor(2000);
+    ASSERT_TRUE(RunUntilShown("endlevel"));
+    EXPECT_EQ(TextOf("customers"), "Served 0, lost 4");
+    EXPECT_EQ(TextOf("takings"), "");
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 

@@ -74,16 +74,13 @@ Canvas ClockRing() {
     return canvas;
 }
 
-// The takings dial: a half disc from red through gold to green.
-Canvas DialFace() {
+// A dial's face: a rim, a face coloured from left to right, the needle's hub.
+Canvas DialFace(const Rgba& rim, const Rgba& left, const Rgba& right) {
     Canvas canvas(kHudDial, kHudDial);
     canvas.Paint([](float x, float y) { return CircleDistance(x, y, kDialMiddle, kDialMiddle, kDialRadius + 1); },
-                 Solid(Colour(74, 40, 20)));
+                 Solid(rim));
     canvas.Paint([](float x, float y) { return CircleDistance(x, y, kDialMiddle, kDialMiddle, kDialRadius - 1); },
-                 [](float x, float) {
-                     float t = x / static_cast<float>(kHudDial);
-                     return t < 0.5f ? Mix(Colour(214, 80, 60), Colour(246, 200, 80), t * 2) : Mix(Colour(246, 200, 80), Colour(90, 170, 80), t * 2 - 1);
-                 });
+                 [=](float x, float) { return Mix(left, right, x / static_cast<float>(kHudDial)); });
     canvas.Paint([](float x, float y) { return CircleDistance(x, y, kDialMiddle, kDialMiddle, 3); }, Solid(Colour(74, 40, 20)));
     return canvas;
 }
@@ -95,22 +92,32 @@ Canvas DialNeedle() {
     return canvas;
 }
 
-// The progress signs: a coin short of the goal, a gold coin past it, and a
-// red cross face for the angry customers of endless mode.
-Canvas GaugeIcon(const Rgba& rim, const Rgba& face, bool cross) {
+enum class Mark { kBar, kTick, kCross };
+
+// The progress signs: a coin with a bar short of the goal, a gold coin
+// ticked past it, and a red cross face for the angry customers of endless
+// mode.
+Canvas GaugeIcon(const Rgba& rim, const Rgba& face, Mark mark) {
     Canvas canvas(kGaugeIcon, kGaugeIcon);
     const float middle = kGaugeIcon / 2.0f;
     canvas.Paint([=](float x, float y) { return CircleDistance(x, y, middle, middle, middle - 1); }, Solid(rim));
     canvas.Paint([=](float x, float y) { return CircleDistance(x, y, middle, middle, middle - 4); }, Solid(face));
     const float arm = middle / 2.5f;
-    if (cross) {
-        canvas.Paint([=](float x, float y) { return SegmentDistance(x, y, middle - arm, middle - arm, middle + arm, middle + arm) - 2.0f; },
-                     Solid(rim));
-        canvas.Paint([=](float x, float y) { return SegmentDistance(x, y, middle + arm, middle - arm, middle - arm, middle + arm) - 2.0f; },
-                     Solid(rim));
-    } else {
-        canvas.Paint([=](float x, float y) { return SegmentDistance(x, y, middle, middle - arm - 1, middle, middle + arm + 1) - 1.5f; },
-                     Solid(rim));
+    auto stroke = [&](float x0, float y0, float x1, float y1, float width) {
+        canvas.Paint([=](float x, float y) { return SegmentDistance(x, y, x0, y0, x1, y1) - width; }, Solid(rim));
+    };
+    switch (mark) {
+    case Mark::kCross:
+        stroke(middle - arm, middle - arm, middle + arm, middle + arm, 2.0f);
+        stroke(middle + arm, middle - arm, middle - arm, middle + arm, 2.0f);
+        break;
+    case Mark::kTick:
+        stroke(middle - arm, middle, middle - arm / 3, middle + arm * 0.8f, 1.8f);
+        stroke(middle - arm / 3, middle + arm * 0.8f, middle + arm, middle - arm, 1.8f);
+        break;
+    case Mark::kBar:
+        stroke(middle, middle - arm - 1, middle, middle + arm + 1, 1.5f);
+        break;
     }
     return canvas;
 }
@@ -126,11 +133,18 @@ bool WriteShopFloorArt(const std::string& folder) {
     written = Write(folder, "shop/hud/clock_face.png", ClockFace()) && written;
     written = Write(folder, "shop/hud/clock_sweep.png", ClockSweep()) && written;
     written = Write(folder, "shop/hud/clock_ring.png", ClockRing()) && written;
-    written = Write(folder, "shop/hud/dial_face.png", DialFace()) && written;
+    // To the goal: from bronze to gold. To mastery: green ringed in gold.
+    // The anger of endless mode: from green to red.
+    written = Write(folder, "shop/hud/dial_face_goal.png",
+                    DialFace(Colour(74, 40, 20), Colour(150, 96, 56), Colour(246, 200, 80))) && written;
+    written = Write(folder, "shop/hud/dial_face_mastery.png",
+                    DialFace(Colour(236, 184, 40), Colour(150, 214, 120), Colour(40, 150, 60))) && written;
+    written = Write(folder, "shop/hud/dial_face_anger.png",
+                    DialFace(Colour(74, 40, 20), Colour(90, 170, 80), Colour(214, 60, 40))) && written;
     written = Write(folder, "shop/hud/dial_needle.png", DialNeedle()) && written;
-    written = Write(folder, "shop/hud/gauge_below.png", GaugeIcon(Colour(110, 80, 50), Colour(196, 170, 130), false)) && written;
-    written = Write(folder, "shop/hud/gauge_past.png", GaugeIcon(Colour(150, 100, 20), Colour(250, 210, 80), false)) && written;
-    written = Write(folder, "shop/hud/gauge_anger.png", GaugeIcon(Colour(150, 30, 20), Colour(236, 110, 90), true)) && written;
+    written = Write(folder, "shop/hud/gauge_below.png", GaugeIcon(Colour(110, 80, 50), Colour(196, 170, 130), Mark::kBar)) && written;
+    written = Write(folder, "shop/hud/gauge_past.png", GaugeIcon(Colour(150, 100, 20), Colour(250, 210, 80), Mark::kTick)) && written;
+    written = Write(folder, "shop/hud/gauge_anger.png", GaugeIcon(Colour(150, 30, 20), Colour(236, 110, 90), Mark::kCross)) && written;
     return written;
 }
 

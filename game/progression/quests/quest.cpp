@@ -1,5 +1,6 @@
 #include "game/progression/quests/quest.h"
 
+#include <cmath>
 
 #include "core/scripting/luaobject.h"
 #include "game/level/upgrade.h"
@@ -122,8 +123,12 @@ void VQuest::GiveReward() const {
     }
 }
 
-TString VQuest::GetResultText() const {
-    if (!IsComplete()) return Localised("quest_failed_info", GetDisplayName());
+TString VQuest::GetResultText(int level) const {
+    if (!IsComplete()) {
+        // Missed today, but the next level of the range tries it again.
+        if (level < mMaxLevel) return Localised("quest_open_info", GetDisplayName(), TString::Format("%i", mMaxLevel));
+        return Localised("quest_failed_info", GetDisplayName());
+    }
     if (mRewardType == "money") {
         return Localised("quest_complete_info", GetDisplayName(), TString::Format("$%s", mReward.c_str()));
     }
@@ -134,10 +139,20 @@ TString VQuest::GetResultText() const {
 }
 
 TString VQuest::GetProgressText() const {
-    TString text = TString::Format(mFormat == "currency" ? "$%i / %s$%i" : "%i / %s%i",
-                                   script::truncateNumber<int>(Measure()), IsBelowGoal() ? "<" : "",
+    int value = script::truncateNumber<int>(Measure());
+    if (IsBelowGoal()) return LimitText(value);
+    TString text = TString::Format(mFormat == "currency" ? "$%i / $%i" : "%i / %i", value,
                                    script::truncateNumber<int>(mThreshold));
     return mUnits.Length() > 0 ? text + " " + mUnits : text;
+}
+
+// The counts are whole: staying below 1 allows none, below 3 at most 2.
+TString VQuest::LimitText(int value) const {
+    float most = (mCompare & kCompareEqual) ? std::floor(mThreshold) : std::ceil(mThreshold) - 1;
+    int limit = script::truncateNumber<int>(most);
+    TString count = TString::Format("%i", value);
+    if (limit > 0) return Localised("quest_limit", mUnits, count, TString::Format("%i", limit));
+    return Localised(value > 0 ? "quest_limit_over_none" : "quest_limit_none", mUnits, count);
 }
 
 TString VQuest::GetDisplayName() const {

@@ -40,8 +40,11 @@ public:
     virtual bool IsAvailable(int level) const;
     // The end-of-level test, and the reward when it holds; nothing once complete.
     virtual void Check();
-    virtual TString GetResultText() const;
-    // The window's status column: the value now and the goal, with the units.
+    // The end-of-level line after a level of that number: met, missed, or
+    // open until the last level of the range.
+    virtual TString GetResultText(int level) const;
+    // The window's status column: the value now and the goal, with the
+    // units; a goal to stay below names its limit in words.
     virtual TString GetProgressText() const;
     // The localised name; empty for an empty name.
     virtual TString GetDisplayName() const;
@@ -58,6 +61,7 @@ private:
     float Measure() const;
     // The goal is to stay below the threshold.
     bool IsBelowGoal() const;
+    TString LimitText(int value) const;
 
     int mState = kPending;
     TString mName;

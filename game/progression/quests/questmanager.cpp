@@ -81,6 +81,7 @@ void VQuestManager::LoadQuestStates() {
 }
 
 void VQuestManager::SetLevel(int level) {
+    mLevel = level;
     mActive.clear();
     mResultText = TString();
     for (const auto& [name, quest] : mQuests) {
@@ -96,7 +97,7 @@ TString VQuestManager::FinishLevel() {
     mResultText = TString();
     for (const auto& quest : mActive) {
         quest->SaveState(*block);
-        TString text = quest->GetResultText();
+        TString text = quest->GetResultText(mLevel);
         if (text.Length() == 0) continue;
         if (mResultText.Length() > 0) mResultText += "\n";
         mResultText += text;

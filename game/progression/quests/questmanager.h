@@ -52,4 +52,5 @@ private:
     std::vector<std::shared_ptr<VQuest>> mActive;
     std::shared_ptr<VBinaryBlock> mBlock;
     TString mResultText;
+    int mLevel = 0;
 };

@@ -64,17 +64,17 @@ TEST_F(QuestTest, ALessThanQuestHoldsWhileBelowItsGoalAndEndsCompleteWithItsUpgr
     Values().SetValue("disposed_this_level", 1, false);
     VQuest& tidy = Quest("tidy");
     EXPECT_EQ(tidy.Evaluate(), VQuest::kComplete);
-    EXPECT_STREQ(tidy.GetProgressText().c_str(), "1 / <3");
+    EXPECT_STREQ(tidy.GetProgressText().c_str(), "1 wasted (at most 2)");
 
     // Counts only grow: past the goal it is missed.
     Values().SetValue("disposed_this_level", 5, false);
     EXPECT_EQ(tidy.Evaluate(), VQuest::kFailed);
-    EXPECT_STREQ(tidy.GetProgressText().c_str(), "5 / <3");
+    EXPECT_STREQ(tidy.GetProgressText().c_str(), "5 wasted (at most 2)");
     Values().SetValue("disposed_this_level", 1, false);
 
     Quests().FinishLevel();
     EXPECT_TRUE(tidy.IsComplete());
-    EXPECT_STREQ(tidy.GetResultText().c_str(), "Keep it tidy done: Second mixer, mixes faster");
+    EXPECT_STREQ(tidy.GetResultText(1).c_str(), "Keep it tidy done: Second mixer, mixes faster");
     EXPECT_TRUE(Upgrades().IsUpgradeOwned("kMixer2", "station"));
     EXPECT_EQ(Stored("upgrades_grytviken").at(1), 1);
     EXPECT_EQ(StoredStates().at(0), VQuest::kComplete);
@@ -89,7 +89,7 @@ TEST_F(QuestTest, AWorthGoalCountsUpFailsAndIsActiveAgainInTheNextLevel) {
     EXPECT_STREQ(Quest("served").GetProgressText().c_str(), "$4 / $10 customers");
 
     EXPECT_STREQ(Quests().FinishLevel().c_str(),
-                 "Keep it tidy done: Second mixer, mixes faster\nServe the crowd missed\nSave up missed");
+                 "Keep it tidy done: Second mixer, mixes faster\nServe the crowd open until 3\nSave up open until 4");
     EXPECT_STREQ(Quests().GetStatusText().c_str(), Quests().FinishLevel().c_str());
     EXPECT_EQ(Quest("worth").GetState(), VQuest::kFailed);
     EXPECT_EQ(StoredStates().at(2), VQuest::kFailed);
@@ -134,8 +134,8 @@ TEST_F(QuestTest, TheBoardsAnswerIsTheEndOfTheLevelsAnswer) {
         {"worth at the goal", "worth", "current_worth", 500, 0, "500 / 500 units", VQuest::kComplete, true},
         {"served one short", "served", "served_this_level", 9, 0, "$9 / $10 customers", VQuest::kPending, false},
         {"served at the goal", "served", "served_this_level", 10, 0, "$10 / $10 customers", VQuest::kComplete, true},
-        {"tidy below", "tidy", "disposed_this_level", 2, 0, "2 / <3", VQuest::kComplete, true},
-        {"tidy at the goal", "tidy", "disposed_this_level", 3, 0, "3 / <3", VQuest::kFailed, false},
+        {"tidy below", "tidy", "disposed_this_level", 2, 0, "2 wasted (at most 2)", VQuest::kComplete, true},
+        {"tidy at the goal", "tidy", "disposed_this_level", 3, 0, "3 wasted (at most 2)", VQuest::kFailed, false},
     };
     Begin();
     for (const auto& c : cases) {
@@ -152,6 +152,57 @@ TEST_F(QuestTest, TheBoardsAnswerIsTheEndOfTheLevelsAnswer) {
         EXPECT_EQ(quest.Evaluate(), c.shown);
         Quests().FinishLevel();
         EXPECT_EQ(quest.IsComplete(), c.complete);
+    }
+}
+
+// A goal missed in a level of its range is open again in the next: the
+// end of the level says so, and names the last level. Only the last level
+// of the range misses it.
+TEST_F(QuestTest, AMissedGoalIsToldOpenUntilTheLastLevelOfItsRange) {
+    const struct {
+        int level;
+        const char* said;
+    } cases[] = {
+        {1, "Keep it tidy open until 2\nServe the crowd open until 3\nSave up open until 4"},
+        {2, "Keep it tidy missed\nServe the crowd open until 3\nSave up open until 4"},
+        {3, "Serve the crowd missed\nSave up open until 4"},
+        {4, "Save up missed"},
+    };
+    Begin();
+    for (const auto& c : cases) {
+        PlayLevel(c.level);
+        Values().SetValue("disposed_this_level", 9, false);
+        EXPECT_STREQ(Quests().FinishLevel().c_str(), c.said) << "level " << c.level;
+    }
+}
+
+// A goal to stay below a count words its limit: none, or at most so many,
+// and past the limit it says none or how many were allowed.
+TEST_F(QuestTest, AGoalToStayBelowWordsItsLimit) {
+    AddFile("below.lua", R"(quests = {
+        calm = { units = "units_wasted", minlevel = 1, maxlevel = 1, threshold = 1, compare = "lessthan",
+                 compvalue = "angry_this_level" },
+        most = { units = "units_wasted", minlevel = 1, maxlevel = 1, threshold = 2, compare = "lessthan + equal",
+                 compvalue = "angry_this_level" },
+    })");
+    const struct {
+        const char* quest;
+        float value;
+        const char* progress;
+    } cases[] = {
+        {"calm", 0, "no wasted"},
+        {"calm", 1, "1 wasted (none allowed)"},
+        {"calm", 18, "18 wasted (none allowed)"},
+        {"most", 0, "0 wasted (at most 2)"},
+        {"most", 2, "2 wasted (at most 2)"},
+        {"most", 3, "3 wasted (at most 2)"},
+    };
+    StartQuestPlayer();
+    Quests().LoadQuests("below.lua");
+    PlayLevel(1);
+    for (const auto& c : cases) {
+        Values().SetValue("angry_this_level", c.value, false);
+        EXPECT_STREQ(Quest(c.quest).GetProgressText().c_str(), c.progress) << c.quest << " at " << c.value;
     }
 }
 
@@ -188,7 +239,7 @@ TEST_F(QuestTest, MoneyIsAddedAndSavedBeforeTheNextQuestIsChecked) {
     PlayLevel(3);
     Values().SetValue("current_worth", 200, false);
     Values().SetValue("served_this_level", 10, false);
-    EXPECT_STREQ(Quests().FinishLevel().c_str(), "Serve the crowd done:$250\nSave up missed");
+    EXPECT_STREQ(Quests().FinishLevel().c_str(), "Serve the crowd done:$250\nSave up open until 4");
     EXPECT_EQ(Values().GetReal("current_worth", 0), 450.0f);
     EXPECT_EQ(Prefs().GetInt(0, "current_worth", -1), 450);
     EXPECT_EQ(StoredStates().at(1), VQuest::kComplete);
@@ -292,7 +343,7 @@ TEST_F(QuestTest, OddEntriesReadAsNeverMetOrGiveNothing) {
     Quests().FinishLevel();
     EXPECT_EQ(Quest("odd").GetState(), VQuest::kFailed);
     EXPECT_TRUE(Quest("ghost").IsComplete());
-    EXPECT_STREQ(Quest("ghost").GetResultText().c_str(), "");
+    EXPECT_STREQ(Quest("ghost").GetResultText(1).c_str(), "");
     EXPECT_EQ(Values().GetReal("current_worth", 0), 0.0f);
     EXPECT_TRUE(Quest("gift").IsComplete());
     EXPECT_FALSE(Upgrades().IsUpgradeOwned("kMixer2", "station"));

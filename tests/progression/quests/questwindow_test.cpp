@@ -81,13 +81,12 @@ TEST_F(QuestWindowTest, EachLineTakesTheColourOfHowItsQuestStands) {
     Values().SetValue("served_this_level", 4, false);
     Values().SetValue("current_worth", 600, false);
     window->Refresh();
-    // Failed has no colour of its own in the list: white. The "<" of a goal
-    // to stay below is text, not a tag.
+    // Failed has no colour of its own in the list: white.
     EXPECT_STREQ(names->GetText().c_str(),
                  "<font color='ffffff'>Keep it tidy</font>\n<font color='ffff00'>Serve the crowd</font>\n"
                  "<font color='00ff00'>Save up</font>\n");
     EXPECT_STREQ(status->GetText().c_str(),
-                 "<font color='ffffff'>5 / \\<3</font>\n<font color='ffff00'>$4 / $10 customers</font>\n"
+                 "<font color='ffffff'>5 wasted (at most 2)</font>\n<font color='ffff00'>$4 / $10 customers</font>\n"
                  "<font color='00ff00'>600 / 500 units</font>\n");
 }
 
