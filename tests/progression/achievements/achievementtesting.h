@@ -35,6 +35,8 @@ protected:
     void SetUp() override {
         ProgressionTest::SetUp();
         if (IsSkipped()) return;
+        // A manager another test left behind holds that test's file.
+        ReleaseManagerSingleton<VAchievementManager>();
         windows()->RegisterWindowType("VRewardNotify", VRewardNotify::ClassId());
         windows()->RegisterWindowType("VRewardsWindow", VRewardsWindow::ClassId());
         AddFile("achievements.xml", kAchievementsXml);
