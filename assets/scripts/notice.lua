@@ -1,5 +1,5 @@
--- A message about the player's saved data, gNoticeText, which the game sets
--- when it queues this dialog; OK (or Enter) closes it.
+-- A message for the player, gNoticeText, which the game sets when it queues
+-- this dialog; OK (or Enter) closes it.
 ReadFile("scripts/dialogparts.lua")
 
 local kNoticeFont = { "myriad_pro", 20, Color(74, 40, 20) }

@@ -11,16 +11,9 @@
 
 #include <cstddef>
 
-// g++ names AddressSanitizer by a macro, clang by a feature test.
-#if defined(__SANITIZE_ADDRESS__)
-#define BLOCKPOOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BLOCKPOOL_ASAN 1
-#endif
-#endif
+#include "platform/os/addresssanitizer.h"
 
-#if defined(BLOCKPOOL_ASAN)
+#if defined(VANDERMOOT_ASAN)
 #include <sanitizer/asan_interface.h>
 #define BLOCKPOOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define BLOCKPOOL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)

@@ -435,8 +435,9 @@ void VGame::QuitToMainMenu() {
     if (VSoundManager* sound = VSoundManager::Get()) sound->PurgeSounds();
 }
 
-void VGame::LaunchURL(const TString& url) {
-    if (TPlatform* platform = TPlatform::GetInstance()) platform->OpenBrowser(url);
+bool VGame::LaunchURL(const TString& url) {
+    TPlatform* platform = TPlatform::GetInstance();
+    return platform && platform->OpenBrowser(url);
 }
 
 int VGame::Random(int n) const {

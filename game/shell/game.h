@@ -79,7 +79,8 @@ public:
 
     // Other.
     void QuitToMainMenu();
-    void LaunchURL(const TString& url);
+    // False, logged, when no browser could be started.
+    bool LaunchURL(const TString& url);
     // 1 to n; 0 (logged) for n below 1.
     int Random(int n) const;
     // a - b * floor(a / b), truncated; 0 where that is no number (b = 0).

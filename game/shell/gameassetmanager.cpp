@@ -144,12 +144,10 @@ void VAssetManager::UntrackCurrentTextures() {
 void VAssetManager::RetireCurrentAssets() {
     UntrackCurrentTextures();
     mRetiredAssets.clear();
-    mRetiring = true;
     mRetiredAssets.swap(mCurrentAssets);
 }
 
 void VAssetManager::DropRetiredAssets() {
-    mRetiring = false;
     mRetiredAssets.clear();
 }
 

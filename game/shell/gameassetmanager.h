@@ -66,7 +66,6 @@ private:
 
     AssetMap mCurrentAssets;
     AssetMap mRetiredAssets;
-    bool mRetiring = false;
     uint32_t mFrameTextureBytes = 0;
     uint32_t mLoadedTextureBytes = 0;
     uint32_t mSystemBytes = 0;

@@ -55,3 +55,7 @@ void NoticeFailedSave(const TString& path) {
 void NoticeNoSaving(const TString& folder) {
     QueueNotice("notice_no_saving", Wrappable(folder));
 }
+
+void NoticeNoBrowser(const TString& address) {
+    QueueNotice("notice_no_browser", Wrappable(address));
+}

@@ -1,5 +1,6 @@
-// What the player is told about their saved data, in the notice dialog
-// ("scripts/notice.lua") over whatever screen is up, with one OK button.
+// What the player is told about their saved data, and where a page is that
+// no browser opened, in the notice dialog ("scripts/notice.lua") over
+// whatever screen is up, with one OK button.
 // Notices are queued for the main script, so they open once it waits.
 // Paths are shown so that their lines break at the separators.
 #pragma once
@@ -17,3 +18,5 @@ void NoticeDamagedFile(TSavedData what, TUserFileLoad result, const TString& cop
 void NoticeFailedSave(const TString& path);
 // The user folder could not be made or written, so nothing is saved.
 void NoticeNoSaving(const TString& folder);
+// No web browser could be started for the page at the address.
+void NoticeNoBrowser(const TString& address);

@@ -304,16 +304,22 @@ void ShopWindow::UpdateStoryRequests() {
 
 // Level set-up.
 
+// The last level's assets are retired while the new one is set up and go
+// after it, however it ends: what the new level names again stays loaded.
 void ShopWindow::LevelSetup() {
+    std::shared_ptr<VAssetManager> assets = VAssetManager::Get();
+    assets->RetireCurrentAssets();
+    SetUpLevel();
+    assets->DropRetiredAssets();
+}
+
+void ShopWindow::SetUpLevel() {
     VGame* game = VGame::Get();
     mEndless = game && game->GetCurrentGameMode() != 0;
     if (VSoundManager* sounds = VSoundManager::Get()) sounds->PurgeSounds();
     ResetInput();
-    std::shared_ptr<VAssetManager> assets = VAssetManager::Get();
-    assets->RetireCurrentAssets();
     if (!mZonesLoaded) PrepareFirstSetup();
-    // Retired above and dropped at the end, so what the list names again stays loaded.
-    assets->LoadAssetList(kAssetList, false);
+    VAssetManager::Get()->LoadAssetList(kAssetList, false);
 
     RemoveAllSprites();
     mStations.clear();
@@ -395,7 +401,6 @@ void ShopWindow::LevelSetup() {
 
     ResetLevelStatistics();
     StartAnimation();
-    assets->DropRetiredAssets();
 }
 
 void ShopWindow::PrepareFirstSetup() {

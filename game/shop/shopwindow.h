@@ -193,6 +193,7 @@ public:
 
 private:
     // Level set-up, in its order.
+    void SetUpLevel();
     void PrepareFirstSetup();
     int ChooseLevelNumber();
     // The level's file or catalogue is damaged: the player is told, naming

@@ -6,10 +6,7 @@
 
 namespace display {
 
-namespace {
-
-// A window manager names its check window on the root window. Off X the
-// window system's own state is always used.
+// A window manager names its check window on the root window.
 bool HasWindowManager(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -27,6 +24,8 @@ bool HasWindowManager(SDL_Window* window) {
     if (data) XFree(data);
     return named;
 }
+
+namespace {
 
 void CoverDisplay(SDL_Window* window) {
     SDL_Rect bounds;

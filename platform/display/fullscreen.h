@@ -7,6 +7,10 @@
 
 namespace display {
 
+// Whether a window manager runs on the window's X display; true off X, where
+// the window system's own state is used.
+bool HasWindowManager(SDL_Window* window);
+
 void EnterFullScreen(SDL_Window* window);
 void LeaveFullScreen(SDL_Window* window);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/display/fullscreen.h"
+#include "platform/display/glerrors.h"
 #include "platform/display/presentpart.h"
 
 namespace display {
@@ -66,12 +67,6 @@ bool AllOpaque(const uint32_t* pixels, int pitch, int width, int height) {
         if (!std::all_of(row, row + width, [](uint32_t pixel) { return pixel >> 24 == 255; })) return false;
     }
     return true;
-}
-
-// Drops earlier GL errors so that the next check sees only its own call.
-void ClearGlErrors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
 }
 
 Result GlResult() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/display/glerrors.h"
+
 namespace display {
 
 namespace {
@@ -86,6 +88,7 @@ Result GlPages::MakePage(GLenum internalFormat, int width, int height, Page& pag
     page.format = internalFormat;
     page.side = side;
     page.packer = ShelfPacker(side);
+    ClearGlErrors();
     page.texture = NewPageTexture(internalFormat, side);
     GLenum error = glGetError();
     if (error == GL_NO_ERROR) return Result::Ok;
@@ -96,6 +99,7 @@ Result GlPages::MakePage(GLenum internalFormat, int width, int height, Page& pag
 bool GlPages::Grow(Page& page) {
     int side = std::min(page.side * 2, LargestSide());
     if (side <= page.side) return false;
+    ClearGlErrors();
     GLuint texture = NewPageTexture(page.format, side);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &texture);

@@ -39,8 +39,7 @@ public:
 
     // Room for a width x height surface on a page of that GL format (a new
     // page when none has room). The slot and its gutter start transparent
-    // black. The caller clears earlier GL errors; leaves the framebuffer and
-    // texture bindings changed.
+    // black. Leaves the framebuffer and texture bindings changed.
     Result Place(int width, int height, GLenum internalFormat, Slot& slot);
     // A page whose last slot goes is deleted.
     void Free(Slot& slot);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/http/curllibrary.h"
+#include "platform/http/curloptions.h"
 
 namespace http {
 
@@ -124,35 +125,35 @@ Result CurlTransport::Perform(const Request& request, const Sink& sink, const st
     }
     Transfer transfer{sink, abort};
     const std::string url = EncodeUrlBytes(request.url);
-    auto set = [&](CURLoption option, auto value) { curl->easySetopt(easy.get(), option, value); };
-    set(CURLOPT_URL, url.c_str());
-    set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_USERAGENT, kAgent);
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, kMaxRedirects);
-    set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_CONNECTTIMEOUT, mTimeouts.connectSeconds);
-    set(CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-    set(CURLOPT_LOW_SPEED_TIME, mTimeouts.stallSeconds);
-    set(CURLOPT_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_SSL_VERIFYHOST, request.checkHostName ? 2L : 0L);
+    const CurlOptions options(*curl, easy.get());
+    options.Set<CURLOPT_URL>(url.c_str());
+    options.Set<CURLOPT_NOSIGNAL>(1L);
+    options.Set<CURLOPT_USERAGENT>(kAgent);
+    options.Set<CURLOPT_FOLLOWLOCATION>(1L);
+    options.Set<CURLOPT_MAXREDIRS>(kMaxRedirects);
+    options.Set<CURLOPT_PROTOCOLS_STR>("http,https");
+    options.Set<CURLOPT_REDIR_PROTOCOLS_STR>("http,https");
+    options.Set<CURLOPT_CONNECTTIMEOUT>(mTimeouts.connectSeconds);
+    options.Set<CURLOPT_LOW_SPEED_LIMIT>(kStallBytesPerSecond);
+    options.Set<CURLOPT_LOW_SPEED_TIME>(mTimeouts.stallSeconds);
+    options.Set<CURLOPT_SSL_VERIFYPEER>(1L);
+    options.Set<CURLOPT_SSL_VERIFYHOST>(request.checkHostName ? 2L : 0L);
     if (!mCaFile.empty()) {
-        set(CURLOPT_CAINFO, mCaFile.c_str());
+        options.Set<CURLOPT_CAINFO>(mCaFile.c_str());
     }
-    set(CURLOPT_HTTPHEADER, headers.Get());
+    options.Set<CURLOPT_HTTPHEADER>(headers.Get());
     if (request.method == "POST") {
-        set(CURLOPT_POST, 1L);
-        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        set(CURLOPT_POSTFIELDS, request.body.c_str());
+        options.Set<CURLOPT_POST>(1L);
+        options.Set<CURLOPT_POSTFIELDSIZE_LARGE>(static_cast<curl_off_t>(request.body.size()));
+        options.Set<CURLOPT_POSTFIELDS>(request.body.c_str());
     }
-    set(CURLOPT_WRITEFUNCTION, OnBody);
-    set(CURLOPT_WRITEDATA, &transfer);
-    set(CURLOPT_HEADERFUNCTION, OnHeader);
-    set(CURLOPT_HEADERDATA, &transfer);
-    set(CURLOPT_NOPROGRESS, 0L);
-    set(CURLOPT_XFERINFOFUNCTION, OnProgress);
-    set(CURLOPT_XFERINFODATA, &transfer);
+    options.Set<CURLOPT_WRITEFUNCTION>(OnBody);
+    options.Set<CURLOPT_WRITEDATA>(&transfer);
+    options.Set<CURLOPT_HEADERFUNCTION>(OnHeader);
+    options.Set<CURLOPT_HEADERDATA>(&transfer);
+    options.Set<CURLOPT_NOPROGRESS>(0L);
+    options.Set<CURLOPT_XFERINFOFUNCTION>(OnProgress);
+    options.Set<CURLOPT_XFERINFODATA>(&transfer);
     return Classify(curl->easyPerform(easy.get()), transfer);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/display/fullscreen.h"
 #include "platform/display/glattributes.h"
 #include "platform/window/keymap.h"
 #include "platform/window/x11errors.h"
@@ -207,7 +208,9 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
 void SdlWindow::WatchWindowSystem() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(mWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!SDL_GetWindowWMInfo(mWindow, &info)) return;
+    mFocusHandedOut = display::HasWindowManager(mWindow);
+    if (info.subsystem != SDL_SYSWM_X11) return;
     InstallX11ErrorHandlers(info.info.x11.display);
     mOnX11 = true;
     mX11Display = info.info.x11.display;
@@ -252,7 +255,9 @@ void SdlWindow::SetTitle(const std::string& utf8) {
 }
 
 bool SdlWindow::HasFocus() const {
-    return mWindow && ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0 || !mFocusLost);
+    if (!mWindow) return false;
+    if (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) return true;
+    return !mFocusHandedOut && !mFocusLost;
 }
 
 void SdlWindow::TakeFocus() {

@@ -45,8 +45,8 @@ public:
 
 private:
     bool Fail();
-    // On X11, takes the error handlers so that a lost window is reported
-    // instead of ending the process.
+    // Notes whether focus is handed out; on X11, takes the error handlers so
+    // that a lost window is reported instead of ending the process.
     void WatchWindowSystem();
     void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
 
@@ -59,8 +59,11 @@ private:
     bool mPointerKnown = false;
     int mPointerX = 0;
     int mPointerY = 0;
-    // Set by the last focus event. A display without keyboard focus (the
-    // offscreen driver) never sends one: its window counts as focused.
+    // Whether the window system gives windows keyboard focus: on X only a
+    // window manager does, and the offscreen driver has none to give.
+    bool mFocusHandedOut = false;
+    // Set by the last focus event. Where nobody hands out focus, the window
+    // counts as focused until it loses it.
     bool mFocusLost = false;
     bool mOnX11 = false;
     void* mX11Display = nullptr;

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#if defined(BLOCKPOOL_ASAN)
+#if defined(VANDERMOOT_ASAN)
 #include <sanitizer/allocator_interface.h>
 #else
 #include <malloc.h>
@@ -28,7 +28,7 @@ namespace {
 // What the process's C heap holds for its callers.
 size_t heapBytesInUse()
 {
-#if defined(BLOCKPOOL_ASAN)
+#if defined(VANDERMOOT_ASAN)
     return __sanitizer_get_current_allocated_bytes();
 #else
     struct mallinfo2 info = mallinfo2();
@@ -69,7 +69,7 @@ TEST(BlockPoolTest, BlocksAreAlignedApartAndReusedByClass)
 // read only as its link, so a use after free inside the pool is reported.
 TEST(BlockPoolTest, FreeBlocksArePoisonedButForTheirLink)
 {
-#if defined(BLOCKPOOL_ASAN)
+#if defined(VANDERMOOT_ASAN)
     BlockPool pool{};
     auto* block = static_cast<char*>(pool.take(100));
     auto* neighbour = static_cast<char*>(pool.take(100));

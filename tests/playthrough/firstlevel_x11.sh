@@ -150,4 +150,11 @@ click 163 428 6
 wait_for 10 is_yellow $globe2 || fail "globe 2 is not open after the level: $(pixel $globe2)"
 [ -s "$home/.local/share/Quenmarth/vandermoot/hiscore.dat" ] || fail "the level's score was not saved"
 grep -qi "lua error" "$log" && fail "the scripts failed"
+# The game quits as on a termination signal; a sanitizer's report at its end
+# (a leak the suppressions do not name) makes its status other than 0.
+kill -TERM "$gpid"
+wait "$gpid"
+status=$?
+gpid=""
+[ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.out")"
 echo "PASS: level 1 played to its end in $SECONDS s; globe 2 is open"

@@ -21,6 +21,7 @@
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/textsprite.h"
 #include "graphics/render/renderer.h"
+#include "platform/os/launch.h"
 #include "tests/playthrough/playthrough.h"
 
 namespace {
@@ -262,6 +263,34 @@ TEST_F(ScreensPlayTest, TheScoresNameTheirFiguresForEachMode) {
     }
     // A fresh player has no score to send.
     EXPECT_FALSE(FindWindow("submit")->IsVisible());
+    ExpectNoScriptError();
+}
+
+// The text as read, without the marks that offer a line break (U+200B).
+std::string WithoutBreakOffers(std::string text) {
+    const std::string offer = "\xE2\x80\x8B";
+    for (size_t at = text.find(offer); at != std::string::npos; at = text.find(offer, at)) text.erase(at, offer.size());
+    return text;
+}
+
+// Where no program opens web pages, Privacy tells the player where the page
+// is: a notice over the scores gives its address, and OK goes back to them.
+TEST_F(ScreensPlayTest, PrivacyGivesThePagesAddressWhereNoBrowserOpensIt) {
+    ASSERT_NE(OpenScreen("scores", "hiscore"), nullptr);
+    os::RecordingLauncher noBrowser;
+    noBrowser.result = false;
+    os::SetCurrentLauncher(&noBrowser);
+    const bool told = ClickWindow("privacy") && RunUntilShown("notice");
+    os::SetCurrentLauncher(nullptr);
+    ASSERT_TRUE(told) << "no notice after Privacy; " << Situation() << Log();
+    ASSERT_EQ(noBrowser.calls.size(), 1u);
+    const std::string address = noBrowser.calls[0].argument;
+    EXPECT_EQ(address.rfind("file:///", 0), 0u) << address;
+    EXPECT_NE(address.find("privacy.html"), std::string::npos) << address;
+    const std::string message = WithoutBreakOffers(TextOf("message"));
+    EXPECT_NE(message.find(address), std::string::npos) << message;
+    ASSERT_TRUE(ClickWindow("ok"));
+    EXPECT_TRUE(RunUntilShown("hiscore")) << Situation();
     ExpectNoScriptError();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/level/levelmanager.h"
+#include "game/shell/gameassetmanager.h"
 #include "tests/shop/shoptesting.h"
 
 namespace {
@@ -69,6 +70,34 @@ TEST_F(DamagedLevelTest, TheNoticeNamesTheDamagedFileAndTheScreenGoesBackToTheMa
     EXPECT_EQ(screen->GetPendingCustomers().size(), 1u);
     RunQueued();
     EXPECT_EQ(Eval("tostring(modal)"), "nil");
+}
+
+// However the set-up gives up, the assets of the level before it are let go:
+// none stays held as retired for the run.
+TEST_F(DamagedLevelTest, ALevelGivenUpLetsTheAssetsOfTheLevelBeforeGo) {
+    const struct {
+        const char* what;
+        std::string level;
+        std::string catalogue;
+    } cases[] = {
+        {"the level's file", "<minutes>-1</minutes>", kCatalogue},
+        {"the catalogue", Customer(), std::string(kCatalogue).substr(0, 80)},
+        {"the customers", "<customer><type>ghost</type><start>0</start></customer>", kCatalogue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLevel(1, c.level);
+        AddFile("locations/grytviken/upgrades.xml", c.catalogue);
+        auto before = std::make_shared<TAsset>();
+        std::weak_ptr<TAsset> held = before;
+        VAssetManager::Get()->RegisterAsset("art/level_before.png", before);
+        before.reset();
+        ShopWindow* screen = Screen();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->GetLevel(), nullptr);
+        EXPECT_TRUE(held.expired());
+        RunQueued();
+    }
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ TPrecompiledChunk::TPrecompiledChunk(const char* source, size_t length, const ch
 }
 
 bool TPrecompiledChunk::Run(lua_State* L) const {
+    // Logged when it was compiled; compiled code is never empty.
+    if (mCode.empty()) return false;
     LuaPopState guard(L);
     if (luaL_loadbuffer(L, mCode.data(), mCode.size(), mName) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
         DebugLog("%s: %s", mName, LuaToString(L, -1).c_str());

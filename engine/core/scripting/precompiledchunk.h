@@ -14,8 +14,8 @@ public:
     // runs as nothing.
     TPrecompiledChunk(const char* source, size_t length, const char* name);
 
-    // Loads and runs the chunk in L, leaving its stack as it was; false, with
-    // a log line, when it does not load or fails.
+    // Loads and runs the chunk in L, leaving its stack as it was; false when
+    // it never compiled, and, with a log line, when it does not load or fails.
     bool Run(lua_State* L) const;
 
 private:

@@ -13,6 +13,7 @@
 #include "game/utilities/findchild.h"
 #include "game/progression/hiscores/hiscoresubmit.h"
 #include "game/shell/game.h"
+#include "game/shell/savenotice.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/text/markup.h"
 #include "lua/lua.h"
@@ -289,7 +290,9 @@ void THiscore::LaunchPrivacyPolicy() {
         DebugLog("THiscore: no page %s to open", kPrivacyPage);
         return;
     }
-    if (VGame* game = VGame::Get()) game->LaunchURL(FileAddress(path.c_str()));
+    const TString address = FileAddress(path.c_str());
+    VGame* game = VGame::Get();
+    if (game && !game->LaunchURL(address)) NoticeNoBrowser(address);
 }
 
 void THiscore::UpdateText() {

@@ -63,7 +63,8 @@ public:
     bool ScoreAvailable() const;
     // Shows the children that belong to the state and fills their texts.
     void UpdateText();
-    // Opens the game's privacy page from the assets in the browser.
+    // Opens the game's privacy page from the assets in the browser; where
+    // none starts, a notice gives the page's address.
     void LaunchPrivacyPolicy();
 
     int GetCategory() const { return mCategory; }

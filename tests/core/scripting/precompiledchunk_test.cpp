@@ -41,13 +41,13 @@ TEST(PrecompiledChunkTest, RunsIntoTheGlobalsOfEachState) {
     lua_close(second);
 }
 
-TEST(PrecompiledChunkTest, AFailingRunIsFalseAndASourceThatDoesNotCompileRunsAsNothing) {
+TEST(PrecompiledChunkTest, AFailingRunAndASourceThatDoesNotCompileAreFalseAndTheLatterRunsAsNothing) {
     lua_State* L = lua_open();
 
     EXPECT_FALSE(Chunk("count = 1; error('stop')").Run(L));
     EXPECT_EQ(GlobalNumber(L, "count"), 1);
     EXPECT_EQ(lua_gettop(L), 0);
-    EXPECT_TRUE(Chunk("count = = 2").Run(L));
+    EXPECT_FALSE(Chunk("count = = 2").Run(L));
     EXPECT_EQ(GlobalNumber(L, "count"), 1);
     EXPECT_EQ(lua_gettop(L), 0);
     lua_close(L);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "glfixture.h"
+#include "platform/display/glpages.h"
 
 namespace displaytest {
 namespace {
@@ -244,6 +245,21 @@ TEST_F(GlPagesTest, AFullPageGrowsAndWhatItHeldStillReadsAndDrawsFromIt) {
         int left = static_cast<int>(i % 3) * kLarge, top = static_cast<int>(i / 3) * kLarge;
         EXPECT_EQ(Pixels({left, top, left + kLarge, top + kLarge}), pattern(i));
     }
+}
+
+// A page grows by its own success: an error an earlier call left waiting is
+// not taken for the driver refusing the larger page.
+TEST_F(GlPagesTest, AnEarlierCallsErrorDoesNotStopAPageGrowing) {
+    display::GlPages pages;
+    display::GlPages::Slot first, second;
+    ASSERT_EQ(pages.Place(400, 400, GL_RGBA8, first), Result::Ok);
+    EXPECT_EQ(pages.SideOf(first), display::GlPages::kFirstSide);
+    glEnable(GL_TEXTURE_2D);  // no capability of a core context: an error waits
+    ASSERT_EQ(pages.Place(400, 400, GL_RGBA8, second), Result::Ok);
+    EXPECT_EQ(second.page, first.page) << "a second page was made instead of growing the first";
+    EXPECT_EQ(pages.SideOf(second), 2 * display::GlPages::kFirstSide);
+    pages.Free(first);
+    pages.Free(second);
 }
 
 TEST_F(GlPagesTest, PagedTexturesComeBackOnNewPagesAfterALostDevice) {

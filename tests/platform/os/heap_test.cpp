@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/os/addresssanitizer.h"
+
 namespace {
 
 // The VmFlags of the mapping that holds the address, or "" when none does.
@@ -31,7 +33,7 @@ std::string MappingFlags(const void* address) {
 }
 
 TEST(PrepareHeap, LargeBlocksComeFromTheHeapPartThatAsksForHugePages) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VANDERMOOT_ASAN)
     GTEST_SKIP() << "AddressSanitizer's allocator stands in for the heap";
 #endif
     os::PrepareHeap();

@@ -1,10 +1,19 @@
 #include "platform/window/sdlwindow.h"
 
 #include <SDL.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -204,6 +213,104 @@ TEST_F(SdlWindowTest, ATerminationSignalBecomesAQuit) {
     NativeEvent native;
     ASSERT_TRUE(mWindow.PollEvent(native));
     EXPECT_EQ(native.kind, EventKind::kQuit);
+}
+
+// An X server of the test's own: Xvfb writes its display number to the pipe
+// once it takes connections. The name is empty where it cannot be started.
+class FocusTestXServer {
+public:
+    FocusTestXServer() {
+        int pipeEnds[2];
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(pipeEnds) != 0) return;
+        const std::string fd = std::to_string(pipeEnds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&mPid, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+            mPid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        std::string number;
+        char c = 0;
+        while (mPid > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(pipeEnds[0]);
+        if (c == '\n' && !number.empty()) mName = ":" + number;
+    }
+    ~FocusTestXServer() {
+        if (mPid <= 0) return;
+        kill(mPid, SIGTERM);
+        waitpid(mPid, nullptr, 0);
+    }
+    FocusTestXServer(const FocusTestXServer&) = delete;
+    FocusTestXServer& operator=(const FocusTestXServer&) = delete;
+
+    const std::string& Name() const { return mName; }
+
+private:
+    pid_t mPid = -1;
+    std::string mName;
+};
+
+// An environment variable set for the scope, put back after.
+class FocusTestVariable {
+public:
+    FocusTestVariable(const char* name, const std::string& value) : mName(name) {
+        if (const char* old = std::getenv(name)) mOld = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~FocusTestVariable() {
+        if (mOld) {
+            setenv(mName, mOld->c_str(), 1);
+        } else {
+            unsetenv(mName);
+        }
+    }
+    FocusTestVariable(const FocusTestVariable&) = delete;
+    FocusTestVariable& operator=(const FocusTestVariable&) = delete;
+
+private:
+    const char* mName;
+    std::optional<std::string> mOld;
+};
+
+// What a window manager does first: it names its check window on the root.
+void AnnounceWindowManager(Display* display) {
+    Window check = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    Atom name = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(display, DefaultRootWindow(display), name, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&check), 1);
+    XSync(display, False);
+}
+
+// On X a window manager hands out keyboard focus: where one runs, a window it
+// never gave focus (one started behind another) has none. On a bare server
+// nobody gives focus, so there the window counts as focused until it loses it.
+TEST(SdlWindowX11Test, AWindowNeverGivenFocusHasItOnlyWhereNoWindowManagerRuns) {
+    FocusTestXServer server;
+    if (server.Name().empty()) GTEST_SKIP() << "no Xvfb to run an X server";
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(display, nullptr) << server.Name();
+    FocusTestVariable displayName("DISPLAY", server.Name());
+    FocusTestVariable driver("SDL_VIDEODRIVER", "x11");
+    const struct {
+        const char* what;
+        bool managed;
+        bool focused;
+    } cases[] = {{"a bare server", false, true}, {"a window manager", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.managed) AnnounceWindowManager(display);
+        window::SdlWindow window;
+        window::WindowSetup setup;
+        setup.width = 320;
+        setup.height = 240;
+        ASSERT_TRUE(window.Create(setup)) << window.GetLastError();
+        EXPECT_EQ(window.HasFocus(), c.focused);
+    }
+    XCloseDisplay(display);
 }
 
 TEST(SdlWindowBareTest, WorksWithoutAWindow) {

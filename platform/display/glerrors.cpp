@@ -1,0 +1,12 @@
+#include "platform/display/glerrors.h"
+
+#include <epoxy/gl.h>
+
+namespace display {
+
+void ClearGlErrors() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+}  // namespace display

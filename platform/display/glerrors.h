@@ -1,0 +1,11 @@
+// GL keeps an error until it is read, whichever call made it: a check of one
+// call clears the earlier ones first.
+#pragma once
+
+namespace display {
+
+// Drops the GL errors still waiting, so that the next read sees only the
+// calls after this one.
+void ClearGlErrors();
+
+}  // namespace display
