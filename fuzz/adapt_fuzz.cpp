@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     document.ParseString(reinterpret_cast<const char*>(data), int(size));
     int64_t sum = 0;
     for (const RAdaptRecord& record : ParseAdaptRecords(document)) {
-        sum += record.x + record.y + record.width + record.height + record.AlignFlags() + record.fontSize +
+        // Added in 64 bits: the fields together may pass the 32-bit range.
+        sum += int64_t{record.x} + record.y + record.width + record.height + record.AlignFlags() + record.fontSize +
                record.padding + record.delay + record.label.Length() + record.font.Length() + record.source.Length();
         sum += static_cast<int64_t>(record.color.r + record.color.g + record.color.b + record.color.a);
     }

@@ -70,6 +70,11 @@ int ArgumentNumber(const TString& body) {
     return number <= kArgumentCount ? number : 0;
 }
 
+// A sheet that opens its workbook and never closes it was cut short.
+bool IsCutSheet(std::string_view text) {
+    return text.find("<Workbook") != std::string_view::npos && text.rfind("</Workbook>") == std::string_view::npos;
+}
+
 }  // namespace
 
 bool TStringTable::Load(const TString& fileName) {
@@ -88,7 +93,12 @@ bool TStringTable::AddFile(const TString& fileName) {
         contents.swap(plain);
     }
     // The text is read as a C string would be: it ends at its first zero byte.
-    AddRows(std::string_view(contents.c_str()));
+    const std::string_view text(contents.c_str());
+    if (IsCutSheet(text)) {
+        DebugLog("TStringTable: %s is cut short: its workbook is never closed; the rows before the cut are read",
+                 fileName.c_str());
+    }
+    AddRows(text);
     return true;
 }
 

@@ -9,6 +9,8 @@
 
 namespace {
 
+// The fixed part of a page header, up to and with its count of segments.
+const size_t kOggPageHeaderBytes = 27;
 // Gaps skipped in one read before the stream counts as broken.
 const int kMaxHoles = 64;
 
@@ -122,6 +124,20 @@ TOggStreamPtr OpenOggMemory(std::vector<uint8_t> bytes) {
 
 TOggStreamPtr OpenOggFile(TFile* file) {
     return Open(file, kFileCallbacks);
+}
+
+bool EndsOggStream(std::string_view tail) {
+    // A page header: "OggS", the version, the flags (4 marks the stream's
+    // end), 20 bytes of positions and numbers, the count of segments and
+    // their lengths; the segments follow.
+    const size_t page = tail.rfind("OggS");
+    if (page == std::string_view::npos || tail.size() - page < kOggPageHeaderBytes) return false;
+    const auto byte = [&](size_t at) { return static_cast<uint8_t>(tail[page + at]); };
+    const size_t segments = byte(kOggPageHeaderBytes - 1);
+    size_t end = kOggPageHeaderBytes + segments;
+    if (tail.size() - page < end) return false;
+    for (size_t i = 0; i < segments; ++i) end += byte(kOggPageHeaderBytes + i);
+    return (byte(5) & 4) != 0 && tail.size() - page == end;
 }
 
 uint32_t ReadOggPcm(OggVorbis_File* stream, uint8_t* destination, uint32_t bytes, uint32_t frameBytes, bool* ended) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class TFile;
@@ -23,6 +24,13 @@ TOggStreamPtr OpenOggMemory(std::vector<uint8_t> bytes);
 // An open stream reading the file, which it closes when it goes; null (the
 // file closed) when the file holds no Vorbis stream.
 TOggStreamPtr OpenOggFile(TFile* file);
+
+// The most bytes of an Ogg file that its last page can take.
+constexpr size_t kOggLastPageBytes = 27 + 255 + 255 * 255;
+// Whether the last page in the end of an Ogg file (its last
+// kOggLastPageBytes, or more) is whole and ends the stream; a file cut short
+// has no such page.
+bool EndsOggStream(std::string_view tail);
 
 // Decodes little-endian signed 16-bit PCM into `destination`, whole frames of
 // `frameBytes` only, until `bytes` are written or the stream ends. Returns the

@@ -1,6 +1,9 @@
 #include "sound/sounddata.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "foundation/debuglog.h"
 #include "foundation/file.h"
@@ -35,13 +38,28 @@ bool ReadWhole(TFile* file, std::vector<uint8_t>* bytes) {
     return true;
 }
 
+// The end of the file, where its last page lies; the file is left at its start.
+std::string ReadTail(TFile* file) {
+    long size = file->GetSize();
+    long start = std::max(0L, size - static_cast<long>(kOggLastPageBytes));
+    if (size < 0 || !file->Seek(start, kSeekStart)) {
+        return std::string();
+    }
+    std::string tail(static_cast<size_t>(size - start), '\0');
+    tail.resize(file->Read(tail.data(), tail.size()));
+    file->Seek(0, kSeekStart);
+    return tail;
+}
+
 }  // namespace
 
 bool TSoundData::Load(TFile* file, bool streamed) {
     if (!file) {
         return false;
     }
+    bool ends = false;
     if (streamed) {
+        ends = EndsOggStream(ReadTail(file));
         mOggStream = OpenOggFile(file);
     } else {
         std::vector<uint8_t> bytes;
@@ -50,12 +68,17 @@ bool TSoundData::Load(TFile* file, bool streamed) {
         if (!read) {
             return false;
         }
+        ends = EndsOggStream(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         mOggStream = OpenOggMemory(std::move(bytes));
     }
     if (!mOggStream || !ReadFormat()) {
         mOggStream.reset();
         DebugLog("OGG file could not be opened");
         return false;
+    }
+    if (!ends) {
+        DebugLog("TSoundData: %s is cut short: its last page does not end the stream; it plays up to the cut",
+                 mFileName.c_str());
     }
     if (!streamed && mDuration <= kLongestDecoded) {
         DecodeAll();

@@ -1,7 +1,7 @@
 #include "game/composition/adaptrecord.h"
 
+#include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdlib>
 
 #include "foundation/xmlnode.h"
@@ -99,13 +99,10 @@ std::vector<RAdaptRecord> ParseAdaptRecords(TXmlNode& document) {
     return records;
 }
 
-// Like atoi, but a number past the 32-bit range saturates instead of
-// being undefined.
+// strtol saturates at its own range, so the clamp covers any run of digits.
 int32_t AdaptInt(const TString& text) {
     long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(std::clamp<long>(value, -kAdaptNumberLimit, kAdaptNumberLimit));
 }
 
 float AdaptFloat(const TString& text) {

@@ -41,7 +41,12 @@ struct RAdaptRecord {
 // empty without one. Unknown elements and attributes are skipped.
 std::vector<RAdaptRecord> ParseAdaptRecords(TXmlNode& document);
 
+// Numbers are clamped to within this of 0: no composition reaches so far,
+// and a coordinate plus a size, or a few of them summed, stay in range.
+constexpr int32_t kAdaptNumberLimit = 1 << 24;
+
 // The attribute conversions, exposed for the tests.
+// Like atoi, clamped to the limit above.
 int32_t AdaptInt(const TString& text);
 float AdaptFloat(const TString& text);
 int AdaptHorizontalAlign(const TString& text);

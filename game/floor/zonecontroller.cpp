@@ -133,16 +133,30 @@ void ZoneController::Load(const TString& fileName) {
         if (name == "zonecontroller") ReadController(*child, fileName);
     }
     LogUnreachablePoints(fileName);
+    LogPointCount(fileName);
 }
 
 void ZoneController::ReadController(TXmlNode& element, const TString& fileName) {
+    bool zones = false;
     TString name;
     TXmlNode* child = nullptr;
     element.ResetChildIterator();
     while (element.NextChild(name, child)) {
-        if (name == "zone") ReadZone(*child, fileName);
+        if (name == "zone") {
+            ReadZone(*child, fileName);
+            zones = true;
+        }
         if (name == "crosszone") ReadCrossZone(*child, fileName);
     }
+    if (!zones) DebugLog("ZoneController: %s: holds no zones", fileName.c_str());
+}
+
+void ZoneController::LogPointCount(const TString& fileName) const {
+    size_t points = 0;
+    for (const std::shared_ptr<Zone>& zone : mZones) points += zone->GetPoints().size();
+    if (points <= kMaxPoints) return;
+    DebugLog("ZoneController: %s: holds %zu points, more than a floor needs (%zu)", fileName.c_str(), points,
+             kMaxPoints);
 }
 
 void ZoneController::ReadZone(TXmlNode& element, const TString& fileName) {
@@ -167,7 +181,10 @@ void ZoneController::ReadZone(TXmlNode& element, const TString& fileName) {
         if (name != "connection") continue;
         TString first = child->GetAttribute("first");
         TString second = child->GetAttribute("second");
-        if (!zone->Connect(first, second, false)) {
+        if (first == second && zone->FindPoint(first)) {
+            DebugLog("ZoneController: %s: zone \"%s\" connects \"%s\" to itself", fileName.c_str(), zoneName.c_str(),
+                     first.c_str());
+        } else if (!zone->Connect(first, second, false)) {
             DebugLog("ZoneController: %s: zone \"%s\" connects \"%s\" and \"%s\", not both of them its points",
                      fileName.c_str(), zoneName.c_str(), first.c_str(), second.c_str());
         }

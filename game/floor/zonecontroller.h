@@ -103,8 +103,10 @@ public:
     // Reads the file into the graph: zones and points of known names are
     // reused. A file that cannot be read, does not parse whole, or holds no
     // "zonecontroller" leaves the graph as it was (logged). A connection to
-    // a point that is not there, and a point that no connection reaches in
-    // a zone that has connections, are logged. The current route is cleared.
+    // a point that is not there, a point joined to itself, a point that no
+    // connection reaches in a zone that has connections, a file of no zones
+    // and one of more points than a floor needs are logged. The current
+    // route is cleared.
     void Load(const TString& fileName);
     std::shared_ptr<Zone> FindZone(const TString& name) const;
     std::shared_ptr<ZonePoint> FindPoint(const TString& zone, const TString& point) const;
@@ -126,7 +128,11 @@ public:
     bool IsDebug() const { return mDebug; }
 
 private:
+    // No floor needs more points than this: a file with more is logged.
+    static constexpr size_t kMaxPoints = 1000;
+
     void ReadController(TXmlNode& element, const TString& fileName);
+    void LogPointCount(const TString& fileName) const;
     void ReadZone(TXmlNode& element, const TString& fileName);
     void ReadCrossZone(TXmlNode& element, const TString& fileName);
     void LogUnreachablePoints(const TString& fileName) const;

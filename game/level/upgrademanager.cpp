@@ -122,10 +122,13 @@ bool VUpgradeManager::LoadCatalogue(const TString& path) {
 TString VUpgradeManager::LoadUpgrade(TXmlNode& element, const TString& category, int& index) {
     TString name = LowerCase(element.GetAttribute("name"));
     if (name.Length() == 0) return TString();
+    // The later of a name replaces the earlier, and damages the catalogue.
+    bool repeated = mCatalogue[category].count(name) > 0;
     auto upgrade = VUpgrade::Create(name, index++, weak_from_this(), category);
     TString problem = upgrade->Load(&element);
     mCatalogue[category][name] = upgrade;
-    return problem.Length() > 0 ? TString::Format("upgrade %s: %s", name.c_str(), problem.c_str()) : problem;
+    if (problem.Length() > 0) return TString::Format("upgrade %s: %s", name.c_str(), problem.c_str());
+    return repeated ? TString::Format("upgrade %s is there twice", name.c_str()) : problem;
 }
 
 void VUpgradeManager::Clear() {

@@ -516,6 +516,13 @@ bool ShopWindow::QueueLevelCustomers() {
             mPendingCustomers.clear();
             return false;
         }
+        const TString& station = definition->GetStation();
+        if (station.Length() > 0 && !FindStation(station)) {
+            DebugLog("ShopWindow: level %i sends a customer to the station \"%s\", which the floor lacks",
+                     mLevel->GetNumber(), station.c_str());
+            mPendingCustomers.clear();
+            return false;
+        }
         customer->SetDefinition(definition);
         mPendingCustomers.push_back(customer);
     }

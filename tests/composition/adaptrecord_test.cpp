@@ -125,8 +125,6 @@ TEST(AdaptRecordTest, NumbersReadLikeAtoiAndLoopOnlyForOne) {
     EXPECT_EQ(AdaptInt("12abc"), 12);
     EXPECT_EQ(AdaptInt("abc"), 0);
     EXPECT_EQ(AdaptInt("-7"), -7);
-    EXPECT_EQ(AdaptInt("99999999999999999999"), INT32_MAX);
-    EXPECT_EQ(AdaptInt("-99999999999999999999"), INT32_MIN);
     EXPECT_EQ(AdaptFloat("0.25x"), 0.25f);
     EXPECT_EQ(AdaptFloat("x"), 0.0f);
     auto records = Parse("<adapt><sound loop=\"true\"/><sound loop=\"1\"/><sound loop=\" 1\"/></adapt>");
@@ -134,6 +132,39 @@ TEST(AdaptRecordTest, NumbersReadLikeAtoiAndLoopOnlyForOne) {
     EXPECT_FALSE(records[0].loop);
     EXPECT_TRUE(records[1].loop);
     EXPECT_FALSE(records[2].loop);
+}
+
+// A coordinate plus a width, or the few fields a consumer adds up, never
+// leave the 32-bit range however far the file's numbers run.
+TEST(AdaptRecordTest, NumbersOutOfRangeAreClampedSoThatTheirSumsStayInRange) {
+    const struct {
+        const char* text;
+        int32_t read;
+    } cases[] = {
+        {"1555555555555", kAdaptNumberLimit},
+        {"-1555555555555", -kAdaptNumberLimit},
+        {"2147483647", kAdaptNumberLimit},
+        {"-2147483648", -kAdaptNumberLimit},
+        {"99999999999999999999", kAdaptNumberLimit},
+        {"-99999999999999999999", -kAdaptNumberLimit},
+        {"16777217", kAdaptNumberLimit},
+        {"16777216", kAdaptNumberLimit},
+        {"-16777216", -kAdaptNumberLimit},
+        {"16777215", 16777215},
+        {"1920", 1920},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AdaptInt(c.text), c.read) << c.text;
+    auto records = Parse("<adapt><text x=\"1555555555555\" y=\"-1555555555555\" width=\"2147483647\" "
+                         "height=\"-2147483648\" fontsize=\"4294967296\" padding=\"99999999999\"/></adapt>");
+    ASSERT_EQ(records.size(), 1u);
+    const RAdaptRecord& r = records[0];
+    for (int32_t field : {r.x, r.y, r.width, r.height, r.fontSize, r.padding}) {
+        EXPECT_LE(field, kAdaptNumberLimit);
+        EXPECT_GE(field, -kAdaptNumberLimit);
+    }
+    // Summed wide, this is what a consumer adding them in 32 bits must fit.
+    int64_t right = int64_t{r.x} + r.width + r.padding;
+    EXPECT_LE(right, INT32_MAX);
 }
 
 TEST(AdaptRecordTest, FilesWithoutACompositionGiveNoItems) {

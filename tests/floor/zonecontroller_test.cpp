@@ -61,6 +61,17 @@ std::string Zone(const char* name, const std::string& body) {
     return "<zone name=\"" + std::string(name) + "\">" + body + "</zone>";
 }
 
+// A row of that many points, each joined to the next.
+std::string ManyPoints(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        text += Point(name.c_str(), i, 0);
+        if (i > 0) text += Link(("p" + std::to_string(i - 1)).c_str(), name.c_str());
+    }
+    return text;
+}
+
 // Two ways from s to e of the same length: s-a-e and s-b-e. s links b
 // first (links go to the front), so a is queued last.
 const std::string kDiamond = Zone("f", Point("s", 0, 0) + Point("a", 10, -10) + Point("b", 10, 10) + Point("e", 20, 0) +
@@ -211,6 +222,10 @@ TEST_F(ZoneControllerTest, ADanglingConnectionAnUnreachedPointOrACutFileIsLogged
              "<crosszone><connection firstzone=\"f\" firstnode=\"s\" secondzone=\"g\" secondnode=\"p\"/>"
              "</crosszone>",
          "a crosszone connection names \"s\" of \"f\" or \"p\" of \"g\", which is not there"},
+        {Zone("f", Point("s", 0, 0) + Point("e", 5, 0) + Link("s", "e") + Link("e", "e")),
+         "zone \"f\" connects \"e\" to itself"},
+        {"", "holds no zones"},
+        {Zone("f", ManyPoints(3000)), "holds 3000 points, more than a floor needs (1000)"},
     };
     for (const auto& [zones, logged] : cases) {
         SCOPED_TRACE(logged);

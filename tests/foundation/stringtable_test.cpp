@@ -138,6 +138,33 @@ TEST_F(TStringTableTest, TextCellOfALastRowWithoutClosingMarkIsDropped) {
     EXPECT_STREQ(mTable.GetString("label2").c_str(), "#####");
 }
 
+// A sheet cut anywhere after its first rows keeps those rows, and one log
+// line names the file as cut; a whole sheet, or a plain run of rows, none.
+TEST_F(TStringTableTest, ASheetCutShortIsLoggedOnceNamingTheFileAndKeepsTheRowsBeforeTheCut) {
+    std::string rows;
+    for (int i = 0; i < 80; ++i) rows += Row("label" + std::to_string(i), "text" + std::to_string(i));
+    const std::string whole = Sheet(rows);
+    const std::string cuts[] = {whole.substr(0, whole.size() / 2), whole.substr(0, whole.find("</Table>")),
+                                whole.substr(0, whole.size() - 4)};
+    for (const std::string& cut : cuts) {
+        SCOPED_TRACE(cut.size());
+        const std::string name = "cut" + std::to_string(cut.size()) + ".xml";
+        AddFile(name, cut);
+        ASSERT_TRUE(mTable.Load(name.c_str()));
+        EXPECT_STREQ(mTable.GetString("label0").c_str(), "text0");
+        const std::string log = Log();
+        const std::string line = "TStringTable: " + name + " is cut short";
+        ASSERT_NE(log.find(line), std::string::npos) << log;
+        EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
+    }
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"whole.xml", whole},
+                                     {"rows.xml", rows.substr(0, rows.size() / 2)}}) {
+        AddFile(name, text);
+        ASSERT_TRUE(mTable.Load(name.c_str()));
+        EXPECT_EQ(Log().find(name), std::string::npos) << Log();
+    }
+}
+
 TEST_F(TStringTableTest, AddFileReplacesWhileLoadClearsFirst) {
     AddFile("a.xml", Sheet(Row("one", "1a") + Row("two", "2a")));
     AddFile("b.xml", Sheet(Row("two", "2b") + Row("three", "3b")));

@@ -402,6 +402,8 @@ TEST_F(UpgradeManagerTest, ADamagedUpgradeOrPrerequisiteIsLoggedNamingTheFileAnd
          "kmixer2 requires kMixer9, which is not there"},
         {"<upgrade name=\"kMixer2\"><requires>kmixer2</requires></upgrade>",
          "the prerequisites of kmixer2 lead in a circle"},
+        {"<upgrade name=\"kMixer1\"><cost>5</cost></upgrade>", "upgrade kmixer1 is there twice"},
+        {"<upgrade name=\"kMixer2\"/><upgrade name=\"KMIXER1\"/>", "upgrade kmixer1 is there twice"},
         {"<upgrade name=\"kMixer2\"><requires>kmixer3</requires></upgrade>"
          "<upgrade name=\"kMixer3\"><requires>kMixer2</requires></upgrade>",
          "the prerequisites of kmixer2 lead in a circle"},
@@ -413,10 +415,12 @@ TEST_F(UpgradeManagerTest, ADamagedUpgradeOrPrerequisiteIsLoggedNamingTheFileAnd
         EXPECT_TRUE(Upgrades().IsCatalogueDamaged()) << logged;
         EXPECT_TRUE(mLog.Contains("VUpgradeManager: " + path + " is damaged: " + logged)) << mLog.Text();
     }
-    // Prerequisites in a chain, and one shared by two, are sound.
+    // Prerequisites in a chain, one shared by three, and names in any case
+    // are sound.
     AddFile("sound.xml", "<upgrades><upgradetype type=\"station\">" + upgrades +
                              "<upgrade name=\"a\"><requires>kmixer1</requires></upgrade>"
                              "<upgrade name=\"b\"><requires>a</requires><requires>KMIXER1</requires></upgrade>"
+                             "<upgrade name=\"c\"><requires>kMixer1</requires></upgrade>"
                              "</upgradetype></upgrades>");
     EXPECT_TRUE(Upgrades().LoadCatalogue("sound.xml"));
     EXPECT_FALSE(Upgrades().IsCatalogueDamaged());

@@ -31,6 +31,9 @@ TEST_F(DamagedLevelTest, TheNoticeNamesTheDamagedFileAndTheScreenGoesBackToTheMa
     } cases[] = {
         {"a customer of no type the floor has", "<customer><type>ghost</type><start>0</start></customer>", kCatalogue,
          "levels/level01.xml"},
+        {"a customer at a station the floor lacks",
+         "<customer><type>walker</type><start>0</start><station>station99</station></customer>", kCatalogue,
+         "levels/level01.xml"},
         {"negative minutes", "<minutes>-1</minutes>", kCatalogue, "levels/level01.xml"},
         {"a location that is a path", "<location>../grytviken</location>", kCatalogue, "levels/level01.xml"},
         {"a catalogue cut short", Customer(), std::string(kCatalogue).substr(0, 80),

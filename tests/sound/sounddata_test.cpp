@@ -18,6 +18,7 @@ protected:
     std::shared_ptr<TSoundData> Loaded(const std::string& bytes, bool streamed, bool* loaded = nullptr) {
         AddFile("load/sound.ogg", bytes);
         auto data = std::make_shared<TSoundData>();
+        data->SetFileName("load/sound.ogg");
         bool result = data->Load(FileOpen("load/sound.ogg", kFileReadBinary), streamed);
         if (loaded) *loaded = result;
         return data;
@@ -139,6 +140,28 @@ TEST_F(SoundDataTest, DamagedAudioDecodesWhatItCanAndEnds) {
     ASSERT_TRUE(loaded);
     EXPECT_LT(data->GetDuration(), 1.5);
     EXPECT_EQ(SpoolAll(data), DecodeOgg(cut));
+}
+
+// Music cut short plays what it holds, and one line names the file as cut:
+// its last page does not end the stream.
+TEST_F(SoundDataTest, ASoundCutShortIsLoggedOnceNamingTheFile) {
+    std::string sound = MakeOgg(44100, 2, 44100 * 3);
+    const std::pair<std::string, size_t> cases[] = {
+        {sound, 0u},
+        {sound.substr(0, sound.size() * 3 / 4), 1u},
+        {sound.substr(0, sound.size() / 2), 1u},
+        {sound.substr(0, sound.size() - 1), 1u},
+    };
+    for (const auto& [bytes, cutLines] : cases) {
+        for (bool streamed : {false, true}) {
+            SCOPED_TRACE(std::to_string(bytes.size()) + (streamed ? " streamed" : " in memory"));
+            TestLog log;
+            bool loaded = false;
+            Loaded(bytes, streamed, &loaded);
+            EXPECT_TRUE(loaded);
+            EXPECT_EQ(log.Count("TSoundData: load/sound.ogg is cut short"), cutLines) << log.Text();
+        }
+    }
 }
 
 TEST_F(SoundDataTest, AFileTooLargeForMemoryIsRefused) {

@@ -42,33 +42,41 @@ VAchievementManager::~VAchievementManager() = default;
 void VAchievementManager::Load(const TString& fileName) {
     mFileName = fileName;
     TXmlNode root;
-    if (!root.LoadFile(fileName) || !root.IsWhole()) {
+    bool read = root.LoadFile(fileName) && root.IsWhole();
+    if (!read) {
         DebugLog("VAchievementManager: cannot read '%s', or it is cut short; no achievements", fileName.c_str());
         root.Clear();
     }
     LoadFrom(root);
+    if (read && mAchievements.empty()) DebugLog("VAchievementManager: %s: holds no achievements", fileName.c_str());
 }
 
 void VAchievementManager::LoadFrom(TXmlNode& root) {
     mAchievements.clear();
     mNewlyEarned.clear();
     int index = 0;
+    ReadCounts counts;
     TString tag;
     TXmlNode* child = nullptr;
     for (root.ResetChildIterator(); root.NextChild(tag, child);) {
-        if (LowerCase(tag) == "achievements") LoadCategory(*child, TString(), index);
+        if (LowerCase(tag) == "achievements") LoadCategory(*child, TString(), index, counts);
+    }
+    for (const auto& [key, count] : counts) {
+        if (count < 2) continue;
+        DebugLog("VAchievementManager: %s: achievement \"%s\" is there %i times; the last stands", mFileName.c_str(),
+                 key.second.c_str(), count);
     }
 }
 
 // The achievements standing in the element; categories inside the top
 // "achievements" element bring their own.
-void VAchievementManager::LoadCategory(TXmlNode& parent, const TString& category, int& index) {
+void VAchievementManager::LoadCategory(TXmlNode& parent, const TString& category, int& index, ReadCounts& counts) {
     TString tag;
     TXmlNode* child = nullptr;
     for (parent.ResetChildIterator(); parent.NextChild(tag, child);) {
         TString kind = LowerCase(tag);
         if (kind == "achievementcategory" && category.Length() == 0) {
-            LoadCategory(*child, child->GetAttribute("name"), index);
+            LoadCategory(*child, child->GetAttribute("name"), index, counts);
         } else if (kind == "achievement") {
             auto achievement = VAchievement::Create(child->GetAttribute("name"), category, index++);
             TString problem = achievement->Load(*child);
@@ -77,6 +85,7 @@ void VAchievementManager::LoadCategory(TXmlNode& parent, const TString& category
                          achievement->GetName().c_str(), problem.c_str());
             }
             mAchievements[category][achievement->GetName()] = achievement;
+            ++counts[{category, achievement->GetName()}];
         }
     }
 }

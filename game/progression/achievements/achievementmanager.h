@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/tstring.h"
@@ -27,7 +28,8 @@ public:
 
     // Replaces the achievements by those of the file; a missing file, or
     // one that does not parse whole, leaves none (logged). An achievement
-    // that is damaged is logged, naming the file and what is wrong.
+    // that is damaged, a name read more than once and a file of no
+    // achievements are logged, naming the file and what is wrong.
     void Load(const TString& fileName);
     // Replaces them by those of the parsed document.
     void LoadFrom(TXmlNode& root);
@@ -71,7 +73,11 @@ private:
 
     VAchievementManager();
 
-    void LoadCategory(TXmlNode& parent, const TString& category, int& index);
+    // Achievements read so far, by category and name: a name read more than
+    // once is logged.
+    using ReadCounts = std::map<std::pair<TString, TString>, int>;
+
+    void LoadCategory(TXmlNode& parent, const TString& category, int& index, ReadCounts& counts);
     void RecordInStatistics() const;
     // Moves the notification below the open ones it overlaps.
     void PlaceBelowOpenNotifications(VRewardNotify& notification) const;

@@ -212,6 +212,29 @@ TEST_F(AchievementTest, ADamagedAchievementOrACutFileIsLoggedNamingTheFile) {
     }
 }
 
+TEST_F(AchievementTest, AnEmptyFileOrOneNameManyTimesIsLoggedOnceNamingTheFile) {
+    const std::string whole = "<value>num_served</value><compare>&gt;=</compare><threshold>1</threshold>";
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += "<achievement name=\"again\">" + whole + "</achievement>";
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "holds no achievements"},
+        {"<achievements></achievements>", "holds no achievements"},
+        {"<achievements>" + many + "</achievements>", "achievement \"again\" is there 10000 times"},
+    };
+    for (const auto& [text, logged] : cases) {
+        std::string file = "odd" + std::to_string(mFiles.size()) + ".xml";
+        AddFile(file, text);
+        size_t before = mLog.Count("VAchievementManager: ");
+        Achievements()->Load(file.c_str());
+        EXPECT_EQ(mLog.Count("VAchievementManager: "), before + 1) << logged;
+        EXPECT_TRUE(mLog.Contains("VAchievementManager: " + file + ": " + logged)) << mLog.Text();
+    }
+    // The last of the many stands, as any repeated name does.
+    VAchievementManager::AchievementList all;
+    Achievements()->ListAll(all);
+    EXPECT_EQ(all.size(), 1u);
+}
+
 TEST_F(AchievementTest, ScriptsCheckShowAndHide) {
     SetValue("num_served", 3);
     EXPECT_EQ(Run("CheckAllAchievements('adventure', false, 0)"), "");
