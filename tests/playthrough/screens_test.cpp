@@ -157,6 +157,10 @@ TEST_F(ScreensPlayTest, TheLevelScreenHidesTheMainMenuBelowItSoTheMenuIsNotDrawn
     ASSERT_TRUE(ClickSprite(Pin(map, kIslands[0].pin), "the first location's pin"));
     ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000)) << "the pin opened no level; " << Situation();
     RunFor(2000);
+    // A frame drawn by parts draws nothing of the menu either way: the
+    // window system asks for the whole picture again.
+    Expose();
+    ASSERT_TRUE(RunUntil([] { return DrawnScreens() >= 1.0; }, 1000)) << "no whole frame came; " << Situation();
     std::vector<std::string> drawn;
     for (const display::FrameGroup& group : TRenderer::GetInstance()->GetFrameStats().groups) {
         drawn.push_back(group.name);
@@ -262,7 +266,9 @@ TEST_F(ScreensPlayTest, TheScoresNameTheirFiguresForEachMode) {
         RunFor(300);
     }
     // A fresh player has no score to send.
-    EXPECT_FALSE(FindWindow("submit")->IsVisible());
+    TWindow* submit = FindWindow("submit");
+    ASSERT_NE(submit, nullptr);
+    EXPECT_FALSE(submit->IsVisible());
     ExpectNoScriptError();
 }
 
