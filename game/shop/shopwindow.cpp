@@ -688,7 +688,8 @@ void ShopWindow::StepEndlessDifficulty(uint32_t elapsed) {
     VUpgradeManager::Get()->SelectLocation(level + 1, TString(), -1, level + 1, nullptr);
     if (mChocolateVendor) {
         mChocolateVendor->SetEndlessLayers(static_cast<float>(elapsed / 60000));
-        mChocolateVendor->UpdateAvailability();
+        // The floor shows what the level now gives before customers ask for it.
+        ApplyFloorUpgrades();
     }
     VTutorialManager::Get()->StartTutorial("tutorial_endless_2");
 }
@@ -788,8 +789,12 @@ void ShopWindow::DrawWithLayers() {
 void ShopWindow::RefreshAfterUpgrades() {
     if (!mChocolateVendor) return;
     mPlotPending = true;
-    mChocolateVendor->UpdateAvailability();
     VTutorialManager::Get()->SetSpriteManager(GetSpriteManager());
+    ApplyFloorUpgrades();
+}
+
+void ShopWindow::ApplyFloorUpgrades() {
+    mChocolateVendor->UpdateAvailability();
     for (const auto& [name, station] : mStations) {
         // The machines first, so that the station counts the ones now enabled.
         for (const auto& [key, machine] : station->GetMachines()) machine->ApplyUpgrades();

@@ -138,6 +138,9 @@ public:
     // After the pre-level shop: the orderable chocolates, the tutorials'
     // sprites, the machines and their stations follow the upgrades bought.
     void RefreshAfterUpgrades();
+    // The orderable chocolates, the machines, their stations and the
+    // backdrop follow the upgrades owned now.
+    void ApplyFloorUpgrades();
 
     const std::shared_ptr<ZoneController>& GetZoneController() const { return mZones; }
     const std::shared_ptr<VPlayer>& GetPlayer() const { return mPlayer; }

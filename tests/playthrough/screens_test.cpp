@@ -8,14 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "game/chocolates/chocolatespec.h"
+#include "game/chocolates/chocolatevendor.h"
+#include "game/level/levelmanager.h"
+#include "game/machines/machine.h"
+#include "game/machines/machinebutton.h"
 #include "game/objects/spritebutton.h"
 #include "game/objects/tiledobject.h"
 #include "game/progression/worldmap/pushpin.h"
 #include "game/progression/achievements/reward.h"
 #include "game/progression/achievements/rewardswindow.h"
+#include "game/progression/tutorials/tutorial.h"
+#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/worldmap/worldmap.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
@@ -62,6 +70,12 @@ protected:
         return dynamic_cast<VWorldMap*>(FindWindow("world_map"));
     }
 
+    // The running tip's button that turns tips off.
+    static std::shared_ptr<VButton> SkipButton() {
+        std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::GetIfCreated();
+        std::shared_ptr<VTutorial> tutorial = tutorials ? tutorials->GetActiveTutorial() : nullptr;
+        return tutorial ? tutorial->GetSkipObject() : nullptr;
+    }
     static std::shared_ptr<VPushPin> Pin(VWorldMap* map, const char* key) {
         auto found = map->GetPins().find(key);
         return found == map->GetPins().end() ? nullptr : found->second;
@@ -146,6 +160,37 @@ TEST_F(ScreensPlayTest, TheEndlessMapNamesItsModeKeepsTheRingsClosedAndAPinStart
     ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000)) << "the pin opened no level; " << Situation();
     EXPECT_TRUE(Shop()->IsEndlessMode());
     ExpectNoScriptError();
+}
+
+// An endless game steps up a level after its first minute and gives the
+// floor what that level brings: every chocolate the customers may then ask
+// of the mixer has its button there.
+TEST_F(ScreensPlayTest, AnEndlessStepGivesTheMixerEveryChocolateTheCustomersMayAskFor) {
+    ASSERT_NE(OpenScreen("endless", "easy"), nullptr);
+    ASSERT_TRUE(ClickWindow("easy"));
+    VWorldMap* map = Map();
+    ASSERT_NE(map, nullptr);
+    RunFor(2000);
+    ASSERT_TRUE(ClickSprite(Pin(map, kIslands[0].pin), "the first location's pin"));
+    ASSERT_TRUE(RunUntil([] { return Shop() != nullptr && Shop()->GetChocolateVendor(); }, 10000))
+        << "the pin opened no level; " << Situation();
+    std::shared_ptr<VMachine> mixer = FindMachine("mixer");
+    ASSERT_NE(mixer, nullptr);
+    // A tip holds the clock until it is put away: no more tips.
+    ASSERT_TRUE(RunUntil([] { return SkipButton() && SkipButton()->IsVisible(); }, 10000))
+        << "no tip to put away; " << Situation();
+    ASSERT_TRUE(ClickSprite(SkipButton(), "no more tips"));
+    int level = VLevelManager::Get()->GetCurrentLevel();
+    ASSERT_TRUE(RunUntil([level] { return VLevelManager::Get()->GetCurrentLevel() > level; }, 120000))
+        << "the endless game took no step from level " << level << " (" << VLevelManager::Get()->GetCurrentLevel()
+        << "); " << Situation();
+    RunFor(500);
+    const std::set<int>& offered = Shop()->GetChocolateVendor()->GetOptions(0, kChocolateLayer);
+    ASSERT_FALSE(offered.empty());
+    for (int option : offered) {
+        std::shared_ptr<VMachineButton> button = OptionButton(mixer, option);
+        EXPECT_TRUE(button && button->IsVisible()) << "no button on the mixer for chocolate " << option;
+    }
 }
 
 TEST_F(ScreensPlayTest, TheLevelScreenHidesTheMainMenuBelowItSoTheMenuIsNotDrawn) {
