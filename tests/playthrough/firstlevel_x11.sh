@@ -107,13 +107,13 @@ key Return 2
 click 490 347 5
 
 # The tutorial, as it instructs: the first counter, the mixer's button, the
-# mixer, the press's button, the bar on the press, the counter; Next, then
-# the money.
+# mixer, the press's button, the bar on the press's plate, the counter; Next,
+# then the money.
 make_bar() {
     click 76 508 4
     click 100 560 2
     click 248 508 5
-    click 288 508 3
+    click 272 552 3
 }
 click "$(counter_x 1)" $counter_y 6
 make_bar
