@@ -141,15 +141,16 @@ local kHud = VShopHud
 }
 
 -- The active quests hang from the top edge between the two signs: their
--- names and progress ("now / goal") over a panel that ends below the last
--- line. Both columns span the panel, names from the left and progress from
--- the right, so a line's name and progress share its whole width. A line
--- is cream while the goal is not reached, green once it holds, red once it
--- is missed.
+-- names and progress ("now / goal") over a panel that ends below the line.
+-- One quest shows at a time, the next after four seconds, so the panel
+-- stays above the customers' bubbles. Both columns span the panel, names
+-- from the left and progress from the right, so a line's name and progress
+-- share its whole width. A line is cream while the goal is not reached,
+-- green once it holds, red once it is missed.
 local kQuestFont = { "myriad_pro", 16, Color(255, 240, 214) }
 local kQuests = VQuestWindow
 {
-    name = "quest_window", x = 214, y = 0, w = 260, h = 80, marginY = 8,
+    name = "quest_window", x = 214, y = 0, w = 260, h = 80, marginY = 8, lines = 1, pageTime = 4000,
     colors = { Color(255, 240, 214), Color(150, 230, 120), Color(255, 140, 120) },
     outlinecolor = Color(40, 20, 8), outlinesize = 1,
     Bitmap { name = "background", x = 0, y = 0, w = 260, h = 80, image = "shop/hud/quest_panel.png" },

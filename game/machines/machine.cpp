@@ -30,6 +30,9 @@ constexpr float kGlowStrength = 0.15f;
 // The "kSteam1" upgrade speeds every animation step up by a tenth.
 constexpr float kSteamFactor = 0.9f;
 const char kPickupSound[] = "audio/sfx/pickup_drop.ogg";
+// The point of a machine's art that an item put on it stands on; without
+// one the item stays where it was put down.
+const char kPlatePoint[] = "plate";
 
 bool StartsWith(const TString& text, const char* prefix) {
     return text.Find(prefix, 0, 0) == 0;
@@ -140,6 +143,7 @@ bool VMachine::PutItem(const std::shared_ptr<VCarriable>& item, int layer, bool 
     mItem = item;
     mItem->SetLayer(layer);
     AddChild(mItem);
+    mItem->SetAnchor(kPlatePoint);
     mItem->SetName("chocolate");
     if (playSound) PlayMachineSound(kPickupSound);
     return true;
@@ -149,6 +153,7 @@ std::shared_ptr<VCarriable> VMachine::TakeItem(bool playSound) {
     mProcessed = false;
     if (!mItem) return nullptr;
     std::shared_ptr<VCarriable> item = std::move(mItem);
+    item->SetAnchor(TString());
     // A kind may park its item on one of its parts while it works.
     if (std::shared_ptr<VSprite> holder = item->GetOwner()) holder->RemoveChild(std::shared_ptr<VSprite>(item));
     if (playSound) PlayMachineSound(kPickupSound);

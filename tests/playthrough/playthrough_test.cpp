@@ -35,6 +35,7 @@
 #include "game/progression/story/plotresponse.h"
 #include "game/progression/story/plotstep.h"
 #include "game/progression/upgradeshop/prelevelwindow.h"
+#include "game/utilities/localised.h"
 #include "game/progression/worldmap/pushpin.h"
 #include "game/progression/tutorials/tutorial.h"
 #include "game/progression/tutorials/tutorialmanager.h"
@@ -263,6 +264,25 @@ protected:
             << "the " << machine->GetName().c_str() << " has no product ready; " << Situation();
     }
 
+    // The finished piece stands on the machine, clear of its option buttons.
+    void ExpectThePieceOnThePlate(const std::shared_ptr<VMachine>& machine) {
+        TRect piece = ScreenRect(machine->GetItem(), -1);
+        TRect body = ScreenRect(machine, 0);
+        ASSERT_FALSE(IsEmpty(piece)) << "the piece on the " << machine->GetName().c_str() << " is not in view";
+        TPoint middle = Centre(piece);
+        EXPECT_TRUE(middle.x >= body.left && middle.x < body.right && middle.y >= body.top && middle.y < body.bottom)
+            << "the piece at " << Describe(piece) << " is off the machine at " << Describe(body);
+        for (int option = 0; option < 3; ++option) {
+            std::shared_ptr<VMachineButton> button = OptionButton(machine, option);
+            if (!button || !button->IsVisible()) continue;
+            TRect place = ScreenRect(button, -1);
+            bool apart = piece.right <= place.left || place.right <= piece.left || piece.bottom <= place.top ||
+                         place.bottom <= piece.top;
+            EXPECT_TRUE(apart) << "the piece at " << Describe(piece) << " covers option button " << option << " at "
+                               << Describe(place);
+        }
+    }
+
     // A click on the machine: the player takes its product (what it holds,
     // or the given one) into the hands.
     void TakeFrom(const std::shared_ptr<VMachine>& machine, std::shared_ptr<VCarriable> product = nullptr) {
@@ -369,6 +389,7 @@ protected:
             ASSERT_NE(machine, nullptr) << "no " << name << " on the floor";
             ChooseOption(machine, option);
             WaitForWork(machine);
+            if (name == "press") ExpectThePieceOnThePlate(machine);
             TakeFrom(machine);
             if (HasFatalFailure()) return;
             mUsed.insert(name);
@@ -568,7 +589,15 @@ protected:
         ASSERT_NE(UpgradeList(), nullptr);
         ASSERT_EQ(UpgradeList()->GetCategory(), TString("station")) << "the shop opens on another category";
         RunFor(800);
+        // The first card, pointed at, shows its upgrade and the notice names it.
+        VUpgradeTab* first = UpgradeList()->GetTabs().front();
+        Hover(ToWindow(Centre(first->GetGlobalRect())), 500);
+        EXPECT_TRUE(first->IsPreviewing()) << "the card under the pointer shows nothing; " << TabsLeft();
+        std::string header = Localised(first->GetUpgrade()->GetProperty("header")).c_str();
+        EXPECT_NE(TextOf("shop_notice").find(header), std::string::npos) << TextOf("shop_notice");
         ASSERT_TRUE(ClickWindow("btn_buy"));
+        RunFor(500);
+        EXPECT_EQ(TextOf("shop_notice").rfind("Bought ", 0), 0u) << TextOf("shop_notice");
         auto onlyLocked = [this] {
             for (VUpgradeTab* tab : UpgradeList()->GetTabs()) {
                 if (tab->GetShownLayer() != VUpgradeTab::kLockedLayer) return false;
@@ -580,6 +609,11 @@ protected:
         for (const char* upgrade : {"kInfusion2", "kPress3", "kTopping3"}) {
             EXPECT_TRUE(VUpgradeManager::Get()->IsUpgradeOwned(upgrade, "station")) << upgrade << " was not bought";
         }
+        // Once everything offered is bought the shop says no more is on offer.
+        ASSERT_TRUE(ClickWindow("btn_buy"));
+        RunFor(500);
+        EXPECT_EQ(TextOf("shop_notice"), Localised("upgrades_notice_locked").c_str());
+        EXPECT_EQ(TextOf("shop_notice").rfind("Nothing more", 0), 0u) << TextOf("shop_notice");
         ASSERT_TRUE(ClickWindow("done"));
         ASSERT_TRUE(RunUntil([this] { return FindWindow("prelevel") == nullptr; }, 5000)) << "Done left the shop open";
     }

@@ -46,7 +46,7 @@ protected:
     }
 
     // The reward types of the location's quests; money rewards are more
-    // than nothing, upgrades exist, and only a hidden one is revealed.
+    // than nothing, upgrades exist, and a revealed one is hidden till then.
     std::set<std::string> RewardTypes(const LocationQuests& location) {
         std::set<std::string> types;
         for (const std::string& key : location.keys) {
@@ -62,12 +62,26 @@ protected:
                 ADD_FAILURE() << "no upgrade " << quest.GetReward().c_str();
                 continue;
             }
-            EXPECT_EQ(upgrade->IsHidden(), quest.GetRewardType() == "reveal");
+            if (quest.GetRewardType() == "reveal") {
+                EXPECT_TRUE(upgrade->IsHidden());
+            }
         }
         return types;
     }
 
     // The build's copy of the asset in place of the fixture's.
+    // Whether the location's shop offers the upgrade before the level.
+    bool OnSale(const std::string& location, int level, const TString& name, const TString& category) {
+        std::string catalogue = "locations/" + location + "/upgrades.xml";
+        Ship(catalogue);
+        std::string file = "levels/onsale" + std::to_string(level) + ".xml";
+        AddFile(file, "<level><location>" + location + "</location></level>");
+        Upgrades().SetupForLevel(ZqLevel::Create(level, file.c_str()), catalogue.c_str(), -1, level, true, nullptr);
+        std::shared_ptr<VUpgrade> upgrade = Upgrades().GetUpgrade(name, category);
+        EXPECT_NE(upgrade, nullptr) << name.c_str() << " in " << location;
+        return upgrade && upgrade->IsPurchasable() && !upgrade->IsHidden();
+    }
+
     void Ship(const std::string& name) {
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(("::" + std::string(VANDERMOOT_ASSETS) + "/" + name).c_str(), bytes)) << name;
@@ -165,13 +179,46 @@ TEST_F(QuestContentTest, TheNestEggRevealsComfySeatsForTheShop) {
     PlayLevel(3);
     const int open = Upgrades().CountOpenUpgrades("gameplay");
     Values().SetValue("current_worth", 1200, false);
-    EXPECT_NE(std::string(Quests().FinishLevel().c_str()).find("Side goal met, Nest egg: you earned Comfy seats."),
+    EXPECT_NE(std::string(Quests().FinishLevel().c_str())
+                  .find("Side goal met, Nest egg: Comfy seats can now be bought in the upgrade shop."),
               std::string::npos);
     PlayLevel(4);
     Quests().ApplyReveals();
     EXPECT_EQ(Upgrades().CountOpenUpgrades("gameplay"), open + 1);
     EXPECT_NE(Upgrades().GetUpgrade("kComfySeats", "gameplay"), nullptr);
     EXPECT_FALSE(Upgrades().GetUpgrade("kComfySeats", "gameplay")->IsHidden());
+}
+
+// An upgrade a quest or a story goal gives is not sold in the levels in
+// which it can still be won: the prize is never one the player bought.
+TEST_F(QuestContentTest, NoUpgradeGivenAsAPrizeIsSoldWhileItCanStillBeWon) {
+    struct Prize {
+        std::string location;
+        std::string upgrade, category;
+        int first, last;
+    };
+    // The story goals, each of one level.
+    std::vector<Prize> prizes = {{"grytviken", "kBackground1", "aesthetic", 6, 6},
+                                 {"namche", "kStation1", "aesthetic", 16, 16},
+                                 {"kamchatka", "kSteam1", "gameplay", 36, 36}};
+    std::vector<LocationQuests> locations(std::begin(kLaterLocations), std::end(kLaterLocations));
+    locations.insert(locations.begin(), kFirstLocation);
+    for (const LocationQuests& location : locations) {
+        for (const std::string& key : location.keys) {
+            const VQuest& quest = Quest(key.c_str());
+            if (quest.GetRewardType() != "activate") continue;
+            prizes.push_back({location.location, quest.GetReward().c_str(), quest.GetRewardCategory().c_str(),
+                              quest.GetMinLevel(), quest.GetMaxLevel()});
+        }
+    }
+    EXPECT_EQ(prizes.size(), 6u);
+    for (const Prize& prize : prizes) {
+        int opening = (prize.first - 1) / kLevelsPerLocation * kLevelsPerLocation + 1;
+        for (int level = opening; level <= prize.last; ++level) {
+            EXPECT_FALSE(OnSale(prize.location, level, prize.upgrade.c_str(), prize.category.c_str()))
+                << prize.upgrade << " in level " << level << " of " << prize.location;
+        }
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "game/machines/station.h"
 #include "game/objects/spritebutton.h"
 #include "game/progression/achievements/achievementmanager.h"
+#include "game/progression/quests/questmanager.h"
 #include "game/progression/story/plotitem.h"
 #include "game/progression/story/plotmanager.h"
 #include "game/progression/story/plotstep.h"
@@ -669,6 +670,38 @@ TEST_F(PlayLevelTest, EveryCountersBubbleHangsClearOfTheSignsAlongTheTop) {
     ASSERT_TRUE(quests->IsVisible());
     ExpectCloudsClearOf(*story, {FindInTop("clock_board"), FindInTop("score_board"),
                                  quests->FindChildWindow("background", -1)});
+}
+
+// With three quests on the board (levels 5 and 7) it still leaves every
+// bubble in view, and the bought hanging lamp hangs clear of it.
+TEST_F(PlayLevelTest, EveryCountersBubbleAndTheLampHangClearOfABoardOfThreeQuests) {
+    ShopWindow* shop = PlayFromTheMenu();
+    ASSERT_NE(shop, nullptr);
+    RunFor(1500);
+    // Level 5 opens with an episode over the console: last.
+    for (int level : {7, 5}) {
+        SCOPED_TRACE(level);
+        // The console stays open after a jump.
+        if (!FindInTop("console_window")) OpenConsole();
+        Cheat(TString::Format("cheat 4 %i", level).c_str());
+        for (int i = 0; i < 100 && !FindInTop("prelevel"); ++i) RunFor(20);
+        if (FindInTop("prelevel")) Click(FindInTop("done"));
+        RunFor(3000);
+        ASSERT_EQ(shop->GetLevel()->GetNumber(), level);
+        ASSERT_EQ(VQuestManager::Get()->GetActiveQuests().size(), 3u);
+        // Over the story's episode, the level screen's own board.
+        TWindow* quests = shop->FindChildWindow("quest_window", -1);
+        ASSERT_NE(quests, nullptr);
+        ASSERT_TRUE(quests->IsVisible());
+        TWindow* board = quests->FindChildWindow("background", -1);
+        ExpectCloudsClearOf(*shop, {board});
+        ASSERT_NE(shop->GetBackground(), nullptr);
+        auto lamp = shop->GetBackground()->GetStatics().find("lamp");
+        ASSERT_NE(lamp, shop->GetBackground()->GetStatics().end());
+        TRect hung = lamp->second->GetBounds(shop->GetDrawState(), 0);
+        EXPECT_LT(hung.left, hung.right);
+        EXPECT_FALSE(Overlap(board->GetGlobalRect(), hung)) << "the lamp over the board";
+    }
 }
 
 TEST_F(PlayLevelTest, EveryCountersBubbleHangsClearOfEndlessModesSigns) {

@@ -298,7 +298,9 @@ bool WriteShopChocolates(const std::string& folder) {
                   {"truffle", ChocolateShape::kRound, Topping::kNone},
                   {"novelty", ChocolateShape::kHeart, Topping::kNone},
                   {"infusion", ChocolateShape::kRound, Topping::kWell}};
-    const Rgba types[] = {Colour(70, 38, 22), Colour(146, 92, 54), Colour(242, 230, 206)};
+    // Dark, milk and white far apart in lightness, so that each reads at a
+    // glance in a bubble, dimmed behind another one too.
+    const Rgba types[] = {Colour(46, 24, 14), Colour(180, 116, 66), Colour(242, 230, 206)};
     const Rgba ingredients[] = {Colour(196, 140, 80), Colour(176, 32, 52), Colour(120, 178, 88)};
     const struct {
         Topping topping;

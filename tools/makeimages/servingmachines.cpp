@@ -57,6 +57,8 @@ struct Bottler {
     // The spray's script function, and whether steam rises with it.
     const char* fill;
     bool steam;
+    // What it fills, as the customers think of it.
+    void (*item)(Canvas& sheet, float left, const Rgba& liquid);
 };
 
 // The cabinet, 72 x 64, standing on its foot, with a window for the bottle.
@@ -104,11 +106,22 @@ void Steam(Canvas& sheet, float left, int frame) {
     }
 }
 
-// A bottle, 12 x 24, full of the liquid.
-void Bottle(Canvas& sheet, float left, const Rgba& liquid) {
+// A bottle, 12 x 24: a glass with the liquid in it, the drink's cup.
+void Glass(Canvas& sheet, float left, const Rgba& liquid) {
     Outlined(sheet, left, Box(4, 1, 8, 8, 1), Solid(kGlass));
     Outlined(sheet, left, Box(1, 7, 11, 23, 3), Solid(kGlass));
     Outlined(sheet, left, Box(3, 12, 9, 21, 1.5f), Solid(liquid));
+}
+
+// A bottle, 12 x 24, full of the liquid to its neck, capped and labelled
+// like the one the customers think of: carried, it reads by its colour.
+void Bottle(Canvas& sheet, float left, const Rgba& liquid) {
+    Outlined(sheet, left, Box(4, 2, 8, 8, 1), Solid(liquid));
+    Outlined(sheet, left, Box(1, 7, 11, 23, 3), Vertical(Mix(liquid, Colour(255, 255, 255), 0.15f), liquid, 7, 23));
+    sheet.Paint([=](float x, float y) { return RoundedBoxDistance(x - left, y, 3.5f, 0, 8.5f, 3.5f, 1); },
+                Solid(Colour(240, 236, 226)));
+    sheet.Paint([=](float x, float y) { return RoundedBoxDistance(x - left, y, 2, 13, 10, 18, 1); },
+                Solid(Colour(250, 240, 220)));
 }
 
 bool WriteBottler(const std::string& folder, const Bottler& look) {
@@ -128,7 +141,7 @@ bool WriteBottler(const std::string& folder, const Bottler& look) {
                     [=](Canvas& s, float l, int f) { Spray(s, l, f, look.liquid); }, ForwardAndBack(4, fill)) &&
               written;
     written = Sheet(folder, dir + "_bottle", 12, 24, 6, 23, 1,
-                    [=](Canvas& s, float l, int) { Bottle(s, l, look.liquid); },
+                    [=](Canvas& s, float l, int) { look.item(s, l, look.liquid); },
                     "function DoAnim() frames{1} end") &&
               written;
     if (look.steam) {
@@ -223,8 +236,10 @@ bool WriteServingMachineArt(const std::string& folder) {
     floor = Sheet(folder, "shop/stations/disposal_lid", 34, 12, 17, 41, 6, Lid, "function DoAnim() " + Frames(1, 6, 2) +
                   " frames{1} end") &&
             floor;
-    bool written = WriteBottler(folder, {"drink", Colour(70, 120, 180), Colour(120, 60, 40), 30, "DoDrinkFill", true});
-    written = WriteBottler(folder, {"sauce", Colour(180, 90, 60), Colour(90, 40, 24), 3, "DoSauceFill", false}) && written;
+    bool written = WriteBottler(folder, {"drink", Colour(70, 120, 180), Colour(120, 60, 40), 30, "DoDrinkFill", true, Glass});
+    // The sauce is the red of the bottle in the customers' bubbles.
+    written = WriteBottler(folder, {"sauce", Colour(180, 90, 60), Colour(176, 40, 52), 3, "DoSauceFill", false, Bottle}) &&
+              written;
     written = Sheet(folder, "shop/machines/delivery_base", 72, 64, 36, 34, 3, Bench, "function DoAnim() frames{2} end") &&
               written;
     written = Sheet(folder, "shop/machines/delivery_front", 36, 24, 18, 12, 6, BoxFront,

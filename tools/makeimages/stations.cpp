@@ -1,6 +1,7 @@
 #include "tools/makeimages/stations.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "tools/makeimages/canvas.h"
 #include "tools/makeimages/framesheet.h"
@@ -89,9 +90,12 @@ bool WriteStationArt(const std::string& folder) {
         written = WriteCanvas(folder + "/shop/stations/" + look.name + ".png", CounterTop(look)) && written;
     }
     written = WriteCanvas(folder + "/shop/machines/mixer_base.png", MixerBase()) && written;
-    // The press rests on frame 4 and shows frame 5 while it stamps.
+    // The press rests on frame 4 and shows frame 5 while it stamps. A piece
+    // on it stands on its plate ("plate", the middle of a 64 x 64 chocolate
+    // picture), below the option buttons over the machine.
     FrameSheet press{kMachineWidth, kMachineHeight, 36, 34, 5,
-                     [](Canvas& sheet, float left, int frame) { PressBase(sheet, left, frame == 4); }, nullptr};
+                     [](Canvas& sheet, float left, int frame) { PressBase(sheet, left, frame == 4); },
+                     [](int) { return std::vector<FrameAnchor>{{"plate", 36, 26}}; }};
     written = WriteFrameSheet(folder, "shop/machines/press_base", press, "function DoAnim() frames{4} end") && written;
     return written;
 }

@@ -373,7 +373,8 @@ local function Background(dir)
         },
         statics =
         {
-            lamp = { upgrade = "kBackground1", category = "aesthetic", x = 300, y = 0,
+            -- Left of the customers' bubbles and of the quest board.
+            lamp = { upgrade = "kBackground1", category = "aesthetic", x = 80, y = 0,
                      assets = { lamp = { anim = false, Still("lamp", nil, 30, 0) } } },
             picture = { upgrade = "kBackground2", category = "aesthetic", x = 500, y = 22,
                         assets = { picture = { anim = false, Still("picture", nil, 48, 0) } } },

@@ -400,7 +400,9 @@ void TWindowManager::HandleEvent(const TPlatformEvent& event) {
 void TWindowManager::RouteMouse(const TPlatformEvent& event) {
     if (!mCaptures.empty()) {
         RouteToCaptures(event);
-        return;
+        // A move that took the pointer out of every capturing window also
+        // reaches the window it went into.
+        if (event.type != TPlatformEvent::kMouseMove || !mCaptures.empty()) return;
     }
     if (event.type == TPlatformEvent::kMouseMove && mServices.IsRelativeMouse()) return;
     bool overlayMouse = GetSettingBool(kSettingOverlayMouse);

@@ -134,7 +134,9 @@ TString VQuest::GetResultText(int level) const {
     }
     std::shared_ptr<VUpgrade> upgrade = VUpgradeManager::Get()->GetUpgrade(mReward, mRewardCategory);
     if (!upgrade) return TString();
-    return Localised("quest_complete_info", GetDisplayName(), Localised(upgrade->GetProperty("header")),
+    // A revealed upgrade is not given: the text says where it is on offer.
+    const char* label = mRewardType == "reveal" ? "quest_revealed_info" : "quest_complete_info";
+    return Localised(label, GetDisplayName(), Localised(upgrade->GetProperty("header")),
                      Localised(upgrade->GetProperty("content")));
 }
 

@@ -54,6 +54,8 @@ public:
     const TString& GetRewardType() const { return mRewardType; }
     const TString& GetReward() const { return mReward; }
     const TString& GetRewardCategory() const { return mRewardCategory; }
+    int GetMinLevel() const { return mMinLevel; }
+    int GetMaxLevel() const { return mMaxLevel; }
 
 private:
     void GiveReward() const;

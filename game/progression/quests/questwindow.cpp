@@ -52,6 +52,8 @@ void VQuestWindow::PostInit(const TWindowStyle& style) {
     mMarginY = style.GetInt("marginY", 0);
     mOutlineColor = style.GetColor("outlinecolor", TColor4f(0, 0, 0, 1));
     mOutlineSize = style.GetInt("outlinesize", 0);
+    mLines = std::max(0, style.GetInt("lines", 0));
+    mPageSteps = std::max(1, style.GetInt("pageTime", kRefreshPeriod) / kRefreshPeriod);
     mColors.clear();
     if (std::unique_ptr<TLuaTable> colors{style.GetTable("colors")}) {
         for (int i = 1; i <= colors->GetCount(); ++i) mColors.push_back(colors->GetColorAt(i, kWhite));
@@ -71,8 +73,22 @@ TColor4f VQuestWindow::StateColor(int state) const {
     return state >= 0 && static_cast<size_t>(state) < mColors.size() ? mColors[static_cast<size_t>(state)] : kWhite;
 }
 
-bool VQuestWindow::BuildTexts() {
+std::vector<std::shared_ptr<VQuest>> VQuestWindow::QuestsOnPage() {
     std::vector<std::shared_ptr<VQuest>> quests = VQuestManager::Get()->GetActiveQuests();
+    size_t lines = static_cast<size_t>(mLines);
+    if (lines == 0 || quests.size() <= lines) return quests;
+    if (++mStepsShown > mPageSteps) {
+        mStepsShown = 1;
+        mFirstLine += lines;
+    }
+    if (mFirstLine >= quests.size()) mFirstLine = 0;
+    std::vector<std::shared_ptr<VQuest>> page;
+    for (size_t i = 0; i < lines; ++i) page.push_back(quests[(mFirstLine + i) % quests.size()]);
+    return page;
+}
+
+bool VQuestWindow::BuildTexts() {
+    std::vector<std::shared_ptr<VQuest>> quests = QuestsOnPage();
     if (quests.empty()) return false;
     TString names;
     TString status;

@@ -1,9 +1,12 @@
 // The level's list of active quests: their names in "txt_quest_names" and
 // their progress in "txt_quest_status", each line coloured by how the quest
 // stands ("colors": pending, complete, failed), over a "background" panel
-// that grows down to the last line. Rebuilt every 300 ms while shown.
+// that grows down to the last line. Rebuilt every 300 ms while shown. With
+// "lines" the board shows that many quests at a time and turns to the next
+// ones every "pageTime" milliseconds, so it stays as low as those lines.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/windows/window.h"
@@ -11,6 +14,7 @@
 #include "foundation/tstring.h"
 
 class TText;
+class VQuest;
 
 class VQuestWindow : public TWindow {
 public:
@@ -19,7 +23,8 @@ public:
 
     const char* GetClassName() const override;
     bool IsA(TWindowClassId id) const override;
-    // Reads "marginY", "outlinecolor", "outlinesize" and "colors".
+    // Reads "marginY", "outlinecolor", "outlinesize", "colors", "lines" and
+    // "pageTime".
     void PostInit(const TWindowStyle& style) override;
     // Rebuilds the texts while shown; stops when hidden.
     bool Animate() override;
@@ -35,6 +40,8 @@ public:
 private:
     // False, with the texts untouched, when no quest is active.
     bool BuildTexts();
+    // The quests of the page shown now, turning it when its time is up.
+    std::vector<std::shared_ptr<VQuest>> QuestsOnPage();
     TText* NamesText();
     TText* StatusText();
     // The colour of a display state; white past the list.
@@ -45,4 +52,10 @@ private:
     int mOutlineSize = 0;
     bool mShown = false;
     int mMarginY = 0;
+    // Quests shown at a time (0: all), the rebuilds a page stays, the first
+    // quest shown and the rebuilds since the page turned.
+    int mLines = 0;
+    int mPageSteps = 1;
+    size_t mFirstLine = 0;
+    int mStepsShown = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/app/message.h"
 #include "core/windows/modalwindow.h"
+#include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/upgradeshop/upgradelist.h"
@@ -14,6 +15,9 @@
 #include "game/widgets/disablebutton.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/render/drawstate.h"
+#include "graphics/render/renderer.h"
+#include "graphics/texture.h"
+#include "widgets/image.h"
 #include "widgets/text.h"
 
 namespace {
@@ -111,7 +115,15 @@ void VPrelevelWindow::SetChildText(const char* name, const TString& text) {
 }
 
 void VPrelevelWindow::BuyAll() {
-    if (mList->BuyAll() > 0) return;
+    float spent = 0.0f;
+    int bought = mList->BuyAll(spent);
+    TString price = TString::Format("$%i", static_cast<int>(spent));
+    if (bought > 0) {
+        mPreviewShown = TString();
+        SetChildText(kNotice, bought == 1 ? Localised("upgrades_notice_bought_one", price)
+                                          : Localised("upgrades_notice_bought", TString::Format("%i", bought), price));
+        return;
+    }
     const VUpgradeTab* cheapest = mList->FindCheapestOffered();
     if (cheapest) {
         TString price = TString::Format("$%i", static_cast<int>(cheapest->GetCost()));
@@ -130,8 +142,19 @@ void VPrelevelWindow::Draw() {
     view.matrix.m[2][0] = static_cast<float>(kSceneX);
     view.matrix.m[2][1] = static_cast<float>(kSceneY);
     view.matrix.Scale(kSceneScale, kSceneScale);
+    DrawFloorUnder(*shop, view);
     shop->SetDrawState(view);
     shop->DrawWithLayers();
+}
+
+void VPrelevelWindow::DrawFloorUnder(const ShopWindow& shop, const TDrawState& view) {
+    // The floor is the picture of the window that holds the level screen.
+    auto* floor = dynamic_cast<TImage*>(shop.GetParent());
+    if (!floor || !floor->GetTexture()) return;
+    TBegin2dScope scope;
+    TDrawState state(TVec2(0, 0), view.alpha, 1.0f, TDrawState::kUsePivot);
+    state.matrix = view.matrix;
+    floor->GetTexture()->Draw(state);
 }
 
 bool VPrelevelWindow::Animate() {
@@ -142,7 +165,19 @@ bool VPrelevelWindow::Animate() {
     }
     FollowListInToggle();
     FollowListInNotice();
+    FollowPreviewInNotice();
     return RBounceWindow::Animate();
+}
+
+void VPrelevelWindow::FollowPreviewInNotice() {
+    const VUpgradeTab* tab = mList ? mList->FindPreviewing() : nullptr;
+    TString shown = tab ? tab->GetUpgrade()->GetName() : TString();
+    if (shown == mPreviewShown) return;
+    bool ended = tab == nullptr;
+    mPreviewShown = shown;
+    SetChildText(kNotice, ended ? Localised("upgrades_hint")
+                                : Localised("upgrades_notice_preview",
+                                            Localised(tab->GetUpgrade()->GetProperty("header"))));
 }
 
 void VPrelevelWindow::FollowListInNotice() {
@@ -168,13 +203,23 @@ bool VPrelevelWindow::OnMessage(TMessage* message) {
     if (tutorials->IsInputAllowed()) tutorials->OfferMessage(message);
     if (!message || message->GetType() != TMessage::kButtonPress || !mList) return false;
     const TString& name = message->GetName();
+    // The shop is its dialog's focus window too: a press it acts on is
+    // handled, or the dialog would offer it a second time.
     for (const Toggle& toggle : mToggles) {
-        if (name == toggle.name) ShowCategory(toggle.category);
+        if (name != toggle.name) continue;
+        ShowCategory(toggle.category);
+        return true;
     }
-    if (name == "btn_buy") BuyAll();
-    if (name == "slider_start") mList->ScrollUp();
-    if (name == "slider_end") mList->ScrollDown();
-    return false;
+    if (name == "btn_buy") {
+        BuyAll();
+    } else if (name == "slider_start") {
+        mList->ScrollUp();
+    } else if (name == "slider_end") {
+        mList->ScrollDown();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool VPrelevelWindow::OnKeyDown(int key, int) {

@@ -1,7 +1,7 @@
 // The upgrade shop before a level: the level's scene at half size, three
 // category toggles over the list of upgrade tabs, and buy buttons. A notice
-// line says why Buy all bought nothing, another one that the list is
-// empty. "Close" ends every preview and lets the level screen follow what
+// line names the upgrade shown on the scene and says what Buy all bought or
+// why it bought nothing, another one that the list is empty. "Close" ends every preview and lets the level screen follow what
 // was bought.
 #pragma once
 
@@ -11,6 +11,8 @@
 #include "game/widgets/bouncewindow.h"
 
 class RDisableButton;
+class ShopWindow;
+struct TDrawState;
 class VUpgradeList;
 
 class VPrelevelWindow : public RBounceWindow {
@@ -35,8 +37,8 @@ public:
     // The scene runs on; the toggle that is on and the list's notice
     // follow whether the list holds tabs.
     bool Animate() override;
-    // Toggles, "btn_buy", "slider_start" and "slider_end"; the running
-    // tutorial hears each first. Never handled.
+    // Toggles, "btn_buy", "slider_start" and "slider_end", each handled;
+    // the running tutorial hears every message first.
     bool OnMessage(TMessage* message) override;
     // The arrow keys scroll the list.
     bool OnKeyDown(int key, int modifiers) override;
@@ -59,7 +61,13 @@ private:
     void ShowCategory(const TString& category);
     void FollowListInToggle();
     void FollowListInNotice();
-    // Buys what the money covers; when that is nothing, the notice says why.
+    // While a tab's upgrade shows on the scene the notice names it; the
+    // hint comes back when the preview ends.
+    void FollowPreviewInNotice();
+    // The floor the level screen stands on, under its scene.
+    static void DrawFloorUnder(const ShopWindow& shop, const TDrawState& view);
+    // Buys what the money covers; the notice says what that cost or, when
+    // it is nothing, why.
     void BuyAll();
     void SetChildText(const char* name, const TString& text);
 
@@ -69,5 +77,7 @@ private:
     std::array<Toggle, 3> mToggles;
     bool mStarted = false;
     bool mEmptyNoticeShown = false;
+    // The upgrade the notice names while it shows on the scene.
+    TString mPreviewShown;
     std::shared_ptr<const int> mLifeToken;
 };

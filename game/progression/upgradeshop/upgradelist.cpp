@@ -156,10 +156,22 @@ bool VUpgradeList::OnMouseButton(const TPoint& point, int button) {
     return true;
 }
 
-int VUpgradeList::BuyAll() {
+int VUpgradeList::BuyAll(float& spent) {
     int bought = 0;
-    for (VUpgradeTab* tab : mTabs) bought += tab->Purchase() ? 1 : 0;
+    spent = 0.0f;
+    for (VUpgradeTab* tab : mTabs) {
+        if (!tab->Purchase()) continue;
+        ++bought;
+        spent += tab->GetCost();
+    }
     return bought;
+}
+
+const VUpgradeTab* VUpgradeList::FindPreviewing() const {
+    for (const VUpgradeTab* tab : mTabs) {
+        if (tab->IsPreviewing()) return tab;
+    }
+    return nullptr;
 }
 
 const VUpgradeTab* VUpgradeList::FindCheapestOffered() const {

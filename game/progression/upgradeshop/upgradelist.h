@@ -34,8 +34,11 @@ public:
     // Every tab of the category's upgrades that are neither owned nor
     // hidden, locked ones last; true when the list holds tabs.
     bool ShowCategory(const TString& category);
-    // Buys every affordable tab from the top down; how many it bought.
-    int BuyAll();
+    // Buys every affordable tab from the top down; how many it bought, and
+    // what they cost together.
+    int BuyAll(float& spent);
+    // The tab whose upgrade shows on the scene now; null when none does.
+    const VUpgradeTab* FindPreviewing() const;
     // The cheapest tab whose upgrade is on offer now; null when none is.
     const VUpgradeTab* FindCheapestOffered() const;
     // By layer, then by cost, keeping the order of equals; bought tabs leave.

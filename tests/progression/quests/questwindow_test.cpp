@@ -157,4 +157,22 @@ TEST_F(QuestWindowTest, WhileShownTheLinesFollowTheValuesEvery300Milliseconds) {
     EXPECT_NE(std::string(status->GetText().c_str()).find("480 / 500"), std::string::npos);
 }
 
+// A board of one line shows one quest at a time, the next when its time is
+// up, and stays one line high.
+TEST_F(QuestWindowTest, AOneLineBoardTurnsToTheNextQuestWhenItsTimeIsUp) {
+    VQuestWindow* window = MakeWindow("lines = 1, pageTime = 600");
+    PlayLevel(1);
+    window->Refresh();
+    int oneLine = names->GetTextExtents().bottom - names->GetTextExtents().top;
+    EXPECT_EQ(background->GetRect().top, 10 + 8 + oneLine - 200);
+    const char* const pages[] = {"Keep it tidy", "Serve the crowd", "Save up", "Keep it tidy"};
+    for (const char* page : pages) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(std::string(names->GetText().c_str()), std::string("<font color='ffffff'>") + page + "</font>\n");
+        Step(300);
+        EXPECT_NE(std::string(names->GetText().c_str()).find(page), std::string::npos) << "turned too soon";
+        Step(300);
+    }
+}
+
 }  // namespace

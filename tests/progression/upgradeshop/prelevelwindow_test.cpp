@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/app/platformevent.h"
 #include "game/progression/upgradeshop/gloweffect.h"
 #include "game/progression/upgradeshop/upgradeselect.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "graphics/render/renderer.h"
+#include "tests/graphics/renderertesting.h"
 #include "tests/progression/upgradeshop/upgradeshoptesting.h"
 
 namespace {
@@ -26,6 +28,7 @@ const char kShop[] = R"(MakeDialog { VPrelevelWindow {
     },
     Text { name = 'list_notice', x = 0, y = 160, w = 220, h = 20 },
     Text { name = 'shop_notice', x = 240, y = 160, w = 300, h = 20, label = 'upgrades_hint' },
+    RDisableButton { name = 'btn_buy', x = 240, y = 200, w = 80, h = 30 },
 } })";
 
 // Records the view it is drawn in.
@@ -41,6 +44,14 @@ public:
         views.push_back(parentState.matrix);
         VSprite::Render(parentState, depth);
     }
+    std::vector<TMat3> views;
+};
+
+// Records the views the floor's picture is drawn in.
+class FloorPicture : public TStandInTexture {
+public:
+    FloorPicture() : TStandInTexture(800, 600, 0) {}
+    void Draw(const TDrawState& state) override { views.push_back(state.matrix); }
     std::vector<TMat3> views;
 };
 
@@ -63,6 +74,19 @@ protected:
         ASSERT_NE(shop, nullptr);
     }
 
+    // The pointer, as the window system sends it, at the shop's point.
+    static void SendPointer(int32_t type, int x, int y) {
+        TPlatformEvent event;
+        event.type = type;
+        event.x = static_cast<int16_t>(x);
+        event.y = static_cast<int16_t>(y);
+        TWindowManager::GetInstance()->HandleEvent(event);
+    }
+    static void ClickAt(int x, int y) {
+        SendPointer(TPlatformEvent::kMouseMove, x, y);
+        SendPointer(TPlatformEvent::kMouseDown, x, y);
+        SendPointer(TPlatformEvent::kMouseUp, x, y);
+    }
     VPrelevelWindow* shop = nullptr;
 };
 
@@ -90,11 +114,11 @@ TEST_F(PrelevelWindowTest, TheFirstCategoryWithOpenUpgradesIsOnAndThoseWithoutAr
 TEST_F(PrelevelWindowTest, TogglesShowTheirCategoryAndBuyingTheLastTabDisablesTheToggleOnTheNextStep) {
     SetMoney(1000);
     Open();
-    EXPECT_FALSE(Press(shop, "toggle_upgrades_player"));
+    EXPECT_TRUE(Press(shop, "toggle_upgrades_player"));
     EXPECT_STREQ(shop->GetList()->GetCategory().c_str(), "gameplay");
     Toggle("toggle_upgrades_gameplay")->SetToggleState(false);
     Toggle("toggle_upgrades_player")->SetToggleState(true);
-    EXPECT_FALSE(Press(shop, "btn_buy"));
+    EXPECT_TRUE(Press(shop, "btn_buy"));
     EXPECT_FLOAT_EQ(Money(), 200.0f);
     shop->Animate();
     EXPECT_FALSE(Toggle("toggle_upgrades_player")->IsDisabled());
@@ -140,7 +164,7 @@ TEST_F(PrelevelWindowTest, ArrowKeysScrollTheListOtherKeysPass) {
     EXPECT_TRUE(shop->OnKeyDown(38, 0));
     EXPECT_FLOAT_EQ(list->GetScrollPosition(), 0.0f);
     EXPECT_FALSE(shop->OnKeyDown(37, 0));
-    EXPECT_FALSE(Press(shop, "slider_end"));
+    EXPECT_TRUE(Press(shop, "slider_end"));
     EXPECT_GT(list->GetScrollPosition(), 0.0f);
     Press(shop, "slider_start");
     EXPECT_FLOAT_EQ(list->GetScrollPosition(), 0.0f);
@@ -222,6 +246,72 @@ TEST_F(PrelevelWindowTest, TheSceneIsDrawnHalfSizeAtItsPlaceAndTheViewIsRestored
     EXPECT_FLOAT_EQ(view.m[1][1], 0.5f);
     EXPECT_FLOAT_EQ(level->GetDrawState().matrix.m[2][0], 7.0f);
     EXPECT_FLOAT_EQ(level->GetDrawState().matrix.m[0][0], 1.0f);
+}
+
+// The scene stands on the floor the level screen's window shows, drawn in
+// the scene's own half-size view.
+TEST_F(PrelevelWindowTest, TheSceneStandsOnItsFloorDrawnHalfSizeAtItsPlace) {
+    auto* floor = Make<TImage>("{ name = 'floor', x = 0, y = 0, w = 800, h = 600 }");
+    auto picture = std::make_shared<FloorPicture>();
+    floor->SetImage(picture, 1.0f);
+    Make<ShopWindow>("{ name = 'shop', x = 0, y = 0, w = 800, h = 600 }", floor);
+    Open();
+    TRenderer* renderer = TRenderer::GetInstance();
+    ASSERT_TRUE(renderer->BeginDraw(false));
+    shop->Draw();
+    renderer->EndDraw(false);
+    ASSERT_EQ(picture->views.size(), 1u);
+    const TMat3& view = picture->views.back();
+    EXPECT_FLOAT_EQ(view.m[2][0], 342.0f);
+    EXPECT_FLOAT_EQ(view.m[2][1], 93.0f);
+    EXPECT_FLOAT_EQ(view.m[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(view.m[1][1], 0.5f);
+}
+
+// One move from a card onto the next previews the next at once, and while
+// a card's upgrade shows on the scene the notice names it.
+TEST_F(PrelevelWindowTest, ThePointerGoingOntoACardPreviewsItAtOnceAndTheNoticeNamesIt) {
+    AddShopStrings();
+    SetMoney(1000);
+    Open();
+    shop->Animate();
+    // Cards 50 high from the list's top at 30: "kb", "kc", then "ka".
+    ASSERT_EQ(TabNames(*shop->GetList()),
+              (std::vector<std::string>{"upgrade_tab_kb", "upgrade_tab_kc", "upgrade_tab_ka", "upgrade_tab_kd"}));
+    SendPointer(TPlatformEvent::kMouseMove, 60, 50);
+    EXPECT_EQ(Upgrade("kb")->GetState(), VUpgrade::kPreview);
+    SendPointer(TPlatformEvent::kMouseMove, 60, 140);
+    EXPECT_EQ(Upgrade("kb")->GetState(), VUpgrade::kAvailable);
+    EXPECT_EQ(Upgrade("ka")->GetState(), VUpgrade::kPreview);
+    shop->Animate();
+    EXPECT_STREQ(TextOf(shop, "shop_notice").c_str(), "Showing Faster mixer");
+    SendPointer(TPlatformEvent::kMouseMove, 600, 500);
+    EXPECT_EQ(Upgrade("ka")->GetState(), VUpgrade::kAvailable);
+    shop->Animate();
+    EXPECT_STREQ(TextOf(shop, "shop_notice").c_str(), "Point at one");
+}
+
+// A Buy all that buys says what it bought and what that cost; the notice
+// keeps saying so as the bought cards leave.
+TEST_F(PrelevelWindowTest, BuyAllSaysWhatItBoughtForHowMuch) {
+    AddShopStrings();
+    SetMoney(150);
+    Open();
+    const struct {
+        float money;
+        const char* notice;
+    } presses[] = {{150, "Bought one for $100"}, {500, "Bought 2 for $400"}, {100, "None on offer"}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.notice);
+        SetMoney(press.money);
+        shop->Animate();
+        ClickAt(280, 215);
+        shop->Animate();
+        shop->GetList()->Animate();
+        shop->Animate();
+        EXPECT_STREQ(TextOf(shop, "shop_notice").c_str(), press.notice);
+    }
+    EXPECT_TRUE(Upgrades()->IsUpgradeOwned("ka", "station"));
 }
 
 }  // namespace

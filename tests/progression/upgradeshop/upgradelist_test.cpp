@@ -223,7 +223,9 @@ TEST_F(UpgradeListTest, BuyAllBuysFromTheTopWhileTheMoneyLasts) {
     SetMoney(250);
     VUpgradeList* list = MakeList();
     list->ShowCategory("station");
-    list->BuyAll();
+    float spent = 0.0f;
+    EXPECT_EQ(list->BuyAll(spent), 2);
+    EXPECT_FLOAT_EQ(spent, 200.0f);
     EXPECT_FLOAT_EQ(Money(), 50.0f);
     EXPECT_EQ(Upgrade("kb")->GetState(), VUpgrade::kBought);
     EXPECT_EQ(Upgrade("kc")->GetState(), VUpgrade::kBought);

@@ -133,6 +133,9 @@ protected:
             {"upgrades_notice_money", "Cheapest %1%"},
             {"upgrades_notice_locked", "None on offer"},
             {"upgrades_list_empty", "All yours"},
+            {"upgrades_notice_preview", "Showing %1%"},
+            {"upgrades_notice_bought", "Bought %1% for %2%"},
+            {"upgrades_notice_bought_one", "Bought one for %1%"},
         };
         mSheet = "<Workbook><Worksheet><Table>";
         for (const auto& [label, text] : rows) mSheet += Row(label, text);
