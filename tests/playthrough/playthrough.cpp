@@ -82,6 +82,16 @@ std::string PlayThrough::KeepFrameCheckPictures() const {
     return kept.string();
 }
 
+void PlayThrough::SaveReturningPlayer(int level, int savings) {
+    CreateGameWithUser();
+    VGame::Get()->SetCurrentUser(0);
+    std::shared_ptr<VLevelManager> levels = VLevelManager::Get();
+    levels->SetHighestComplete(level - 1, true);
+    levels->SetCurrentLevel(level);
+    levels->SetLocationScore(level, savings);
+    GameMainTearDown(mSession);
+}
+
 void PlayThrough::StartGame() {
     GameMainSetUp(mPlatform.get(), mSession);
     mStarted = true;
@@ -111,9 +121,13 @@ bool PlayThrough::RunFor(uint32_t milliseconds, uint32_t pass) {
     return !mQuit;
 }
 
+bool PlayThrough::RunFor(uint32_t milliseconds) {
+    return RunFor(milliseconds, mPass);
+}
+
 bool PlayThrough::RunUntil(const std::function<bool()>& condition, uint32_t limit) {
-    for (uint32_t passed = 0; !condition(); passed += kWaitPass) {
-        if (passed >= limit || !RunFor(kWaitPass, kWaitPass)) return false;
+    for (uint32_t passed = 0; !condition(); passed += mWaitPass) {
+        if (passed >= limit || !RunFor(mWaitPass, mWaitPass)) return false;
     }
     return true;
 }
@@ -218,15 +232,21 @@ bool PlayThrough::ClickSpriteWhereDrawn(const std::shared_ptr<VSprite>& sprite, 
     TRect rect = sprite ? ScreenRect(sprite, 0) : TRect();
     std::shared_ptr<VSpriteManager> manager = sprite ? sprite->GetRoot()->GetManager() : nullptr;
     if (!manager || IsEmpty(rect)) return ClickSprite(sprite, what);
-    // Down the middle from the top, as an eye finds a thin curved thing.
-    int x = (rect.left + rect.right) / 2;
-    for (int y = rect.top; y < rect.bottom; ++y) {
-        if (sprite->HitTest(TPoint(x, y), manager->GetDrawState(), 1, 0)) {
-            ClickAt(ToWindow(TPoint(x, y + 2)));
+    // Down a few columns from the top, as an eye finds a thin curved thing,
+    // to the first place where the pointer lights it and nothing over it.
+    for (int column : {3, 2, 4, 1, 5}) {
+        int x = rect.left + (rect.right - rect.left) * column / 6;
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            if (!sprite->HitTest(TPoint(x, y), manager->GetDrawState(), 1, 0)) continue;
+            TPoint point = ToWindow(TPoint(x, y + 2));
+            Hover(point, kAim);
+            if (manager->GetHovered() != sprite) break;
+            PressAt(point);
+            ReleaseAt(point);
             return true;
         }
     }
-    ADD_FAILURE() << what << " shows nothing down the middle of " << Describe(rect);
+    ADD_FAILURE() << what << " shows nowhere the pointer reaches it down " << Describe(rect);
     return false;
 }
 

@@ -43,10 +43,16 @@ protected:
 
     // GameMainSetUp: the game's first screen comes with the next passes.
     void StartGame();
+    // Before the start, a returning player's file in the player folder: the
+    // levels before the given one passed, the savings banked in its
+    // location. The game's own progress writes it, then that game ends.
+    void SaveReturningPlayer(int level, int savings);
 
-    // Idle passes of the step over the game time; the events waiting are
-    // handled on the way. False once the game has quit.
-    bool RunFor(uint32_t milliseconds, uint32_t pass = kPass);
+
+    // Idle passes of the step (mPass unless given) over the game time; the
+    // events waiting are handled on the way. False once the game has quit.
+    bool RunFor(uint32_t milliseconds);
+    bool RunFor(uint32_t milliseconds, uint32_t pass);
     // Waiting passes until the condition holds, at most the game time.
     bool RunUntil(const std::function<bool()>& condition, uint32_t limit);
     // Until the named window is in the top modal.
@@ -68,9 +74,10 @@ protected:
     // when it has no place on the screen.
     bool ClickSprite(const std::shared_ptr<VSprite>& sprite);
     bool ClickSprite(const std::shared_ptr<VSprite>& sprite, const std::string& what);
-    // Clicks the first drawn pixel of the sprite's own image down the
-    // vertical middle of its rectangle: a thin or curved thing (the belt)
-    // has nothing at its rectangle's centre.
+    // Clicks the first drawn pixel of the sprite's own image down a column
+    // of its rectangle where the pointer lights the sprite, the middle
+    // column first: a thin or curved thing (the belt) has nothing at its
+    // rectangle's centre, and may pass under others.
     bool ClickSpriteWhereDrawn(const std::shared_ptr<VSprite>& sprite, const std::string& what);
     // Down and up, inside Alt's down and up when the modifiers have Alt;
     // the pump types Return's and Escape's characters itself.
@@ -124,6 +131,11 @@ protected:
     // The game's state in a line: screen, level time, the sprite under the
     // pointer, tutorial step.
     std::string Situation() const;
+
+    // The passes of this case, around input and while waiting: a case that
+    // plays long steps coarser, as a slower computer does.
+    uint32_t mPass = kPass;
+    uint32_t mWaitPass = kWaitPass;
 
     TGameSession mSession;
     bool mStarted = false;

@@ -17,6 +17,7 @@
 #include "game/chocolates/chocolatelayer.h"
 #include "game/chocolates/chocolatespec.h"
 #include "game/floor/customer.h"
+#include "game/level/level.h"
 #include "game/level/levelmanager.h"
 #include "game/level/upgrade.h"
 #include "game/floor/player.h"
@@ -58,6 +59,14 @@ const char kIntroduction[] = "tutorial_intro";
 const uint32_t kWork = 20000;
 // Money enough for every upgrade of the shop.
 const int kSavings = 50000;
+// Rounds of serving in a day: each serves a customer or waits for one.
+const int kMostRounds = 100;
+// The passes of a whole day's play: every frame is compared with a whole
+// redraw, and a day is minutes of game time.
+const uint32_t kDayPass = 50;
+const uint32_t kDayWaitPass = 250;
+// Of a customer's patience of 100, what two buckets take to make.
+const float kPatienceForTwo = 50;
 
 class PlayThroughTest : public PlayThrough {
 protected:
@@ -232,13 +241,17 @@ protected:
 
     // Set by a case that reads on past the tips that come.
     bool mTipsGoBy = false;
+    // Set by a case where customers may run out of patience before the
+    // player comes to them.
+    bool mPatienceRunsOut = false;
 
     // The customer orders once visited; the order shows in the bubble.
     void ExpectTheOrder(const std::shared_ptr<VCustomer>& customer) {
-        ASSERT_TRUE(Await([&] { return customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem(); },
-                             kWork))
+        auto ordered = [&] { return customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem(); };
+        auto left = [&] { return mPatienceRunsOut && customer->GetState() > VCustomer::kWaiting; };
+        ASSERT_TRUE(Await([&] { return ordered() || left(); }, kWork))
             << "the customer gave no order (state " << customer->GetState() << "); " << Situation();
-        ExpectOrderInItsCloud(customer);
+        if (ordered()) ExpectOrderInItsCloud(customer);
     }
 
     static bool Holds(const std::shared_ptr<VCarriable>& item) {
@@ -254,7 +267,8 @@ protected:
         ASSERT_TRUE(Click(button, "the " + name + "'s button of option " + std::to_string(option)));
         ASSERT_TRUE(Await([&] { return machine->IsBusy(); }, kWork))
             << "the click on the " << name << "'s option button at " << Describe(ScreenRect(button, 0))
-            << " did not start it (selection " << machine->GetSelection() << "); " << Situation();
+            << " did not start it (selection " << machine->GetSelection() << ", the player holding "
+            << Named(HeldItem()) << "); " << Situation();
     }
 
     // The machine's work, then the product waiting in it.
@@ -290,7 +304,8 @@ protected:
         ASSERT_TRUE(Click(machine, std::string("the ") + machine->GetName().c_str()));
         ASSERT_TRUE(Await([&] { return Holds(product); }, kWork))
             << "the click on the " << machine->GetName().c_str() << " at " << Describe(ScreenRect(machine, 0))
-            << " did not put its product in the player's hands; " << Situation();
+            << " did not put its product in the player's hands (holding " << Named(Player()->GetLeftHand()) << " and "
+            << Named(Player()->GetRightHand()) << ", the machine " << Named(machine->GetItem()) << "); " << Situation();
         RunFor(500);
         ExpectCarried(product);
     }
@@ -352,12 +367,17 @@ protected:
     }
 
     void CollectMoney(const std::shared_ptr<VCustomer>& customer) {
-        if (Collected(customer)) return;
+        // One who leaves with nothing paid for places no money.
+        ASSERT_TRUE(Await([&] { return customer->GetState() >= VCustomer::kMoneyPlaced; }, kWork))
+            << "the customer does not leave (state " << customer->GetState() << "); " << Situation();
         std::shared_ptr<VObject> money = customer->GetMoneySprite();
         // A tip that comes up as the hand clicks takes the click: once it
-        // is read on, the player clicks again.
+        // is read on, the player clicks again. The player may pass the
+        // counter meanwhile and take the money on the way.
         for (int click = 0; click < 2; ++click) {
-            ASSERT_TRUE(Click(money, "the money"));
+            ReadOnPastAComingTip();
+            if (Collected(customer)) return;
+            ASSERT_TRUE(ClickSprite(money, "the money"));
             if (Await([&] { return Collected(customer); }, kWork)) return;
         }
         ADD_FAILURE() << "the click on the money at " << Describe(ScreenRect(money, 0)) << " did not collect it; "
@@ -382,9 +402,10 @@ protected:
     }
 
     // Each machine of the steps in turn: its option, its work, its product
-    // taken into the hands.
-    void Make(const Recipe& steps) {
+    // taken into the hands; no further once the customer it is for leaves.
+    void Make(const Recipe& steps, const std::shared_ptr<VCustomer>& forWhom = nullptr) {
         for (const auto& [name, option] : steps) {
+            if (forWhom && forWhom->GetState() != VCustomer::kWaiting) return;
             std::shared_ptr<VMachine> machine = FindMachine(name.c_str());
             ASSERT_NE(machine, nullptr) << "no " << name << " on the floor";
             ChooseOption(machine, option);
@@ -414,17 +435,53 @@ protected:
         if (!HasFatalFailure()) mUsed.insert(machine->GetName().c_str());
     }
 
+    // The machines whose bottles the wanted item is.
+    static std::vector<const char*> BottleMachines(const std::shared_ptr<VCarriable>& wanted) {
+        if (wanted->GetName() == TString("sauce")) return {"sauce", "machine_sauce_2"};
+        return {"drink"};
+    }
+
     // The item the customer wants now, made and held.
     void MakeTheWanted(const std::shared_ptr<VCustomer>& customer) {
         std::shared_ptr<VCarriable> wanted = customer->GetCurrentItem();
         ASSERT_NE(wanted, nullptr);
         if (std::shared_ptr<VChocolate> order = std::dynamic_pointer_cast<VChocolate>(wanted)) {
-            Make(RecipeOf(order));
-        } else if (wanted->GetName() == TString("sauce")) {
-            TakeBottle({"sauce", "machine_sauce_2"});
+            Make(RecipeOf(order), customer);
         } else {
-            TakeBottle({"drink"});
+            TakeBottle(BottleMachines(wanted));
         }
+    }
+
+    // The floor shows a machine for each step of the wanted item, with the
+    // button of the step's option: a location's dearest options come only
+    // with the next level.
+    static bool CanMake(const std::shared_ptr<VCarriable>& wanted) {
+        if (!wanted) return false;
+        auto shown = [](const std::shared_ptr<VSprite>& sprite) { return sprite && sprite->IsVisible(); };
+        std::shared_ptr<VChocolate> order = std::dynamic_pointer_cast<VChocolate>(wanted);
+        if (!order) {
+            std::vector<const char*> names = BottleMachines(wanted);
+            return std::any_of(names.begin(), names.end(), [&](const char* name) { return shown(FindMachine(name)); });
+        }
+        for (const auto& [name, option] : RecipeOf(order)) {
+            std::shared_ptr<VMachine> machine = FindMachine(name.c_str());
+            if (!shown(machine) || !shown(OptionButton(machine, option))) return false;
+        }
+        return true;
+    }
+
+    // A customer out of patience while the order was made leaves: what was
+    // made goes into the bin.
+    bool StillWaits(const std::shared_ptr<VCustomer>& customer) {
+        if (customer->GetState() == VCustomer::kWaiting) return true;
+        EmptyTheHands();
+        return false;
+    }
+
+    // What the hands hold goes into the bin, unless the day ends first: the
+    // level ends once the last customer has gone.
+    void EmptyTheHands() {
+        while (HeldItem() && !FindWindow("endlevel") && !HasFatalFailure()) ThrowAway(HeldItem());
     }
 
     // Visit, each item of the order made, served, and the money.
@@ -434,13 +491,9 @@ protected:
         }
         ExpectTheOrder(customer);
         while (customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem()) {
+            if (!HeldFor(customer) && !CanMake(customer->GetCurrentItem())) return;
             if (!HeldFor(customer)) MakeTheWanted(customer);
-            if (HasFatalFailure()) return;
-            if (customer->GetState() != VCustomer::kWaiting) {
-                // Out of patience meanwhile: what was made goes into the bin.
-                while (HeldItem() && !HasFatalFailure()) ThrowAway(HeldItem());
-                return;
-            }
+            if (HasFatalFailure() || !StillWaits(customer)) return;
             HandOver(customer, customer, "the customer");
             if (HasFatalFailure()) return;
         }
@@ -606,9 +659,6 @@ protected:
         };
         EXPECT_TRUE(RunUntil(onlyLocked, 3000)) << "with " << VValueManager::Get()->GetInt("current_worth", 0)
                                                 << " to spend, these stay in the list: " << TabsLeft();
-        for (const char* upgrade : {"kInfusion2", "kPress3", "kTopping3"}) {
-            EXPECT_TRUE(VUpgradeManager::Get()->IsUpgradeOwned(upgrade, "station")) << upgrade << " was not bought";
-        }
         // Once everything offered is bought the shop says no more is on offer.
         ASSERT_TRUE(ClickWindow("btn_buy"));
         RunFor(500);
@@ -627,6 +677,9 @@ protected:
         if (HasFatalFailure()) return;
         BuyEveryMachineInTheShop();
         if (HasFatalFailure()) return;
+        for (const char* upgrade : {"kInfusion2", "kPress3", "kTopping3"}) {
+            EXPECT_TRUE(VUpgradeManager::Get()->IsUpgradeOwned(upgrade, "station")) << upgrade << " was not bought";
+        }
         PassTheEpisode(kFarewell);
         if (HasFatalFailure()) return;
         for (const char* name :
@@ -646,12 +699,12 @@ protected:
     static std::shared_ptr<VDisplay> Shelf() { return std::dynamic_pointer_cast<VDisplay>(Station("station17")); }
 
     // The customer's chocolate made, put on the shelf, clicked there and
-    // taken back on the next visit, then served.
+    // taken back on the next visit, then served with the rest of the order.
     void ServeFromTheShelf(const std::shared_ptr<VCustomer>& customer) {
         std::shared_ptr<VChocolate> order = OrderOf(customer);
         ASSERT_NE(order, nullptr) << "the customer orders no chocolate";
-        Make(RecipeOf(order));
-        if (HasFatalFailure()) return;
+        Make(RecipeOf(order), customer);
+        if (HasFatalFailure() || !StillWaits(customer)) return;
         std::shared_ptr<VCarriable> made = HeldItem();
         std::shared_ptr<VDisplay> shelf = Shelf();
         ASSERT_NE(shelf, nullptr);
@@ -670,14 +723,13 @@ protected:
             << " did not give it back; " << Situation();
         EXPECT_EQ(shelf->GetCount(), 0);
         mShelved = true;
-        HandOver(customer, customer, "the customer");
-        if (!HasFatalFailure()) CollectMoney(customer);
+        ServeByHand(customer);
     }
 
     // The held item thrown into the bin.
     void ThrowAway(const std::shared_ptr<VCarriable>& item) {
         ASSERT_TRUE(Click(Station("station15"), "the bin"));
-        ASSERT_TRUE(Await([&] { return !Holds(item); }, kWork))
+        ASSERT_TRUE(Await([&] { return !Holds(item) || FindWindow("endlevel"); }, kWork))
             << "the click on the bin at " << Describe(ScreenRect(Station("station15"), 0))
             << " did not take " << Named(item) << "; " << Situation();
         mBinned = true;
@@ -753,6 +805,8 @@ protected:
         if (HasFatalFailure()) return;
         std::shared_ptr<VPlayer> player = Player();
         ASSERT_TRUE(player->GetLeftHand() && player->GetRightHand()) << "the player does not hold two buckets";
+        // With no order for either, the machine takes neither.
+        if (!StillWaits(customer)) return;
         std::shared_ptr<VMachine> machine = FindMachine("ingredient");
         ChooseOption(machine, recipe[1].second);
         if (HasFatalFailure()) return;
@@ -763,31 +817,83 @@ protected:
         if (HasFatalFailure()) return;
         WaitForWork(machine);
         TakeFrom(machine);
-        Make(Recipe(recipe.begin() + 2, recipe.end()));
-        if (HasFatalFailure()) return;
-        HandOver(customer, customer, "the customer");
-        if (HasFatalFailure()) return;
-        CollectMoney(customer);
-        mTwoInHand = true;
+        Make(Recipe(recipe.begin() + 2, recipe.end()), customer);
+        if (HasFatalFailure() || !StillWaits(customer)) return;
+        ServeByHand(customer);
+        mTwoInHand = !HasFatalFailure();
     }
 
-    // A waiting customer whose chocolate goes through the ingredient machine.
+    // A waiting customer whose chocolate goes through the ingredient
+    // machine, with patience left for two buckets to be made.
     static std::shared_ptr<VCustomer> WaitingForTheIngredientMachine() {
         for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
             std::shared_ptr<VChocolate> order = OrderOf(customer);
-            bool fresh = customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem() == order;
-            if (fresh && order && order->GetSlot(kIngredientLayer)) return customer;
+            bool fresh = customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem() == order &&
+                         customer->GetPatience() >= kPatienceForTwo;
+            if (fresh && order && order->GetSlot(kIngredientLayer) && CanMake(order)) return customer;
         }
         return nullptr;
     }
 
     // Every customer who has arrived is visited, so the orders show.
     void VisitTheArrived() {
-        for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+        // A copy: customers come and go while the player visits.
+        for (const std::shared_ptr<VCustomer>& customer : ShopWindow::CustomerList(Shop()->GetActiveCustomers())) {
             if (customer->GetStation() && customer->GetState() == VCustomer::kArrived) {
                 ASSERT_TRUE(Click(customer, "the customer"));
                 ExpectTheOrder(customer);
             }
+        }
+    }
+
+    // A customer at a counter to visit, or one waiting for what the floor
+    // can make.
+    static std::shared_ptr<VCustomer> ServableCustomer() {
+        for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+            int state = customer->GetState();
+            bool toVisit = state == VCustomer::kArrived || state == VCustomer::kOrdering;
+            bool makeable = state == VCustomer::kWaiting && CanMake(customer->GetCurrentItem());
+            if (customer->GetStation() && (toVisit || makeable)) return customer;
+        }
+        return nullptr;
+    }
+
+    // Until closing time, the customers served as they come, each item the
+    // floor can make; once each, when the occasion comes: the airship's
+    // order, the shelf, two buckets at the ingredient machine and a gift on
+    // the belt.
+    void ServeTheDay() {
+        auto delivery = std::dynamic_pointer_cast<VDelivery>(FindMachine("delivery"));
+        ASSERT_NE(delivery, nullptr);
+        auto airshipOrder = [&] { return !mDelivered && CanMake(delivery->GetOrder()); };
+        for (int round = 1; round <= kMostRounds && !Shop()->IsLevelClosing() && !FindWindow("endlevel"); ++round) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", " + Situation());
+            ReadOnPastTheTip();
+            // What was made for one who left goes into the bin.
+            EmptyTheHands();
+            VisitTheArrived();
+            ASSERT_FALSE(HasFatalFailure());
+            std::shared_ptr<VCustomer> customer = ServableCustomer();
+            std::shared_ptr<VCustomer> fitting = WaitingForTheIngredientMachine();
+            bool waiting = customer && customer->GetState() == VCustomer::kWaiting;
+            if (airshipOrder()) {
+                Deliver(delivery);
+            } else if (!mShelved && waiting && OrderOf(customer)) {
+                ServeFromTheShelf(customer);
+            } else if (!mTwoInHand && fitting) {
+                FeedTheFittingOfTwo(fitting);
+            } else if (!mGifted && waiting) {
+                GiveOnTheBelt(customer);
+                // The gift may go to another, and the ride outlast this one's patience.
+                if (!HasFatalFailure() && customer->GetState() == VCustomer::kWaiting) ServeByHand(customer);
+            } else if (customer) {
+                ServeByHand(customer);
+            } else {
+                Await([&] { return ServableCustomer() || Shop()->IsLevelClosing() || FindWindow("endlevel") ||
+                                      airshipOrder(); },
+                      kWork);
+            }
+            ASSERT_FALSE(HasFatalFailure());
         }
     }
 
@@ -967,34 +1073,8 @@ TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     ASSERT_FALSE(HasFatalFailure());
     ThrowABucketAway();
     ASSERT_FALSE(HasFatalFailure());
-    auto delivery = std::dynamic_pointer_cast<VDelivery>(FindMachine("delivery"));
-    ASSERT_NE(delivery, nullptr);
-    int rounds = 0;
-    while (!Shop()->IsLevelClosing() && !FindWindow("endlevel") && rounds++ < 40) {
-        SCOPED_TRACE("round " + std::to_string(rounds) + ", " + Situation());
-        ReadOnPastTheTip();
-        VisitTheArrived();
-        ASSERT_FALSE(HasFatalFailure());
-        std::shared_ptr<VCustomer> customer = NextCustomer();
-        std::shared_ptr<VCustomer> fitting = WaitingForTheIngredientMachine();
-        if (!mDelivered && delivery->GetOrder()) {
-            Deliver(delivery);
-        } else if (!mShelved && customer && customer->GetState() == VCustomer::kWaiting && OrderOf(customer)) {
-            ServeFromTheShelf(customer);
-        } else if (!mTwoInHand && fitting) {
-            FeedTheFittingOfTwo(fitting);
-        } else if (!mGifted && customer && customer->GetState() == VCustomer::kWaiting) {
-            GiveOnTheBelt(customer);
-            ServeByHand(customer);
-        } else if (customer) {
-            ServeByHand(customer);
-        } else {
-            Await([&] { return NextCustomer() || Shop()->IsLevelClosing() || FindWindow("endlevel") ||
-                                  (!mDelivered && delivery->GetOrder()); },
-                     kWork);
-        }
-        ASSERT_FALSE(HasFatalFailure());
-    }
+    ServeTheDay();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(mShelved && mBinned) << "the shelf or the bin went unused";
     EXPECT_TRUE(mDelivered) << "no airship order came in the level";
     EXPECT_TRUE(mGifted) << "no gift went along the belt";
@@ -1067,6 +1147,66 @@ TEST_F(PlayThroughTest, TheAirshipsOrderStandsOnTheBenchClearOfTheShelfAndTheCho
         << "the bubble " << Describe(cloud) << " does not stand on the bench " << Describe(bench);
     ExpectNoScriptError();
 }
+
+// The last level of a location and the episode that opens it, if any.
+struct LastLevelOfALocation {
+    const char* location;
+    int level;
+    const char* episode;
+};
+
+const LastLevelOfALocation kLastLevels[] = {
+    {"grytviken", 10, kFarewell}, {"namche", 20, nullptr},   {"krakatoa", 30, nullptr},
+    {"kamchatka", 40, nullptr},   {"iquitos", 50, nullptr},   {"gaberoun", 60, nullptr},
+};
+
+void PrintTo(const LastLevelOfALocation& last, std::ostream* out) { *out << last.location << " " << last.level; }
+
+class LastLevelPlayTest : public PlayThroughTest, public testing::WithParamInterface<LastLevelOfALocation> {};
+
+// A returning player's file holds the levels before the location's last
+// one passed and savings to spend there. The level is played from the map
+// with every machine bought, for its whole day: customers come, are served
+// where the floor can make their orders and leave, served or angry; the
+// airship takes an order away, the shelf holds one and the belt carries a
+// gift. Every frame shows what a whole redraw shows.
+TEST_P(LastLevelPlayTest, AWholeDayOnTheFloor) {
+    const LastLevelOfALocation& last = GetParam();
+    mPass = kDayPass;
+    mWaitPass = kDayWaitPass;
+    mTipsGoBy = true;
+    mPatienceRunsOut = true;
+    SaveReturningPlayer(last.level, kSavings);
+    StartGame();
+    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+    ASSERT_TRUE(ClickWindow("play"));
+    PlayLevelFromTheMap(last.level);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Shop()->GetLevel()->GetLocation(), TString(last.location));
+    BuyEveryMachineInTheShop();
+    ASSERT_FALSE(HasFatalFailure());
+    if (last.episode) PassTheEpisode(last.episode);
+    ASSERT_FALSE(HasFatalFailure());
+    ServeTheDay();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntilShown("endlevel", 150000)) << "the level did not end; " << Situation();
+    std::shared_ptr<VValueManager> values = VValueManager::Get();
+    int served = values->GetInt("served_this_level", 0);
+    int angry = values->GetInt("angry_this_level", 0);
+    EXPECT_GT(served, 0);
+    EXPECT_TRUE(Shop()->GetActiveCustomers().empty()) << "customers stay after the day";
+    size_t came = Shop()->GetLevel()->GetCustomers().size() - Shop()->GetPendingCustomers().size();
+    EXPECT_EQ(static_cast<size_t>(served + angry), came) << served << " served and " << angry << " angry";
+    EXPECT_TRUE(mDelivered) << "no airship order came in the level";
+    EXPECT_TRUE(mShelved) << "the shelf went unused";
+    EXPECT_TRUE(mGifted) << "no gift went along the belt";
+    ExpectNoScriptError();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLocation, LastLevelPlayTest, testing::ValuesIn(kLastLevels),
+                         [](const testing::TestParamInfo<LastLevelOfALocation>& info) {
+                             return std::string(info.param.location);
+                         });
 
 // The game's content folder made of links to the build's, with the folder
 // on the way to the file real, so that the file can be replaced.
