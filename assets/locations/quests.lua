@@ -41,7 +41,7 @@ quests =
     small_fortune =
     {
         name = "quest_small_fortune",
-        minlevel = 7, maxlevel = 10,
+        minlevel = 7, maxlevel = 9,
         compvalue = "current_worth", compare = "not + less than", threshold = 3000,
         format = "currency",
         rewardtype = "money", reward = "500",
@@ -56,7 +56,7 @@ quests =
     tour_namche_trade =
     {
         name = "quest_tour_namche_trade",
-        minlevel = 15, maxlevel = 20,
+        minlevel = 15, maxlevel = 19,
         compvalue = "current_worth", compare = ">=", threshold = 5000,
         format = "currency",
         rewardtype = "money", reward = "600",
@@ -85,7 +85,7 @@ quests =
     tour_kamchatka_furs =
     {
         name = "quest_tour_kamchatka_furs",
-        minlevel = 36, maxlevel = 40,
+        minlevel = 36, maxlevel = 39,
         compvalue = "current_worth", compare = "greaterthan + equal", threshold = 15000,
         format = "currency",
         rewardtype = "money", reward = "900",
@@ -114,7 +114,7 @@ quests =
     tour_gaberoun_caravan =
     {
         name = "quest_tour_gaberoun_caravan",
-        minlevel = 56, maxlevel = 60,
+        minlevel = 56, maxlevel = 59,
         compvalue = "current_worth", compare = "not + less than", threshold = 30000,
         format = "currency",
         rewardtype = "money", reward = "1500",

@@ -277,6 +277,24 @@ TEST_F(LocationContentTest, EndlessTwoItemOrdersComeOverMinutesOnEveryDifficulty
     }
 }
 
+// A side goal's money lands in its location's bank, which the next location
+// does not keep: it is paid by a level that still has one of its location
+// after it, whose shop can spend it.
+TEST_F(LocationContentTest, EverySideGoalsMoneyCanBeSpentInItsLocation) {
+    ASSERT_EQ(Run("ReadFile('locations/quests.lua') out = '' "
+                  "for key, q in pairs(quests) do if q.rewardtype == 'money' then "
+                  "  out = out .. key .. ' ' .. q.maxlevel .. '\\n' end end"),
+              "");
+    std::istringstream lines(Eval("out"));
+    std::string key;
+    int last = 0, paying = 0;
+    while (lines >> key >> last) {
+        ++paying;
+        EXPECT_NE(last % VLevelManager::kLevelsPerLocation, 0) << key << " runs to level " << last;
+    }
+    EXPECT_GT(paying, 0);
+}
+
 // The mixer's options make dark, milk and white chocolate: the upgrade that
 // opens an option and the one that raises its price name that chocolate.
 TEST_F(LocationContentTest, TheMixerUpgradesNameTheChocolateOfTheirOption) {
