@@ -48,7 +48,6 @@ protected:
     // location. The game's own progress writes it, then that game ends.
     void SaveReturningPlayer(int level, int savings);
 
-
     // Idle passes of the step (mPass unless given) over the game time; the
     // events waiting are handled on the way. False once the game has quit.
     bool RunFor(uint32_t milliseconds);

@@ -608,16 +608,12 @@ protected:
         return nullptr;
     }
 
-    // A player who passed levels 1 to 9 with money enough for the shop
-    // banked in the location, written through the game's own progress, at
-    // the main menu.
+    // A returning player's file: levels 1 to 9 passed, money enough for the
+    // shop banked in the location; the game started at its main menu.
     void ReachTheMainMenuBeforeTheLastGrytvikenLevel() {
-        CreateGameWithUser();
+        SaveReturningPlayer(10, kSavings);
         StartGame();
         ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
-        VLevelManager::Get()->SetHighestComplete(9, true);
-        VLevelManager::Get()->SetCurrentLevel(10);
-        VLevelManager::Get()->SetLocationScore(10, kSavings);
     }
 
     VUpgradeList* UpgradeList() const {
