@@ -41,7 +41,7 @@ public:
     // The belt moves, then the sprite's own update.
     void Update(bool paused) override;
     // The station's interaction, then one finished chocolate onto the belt,
-    // hand 2 before hand 1.
+    // hand 2 before hand 1; without one the belt refuses.
     void Interact(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point) override;
 
     void AddToBelt(const std::shared_ptr<VChocolate>& item);

@@ -161,6 +161,11 @@ void VMachine::Interact(const std::shared_ptr<VPlayer>& player) {
     player->PickUp(TakeItem(true));
 }
 
+const char* VMachine::GetRefusalTip(const VPlayer& player) const {
+    if (mItem && mProcessed && player.CountFreeHands() < HandsFor(*mItem)) return kHandsFullTip;
+    return GetWantedTip();
+}
+
 void VMachine::StartWork() {
     for (const auto& [name, part] : GetChildObjects()) {
         if (StartsWith(name, "static_")) part->SetVisible(false);

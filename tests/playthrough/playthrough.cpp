@@ -19,6 +19,7 @@
 #include "game/progression/tutorials/tutorial.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/tutorials/tutorialspider.h"
+#include "game/shell/gamesoundmanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritewindow.h"
@@ -35,6 +36,8 @@ const uint32_t kHold = 60;
 const int kMostEventsPerPass = 1000;
 // Station numbers of a floor.
 const int kMostStations = 24;
+// Between the columns where the eye looks for a partly covered thing.
+const int kColumnStep = 40;
 
 }  // namespace
 
@@ -85,6 +88,9 @@ std::string PlayThrough::KeepFrameCheckPictures() const {
 void PlayThrough::StartGame() {
     GameMainSetUp(mPlatform.get(), mSession);
     mStarted = true;
+    if (VSoundManager* sounds = VSoundManager::Get()) {
+        sounds->SetEffectObserver([this](const TString& name) { mEffectsHeard.emplace_back(name.c_str()); });
+    }
     SetSetting(kSettingCheckFrames, "1");
 }
 
@@ -227,6 +233,31 @@ bool PlayThrough::ClickSpriteWhereDrawn(const std::shared_ptr<VSprite>& sprite, 
         }
     }
     ADD_FAILURE() << what << " shows nothing down the middle of " << Describe(rect);
+    return false;
+}
+
+bool PlayThrough::ClickSpriteWhereItLights(const std::shared_ptr<VSprite>& sprite, const std::string& what) {
+    TRect rect = sprite ? ScreenRect(sprite, 0) : TRect();
+    std::shared_ptr<VSpriteManager> manager = sprite ? sprite->GetRoot()->GetManager() : nullptr;
+    if (!manager || IsEmpty(rect)) return ClickSprite(sprite, what);
+    const int middle = (rect.left + rect.right) / 2;
+    std::vector<int> columns{middle};
+    for (int step = kColumnStep; middle - step >= rect.left; step += kColumnStep) {
+        columns.push_back(middle + step);
+        columns.push_back(middle - step);
+    }
+    for (int x : columns) {
+        for (int y = rect.top; x < rect.right && y < rect.bottom; ++y) {
+            if (!sprite->HitTest(TPoint(x, y), manager->GetDrawState(), 1, 0)) continue;
+            TPoint aim = ToWindow(TPoint(x, y + 2));
+            Hover(aim, kAim);
+            if (manager->GetHovered() != sprite) break;
+            PressAt(aim);
+            ReleaseAt(aim);
+            return true;
+        }
+    }
+    ADD_FAILURE() << what << " lights nowhere under the pointer in " << Describe(rect);
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/rect.h"
 #include "game/startup/gamemain.h"
@@ -72,6 +73,11 @@ protected:
     // vertical middle of its rectangle: a thin or curved thing (the belt)
     // has nothing at its rectangle's centre.
     bool ClickSpriteWhereDrawn(const std::shared_ptr<VSprite>& sprite, const std::string& what);
+    // Clicks a drawn pixel of the sprite where the pointer, resting there,
+    // lights the sprite and nothing in front of it: columns from the middle
+    // outwards, each at its first drawn pixel, as an eye looks for a thing
+    // partly covered (the belt behind the counters with their customers).
+    bool ClickSpriteWhereItLights(const std::shared_ptr<VSprite>& sprite, const std::string& what);
     // Down and up, inside Alt's down and up when the modifiers have Alt;
     // the pump types Return's and Escape's characters itself.
     void PressKey(SDL_Keycode key, uint16_t modifiers = KMOD_NONE);
@@ -127,6 +133,8 @@ protected:
 
     TGameSession mSession;
     bool mStarted = false;
+    // The sound effects started since the game started, in order.
+    std::vector<std::string> mEffectsHeard;
     bool mQuit = false;
 
 private:

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -40,8 +42,10 @@
 #include "game/progression/upgradeshop/upgradelist.h"
 #include "game/progression/upgradeshop/upgradetab.h"
 #include "game/progression/worldmap/worldmap.h"
+#include "game/shop/floatingtexts.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
+#include "game/texts/activetext.h"
 #include "game/texts/timer.h"
 #include "tests/playthrough/playthrough.h"
 #include "tests/startup/gamescreentesting.h"
@@ -713,6 +717,63 @@ protected:
         }
     }
 
+    // The tip of the label stands over the floor.
+    static bool ShowsTip(const char* label) {
+        RActiveTextLayer* layer = Shop() ? Shop()->GetTextLayer() : nullptr;
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            auto* tip = dynamic_cast<VTipText*>(layer->GetText(index));
+            if (tip && tip->GetLabel() == TString(label)) return true;
+        }
+        return false;
+    }
+
+    // The sound effect started since the index of the effects heard.
+    bool HeardSince(size_t index, const std::string& name) const {
+        return std::find(mEffectsHeard.begin() + static_cast<std::ptrdiff_t>(std::min(index, mEffectsHeard.size())),
+                         mEffectsHeard.end(), name) != mEffectsHeard.end();
+    }
+
+    // The click makes a wrong move: the hands keep what they hold, what
+    // refused swings sideways and comes back where it stood, the refusal
+    // sounds and the tip of what it wants shows.
+    void ExpectRefused(const std::function<bool()>& click, const std::shared_ptr<VSprite>& refuser, const char* tip) {
+        ASSERT_NE(refuser, nullptr);
+        std::shared_ptr<VPlayer> player = Player();
+        std::shared_ptr<VCarriable> right = player->GetRightHand();
+        std::shared_ptr<VCarriable> left = player->GetLeftHand();
+        const float rest = refuser->GetWorldPosition().x;
+        const size_t heard = mEffectsHeard.size();
+        ASSERT_TRUE(click());
+        auto swung = [&] { return std::fabs(refuser->GetWorldPosition().x - rest) >= 1.0f; };
+        ASSERT_TRUE(Await(swung, kWork)) << refuser->GetName().c_str() << " did not shake; " << Situation();
+        EXPECT_TRUE(HeardSince(heard, "audio/sfx/refuse.ogg")) << "no refusal was heard";
+        EXPECT_TRUE(ShowsTip(tip)) << "no tip " << tip << " shows";
+        EXPECT_TRUE(RunUntil([&] { return refuser->GetWorldPosition().x == rest; }, 2000))
+            << refuser->GetName().c_str() << " did not come back where it stood";
+        EXPECT_EQ(player->GetRightHand(), right) << "the right hand's item moved";
+        EXPECT_EQ(player->GetLeftHand(), left) << "the left hand's item moved";
+    }
+
+    // A waiting customer who wants a chocolate, visited first when none is.
+    std::shared_ptr<VCustomer> WaitingForAChocolate() {
+        std::shared_ptr<VCustomer> waiting;
+        auto found = [&] {
+            for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+                if (customer->GetStation() && customer->GetState() == VCustomer::kWaiting && OrderOf(customer)) {
+                    waiting = customer;
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (int tries = 0; tries < 8 && !found(); ++tries) {
+            VisitTheArrived();
+            if (HasFatalFailure()) return nullptr;
+            Await([&] { return found() || NextCustomer(); }, kWork);
+        }
+        return waiting;
+    }
+
     bool mShelved = false;
     bool mBinned = false;
     bool mDelivered = false;
@@ -898,6 +959,58 @@ TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     EXPECT_TRUE(mUsed.count("sauce") || mUsed.count("machine_sauce_2"))
         << "no order went through a sauce machine; used: " << testing::PrintToString(mUsed);
     ASSERT_TRUE(RunUntilShown("endlevel", 150000)) << "the level did not end; " << Situation();
+    ExpectNoScriptError();
+}
+
+// Wrong moves on the floor that owns every machine, each refused where it
+// was made: the refusing customer or machine or belt shakes, the refusal
+// sounds, the tip of what it wants shows, and the hands keep what they
+// hold, which then goes into the bin.
+TEST_F(PlayThroughTest, EveryWrongMoveIsRefusedVisiblyAndAudiblyWithTheTipOfWhatIsWanted) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(VTutorialManager::Get()->AreTutorialsShown());
+    auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
+    std::shared_ptr<VMachine> ingredient = FindMachine("ingredient");
+    std::shared_ptr<VMachine> decorator = FindMachine("decorator");
+    ASSERT_TRUE(belt && ingredient && decorator);
+    std::shared_ptr<VCustomer> customer;
+    auto clickBelt = [&] { ReadOnPastAComingTip(); return ClickSpriteWhereItLights(belt, "the belt"); };
+    auto clickButton = [&](const std::shared_ptr<VMachine>& machine) {
+        return [&, machine] { return Click(OptionButton(machine, 0), machine->GetName().c_str()); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> hold;
+        std::function<bool()> click;
+        std::function<std::shared_ptr<VSprite>()> refuser;
+        const char* tip;
+    } moves[] = {
+        {"a chocolate the customer did not order",
+         [&] {
+             customer = WaitingForAChocolate();
+             ASSERT_NE(customer, nullptr) << "no customer waits for a chocolate; " << Situation();
+             Make({{"mixer", (OrderOf(customer)->GetChocolateType() + 1) % 3}, {"press", 0}});
+         },
+         [&] { return Click(customer, "the customer"); }, [&] { return customer; }, "refused_customer"},
+        {"a bucket on the belt", [&] { Make({{"mixer", 0}}); }, clickBelt, [&] { return belt; }, "refused_belt"},
+        {"a bottle on the belt", [&] { TakeBottle({"sauce", "machine_sauce_2"}); }, clickBelt, [&] { return belt; },
+         "refused_belt"},
+        {"a finished bar in the ingredient machine", [&] { Make({{"mixer", 0}, {"press", 0}}); },
+         clickButton(ingredient), [&] { return ingredient; }, "refused_ingredient"},
+        {"a bucket not yet pressed in the decorator", [&] { Make({{"mixer", 0}}); }, clickButton(decorator),
+         [&] { return decorator; }, "refused_topping"},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.what);
+        move.hold();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(HeldItem(), nullptr) << "the hands hold nothing to try";
+        ExpectRefused(move.click, move.refuser(), move.tip);
+        ASSERT_FALSE(HasFatalFailure());
+        while (HeldItem() && !HasFatalFailure()) ThrowAway(HeldItem());
+    }
     ExpectNoScriptError();
 }
 
