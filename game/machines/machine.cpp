@@ -22,6 +22,7 @@
 #include "game/shell/luastyle.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/hoverglow.h"
+#include "game/sprites/spritemove.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ constexpr float kGlowStrength = 0.15f;
 // The "kSteam1" upgrade speeds every animation step up by a tenth.
 constexpr float kSteamFactor = 0.9f;
 const char kPickupSound[] = "audio/sfx/pickup_drop.ogg";
+// How long an item takes from the hand into the machine.
+constexpr uint32_t kHandOverTime = 300;
 
 bool StartsWith(const TString& text, const char* prefix) {
     return text.Find(prefix, 0, 0) == 0;
@@ -153,6 +156,15 @@ std::shared_ptr<VCarriable> VMachine::TakeItem(bool playSound) {
     if (std::shared_ptr<VSprite> holder = item->GetOwner()) holder->RemoveChild(std::shared_ptr<VSprite>(item));
     if (playSound) PlayMachineSound(kPickupSound);
     return item;
+}
+
+void VMachine::SwapWithHand(VPlayer& player, const std::shared_ptr<VCarriable>& held, int hand, int layer) {
+    TVec2 inHand = held->GetWorldPosition();
+    std::shared_ptr<VCarriable> previous = TakeItem(true);
+    player.TakeItemFromHand(hand);
+    PutItem(held, layer, true);
+    VSpriteMove::Carry(held, inHand, held->GetPosition(), kHandOverTime, 0);
+    if (previous) player.PickUp(previous);
 }
 
 void VMachine::Interact(const std::shared_ptr<VPlayer>& player) {

@@ -63,6 +63,10 @@ public:
     // Empty when none is held.
     virtual std::shared_ptr<VCarriable> TakeItem(bool playSound);
 
+    // The held item goes in on the layer, seen on its way from the hand;
+    // what the machine held goes to the player.
+    void SwapWithHand(VPlayer& player, const std::shared_ptr<VCarriable>& held, int hand, int layer);
+
     void SetStation(const std::shared_ptr<VStation>& station);
     std::shared_ptr<VStation> GetStation() const { return mStation.lock(); }
     // If busy: no longer, and the station is free.

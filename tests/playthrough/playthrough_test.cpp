@@ -887,6 +887,68 @@ TEST_F(PlayThroughTest, ACustomerStillInTheShopAtClosingTimeIsServed) {
     ExpectNoScriptError();
 }
 
+// After the introduction: a bucket in the hand and a bar waiting in the
+// press. A click on the press gives the bar and takes the bucket, as both
+// the hand and the press have room for it; the bucket is seen going from the
+// hand onto the press. Then a bucket and a bar in the hands: the bin takes
+// both at once, and both are seen falling into it.
+TEST_F(PlayThroughTest, WhatTheHandsGiveToThePressOrTheBinIsSeenGoingThere) {
+    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
+    ASSERT_NE(first, nullptr);
+    FollowTheIntroduction(first);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VMachine> press = FindMachine("press");
+    Make({{"mixer", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    ChooseOption(press, 0);
+    WaitForWork(press);
+    std::shared_ptr<VCarriable> bar = press->GetItem();
+    Make({{"mixer", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> bucket = HeldItem();
+    ASSERT_TRUE(Click(press, "the press"));
+    ASSERT_TRUE(Await([&] { return Holds(bar) && press->GetItem() == bucket; }, kWork))
+        << "the press did not swap the bar for the bucket; " << Situation();
+    TPoint leaving = Centre(ScreenRect(bucket, -1));
+    RunFor(1000);
+    TPoint resting = Centre(ScreenRect(bucket, -1));
+    EXPECT_GT(std::hypot(leaving.x - resting.x, leaving.y - resting.y), 15.0)
+        << "the bucket was on the press at once, at " << Describe(ScreenRect(bucket, -1));
+    EXPECT_TRUE(ScreenRect(press, -1).Contains(resting)) << "the bucket does not rest on the press";
+
+    Make({{"mixer", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> second = HeldItem() == bar ? Player()->GetLeftHand() : HeldItem();
+    ASSERT_TRUE(Holds(bar) && Holds(second) && second != bar);
+    std::shared_ptr<VStation> bin = Station("station15");
+    ASSERT_TRUE(Click(bin, "the bin"));
+    ASSERT_TRUE(Await([&] { return !Holds(bar) && !Holds(second); }, kWork)) << "the bin took nothing; " << Situation();
+    for (const std::shared_ptr<VCarriable>& thrown : {bar, second}) {
+        EXPECT_FALSE(IsEmpty(ScreenRect(thrown, -1))) << Named(thrown) << " vanished from the hand unseen";
+    }
+    TRect binRect = ScreenRect(bin, -1);
+    std::map<VCarriable*, TPoint> lastSeen;
+    auto gone = [&] {
+        bool drawn = false;
+        for (const std::shared_ptr<VCarriable>& thrown : {bar, second}) {
+            TRect rect = ScreenRect(thrown, -1);
+            if (IsEmpty(rect)) continue;
+            lastSeen[thrown.get()] = Centre(rect);
+            drawn = true;
+        }
+        return !drawn;
+    };
+    ASSERT_TRUE(RunUntil(gone, 2000)) << "what was thrown stays in sight";
+    for (const std::shared_ptr<VCarriable>& thrown : {bar, second}) {
+        auto seen = lastSeen.find(thrown.get());
+        ASSERT_NE(seen, lastSeen.end()) << Named(thrown) << " was never seen falling";
+        EXPECT_TRUE(binRect.Grown(10).Contains(seen->second))
+            << Named(thrown) << " was last seen at (" << seen->second.x << "," << seen->second.y
+            << "), not in the bin " << Describe(binRect);
+    }
+    ExpectNoScriptError();
+}
+
 // Full screen on a 1024x768 desktop: the 800x600 picture is stretched, so
 // the window's coordinates are not the game's.
 TEST_F(PlayThroughTest, TheFirstOrderIsServedWhereThePictureIsScaledToAFullScreen) {

@@ -296,4 +296,28 @@ TEST_F(SpriteEffectTest, AShakeTakenOffEarlyPutsTheSpriteBack) {
     EXPECT_EQ(sprite->GetPosition(), TVec2(10, 10));
 }
 
+TEST_F(SpriteEffectTest, ACarriedSpriteStartsWhereTheSceneShowedItAndGlidesToItsPoint) {
+    auto owner = VSprite::Create("owner", 0);
+    owner->SetManager(manager);
+    owner->SetPosition(TVec2(300, 200));
+    auto item = VSprite::Create("item", 0);
+    owner->AddChild(item);
+    auto move = VSpriteMove::Carry(item, TVec2(100, 120), TVec2(5, -10), 300, 0);
+    EXPECT_EQ(item->GetWorldPosition(), TVec2(100, 120));
+    auto drawAt = [&](uint32_t milliseconds) {
+        Tick(milliseconds);
+        owner->Update(false);
+        manager->UpdateEffects();
+        item->Render(Identity(), -1);
+    };
+    drawAt(16);
+    drawAt(150);
+    TVec2 halfway = item->GetWorldPosition();
+    EXPECT_GT(halfway.x, 100.0f);
+    EXPECT_LT(halfway.x, 305.0f);
+    drawAt(200);
+    EXPECT_EQ(item->GetPosition(), TVec2(5, -10));
+    EXPECT_TRUE(move->IsDone());
+}
+
 }  // namespace
