@@ -368,6 +368,22 @@ double PlayThrough::DrawnScreens() {
     return pixels / (800.0 * 600.0);
 }
 
+std::vector<uint32_t> PlayThrough::ScreenPixels(const TRect& rect) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    std::vector<uint32_t> screen;
+    if (!renderer || !renderer->ReadScreen(screen)) return {};
+    TRect size = renderer->GetScreenRect();
+    int width = size.right - size.left;
+    TRect inside;
+    inside.Intersect(rect, TRect(0, 0, width, size.bottom - size.top));
+    std::vector<uint32_t> pixels;
+    for (int y = inside.top; y < inside.bottom; ++y) {
+        auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
+        pixels.insert(pixels.end(), row + inside.left, row + inside.right);
+    }
+    return pixels;
+}
+
 std::shared_ptr<VMachine> PlayThrough::FindMachine(const char* name) {
     ShopWindow* shop = Shop();
     for (int number = 1; shop && number <= kMostStations; ++number) {

@@ -108,6 +108,10 @@ protected:
     // What the last frame drew, in screens, without the present's copy into
     // the window and the frame check's whole redraw.
     static double DrawnScreens();
+    // What the screen shows in the rectangle of game coordinates, row by
+    // row, as the screen keeps its pixels; empty when there is no picture
+    // to read or the rectangle lies off the screen.
+    static std::vector<uint32_t> ScreenPixels(const TRect& rect);
     // The machine's button of that option (0 to 2).
     static std::shared_ptr<VMachineButton> OptionButton(const std::shared_ptr<VMachine>& machine, int option);
     // A sprite of the level's floor by name ("station01", "mixer_button1").

@@ -1076,6 +1076,59 @@ TEST_F(PlayThroughTest, EveryWrongMoveIsRefusedVisiblyAndAudiblyWithTheTipOfWhat
     ExpectNoScriptError();
 }
 
+// How much two pictures of one place differ: the mean change of a pixel's
+// channel, 0 to 1; 1 when they cannot be compared.
+double PixelChange(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.empty() || a.size() != b.size()) return 1.0;
+    double change = 0;
+    for (size_t index = 0; index < a.size(); ++index) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            int before = static_cast<int>((a[index] >> shift) & 0xFF);
+            int after = static_cast<int>((b[index] >> shift) & 0xFF);
+            change += std::abs(after - before);
+        }
+    }
+    return change / (static_cast<double>(a.size()) * 3 * 255);
+}
+
+// A bar held on a floor where chocolates go off: the player stands still
+// with it while it goes off, and sees it change as it does: duller past
+// half its freshness, more so past a quarter, and blinking at the last,
+// before it leaves the hands.
+TEST_F(PlayThroughTest, AHeldChocolateShowsEachStageOfGoingOffBeforeItVanishes) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntil([] { return Station("station01") && Station("station01")->GetCustomer(); }, kWork))
+        << "the day does not begin; " << Situation();
+    Make({{"mixer", 0}, {"press", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    auto bar = std::dynamic_pointer_cast<VChocolate>(HeldItem());
+    ASSERT_NE(bar, nullptr);
+    // What the screen shows of the bar once its freshness is down to the
+    // given value, with no tip over the floor.
+    auto seenAt = [&](float freshness) {
+        EXPECT_TRUE(Await([&] { return bar->GetFreshness() <= freshness; }, 150000))
+            << "the freshness stays at " << bar->GetFreshness();
+        EXPECT_TRUE(Holds(bar)) << "the bar left the hands at freshness " << bar->GetFreshness();
+        EXPECT_TRUE(RunUntil([&] { return !WaitingTip() && !Tutorial(); }, kWork)) << Situation();
+        RunFor(kPass);
+        return ScreenPixels(ScreenRect(bar, -1));
+    };
+    // Once the player has turned to face the room.
+    std::vector<uint32_t> fresh = seenAt(90.0f);
+    std::vector<uint32_t> dull = seenAt(45.0f);
+    std::vector<uint32_t> darker = seenAt(22.0f);
+    std::vector<uint32_t> blinkOne = seenAt(8.0f);
+    RunFor(350);
+    std::vector<uint32_t> blinkTwo = ScreenPixels(ScreenRect(bar, -1));
+    EXPECT_GT(PixelChange(fresh, dull), 0.01) << "no change past half the freshness";
+    EXPECT_GT(PixelChange(dull, darker), 0.01) << "no change past a quarter";
+    EXPECT_GT(PixelChange(blinkOne, blinkTwo), 0.01) << "no blink at the last";
+    EXPECT_TRUE(Await([&] { return !Holds(bar); }, kWork)) << "the gone-off bar stays in the hands";
+    ExpectNoScriptError();
+}
+
 // The game's content folder made of links to the build's, with the folder
 // on the way to the file real, so that the file can be replaced.
 std::filesystem::path ReplaceableAsset(const std::filesystem::path& assets, const std::string& file) {
