@@ -1,12 +1,14 @@
 #include "game/chocolates/chocolate.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "foundation/debuglog.h"
 #include "game/chocolates/chocolatelayer.h"
 #include "game/chocolates/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"
+#include "game/chocolates/decayeffect.h"
 #include "game/level/upgrademanager.h"
 #include "game/shell/gameassetmanager.h"
 #include "game/shell/valuemanager.h"
@@ -18,6 +20,10 @@ namespace {
 const char kTransparent[] = "anim/transparent";
 constexpr int kChocolateDrawLayer = 2;
 constexpr unsigned kDefaultFadeTime = 1000;
+
+// The freshness at which each stage of going off begins.
+constexpr float kDecayStages[] = {50.0f, 25.0f, 10.0f};
+static_assert(std::size(kDecayStages) == VDecayEffect::kLastStage);
 
 int gChocolateCount = 0;
 std::map<int, TColor4f> gLayerTints;
@@ -80,6 +86,7 @@ void VChocolate::Decay(bool paused) {
     float rate = values->GetReal("chocolate_decay_rate", 0.0f);
     if (paused || IsUnshaped() || mFreshness <= 0 || rate <= 0 || !mDecaying) return;
     mFreshness -= rate * static_cast<float>(GetFrameTime());
+    ShowDecayStage();
     if (mFreshness > 0) return;
     unsigned fadeTime = values->GetUint("chocolate_fade_time", kDefaultFadeTime);
     mFade = VAlphaEffect::Create(false, 1.0f, static_cast<int>(std::min(fadeTime, 0x7FFFFFFFu)), -1.0f, 0);
@@ -87,11 +94,31 @@ void VChocolate::Decay(bool paused) {
     values->AddToValue("decayed_this_level", 1.0f, 0.0f, false);
 }
 
+int VChocolate::GetDecayStage() const {
+    return static_cast<int>(std::count_if(std::begin(kDecayStages), std::end(kDecayStages),
+                                          [this](float stage) { return mFreshness <= stage; }));
+}
+
+void VChocolate::ShowDecayStage() {
+    int stage = GetDecayStage();
+    if (stage == VDecayEffect::kFresh) return;
+    if (!mDecayLook) {
+        mDecayLook = VDecayEffect::Create();
+        AddEffect(mDecayLook);
+    }
+    mDecayLook->SetStage(stage);
+}
+
 void VChocolate::DetachEffects() {
-    std::shared_ptr<VAlphaEffect> fade = mFade;
-    if (fade) RemoveEffect(fade);
+    // Its decay goes on wherever it is held.
+    std::shared_ptr<VSpriteEffect> kept[] = {mDecayLook, mFade};
+    for (const std::shared_ptr<VSpriteEffect>& effect : kept) {
+        if (effect) RemoveEffect(effect);
+    }
     VCarriable::DetachEffects();
-    if (fade) AddEffect(fade);
+    for (const std::shared_ptr<VSpriteEffect>& effect : kept) {
+        if (effect) AddEffect(effect);
+    }
 }
 
 bool VChocolate::IsGone() const {

@@ -3,7 +3,8 @@
 // one per layer type; a chocolate goes from a bucket with an ingredient
 // marked on it, through shaping (a chocolate or infusion layer, which
 // replaces the bucket), to a topping. Once shaped, a chocolate held where it
-// decays loses freshness and, at none left, fades away.
+// decays loses freshness, shows each stage of going off and, at none left,
+// fades away.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "game/objects/carriable.h"
 
 class VAlphaEffect;
+class VDecayEffect;
 class VChocolateLayer;
 class VChocolateVendor;
 
@@ -28,7 +30,7 @@ public:
 
     // Decays, then the sprite's step.
     void Update(bool paused) override;
-    // Every effect but the fade, which keeps running.
+    // Every effect but the decay's look and the fade, which keep running.
     void DetachEffects() override;
     // Gone.
     bool IsExpired() const override { return IsGone(); }
@@ -75,6 +77,11 @@ public:
     int GetChocolateType() const { return mChocolateType; }
     void SetChocolateType(int type) { mChocolateType = type; }
     float GetFreshness() const { return mFreshness; }
+    // How far it has gone off: from fresh to the last stage before it
+    // fades, as its look shows.
+    int GetDecayStage() const;
+    // Shown once it is past fresh; empty before.
+    const std::shared_ptr<VDecayEffect>& GetDecayLook() const { return mDecayLook; }
     // Set by what holds the chocolate where it may decay.
     bool IsDecaying() const { return mDecaying; }
     void SetDecaying(bool decaying) { mDecaying = decaying; }
@@ -85,6 +92,8 @@ private:
     // Types outside the slots are refused; the first refusal is logged.
     static bool IsSlot(int layerType, const char* operation);
     void Decay(bool paused);
+    // The look of the stage the freshness reached.
+    void ShowDecayStage();
     void Shape(const VChocolateLayer& layer);
     void ClearSlot(int layerType);
     // Slots 0 to count - 1 hold equal layers, or none in both.
@@ -97,6 +106,7 @@ private:
     int mChocolateType = -1;
     float mFreshness = kFreshness;
     bool mDecaying = false;
+    std::shared_ptr<VDecayEffect> mDecayLook;
     std::shared_ptr<VAlphaEffect> mFade;
     std::shared_ptr<VChocolateVendor> mVendor;
 };

@@ -22,6 +22,7 @@
 #include "game/shell/gamesoundmanager.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"
+#include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/texts/timer.h"
@@ -56,6 +57,8 @@ bool IsRunning(const std::shared_ptr<VSpriteEffect>& effect) { return effect && 
 const char kChocolateName[] = "chocolate";
 const char kSauceName[] = "sauce";
 const char kDrinkName[] = "drink";
+// Offered nothing that is wanted now: what the bubble shows.
+const char kRefusedTip[] = "refused_customer";
 // Kinds of an order record.
 enum { kOrderChocolate = 0, kOrderSauce = 1, kOrderDrink = 2 };
 
@@ -538,12 +541,15 @@ TString VCustomer::ItemName(const std::shared_ptr<VCarriable>& item) {
 void VCustomer::Serve(const std::shared_ptr<VPlayer>& player) {
     if (!player) return;
     // One item each time, the right hand's first.
+    bool taken = false;
     for (int hand : {VPlayer::kRightHand, VPlayer::kLeftHand}) {
-        if (OfferItem(player->GetHeldItem(hand, nullptr))) {
+        taken = OfferItem(player->GetHeldItem(hand, nullptr));
+        if (taken) {
             player->TakeItemFromHand(hand);
             break;
         }
     }
+    if (!taken) Refuse(GetShared(), kRefusedTip);
     if (!HasOutstandingOrder()) {
         mState = kServed;
         Leave();

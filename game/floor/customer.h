@@ -152,6 +152,7 @@ private:
     void ShowItem(const std::shared_ptr<VCarriable>& item);
     // The front of the order becomes the one wanted; none when it is empty.
     void NextItem();
+    // Takes the wanted item from the hands; refuses when none is.
     void Serve(const std::shared_ptr<VPlayer>& player);
     // The item's price onto the money owed; false when it is not the one wanted.
     bool Charge(const TString& wanted, const std::shared_ptr<VCarriable>& item);

@@ -174,10 +174,18 @@ bool VBottleMachine::ContinueWork() {
     }
 }
 
+int VBottleMachine::BottleHands() const {
+    return mRecipe.oneHand ? 1 : mBottle->GetKind();
+}
+
+const char* VBottleMachine::GetRefusalTip(const VPlayer& player) const {
+    if (mBottle && !IsBusy() && player.CountFreeHands() < BottleHands()) return kHandsFullTip;
+    return "refused_bottle";
+}
+
 void VBottleMachine::Interact(const std::shared_ptr<VPlayer>& player) {
     if (!player || IsBusy() || !mBottle) return;
-    int hands = mRecipe.oneHand ? 1 : mBottle->GetKind();
-    if (player->CountFreeHands() < hands) return;
+    if (player->CountFreeHands() < BottleHands()) return;
     RemoveChild(std::shared_ptr<VSprite>(mBottle));
     player->PickUp(std::move(mBottle));
     mBottle.reset();

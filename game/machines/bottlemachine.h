@@ -41,6 +41,8 @@ public:
     void StartWork() override;
     // Hands the bottle over and starts the refill.
     void Interact(const std::shared_ptr<VPlayer>& player) override;
+    // A free hand for a standing bottle, else the wait for a full one.
+    const char* GetRefusalTip(const VPlayer& player) const override;
 
     // A copy of the "bottle" part as a new child; false when there is a
     // bottle already or no part to copy.
@@ -63,6 +65,8 @@ protected:
 
 private:
     void Glow();
+    // The hands the standing bottle needs.
+    int BottleHands() const;
     // The refill time, at least 1 ms.
     float Cooldown() const;
     void CountRefill(uint32_t elapsed);

@@ -63,11 +63,8 @@ bool VBucketMachine::SwapIn(VPlayer& player) {
     }
     if (!AcceptingStage(item, mStage) || (GetItem() && !IsProcessed())) return false;
     if (!CanSwap(player, *item, GetItem())) return false;
-    std::shared_ptr<VCarriable> finished = TakeItem(true);
-    player.TakeItemFromHand(hand);
-    PutItem(item, mBucketLayer, true);
+    SwapWithHand(player, item, hand, mBucketLayer);
     item->SetName("bucket");
-    if (finished) player.PickUp(finished);
     TryStartWork();
     return true;
 }

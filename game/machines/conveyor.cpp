@@ -9,6 +9,7 @@
 #include "game/machines/disposal.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"
+#include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
 
 namespace {
@@ -118,6 +119,7 @@ void VConveyor::Interact(const std::shared_ptr<VPlayer>& player, const std::shar
             return;
         }
     }
+    Refuse(GetShared(), "refused_belt");
 }
 
 void VConveyor::AddToBelt(const std::shared_ptr<VChocolate>& item) {

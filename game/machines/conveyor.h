@@ -45,7 +45,7 @@ public:
     std::shared_ptr<VSprite> PickSprite(const TDrawState& parentState, const TPoint& point, int threshold,
                                         int depth) override;
     // The station's interaction, then one finished chocolate onto the belt,
-    // hand 2 before hand 1.
+    // hand 2 before hand 1; without one the belt refuses.
     void Interact(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point) override;
 
     void AddToBelt(const std::shared_ptr<VChocolate>& item);

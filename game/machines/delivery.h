@@ -56,6 +56,10 @@ public:
     const std::shared_ptr<BZeppelin>& GetZeppelin() const { return mZeppelin; }
     const std::list<VChocolateSpec>& GetOrderQueue() const { return mOrderQueue; }
 
+protected:
+    // The chocolate its order shows.
+    const char* GetWantedTip() const override { return "refused_delivery"; }
+
 private:
     void QueueLevelOrders();
     // Counts the interval down; true when it has run out.

@@ -7,7 +7,9 @@
 #include "game/chocolates/chocolatevendor.h"
 #include "game/floor/player.h"
 #include "game/level/upgrademanager.h"
+#include "game/machines/machine.h"
 #include "game/progression/tutorials/tutorialmanager.h"
+#include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/hoverglow.h"
 #include "game/sprites/spritemanager.h"
@@ -140,15 +142,18 @@ void VDisplay::Interact(const std::shared_ptr<VPlayer>& player, const std::share
     if (selected && player->CountFreeHands() >= std::max(1, selected->GetKind())) {
         RemoveChocolate(selected);
         player->PickUp(selected);
-    } else if (mCount < mCapacity) {
-        int hand = 0;
-        // Only a chocolate leaves the hand; anything else would be lost here.
-        auto chocolate = std::dynamic_pointer_cast<VChocolate>(player->GetHeldItem(VPlayer::kCurrentHand, &hand));
-        if (!chocolate) return;
-        player->TakeItemFromHand(hand);
-        PlaceChocolate(chocolate);
-        if (VTutorialManager::Get()->IsInputAllowed()) {
-            if (std::shared_ptr<VSpriteManager> manager = GetManager()) manager->AllowInput(chocolate);
-        }
+        return;
+    }
+    int hand = 0;
+    // Only a chocolate leaves the hand; anything else would be lost here.
+    auto chocolate = std::dynamic_pointer_cast<VChocolate>(player->GetHeldItem(VPlayer::kCurrentHand, &hand));
+    if (mCount >= mCapacity || !chocolate) {
+        Refuse(GetShared(), selected ? VMachine::kHandsFullTip : "refused_shelf");
+        return;
+    }
+    player->TakeItemFromHand(hand);
+    PlaceChocolate(chocolate);
+    if (VTutorialManager::Get()->IsInputAllowed()) {
+        if (std::shared_ptr<VSpriteManager> manager = GetManager()) manager->AllowInput(chocolate);
     }
 }

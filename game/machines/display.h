@@ -42,7 +42,7 @@ public:
     // station's keys.
     void Load(const std::shared_ptr<VLuaStyle>& description) override;
     // The chosen chocolate into free hands; else the current hand's
-    // chocolate onto a free place.
+    // chocolate onto a free place; else the shelf refuses.
     void Interact(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point) override;
 
     // Onto the first free place, clickable and glowing; nothing when full.

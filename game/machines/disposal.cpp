@@ -6,10 +6,19 @@
 #include "game/machines/machineparts.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/shell/valuemanager.h"
+#include "game/sprites/alphaeffect.h"
+#include "game/sprites/spritemove.h"
 
 namespace {
 
 const char kTrashedItems[] = "TrashUsedItemID";
+// A thrown item falls from the hand into the bin in this time, fading in
+// its last part; the second hand's follows a moment later.
+constexpr uint32_t kFallTime = 350;
+constexpr uint32_t kFadeTime = 150;
+constexpr uint32_t kThrowGap = 150;
+// Over the bin and its lid.
+constexpr int kFallingLayer = 10;
 
 }  // namespace
 
@@ -35,9 +44,15 @@ void VDisposal::Interact(const std::shared_ptr<VPlayer>& player, const std::shar
     std::shared_ptr<VValueManager> values = VValueManager::Get();
     // Practice in a tutorial does not count towards the player's totals.
     bool counts = !VTutorialManager::Get()->IsInputAllowed();
+    uint32_t delay = 0;
     for (int hand : {VPlayer::kRightHand, VPlayer::kLeftHand}) {
+        const std::shared_ptr<VCarriable>& held = hand == VPlayer::kRightHand ? player->GetRightHand()
+                                                                               : player->GetLeftHand();
+        TVec2 inHand = held ? held->GetWorldPosition() : TVec2();
         std::shared_ptr<VCarriable> item = player->TakeItemFromHand(hand);
         if (!item) continue;
+        Throw(item, inHand, delay);
+        delay += kThrowGap;
         if (counts) values->AddToValue("num_disposed", 1.0f, 0.0f, true);
         values->AddToValue("disposed_this_level", 1.0f, 0.0f, false);
         if (ids.Length() > 0) ids += ",";
@@ -49,6 +64,27 @@ void VDisposal::Interact(const std::shared_ptr<VPlayer>& player, const std::shar
         state->SetState("++TrashUsed", "");
         state->SetState(kTrashedItems, ids);
     }
+}
+
+void VDisposal::Throw(const std::shared_ptr<VCarriable>& item, const TVec2& inHand, uint32_t delay) {
+    // A station stands in the scene itself: its art's bounds are the scene's.
+    TRect art = GetBounds(TDrawState(TVec2(0, 0), 1.0f, 1.0f, 0), 0);
+    TVec2 opening = TVec2(static_cast<float>(art.left + art.right) / 2, static_cast<float>(art.top)) - GetPosition();
+    item->SetLayer(kFallingLayer);
+    AddChild(item);
+    std::shared_ptr<VSpriteMove> move = VSpriteMove::Carry(item, inHand, opening, kFallTime, delay);
+    int fadeDelay = static_cast<int>(delay + kFallTime - kFadeTime);
+    item->AddEffect(VAlphaEffect::Create(false, 1.0f, kFadeTime, 1.0f, fadeDelay));
+    mFalling.push_back({item, move});
+}
+
+void VDisposal::Update(bool paused) {
+    std::erase_if(mFalling, [this](const Falling& falling) {
+        if (falling.move->GetProgress() < 1.0f) return false;
+        RemoveChild(std::shared_ptr<VSprite>(falling.item));
+        return true;
+    });
+    VStation::Update(paused);
 }
 
 void VDisposal::Activate() {

@@ -42,9 +42,7 @@ bool VHandFedMachine::SwapIn(const std::shared_ptr<VPlayer>& player) {
     int hand = FindHand(player, mStage);
     std::shared_ptr<VCarriable> item = hand < 0 ? nullptr : player->GetHeldItem(hand, nullptr);
     if (!item || !CanSwap(*player, *item, GetItem())) return false;
-    std::shared_ptr<VCarriable> previous = TakeItem(true);
-    PutItem(player->TakeItemFromHand(hand), kWorkingLayer, true);
-    if (previous) player->PickUp(previous);
+    SwapWithHand(*player, item, hand, kWorkingLayer);
     // Still closing, the machine starts once it is idle.
     TryStartWork();
     return true;

@@ -36,6 +36,10 @@ public:
     // 0 while working, 1 when idle.
     int GetUserValue() const { return mUserValue; }
 
+protected:
+    // A bucket and a filling chosen on a button.
+    const char* GetWantedTip() const override { return "refused_infuser"; }
+
 private:
     int mUserValue = 1;
 };

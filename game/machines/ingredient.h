@@ -32,6 +32,10 @@ public:
     // The ingredient on the bucket while the machine works; empty when idle.
     const std::shared_ptr<VObject>& GetOverlay() const { return mOverlay; }
 
+protected:
+    // A fresh bucket and an ingredient chosen on a button.
+    const char* GetWantedTip() const override { return "refused_ingredient"; }
+
 private:
     std::shared_ptr<VObject> mOverlay;
 };

@@ -22,6 +22,7 @@
 #include "game/shell/luastyle.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/hoverglow.h"
+#include "game/sprites/spritemove.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ const char kPickupSound[] = "audio/sfx/pickup_drop.ogg";
 // The point of a machine's art that an item put on it stands on; without
 // one the item stays where it was put down.
 const char kPlatePoint[] = "plate";
+// How long an item takes from the hand into the machine.
+constexpr uint32_t kHandOverTime = 300;
 
 bool StartsWith(const TString& text, const char* prefix) {
     return text.Find(prefix, 0, 0) == 0;
@@ -160,10 +163,24 @@ std::shared_ptr<VCarriable> VMachine::TakeItem(bool playSound) {
     return item;
 }
 
+void VMachine::SwapWithHand(VPlayer& player, const std::shared_ptr<VCarriable>& held, int hand, int layer) {
+    TVec2 inHand = held->GetWorldPosition();
+    std::shared_ptr<VCarriable> previous = TakeItem(true);
+    player.TakeItemFromHand(hand);
+    PutItem(held, layer, true);
+    VSpriteMove::Carry(held, inHand, held->GetPosition(), kHandOverTime, 0);
+    if (previous) player.PickUp(previous);
+}
+
 void VMachine::Interact(const std::shared_ptr<VPlayer>& player) {
     if (!mItem || mBusy || !player) return;
     if (player->CountFreeHands() < HandsFor(*mItem)) return;
     player->PickUp(TakeItem(true));
+}
+
+const char* VMachine::GetRefusalTip(const VPlayer& player) const {
+    if (mItem && mProcessed && player.CountFreeHands() < HandsFor(*mItem)) return kHandsFullTip;
+    return GetWantedTip();
 }
 
 void VMachine::StartWork() {

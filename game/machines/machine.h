@@ -18,6 +18,9 @@ class VStation;
 
 class VMachine : public VSuspendable {
 public:
+    // The tip of a product the player has no hand free for.
+    static constexpr const char* kHandsFullTip = "refused_hands_full";
+
     // The machine of the station kind; never empty.
     static std::shared_ptr<VMachine> Create(int kind);
     // Unnamed, in sprite layer 7, clickable.
@@ -51,10 +54,18 @@ public:
     virtual void StartWork();
     // Hands the held item to a player with hands enough.
     virtual void Interact(const std::shared_ptr<VPlayer>& player);
+    // The string table's label of the tip a visit that did nothing shows: a
+    // free hand for a product too big for the hands, else what the kind
+    // works on.
+    virtual const char* GetRefusalTip(const VPlayer& player) const;
     // False for none or while another item is held.
     virtual bool PutItem(const std::shared_ptr<VCarriable>& item, int layer, bool playSound);
     // Empty when none is held.
     virtual std::shared_ptr<VCarriable> TakeItem(bool playSound);
+
+    // The held item goes in on the layer, seen on its way from the hand;
+    // what the machine held goes to the player.
+    void SwapWithHand(VPlayer& player, const std::shared_ptr<VCarriable>& held, int hand, int layer);
 
     void SetStation(const std::shared_ptr<VStation>& station);
     std::shared_ptr<VStation> GetStation() const { return mStation.lock(); }
@@ -82,6 +93,8 @@ public:
     const std::map<TString, std::shared_ptr<VMachineButton>>& GetSelections() const { return mSelections; }
 
 protected:
+    // What the kind works on, as a tip's label; none for a plain machine.
+    virtual const char* GetWantedTip() const { return nullptr; }
     // Forgets the chosen option without telling the listeners of a choice.
     void ClearSelection() { mSelection = -1; }
     bool IsUpgradesApplied() const { return mUpgradesApplied; }

@@ -37,6 +37,10 @@ public:
     // The chocolate's picture in the mould; empty when idle.
     const std::shared_ptr<VSprite>& GetProductSprite() const { return mProductSprite; }
 
+protected:
+    // An option chosen on a button.
+    const char* GetWantedTip() const override { return "refused_mixer"; }
+
 private:
     std::shared_ptr<VSprite> mProductSprite;
     // Kept until the next spray or the mixer's end.

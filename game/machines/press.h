@@ -48,6 +48,10 @@ public:
     int GetShape() const { return mShape; }
     const TString& GetFillAnimation() const { return mFillAnimation; }
 
+protected:
+    // A bucket and a shape chosen on a button.
+    const char* GetWantedTip() const override { return "refused_press"; }
+
 private:
     int mShape = -1;
     TString mFillAnimation{"DoAnim_0"};

@@ -16,6 +16,7 @@
 #include "game/objects/suspendabletutorial.h"
 #include "game/progression/tutorials/tutorial.h"
 #include "game/shell/luastyle.h"
+#include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/hoverglow.h"
 #include "lua/numbercast.h"
@@ -279,11 +280,13 @@ void VStation::Interact(const std::shared_ptr<VPlayer>& player, const std::share
     queued.swap(mQueuedMachines);
     if (!IsSuspended()) {
         if (mSoleMachine) {
-            mSoleMachine->Interact(player);
+            VisitMachines(player, {mSoleMachine});
         } else if (mMachines.size() > 1) {
+            std::vector<std::shared_ptr<VMachine>> machines;
             for (const TString& name : queued) {
-                if (std::shared_ptr<VMachine> machine = GetMachine(name)) machine->Interact(player);
+                if (std::shared_ptr<VMachine> machine = GetMachine(name)) machines.push_back(machine);
             }
+            VisitMachines(player, machines);
         }
         // Taking the order, handing over what it wants, collecting its money.
         if (mCustomer) mCustomer->Interact(player);
@@ -294,6 +297,26 @@ void VStation::Interact(const std::shared_ptr<VPlayer>& player, const std::share
     }
     if (!player->IsQueueEmpty()) return;
     player->Face(point ? GetFacing(point->GetName()) : kFaceFront);
+}
+
+void VStation::VisitMachines(const std::shared_ptr<VPlayer>& player,
+                             const std::vector<std::shared_ptr<VMachine>>& machines) {
+    if (machines.empty()) return;
+    // What a visit may change: the hands, and what each machine holds and
+    // whether it works.
+    auto trace = [&] {
+        std::vector<std::pair<const void*, bool>> seen{{player->GetRightHand().get(), false},
+                                                       {player->GetLeftHand().get(), false}};
+        for (const std::shared_ptr<VMachine>& machine : machines) {
+            seen.emplace_back(machine->GetItem().get(), machine->IsBusy());
+        }
+        return seen;
+    };
+    auto before = trace();
+    for (const std::shared_ptr<VMachine>& machine : machines) machine->Interact(player);
+    if (trace() != before) return;
+    const std::shared_ptr<VMachine>& asked = machines.back();
+    Refuse(asked, asked->GetRefusalTip(*player));
 }
 
 void VStation::NotifyWaiter(const VTutorialListener& waiter) {

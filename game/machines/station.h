@@ -101,6 +101,11 @@ private:
     void LoadMachines(const std::shared_ptr<VLuaStyle>& description);
     void LoadPlayerPoints(VLuaStyle& description);
     void LoadCustomerPlace(VLuaStyle& description);
+    // The machines meet the player in turn; when nothing moved between the
+    // hands and the machines and no work started, the machine asked last
+    // refuses.
+    void VisitMachines(const std::shared_ptr<VPlayer>& player,
+                       const std::vector<std::shared_ptr<VMachine>>& machines);
     std::shared_ptr<ZonePoint> NearestPlayerPoint(const TVec2& from) const;
     void PreloadTabletop();
     void TellSoleMachine(int event);

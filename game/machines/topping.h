@@ -34,6 +34,10 @@ public:
     // The layer added in the current work; empty when idle.
     const std::shared_ptr<VChocolateLayer>& GetToppingLayer() const { return mToppingLayer; }
 
+protected:
+    // A shaped chocolate and a topping chosen on a button.
+    const char* GetWantedTip() const override { return "refused_topping"; }
+
 private:
     std::shared_ptr<VChocolateLayer> mToppingLayer;
 };

@@ -221,6 +221,7 @@ std::shared_ptr<TSoundInstance> VSoundManager::PlaySFX(const TString& name, std:
     }
     std::shared_ptr<VSound> tracked = Track(sound, std::move(callback), mSounds);
     tracked->Play(loop);
+    if (mEffectObserver) mEffectObserver(name);
     return tracked->GetInstance();
 }
 

@@ -4,6 +4,7 @@
 // of this to the scripts. Main thread only.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -129,6 +130,10 @@ public:
     void Update();
 
     const std::list<std::shared_ptr<VSound>>& GetSounds() const { return mSounds; }
+    // Tests hear each effect as it starts, by name: it may end before they
+    // look at the sounds playing.
+    using EffectObserver = std::function<void(const TString& name)>;
+    void SetEffectObserver(EffectObserver observer) { mEffectObserver = std::move(observer); }
     const std::list<std::shared_ptr<VSound>>& GetVOQueue() const { return mVOQueue; }
     const std::shared_ptr<VSound>& GetCurrentMusic() const { return mCurrentMusic; }
     const std::shared_ptr<VSound>& GetCurrentVO() const { return mCurrentVO; }
@@ -147,4 +152,5 @@ private:
     std::shared_ptr<VSound> mCurrentVO;
     // In the platform task list, which owns it; null without a platform.
     VSoundManagerUpdate* mUpdateTask = nullptr;
+    EffectObserver mEffectObserver;
 };

@@ -2,14 +2,20 @@
 
 #include <algorithm>
 
+#include "game/utilities/localised.h"
+
 namespace {
 
 const char kFont[] = "fonts/edwardian_medium.mvec";
+// Tips are read, not admired: the plain font.
+const char kTipFont[] = "fonts/myriad_pro.mvec";
 // Centred in its box.
 const int32_t kCentred = 1;
 const TColor4f kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const TColor4f kGoalColour(0.25390625f, 0.69921875f, 0.1953125f, 1.0f);
 const TColor4f kMasteryColour(0.8125f, 0.72265625f, 0.109375f, 1.0f);
+// A pale cream on a dark brown outline reads over the floor and the counters.
+const TColor4f kTipColour(1.0f, 0.95f, 0.8f, 1.0f);
 
 }  // namespace
 
@@ -18,8 +24,9 @@ TString VFloatingText::Outlined(const TString& text, const char* outline) {
 }
 
 VFloatingText::VFloatingText(const TString& text, int32_t x, int32_t y, int32_t width, int32_t height,
-                             int32_t fontSize, const TColor4f& colour, const Motion& motion)
-    : RActiveText(text, x, y, width, height, kCentred, kFont, fontSize, colour.r, colour.g, colour.b, colour.a),
+                             int32_t fontSize, const TColor4f& colour, const Motion& motion, const char* font)
+    : RActiveText(text, x, y, width, height, kCentred, font ? font : kFont, fontSize, colour.r, colour.g, colour.b,
+                  colour.a),
       mStartY(y),
       mMotion(motion) {
     mAlpha = 0.0f;
@@ -54,3 +61,8 @@ VComboText::VComboText(const TString& label, int32_t chain, int32_t bonus, int32
 VGoalText::VGoalText(const TString& label, int kind)
     : VFloatingText(Outlined(label, "ffffff"), 400, 250, 800, 50, 46,
                     kind == kMastery ? kMasteryColour : kGoalColour, {100, 1700, 2000}) {}
+
+VTipText::VTipText(const TString& label, int32_t x, int32_t y)
+    : VFloatingText(Outlined(Localised(label), "3a1e0c"), x, y, kWidth, kHeight, 18, kTipColour, {20, 3500, 4000},
+                    kTipFont),
+      mLabel(label) {}

@@ -1,6 +1,7 @@
 // The level screen's floating texts: a payment, a combo bonus, a goal
-// reached. Each rises into place while it fades in, stands, then drifts up a
-// pixel per frame while it fades out, and is gone at the end of its life.
+// reached, the tip of what refused a move. Each rises into place while it
+// fades in, stands, then drifts up a pixel per frame while it fades out, and
+// is gone at the end of its life.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +32,9 @@ protected:
         uint32_t fadeStart;
         uint32_t life;
     };
+    // In the shop's script font unless another is named.
     VFloatingText(const TString& text, int32_t x, int32_t y, int32_t width, int32_t height, int32_t fontSize,
-                  const TColor4f& colour, const Motion& motion);
+                  const TColor4f& colour, const Motion& motion, const char* font = nullptr);
 
 private:
     int32_t mStartY;
@@ -57,4 +59,20 @@ class VGoalText : public VFloatingText {
 public:
     enum { kGoal = 1, kMastery = 2 };
     VGoalText(const TString& label, int kind);
+};
+
+// What a refusing machine, counter or customer wants, over it, in a few
+// lines that stay long enough to be read.
+class VTipText : public VFloatingText {
+public:
+    static constexpr int32_t kWidth = 340;
+    static constexpr int32_t kHeight = 76;
+
+    // The string table's label of the tip, and where it stands.
+    VTipText(const TString& label, int32_t x, int32_t y);
+
+    const TString& GetLabel() const { return mLabel; }
+
+private:
+    TString mLabel;
 };

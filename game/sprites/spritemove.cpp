@@ -12,6 +12,18 @@ std::shared_ptr<VSpriteMove> VSpriteMove::Create(float x, float y, uint32_t dura
 VSpriteMove::VSpriteMove(float x, float y, uint32_t duration, float acceleration, uint32_t delay)
     : VSpriteEffect(false), mTarget(x, y), mDuration(duration), mDelay(delay), mAcceleration(acceleration) {}
 
+std::shared_ptr<VSpriteMove> VSpriteMove::Carry(const std::shared_ptr<VSprite>& sprite, const TVec2& fromScene,
+                                                const TVec2& to, uint32_t duration, uint32_t delay) {
+    constexpr float kSmoothStop = -2.0f;
+    auto move = Create(to.x, to.y, duration, kSmoothStop, delay);
+    if (!sprite) return move;
+    // Where the owners place the sprite's own origin in the scene.
+    TVec2 owners = sprite->GetWorldPosition() - sprite->GetPosition();
+    sprite->SetPosition(fromScene - owners);
+    sprite->AddEffect(move);
+    return move;
+}
+
 void VSpriteMove::OnAdded(const std::shared_ptr<VSprite>& sprite) {
     VSpriteEffect::OnAdded(sprite);
     if (sprite) mStarts[sprite.get()] = sprite->GetPosition();

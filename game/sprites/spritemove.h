@@ -12,6 +12,11 @@ class VSpriteMove : public VSpriteEffect {
 public:
     static std::shared_ptr<VSpriteMove> Create(float x, float y, uint32_t duration, float acceleration,
                                                uint32_t delay);
+    // The sprite, in its new owner, starts where the scene showed it before
+    // and glides to the owner's point, stopping smoothly: the eye follows a
+    // thing that changes hands. The owners may only be moved, not scaled.
+    static std::shared_ptr<VSpriteMove> Carry(const std::shared_ptr<VSprite>& sprite, const TVec2& fromScene,
+                                              const TVec2& to, uint32_t duration, uint32_t delay);
 
     // Records the sprite's position as its start.
     void OnAdded(const std::shared_ptr<VSprite>& sprite) override;

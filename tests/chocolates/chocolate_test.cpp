@@ -1,14 +1,17 @@
 // Chocolates: the stages from bucket to topping, removing and comparing
-// layers, layer types outside the slots, decay and fading, the price and the
-// layer tints.
+// layers, layer types outside the slots, decay with its stages and fading,
+// the price and the layer tints.
 #include "game/chocolates/chocolate.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "game/chocolates/chocolatelayer.h"
+#include "game/chocolates/decayeffect.h"
 #include "game/sprites/alphaeffect.h"
 #include "graphics/animatedtexture.h"
 #include "tests/chocolates/chocolatetesting.h"
@@ -307,6 +310,71 @@ TEST_F(ChocolateTest, DetachingEffectsKeepsTheFade) {
     chocolate->DetachEffects();
     EXPECT_TRUE(chocolate->HasEffect(fade));
     EXPECT_FALSE(chocolate->HasEffect(other));
+}
+
+TEST_F(ChocolateTest, ADecayingChocolateShowsEachStageOfGoingOffOnAllItsLayers) {
+    SetValue("chocolate_decay_rate", 0.01f);
+    auto chocolate = DecayingBar();
+    const struct {
+        float freshness;
+        int stage;
+    } stages[] = {{50.0f, 1}, {25.0f, 2}, {10.0f, 3}};
+    int frames = 0;
+    TColor4f before = TColor4f(1, 1, 1, 1);
+    for (const auto& stage : stages) {
+        SCOPED_TRACE(stage.stage);
+        while (chocolate->GetFreshness() > stage.freshness && frames++ < 1000) {
+            EXPECT_EQ(chocolate->GetDecayStage(), stage.stage - 1);
+            Frame(chocolate);
+        }
+        EXPECT_EQ(chocolate->GetDecayStage(), stage.stage);
+        std::shared_ptr<VDecayEffect> look = chocolate->GetDecayLook();
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->GetStage(), stage.stage);
+        for (int slot = 0; slot < VChocolate::kSlots; ++slot) {
+            std::shared_ptr<VChocolateLayer> layer = chocolate->GetSlot(slot);
+            EXPECT_TRUE(!layer || layer->HasEffect(look)) << "slot " << slot;
+        }
+        TColor4f shade = look->GetShade();
+        EXPECT_TRUE(shade.r < before.r || shade.a < before.a) << "the stage looks as the one before";
+        before = shade;
+    }
+    // The last stage blinks: its opacity rises and falls.
+    float lowest = 1.0f;
+    float highest = 0.0f;
+    for (int frame = 0; frame < 50 && chocolate->GetFreshness() > 0; ++frame) {
+        Frame(chocolate);
+        lowest = std::min(lowest, chocolate->GetDecayLook()->GetShade().a);
+        highest = std::max(highest, chocolate->GetDecayLook()->GetShade().a);
+    }
+    EXPECT_GT(highest - lowest, 0.2f);
+}
+
+TEST_F(ChocolateTest, AFreshChocolateHasNoLookOfDecayAndALayerAddedLaterTakesIt) {
+    SetValue("chocolate_decay_rate", 0.01f);
+    auto chocolate = Made({Bucket(), Mix(0), Layer(0, kChocolateLayer, 0)});
+    chocolate->SetDecaying(true);
+    manager->AddSprite(chocolate);
+    Frame(chocolate);
+    for (int frame = 0; frame < 300; ++frame) Frame(chocolate);
+    EXPECT_GT(chocolate->GetFreshness(), 50.0f);
+    EXPECT_EQ(chocolate->GetDecayLook(), nullptr);
+    for (int frame = 0; frame < 20; ++frame) Frame(chocolate);
+    ASSERT_NE(chocolate->GetDecayLook(), nullptr);
+    std::shared_ptr<VChocolateLayer> topping = chocolate->MakeLayer(0, kToppingLayer, 1);
+    ASSERT_NE(topping, nullptr);
+    EXPECT_TRUE(topping->HasEffect(chocolate->GetDecayLook()));
+}
+
+TEST_F(ChocolateTest, DetachingEffectsKeepsTheLookOfItsDecay) {
+    SetValue("chocolate_decay_rate", 0.1f);
+    auto chocolate = DecayingBar();
+    for (int frame = 0; frame < 40; ++frame) Frame(chocolate);
+    std::shared_ptr<VDecayEffect> look = chocolate->GetDecayLook();
+    ASSERT_NE(look, nullptr);
+    chocolate->DetachEffects();
+    EXPECT_TRUE(chocolate->HasEffect(look));
+    EXPECT_TRUE(chocolate->GetSlot(kChocolateLayer)->HasEffect(look));
 }
 
 TEST_F(ChocolateTest, PriceCountsLayersAndOwnedQualityUpgrades) {

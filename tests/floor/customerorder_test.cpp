@@ -5,6 +5,8 @@
 // each ending counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -326,6 +328,42 @@ TEST_F(CustomerOrderTest, AChocolateIsTakenWithTheSameLayersOnly) {
     EXPECT_EQ(State("OrderCompleted"), "1");
     EXPECT_EQ(screen->GetLastComboKind(), ShopWindow::kServiceCombo);
     EXPECT_FALSE(customer->OfferItem(Chocolate(kMilkBar)));
+}
+
+TEST_F(CustomerOrderTest, AWaitingCustomerOfferedNothingSheWantsRefusesWithTheTipOfHerBubble) {
+    const struct {
+        const char* what;
+        const char* held;
+        bool refused;
+    } cases[] = {
+        {"what she ordered", kMilkBar, false},
+        {"another chocolate", kMilkBarWithNuts, true},
+        {"empty hands", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto customer = Waiting(kMilkBar);
+        customer->SetManager(manager);
+        auto player = Holding(c.held ? std::vector<std::shared_ptr<VCarriable>>{Chocolate(c.held)}
+                                     : std::vector<std::shared_ptr<VCarriable>>{});
+        layer->Clear();
+        Played();
+        const float rest = customer->GetPosition().x;
+        customer->Interact(player);
+        std::vector<std::string> played = Played();
+        EXPECT_EQ(std::count(played.begin(), played.end(), "audio/sfx/refuse.ogg"), c.refused ? 1 : 0);
+        EXPECT_EQ(layer->GetTextCount(), c.refused ? 1u : 0u);
+        auto* tip = dynamic_cast<VTipText*>(layer->GetText(0));
+        EXPECT_TRUE(!c.refused || (tip && tip->GetLabel() == TString("refused_customer")));
+        bool swung = false;
+        for (int frame = 0; frame < 10; ++frame) {
+            Frame(customer);
+            swung |= std::fabs(customer->GetPosition().x - rest) >= 1.0f;
+        }
+        EXPECT_EQ(swung, c.refused);
+        EXPECT_EQ(customer->HasOutstandingOrder(), c.refused);
+        station->DetachCustomer();
+    }
 }
 
 TEST_F(CustomerOrderTest, SaucesAndDrinksAreChargedAtTheirPrices) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "game/floor/customer.h"
@@ -185,6 +186,28 @@ TEST_F(ConveyorTest, TheFirstFinishedChocolateGoesOnHandTwoBeforeHandOne) {
     EXPECT_EQ(belt->GetBelt().back().item, right);
     EXPECT_EQ(belt->GetBelt().back().item->GetLayer(), 1);
     EXPECT_EQ(player->CountFreeHands(), 1);
+}
+
+TEST_F(ConveyorTest, WithoutAFinishedChocolateInTheHandsTheBeltRefuses) {
+    const struct {
+        const char* what;
+        std::function<std::shared_ptr<VCarriable>()> held;
+        bool refused;
+    } cases[] = {
+        {"a finished chocolate", [this] { return Finished(); }, false},
+        {"a bucket", [this] { return Unshaped(); }, true},
+        {"a bottle", [] { return VCarriable::Create(1); }, true},
+        {"nothing", [] { return nullptr; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<VConveyor> belt = Belt(Arc(0.5f, 2.5f, 0));
+        std::shared_ptr<VPlayer> player = Player();
+        if (std::shared_ptr<VCarriable> item = c.held()) player->PickUp(item);
+        belt->Interact(player, nullptr);
+        EXPECT_EQ(belt->GetBelt().empty(), c.refused);
+        EXPECT_EQ(Shakes(belt), c.refused);
+    }
 }
 
 TEST_F(ConveyorTest, TheMostOnTheBeltOnlyGrows) {

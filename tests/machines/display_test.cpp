@@ -133,6 +133,33 @@ TEST_F(DisplayTest, AFullShelfOrABottleLeavesTheHandsAsTheyWere) {
     EXPECT_EQ(empty->GetSlots()[0], nullptr);
 }
 
+TEST_F(DisplayTest, AVisitThatNeitherShelvesNorTakesIsRefused) {
+    const struct {
+        const char* what;
+        bool shelved;
+        bool chosen;
+        int carried;
+        bool refused;
+    } cases[] = {
+        {"a chocolate onto the free place", false, false, 1, false},
+        {"the chosen chocolate taken", true, true, 0, false},
+        {"a chocolate onto the full shelf", true, false, 1, true},
+        {"the chosen chocolate with full hands", true, true, 2, true},
+        {"nothing to shelve or take", false, false, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<VDisplay> shelf = Shelf();
+        std::shared_ptr<VPlayer> player = Player();
+        std::shared_ptr<VChocolate> shelved = Finished();
+        if (c.shelved) shelf->PlaceChocolate(shelved);
+        if (c.chosen) shelf->Select(shelved);
+        for (int item = 0; item < c.carried; ++item) player->PickUp(Finished());
+        shelf->Interact(player, nullptr);
+        EXPECT_EQ(Shakes(shelf), c.refused);
+    }
+}
+
 TEST_F(DisplayTest, AnExpiredChocolateLeavesTheShelfUnlessPaused) {
     std::shared_ptr<VDisplay> shelf = Shelf();
     VValueManager::Get()->SetValue("chocolate_decay_rate", 1000, false);

@@ -3,6 +3,7 @@
 // and unshaped chocolates, and one frame of a station.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,17 @@ protected:
     }
     // A bucket fresh from the mixer: no shape yet.
     std::shared_ptr<VChocolate> Unshaped() { return VChocolate::Create(vendor); }
+
+    // The station swings sideways, as a refusal shakes it, within the next
+    // frames of the scene.
+    bool Shakes(const std::shared_ptr<VStation>& special) {
+        const float rest = special->GetPosition().x;
+        for (int frame = 0; frame < 10; ++frame) {
+            Frame(special);
+            if (std::fabs(special->GetPosition().x - rest) >= 1.0f) return true;
+        }
+        return false;
+    }
 
     // One 16 ms frame of the station.
     void Run(const std::shared_ptr<VStation>& special, uint32_t milliseconds = 16) {

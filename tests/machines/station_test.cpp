@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "game/machines/conveyor.h"
 #include "game/machines/display.h"
 #include "game/machines/disposal.h"
+#include "game/objects/carriable.h"
 #include "tests/core/app/gamestatefakes.h"
 #include "tests/machines/faketutorial.h"
 #include "tests/machines/machinetesting.h"
@@ -306,6 +310,51 @@ TEST_F(StationTest, ArrivalsGoToTheSoleMachineElseToTheClickedOnesInOrder) {
         EXPECT_TRUE(station->GetQueuedMachines().empty());
         // The player queued a walk for each click; only with nowhere else to go does it turn.
         EXPECT_EQ(player->GetDirection(), c.clicked.empty() ? TVec2(1, 0) : TVec2(0, 1));
+    }
+}
+
+TEST_F(StationTest, AnArrivalThatMovesNothingIsRefusedByTheMachineClickedLast) {
+    const struct {
+        const char* what;
+        bool product;
+        int carried;
+        std::vector<const char*> clicked;
+        const char* refusing;
+    } cases[] = {
+        {"its product taken", true, 0, {"a"}, nullptr},
+        {"nothing to take", false, 0, {"a"}, "a"},
+        {"hands too full for its product", true, 2, {"a"}, "a"},
+        {"the product taken at the first of two clicks", true, 0, {"a", "a"}, nullptr},
+        {"the first clicked gives, the last has nothing", true, 0, {"a", "b"}, nullptr},
+        {"neither has anything", false, 1, {"a", "b"}, "b"},
+    };
+    Define(R"(station = { stationType = 2, playerPoint = { 'b', 1 },
+                          machines = { a = Machine("a"), b = Machine("b") } })");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventLog log;
+        auto station = CountingStation::Create(log);
+        station->Load(Describe("station"));
+        for (const char* name : {"a", "b"}) station->GetMachine(name)->SetEnabled(true);
+        station->ApplyUpgrades();
+        station->SetManager(manager);
+        if (c.product) station->GetMachine("a")->PutItem(VCarriable::Create(1), 0, false);
+        std::shared_ptr<VPlayer> player = Player();
+        for (int item = 0; item < c.carried; ++item) player->PickUp(VCarriable::Create(1));
+        for (const char* name : c.clicked) station->QueueMachine(name);
+        station->Interact(player, screen->GetZoneController()->FindPoint("avatar", "b"));
+        std::map<std::string, float> rest;
+        std::set<std::string> shaken;
+        for (const char* name : {"a", "b"}) rest[name] = station->GetMachine(name)->GetPosition().x;
+        for (int frame = 0; frame < 10; ++frame) {
+            Frame(station);
+            for (const char* name : {"a", "b"}) {
+                if (std::fabs(station->GetMachine(name)->GetPosition().x - rest[name]) >= 1.0f) shaken.insert(name);
+            }
+        }
+        EXPECT_EQ(shaken, c.refusing ? std::set<std::string>{c.refusing} : std::set<std::string>{});
+        player->TakeItemFromHand(VPlayer::kRightHand);
+        player->TakeItemFromHand(VPlayer::kLeftHand);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "game/progression/tutorials/tutorial.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/tutorials/tutorialspider.h"
+#include "game/shell/gamesoundmanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritewindow.h"
@@ -35,6 +36,8 @@ const uint32_t kHold = 60;
 const int kMostEventsPerPass = 1000;
 // Station numbers of a floor.
 const int kMostStations = 24;
+// Between the columns where the eye looks for a partly covered thing.
+const int kColumnStep = 40;
 
 }  // namespace
 
@@ -95,6 +98,9 @@ void PlayThrough::SaveReturningPlayer(int level, int savings) {
 void PlayThrough::StartGame() {
     GameMainSetUp(mPlatform.get(), mSession);
     mStarted = true;
+    if (VSoundManager* sounds = VSoundManager::Get()) {
+        sounds->SetEffectObserver([this](const TString& name) { mEffectsHeard.emplace_back(name.c_str()); });
+    }
     SetSetting(kSettingCheckFrames, "1");
 }
 
@@ -250,6 +256,31 @@ bool PlayThrough::ClickSpriteWhereDrawn(const std::shared_ptr<VSprite>& sprite, 
     return false;
 }
 
+bool PlayThrough::ClickSpriteWhereItLights(const std::shared_ptr<VSprite>& sprite, const std::string& what) {
+    TRect rect = sprite ? ScreenRect(sprite, 0) : TRect();
+    std::shared_ptr<VSpriteManager> manager = sprite ? sprite->GetRoot()->GetManager() : nullptr;
+    if (!manager || IsEmpty(rect)) return ClickSprite(sprite, what);
+    const int middle = (rect.left + rect.right) / 2;
+    std::vector<int> columns{middle};
+    for (int step = kColumnStep; middle - step >= rect.left; step += kColumnStep) {
+        columns.push_back(middle + step);
+        columns.push_back(middle - step);
+    }
+    for (int x : columns) {
+        for (int y = rect.top; x < rect.right && y < rect.bottom; ++y) {
+            if (!sprite->HitTest(TPoint(x, y), manager->GetDrawState(), 1, 0)) continue;
+            TPoint aim = ToWindow(TPoint(x, y + 2));
+            Hover(aim, kAim);
+            if (manager->GetHovered() != sprite) break;
+            PressAt(aim);
+            ReleaseAt(aim);
+            return true;
+        }
+    }
+    ADD_FAILURE() << what << " lights nowhere under the pointer in " << Describe(rect);
+    return false;
+}
+
 void PlayThrough::PushKey(uint32_t type, SDL_Keycode key, uint16_t modifiers) {
     SDL_Event event{};
     event.key.type = type;
@@ -355,6 +386,22 @@ double PlayThrough::DrawnScreens() {
         if (group.name != "present" && group.name != TFrameCheck::kGroup) pixels += group.pixelsFilled;
     }
     return pixels / (800.0 * 600.0);
+}
+
+std::vector<uint32_t> PlayThrough::ScreenPixels(const TRect& rect) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    std::vector<uint32_t> screen;
+    if (!renderer || !renderer->ReadScreen(screen)) return {};
+    TRect size = renderer->GetScreenRect();
+    int width = size.right - size.left;
+    TRect inside;
+    inside.Intersect(rect, TRect(0, 0, width, size.bottom - size.top));
+    std::vector<uint32_t> pixels;
+    for (int y = inside.top; y < inside.bottom; ++y) {
+        auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
+        pixels.insert(pixels.end(), row + inside.left, row + inside.right);
+    }
+    return pixels;
 }
 
 std::shared_ptr<VMachine> PlayThrough::FindMachine(const char* name) {

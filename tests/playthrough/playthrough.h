@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/rect.h"
 #include "game/startup/gamemain.h"
@@ -78,6 +79,11 @@ protected:
     // column first: a thin or curved thing (the belt) has nothing at its
     // rectangle's centre, and may pass under others.
     bool ClickSpriteWhereDrawn(const std::shared_ptr<VSprite>& sprite, const std::string& what);
+    // Clicks a drawn pixel of the sprite where the pointer, resting there,
+    // lights the sprite and nothing in front of it: columns from the middle
+    // outwards, each at its first drawn pixel, as an eye looks for a thing
+    // partly covered (the belt behind the counters with their customers).
+    bool ClickSpriteWhereItLights(const std::shared_ptr<VSprite>& sprite, const std::string& what);
     // Down and up, inside Alt's down and up when the modifiers have Alt;
     // the pump types Return's and Escape's characters itself.
     void PressKey(SDL_Keycode key, uint16_t modifiers = KMOD_NONE);
@@ -108,6 +114,10 @@ protected:
     // What the last frame drew, in screens, without the present's copy into
     // the window and the frame check's whole redraw.
     static double DrawnScreens();
+    // What the screen shows in the rectangle of game coordinates, row by
+    // row, as the screen keeps its pixels; empty when there is no picture
+    // to read or the rectangle lies off the screen.
+    static std::vector<uint32_t> ScreenPixels(const TRect& rect);
     // The machine's button of that option (0 to 2).
     static std::shared_ptr<VMachineButton> OptionButton(const std::shared_ptr<VMachine>& machine, int option);
     // A sprite of the level's floor by name ("station01", "mixer_button1").
@@ -138,6 +148,8 @@ protected:
 
     TGameSession mSession;
     bool mStarted = false;
+    // The sound effects started since the game started, in order.
+    std::vector<std::string> mEffectsHeard;
     bool mQuit = false;
 
 private:

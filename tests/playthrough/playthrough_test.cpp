@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -44,8 +46,10 @@
 #include "game/progression/upgradeshop/upgradelist.h"
 #include "game/progression/upgradeshop/upgradetab.h"
 #include "game/progression/worldmap/worldmap.h"
+#include "game/shop/floatingtexts.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
+#include "game/texts/activetext.h"
 #include "game/texts/timer.h"
 #include "tests/playthrough/playthrough.h"
 #include "tests/startup/gamescreentesting.h"
@@ -893,6 +897,63 @@ protected:
         }
     }
 
+    // The tip of the label stands over the floor.
+    static bool ShowsTip(const char* label) {
+        RActiveTextLayer* layer = Shop() ? Shop()->GetTextLayer() : nullptr;
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            auto* tip = dynamic_cast<VTipText*>(layer->GetText(index));
+            if (tip && tip->GetLabel() == TString(label)) return true;
+        }
+        return false;
+    }
+
+    // The sound effect started since the index of the effects heard.
+    bool HeardSince(size_t index, const std::string& name) const {
+        return std::find(mEffectsHeard.begin() + static_cast<std::ptrdiff_t>(std::min(index, mEffectsHeard.size())),
+                         mEffectsHeard.end(), name) != mEffectsHeard.end();
+    }
+
+    // The click makes a wrong move: the hands keep what they hold, what
+    // refused swings sideways and comes back where it stood, the refusal
+    // sounds and the tip of what it wants shows.
+    void ExpectRefused(const std::function<bool()>& click, const std::shared_ptr<VSprite>& refuser, const char* tip) {
+        ASSERT_NE(refuser, nullptr);
+        std::shared_ptr<VPlayer> player = Player();
+        std::shared_ptr<VCarriable> right = player->GetRightHand();
+        std::shared_ptr<VCarriable> left = player->GetLeftHand();
+        const float rest = refuser->GetWorldPosition().x;
+        const size_t heard = mEffectsHeard.size();
+        ASSERT_TRUE(click());
+        auto swung = [&] { return std::fabs(refuser->GetWorldPosition().x - rest) >= 1.0f; };
+        ASSERT_TRUE(Await(swung, kWork)) << refuser->GetName().c_str() << " did not shake; " << Situation();
+        EXPECT_TRUE(HeardSince(heard, "audio/sfx/refuse.ogg")) << "no refusal was heard";
+        EXPECT_TRUE(ShowsTip(tip)) << "no tip " << tip << " shows";
+        EXPECT_TRUE(RunUntil([&] { return refuser->GetWorldPosition().x == rest; }, 2000))
+            << refuser->GetName().c_str() << " did not come back where it stood";
+        EXPECT_EQ(player->GetRightHand(), right) << "the right hand's item moved";
+        EXPECT_EQ(player->GetLeftHand(), left) << "the left hand's item moved";
+    }
+
+    // A waiting customer who wants a chocolate, visited first when none is.
+    std::shared_ptr<VCustomer> WaitingForAChocolate() {
+        std::shared_ptr<VCustomer> waiting;
+        auto found = [&] {
+            for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+                if (customer->GetStation() && customer->GetState() == VCustomer::kWaiting && OrderOf(customer)) {
+                    waiting = customer;
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (int tries = 0; tries < 8 && !found(); ++tries) {
+            VisitTheArrived();
+            if (HasFatalFailure()) return nullptr;
+            Await([&] { return found() || NextCustomer(); }, kWork);
+        }
+        return waiting;
+    }
+
     bool mShelved = false;
     bool mBinned = false;
     bool mDelivered = false;
@@ -1035,6 +1096,68 @@ TEST_F(PlayThroughTest, ACustomerStillInTheShopAtClosingTimeIsServed) {
     RunFor(1000);
     ASSERT_TRUE(ClickWindow("next"));
     ASSERT_TRUE(RunUntilShown("world_map")) << "Next did not go back to the map; " << Situation();
+    ExpectNoScriptError();
+}
+
+// After the introduction: a bucket in the hand and a bar waiting in the
+// press. A click on the press gives the bar and takes the bucket, as both
+// the hand and the press have room for it; the bucket is seen going from the
+// hand onto the press. Then a bucket and a bar in the hands: the bin takes
+// both at once, and both are seen falling into it.
+TEST_F(PlayThroughTest, WhatTheHandsGiveToThePressOrTheBinIsSeenGoingThere) {
+    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
+    ASSERT_NE(first, nullptr);
+    FollowTheIntroduction(first);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VMachine> press = FindMachine("press");
+    Make({{"mixer", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    ChooseOption(press, 0);
+    WaitForWork(press);
+    std::shared_ptr<VCarriable> bar = press->GetItem();
+    Make({{"mixer", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> bucket = HeldItem();
+    ASSERT_TRUE(Click(press, "the press"));
+    ASSERT_TRUE(Await([&] { return Holds(bar) && press->GetItem() == bucket; }, kWork))
+        << "the press did not swap the bar for the bucket; " << Situation();
+    TPoint leaving = Centre(ScreenRect(bucket, -1));
+    RunFor(1000);
+    TPoint resting = Centre(ScreenRect(bucket, -1));
+    EXPECT_GT(std::hypot(leaving.x - resting.x, leaving.y - resting.y), 15.0)
+        << "the bucket was on the press at once, at " << Describe(ScreenRect(bucket, -1));
+    EXPECT_TRUE(ScreenRect(press, -1).Contains(resting)) << "the bucket does not rest on the press";
+
+    Make({{"mixer", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> second = HeldItem() == bar ? Player()->GetLeftHand() : HeldItem();
+    ASSERT_TRUE(Holds(bar) && Holds(second) && second != bar);
+    std::shared_ptr<VStation> bin = Station("station15");
+    ASSERT_TRUE(Click(bin, "the bin"));
+    ASSERT_TRUE(Await([&] { return !Holds(bar) && !Holds(second); }, kWork)) << "the bin took nothing; " << Situation();
+    for (const std::shared_ptr<VCarriable>& thrown : {bar, second}) {
+        EXPECT_FALSE(IsEmpty(ScreenRect(thrown, -1))) << Named(thrown) << " vanished from the hand unseen";
+    }
+    TRect binRect = ScreenRect(bin, -1);
+    std::map<VCarriable*, TPoint> lastSeen;
+    auto gone = [&] {
+        bool drawn = false;
+        for (const std::shared_ptr<VCarriable>& thrown : {bar, second}) {
+            TRect rect = ScreenRect(thrown, -1);
+            if (IsEmpty(rect)) continue;
+            lastSeen[thrown.get()] = Centre(rect);
+            drawn = true;
+        }
+        return !drawn;
+    };
+    ASSERT_TRUE(RunUntil(gone, 2000)) << "what was thrown stays in sight";
+    for (const std::shared_ptr<VCarriable>& thrown : {bar, second}) {
+        auto seen = lastSeen.find(thrown.get());
+        ASSERT_NE(seen, lastSeen.end()) << Named(thrown) << " was never seen falling";
+        EXPECT_TRUE(binRect.Grown(10).Contains(seen->second))
+            << Named(thrown) << " was last seen at (" << seen->second.x << "," << seen->second.y
+            << "), not in the bin " << Describe(binRect);
+    }
     ExpectNoScriptError();
 }
 
@@ -1203,6 +1326,111 @@ INSTANTIATE_TEST_SUITE_P(EachLocation, LastLevelPlayTest, testing::ValuesIn(kLas
                          [](const testing::TestParamInfo<LastLevelOfALocation>& info) {
                              return std::string(info.param.location);
                          });
+
+// Wrong moves on the floor that owns every machine, each refused where it
+// was made: the refusing customer or machine or belt shakes, the refusal
+// sounds, the tip of what it wants shows, and the hands keep what they
+// hold, which then goes into the bin.
+TEST_F(PlayThroughTest, EveryWrongMoveIsRefusedVisiblyAndAudiblyWithTheTipOfWhatIsWanted) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(VTutorialManager::Get()->AreTutorialsShown());
+    auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
+    std::shared_ptr<VMachine> ingredient = FindMachine("ingredient");
+    std::shared_ptr<VMachine> decorator = FindMachine("decorator");
+    ASSERT_TRUE(belt && ingredient && decorator);
+    std::shared_ptr<VCustomer> customer;
+    auto clickBelt = [&] { ReadOnPastAComingTip(); return ClickSpriteWhereItLights(belt, "the belt"); };
+    auto clickButton = [&](const std::shared_ptr<VMachine>& machine) {
+        return [&, machine] { return Click(OptionButton(machine, 0), machine->GetName().c_str()); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> hold;
+        std::function<bool()> click;
+        std::function<std::shared_ptr<VSprite>()> refuser;
+        const char* tip;
+    } moves[] = {
+        {"a chocolate the customer did not order",
+         [&] {
+             customer = WaitingForAChocolate();
+             ASSERT_NE(customer, nullptr) << "no customer waits for a chocolate; " << Situation();
+             Make({{"mixer", (OrderOf(customer)->GetChocolateType() + 1) % 3}, {"press", 0}});
+         },
+         [&] { return Click(customer, "the customer"); }, [&] { return customer; }, "refused_customer"},
+        {"a bucket on the belt", [&] { Make({{"mixer", 0}}); }, clickBelt, [&] { return belt; }, "refused_belt"},
+        {"a bottle on the belt", [&] { TakeBottle({"sauce", "machine_sauce_2"}); }, clickBelt, [&] { return belt; },
+         "refused_belt"},
+        {"a finished bar in the ingredient machine", [&] { Make({{"mixer", 0}, {"press", 0}}); },
+         clickButton(ingredient), [&] { return ingredient; }, "refused_ingredient"},
+        {"a bucket not yet pressed in the decorator", [&] { Make({{"mixer", 0}}); }, clickButton(decorator),
+         [&] { return decorator; }, "refused_topping"},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.what);
+        move.hold();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(HeldItem(), nullptr) << "the hands hold nothing to try";
+        ExpectRefused(move.click, move.refuser(), move.tip);
+        ASSERT_FALSE(HasFatalFailure());
+        while (HeldItem() && !HasFatalFailure()) ThrowAway(HeldItem());
+    }
+    ExpectNoScriptError();
+}
+
+// How much two pictures of one place differ: the mean change of a pixel's
+// channel, 0 to 1; 1 when they cannot be compared.
+double PixelChange(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.empty() || a.size() != b.size()) return 1.0;
+    double change = 0;
+    for (size_t index = 0; index < a.size(); ++index) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            int before = static_cast<int>((a[index] >> shift) & 0xFF);
+            int after = static_cast<int>((b[index] >> shift) & 0xFF);
+            change += std::abs(after - before);
+        }
+    }
+    return change / (static_cast<double>(a.size()) * 3 * 255);
+}
+
+// A bar held on a floor where chocolates go off: the player stands still
+// with it while it goes off, and sees it change as it does: duller past
+// half its freshness, more so past a quarter, and blinking at the last,
+// before it leaves the hands.
+TEST_F(PlayThroughTest, AHeldChocolateShowsEachStageOfGoingOffBeforeItVanishes) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntil([] { return Station("station01") && Station("station01")->GetCustomer(); }, kWork))
+        << "the day does not begin; " << Situation();
+    Make({{"mixer", 0}, {"press", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    auto bar = std::dynamic_pointer_cast<VChocolate>(HeldItem());
+    ASSERT_NE(bar, nullptr);
+    // What the screen shows of the bar once its freshness is down to the
+    // given value, with no tip over the floor.
+    auto seenAt = [&](float freshness) {
+        EXPECT_TRUE(Await([&] { return bar->GetFreshness() <= freshness; }, 150000))
+            << "the freshness stays at " << bar->GetFreshness();
+        EXPECT_TRUE(Holds(bar)) << "the bar left the hands at freshness " << bar->GetFreshness();
+        EXPECT_TRUE(RunUntil([&] { return !WaitingTip() && !Tutorial(); }, kWork)) << Situation();
+        RunFor(kPass);
+        return ScreenPixels(ScreenRect(bar, -1));
+    };
+    // Once the player has turned to face the room.
+    std::vector<uint32_t> fresh = seenAt(90.0f);
+    std::vector<uint32_t> dull = seenAt(45.0f);
+    std::vector<uint32_t> darker = seenAt(22.0f);
+    std::vector<uint32_t> blinkOne = seenAt(8.0f);
+    RunFor(350);
+    std::vector<uint32_t> blinkTwo = ScreenPixels(ScreenRect(bar, -1));
+    EXPECT_GT(PixelChange(fresh, dull), 0.01) << "no change past half the freshness";
+    EXPECT_GT(PixelChange(dull, darker), 0.01) << "no change past a quarter";
+    EXPECT_GT(PixelChange(blinkOne, blinkTwo), 0.01) << "no blink at the last";
+    EXPECT_TRUE(Await([&] { return !Holds(bar); }, kWork)) << "the gone-off bar stays in the hands";
+    ExpectNoScriptError();
+}
 
 // The game's content folder made of links to the build's, with the folder
 // on the way to the file real, so that the file can be replaced.

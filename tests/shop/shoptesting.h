@@ -35,9 +35,9 @@
 #include "tests/level/leveltesting.h"
 #include "tests/support/oggwriter.h"
 
-// The effects the level's payments and customers play.
-inline const std::vector<std::string> kShopSounds = {"menu", "customer_leaves", "chomp",
-                                                     "score_board", "goal", "master"};
+// The effects the level's payments and customers play, and a refusal's.
+inline const std::vector<std::string> kShopSounds = {"menu", "customer_leaves", "chomp", "score_board",
+                                                     "goal", "master", "refuse"};
 
 // Adds the level screen to a fixture of the shop floor.
 template <typename Base>

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/hoverglow.h"
+#include "game/sprites/shakeeffect.h"
 #include "game/sprites/spritemove.h"
 #include "game/sprites/tinteffect.h"
 #include "tests/sprites/spritetesting.h"
@@ -242,6 +246,78 @@ TEST_F(SpriteEffectTest, ManagerDropsDoneEffects) {
     EXPECT_TRUE(manager->IsRunning(fade));
     Run(16);
     EXPECT_FALSE(manager->IsRunning(fade));
+}
+
+TEST_F(SpriteEffectTest, ShakeSwingsBothWaysLessAndLessAndLeavesTheSpriteWhereItStood) {
+    sprite->SetPosition(TVec2(100.3f, 50));
+    auto shake = VShakeEffect::Create(6.0f, 450);
+    Attach(shake);
+    float left = 0;
+    float right = 0;
+    float early = 0;
+    float late = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        Run(16);
+        float offset = sprite->GetPosition().x - 100.3f;
+        left = std::min(left, offset);
+        right = std::max(right, offset);
+        (frame < 10 ? early : late) = std::max(frame < 10 ? early : late, std::fabs(offset));
+        EXPECT_LE(std::fabs(offset), 6.0f + 1e-4f);
+        EXPECT_FLOAT_EQ(sprite->GetPosition().y, 50.0f);
+    }
+    EXPECT_LT(left, -2.0f);
+    EXPECT_GT(right, 2.0f);
+    EXPECT_GT(early, 3.0f);
+    EXPECT_LT(late, early);
+    EXPECT_FALSE(shake->IsActive());
+    EXPECT_EQ(sprite->GetPosition(), TVec2(100.3f, 50));
+    sprite->Update(false);
+    EXPECT_FALSE(sprite->HasEffect(shake));
+    EXPECT_EQ(sprite->GetPosition(), TVec2(100.3f, 50));
+}
+
+TEST_F(SpriteEffectTest, ASpriteMovedWhileItShakesStaysWhereItWasMoved) {
+    sprite->SetPosition(TVec2(10, 10));
+    auto shake = VShakeEffect::Create(6.0f, 450);
+    Attach(shake);
+    Run(48);
+    sprite->SetPosition(sprite->GetPosition() + TVec2(40, 5));
+    Run(500);
+    EXPECT_EQ(sprite->GetPosition(), TVec2(50, 15));
+}
+
+TEST_F(SpriteEffectTest, AShakeTakenOffEarlyPutsTheSpriteBack) {
+    sprite->SetPosition(TVec2(10, 10));
+    auto shake = VShakeEffect::Create(6.0f, 450);
+    Attach(shake);
+    Run(48);
+    ASSERT_NE(sprite->GetPosition(), TVec2(10, 10));
+    sprite->DetachEffects();
+    EXPECT_EQ(sprite->GetPosition(), TVec2(10, 10));
+}
+
+TEST_F(SpriteEffectTest, ACarriedSpriteStartsWhereTheSceneShowedItAndGlidesToItsPoint) {
+    auto owner = VSprite::Create("owner", 0);
+    owner->SetManager(manager);
+    owner->SetPosition(TVec2(300, 200));
+    auto item = VSprite::Create("item", 0);
+    owner->AddChild(item);
+    auto move = VSpriteMove::Carry(item, TVec2(100, 120), TVec2(5, -10), 300, 0);
+    EXPECT_EQ(item->GetWorldPosition(), TVec2(100, 120));
+    auto drawAt = [&](uint32_t milliseconds) {
+        Tick(milliseconds);
+        owner->Update(false);
+        manager->UpdateEffects();
+        item->Render(Identity(), -1);
+    };
+    drawAt(16);
+    drawAt(150);
+    TVec2 halfway = item->GetWorldPosition();
+    EXPECT_GT(halfway.x, 100.0f);
+    EXPECT_LT(halfway.x, 305.0f);
+    drawAt(200);
+    EXPECT_EQ(item->GetPosition(), TVec2(5, -10));
+    EXPECT_TRUE(move->IsDone());
 }
 
 }  // namespace

@@ -285,6 +285,15 @@ Channels Disposal() {
     return FromSamples(std::move(mono));
 }
 
+// A move refused: a low buzzy "uh-uh", the second note lower.
+Channels Refuse() {
+    std::vector<float> mono;
+    makesounds::MixNotes(mono, kSampleRate,
+                         {{0.0, 0.11, NoteFrequency(-14), 0.55f}, {0.15, 0.17, NoteFrequency(-18), 0.55f}},
+                         {0.6f, 0.45f, 0.6f});
+    return FromSamples(std::move(mono));
+}
+
 // A hook catching the box and a rising whistle as it goes up.
 Channels PickupZeppelin() {
     std::vector<float> mono;
@@ -356,5 +365,6 @@ int main(int argc, char** argv) {
     made = Make(folder / "sfx" / "pickup_zepplin.ogg", PickupZeppelin()) && made;
     made = Make(folder / "sfx" / "zepplin_loop.ogg", EngineLoop()) && made;
     made = Make(folder / "sfx" / "disposal.ogg", Disposal()) && made;
+    made = Make(folder / "sfx" / "refuse.ogg", Refuse()) && made;
     return made ? 0 : 1;
 }

@@ -38,7 +38,8 @@ foreach(effect
         box_station
         pickup_zepplin
         zepplin_loop
-        disposal)
+        disposal
+        refuse)
     list(APPEND generated_sounds ${CMAKE_BINARY_DIR}/assets/audio/sfx/${effect}.ogg)
 endforeach()
 add_custom_command(OUTPUT ${generated_sounds}

@@ -1,0 +1,69 @@
+#include "game/chocolates/decayeffect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/sprites/sprite.h"
+
+namespace {
+
+// Each stage's colour over the image's, a greener dullness that shows on
+// dark, milk and white chocolate alike, and its opacity.
+const TColor4f kShades[] = {
+    TColor4f(1.0f, 1.0f, 1.0f, 1.0f),
+    TColor4f(0.85f, 0.92f, 0.72f, 1.0f),
+    TColor4f(0.68f, 0.82f, 0.5f, 0.85f),
+    TColor4f(0.68f, 0.82f, 0.5f, 0.85f),
+};
+// The last stage's blink: one period, and how far the opacity dips.
+constexpr float kBlinkPeriod = 700.0f;
+constexpr float kBlinkDip = 0.5f;
+constexpr float kTwoPi = 6.2831853f;
+
+}  // namespace
+
+std::shared_ptr<VDecayEffect> VDecayEffect::Create() {
+    return Make<VDecayEffect>();
+}
+
+VDecayEffect::VDecayEffect() : VSpriteEffect(true) {}
+
+void VDecayEffect::SetStage(int stage) {
+    stage = std::clamp(stage, kFresh, kLastStage);
+    if (stage == mStage) return;
+    mStage = stage;
+    mChanged = true;
+}
+
+bool VDecayEffect::Update(bool paused) {
+    uint32_t elapsed = GetElapsed();
+    if (!paused && mStage == kLastStage) mBlinkTime += elapsed;
+    mStill = !mChanged && mStage != kLastStage;
+    mChanged = false;
+    return VSpriteEffect::Update(paused);
+}
+
+TColor4f VDecayEffect::GetShade() const {
+    TColor4f shade = kShades[mStage];
+    if (mStage == kLastStage) {
+        float wave = 0.5f + 0.5f * std::cos(kTwoPi * static_cast<float>(mBlinkTime) / kBlinkPeriod);
+        shade.a *= 1.0f - kBlinkDip * (1.0f - wave);
+    }
+    return shade;
+}
+
+void VDecayEffect::BeginImage(const std::shared_ptr<VSprite>& sprite, const TDrawState&, int) {
+    if (!sprite) return;
+    TDrawState& state = sprite->GetDrawState();
+    mSavedColour = TColor4f(state.color.r, state.color.g, state.color.b, state.alpha);
+    TColor4f shade = GetShade();
+    state.color = TColor4f(state.color.r * shade.r, state.color.g * shade.g, state.color.b * shade.b, state.color.a);
+    state.alpha *= shade.a;
+}
+
+void VDecayEffect::EndImage(const std::shared_ptr<VSprite>& sprite, const TDrawState&, int) {
+    if (!sprite) return;
+    TDrawState& state = sprite->GetDrawState();
+    state.color = TColor4f(mSavedColour.r, mSavedColour.g, mSavedColour.b, state.color.a);
+    state.alpha = mSavedColour.a;
+}

@@ -1,0 +1,70 @@
+#include "game/shop/refusal.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/shell/gamesoundmanager.h"
+#include "game/shop/floatingtexts.h"
+#include "game/shop/shopwindow.h"
+#include "game/sprites/shakeeffect.h"
+#include "game/sprites/sprite.h"
+#include "game/sprites/spritemanager.h"
+
+namespace {
+
+const char kRefusalSound[] = "audio/sfx/refuse.ogg";
+// A short shake of the head: a few pixels each way, under half a second.
+constexpr float kShakeWidth = 6.0f;
+constexpr uint32_t kShakeTime = 450;
+// Between the tip and what it belongs to.
+constexpr int32_t kTipGap = 6;
+
+// Where the sprite's own image lies in its scene.
+TRect SceneBounds(const std::shared_ptr<VSprite>& sprite) {
+    std::shared_ptr<VSpriteManager> manager = sprite->GetManager();
+    if (!manager) return TRect();
+    std::vector<std::shared_ptr<VSprite>> owners;
+    for (std::shared_ptr<VSprite> owner = sprite->GetOwner(); owner; owner = owner->GetOwner()) owners.push_back(owner);
+    TDrawState state = manager->GetDrawState();
+    for (auto owner = owners.rbegin(); owner != owners.rend(); ++owner) {
+        state = TDrawState::Compose((*owner)->GetDrawState(), state);
+    }
+    return sprite->GetBounds(state, 0);
+}
+
+bool IsShowing(const RActiveTextLayer& layer, const char* label) {
+    for (size_t index = 0; index < layer.GetTextCount(); ++index) {
+        auto* tip = dynamic_cast<VTipText*>(layer.GetText(index));
+        if (tip && tip->GetLabel() == label) return true;
+    }
+    return false;
+}
+
+// Above what refused when it stands in the lower half of the screen, below
+// it in the upper half (where a customer's bubble is above), kept on the
+// screen.
+void ShowTip(const std::shared_ptr<VSprite>& refuser, const char* label) {
+    ShopWindow* shop = ShopWindow::GetCurrent();
+    RActiveTextLayer* layer = shop ? shop->GetTextLayer() : nullptr;
+    if (!layer || IsShowing(*layer, label)) return;
+    TRect bounds = SceneBounds(refuser);
+    const int32_t halfWidth = VTipText::kWidth / 2;
+    const int32_t halfHeight = VTipText::kHeight / 2;
+    const int32_t width = layer->GetWidth();
+    const int32_t height = layer->GetHeight();
+    int32_t x = std::clamp((bounds.left + bounds.right) / 2, halfWidth, std::max(halfWidth, width - halfWidth));
+    bool above = bounds.top + bounds.bottom > height;
+    int32_t y = above ? bounds.top - kTipGap - halfHeight : bounds.bottom + kTipGap + halfHeight;
+    y = std::clamp(y, halfHeight, std::max(halfHeight, height - halfHeight));
+    layer->AddText(new VTipText(label, x, y));
+}
+
+}  // namespace
+
+void Refuse(const std::shared_ptr<VSprite>& refuser, const char* tipLabel) {
+    if (!refuser) return;
+    refuser->AddEffect(VShakeEffect::Create(kShakeWidth, kShakeTime));
+    if (VSoundManager* sounds = VSoundManager::Get()) sounds->PlaySFX(kRefusalSound);
+    if (tipLabel && VTutorialManager::Get()->AreTutorialsShown()) ShowTip(refuser, tipLabel);
+}

@@ -1,0 +1,13 @@
+// A wrong move answered where it was made: what refused it shakes, the
+// refusal sound plays, and where tips are on the tip of what it wants
+// stands next to it. Customers, counters, machines, the belt and the shelf
+// all answer so.
+#pragma once
+
+#include <memory>
+
+class VSprite;
+
+// The tip is the string table's label; none shows for a null one, nor while
+// the same tip still shows.
+void Refuse(const std::shared_ptr<VSprite>& refuser, const char* tipLabel);
