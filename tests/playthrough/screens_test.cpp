@@ -70,6 +70,18 @@ protected:
         return dynamic_cast<VWorldMap*>(FindWindow("world_map"));
     }
 
+    // The endless mode of the difficulty from the menu, then the first
+    // location's pin: its level is set up.
+    void OpenTheFirstEndlessLocation(const char* difficulty) {
+        ASSERT_NE(OpenScreen("endless", difficulty), nullptr);
+        ASSERT_TRUE(ClickWindow(difficulty));
+        VWorldMap* map = Map();
+        ASSERT_NE(map, nullptr);
+        RunFor(2000);
+        ASSERT_TRUE(ClickSprite(Pin(map, kIslands[0].pin), "the first location's pin"));
+        ASSERT_TRUE(RunUntil([] { return Shop() != nullptr && Shop()->GetChocolateVendor(); }, 10000))
+            << "the pin opened no level; " << Situation();
+    }
     // The running tip's button that turns tips off.
     static std::shared_ptr<VButton> SkipButton() {
         std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::GetIfCreated();
@@ -166,14 +178,8 @@ TEST_F(ScreensPlayTest, TheEndlessMapNamesItsModeKeepsTheRingsClosedAndAPinStart
 // floor what that level brings: every chocolate the customers may then ask
 // of the mixer has its button there.
 TEST_F(ScreensPlayTest, AnEndlessStepGivesTheMixerEveryChocolateTheCustomersMayAskFor) {
-    ASSERT_NE(OpenScreen("endless", "easy"), nullptr);
-    ASSERT_TRUE(ClickWindow("easy"));
-    VWorldMap* map = Map();
-    ASSERT_NE(map, nullptr);
-    RunFor(2000);
-    ASSERT_TRUE(ClickSprite(Pin(map, kIslands[0].pin), "the first location's pin"));
-    ASSERT_TRUE(RunUntil([] { return Shop() != nullptr && Shop()->GetChocolateVendor(); }, 10000))
-        << "the pin opened no level; " << Situation();
+    OpenTheFirstEndlessLocation("easy");
+    ASSERT_FALSE(HasFatalFailure());
     std::shared_ptr<VMachine> mixer = FindMachine("mixer");
     ASSERT_NE(mixer, nullptr);
     // A tip holds the clock until it is put away: no more tips.
@@ -194,13 +200,8 @@ TEST_F(ScreensPlayTest, AnEndlessStepGivesTheMixerEveryChocolateTheCustomersMayA
 }
 
 TEST_F(ScreensPlayTest, TheLevelScreenHidesTheMainMenuBelowItSoTheMenuIsNotDrawn) {
-    ASSERT_NE(OpenScreen("endless", "hard"), nullptr);
-    ASSERT_TRUE(ClickWindow("hard"));
-    VWorldMap* map = Map();
-    ASSERT_NE(map, nullptr);
-    RunFor(2000);
-    ASSERT_TRUE(ClickSprite(Pin(map, kIslands[0].pin), "the first location's pin"));
-    ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000)) << "the pin opened no level; " << Situation();
+    OpenTheFirstEndlessLocation("hard");
+    ASSERT_FALSE(HasFatalFailure());
     RunFor(2000);
     // A frame drawn by parts draws nothing of the menu either way: the
     // window system asks for the whole picture again.
