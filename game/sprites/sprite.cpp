@@ -652,6 +652,12 @@ bool VSprite::HasRunningEffect() const {
     });
 }
 
+uint32_t VSprite::GetEffectSteps() const {
+    uint32_t steps = 0;
+    for (const auto& [id, entry] : mEffects) steps = steps * 31 + (entry.effect ? entry.effect->GetSteps() : 0);
+    return steps;
+}
+
 void VSprite::MixLook(size_t& look, uint64_t bits) {
     look = (look ^ bits) * 1099511628211ULL;
 }

@@ -181,6 +181,8 @@ public:
         size_t look = 0;
         TRect area;
         bool running = false;
+        // The steps of the effects on it and its owners.
+        uint32_t steps = 0;
     };
     THandedOver& GetHandedOver() { return mHandedOver; }
     // The part of the screen a sprite manager is redrawing, and its count of
@@ -214,6 +216,8 @@ public:
     // Where the sprite itself draws, without its children.
     virtual TRect GetOwnDrawnBounds(const TDrawState& parentState) { return GetOwnBounds(parentState); }
     bool HasRunningEffect() const;
+    // The steps its effects have taken, folded together.
+    uint32_t GetEffectSteps() const;
 
 protected:
     // What a new sprite of a subclass needs before it is handed out.

@@ -47,6 +47,7 @@ uint32_t VSpriteEffect::GetElapsed() {
 }
 
 bool VSpriteEffect::Update(bool) {
+    ++mSteps;
     mLastUpdate = static_cast<uint32_t>(mClock.GetTime());
     return true;
 }

@@ -44,6 +44,9 @@ public:
     virtual void EndRender(const std::shared_ptr<VSprite>& /*sprite*/, const TDrawState& /*state*/, int /*depth*/) {}
 
     uint32_t GetId() const { return mId; }
+    // How many steps the effect has taken: a change the sprite manager
+    // compares between its hand-overs, whoever steps the effect.
+    uint32_t GetSteps() const { return mSteps; }
     bool IsPropagating() const { return mPropagate; }
     // Takes effect at the next attachment or removal.
     void SetPropagating(bool propagate) { mPropagate = propagate; }
@@ -64,6 +67,7 @@ private:
     std::weak_ptr<VSpriteEffect> mSelf;
     TClock mClock;
     uint32_t mLastUpdate = 0;  // 0 = not yet
+    uint32_t mSteps = 0;
     int mAttachments = 0;
     uint32_t mId;
     bool mPropagate;

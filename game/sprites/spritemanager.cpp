@@ -154,7 +154,7 @@ void VSpriteManager::Update() {
     mHoverTime += elapsed;
     if (std::shared_ptr<VSprite> hovered = mHovered) hovered->OnHoverTime(mHoverTime);
     mLastUpdateTime = now;
-    HandOverChanges(true);
+    HandOverChanges();
 }
 
 // Each sprite that shows is compared with what it showed at the last
@@ -162,44 +162,46 @@ void VSpriteManager::Update() {
 // was and is, and so is one under a running effect, which may change it
 // beyond its look, and once more when the effect ends. One no longer shown
 // is redrawn where it was.
-void VSpriteManager::HandOverChanges(bool stepped) {
-    mStepped = stepped;
+void VSpriteManager::HandOverChanges() {
     // Areas kept from the last hand-over hold only where the window stayed.
     mAreasKept = mDrawnOrigin == mHandedOrigin;
     mHandedOrigin = mDrawnOrigin;
     // 0 stands for never handed over.
     if (++mHandOvers == 0) mHandOvers = 1;
     mShown.clear();
-    for (const std::shared_ptr<VSprite>& sprite : mSprites) CollectShown(sprite, mDrawnState, false);
+    for (const std::shared_ptr<VSprite>& sprite : mSprites) CollectShown(sprite, mDrawnState, false, 0);
     AddGoneAreas();
     mSeen.swap(mShown);
 }
 
 void VSpriteManager::CollectShown(const std::shared_ptr<VSprite>& sprite, const TDrawState& parentState,
-                                  bool underEffect) {
+                                  bool underEffect, uint32_t ownersSteps) {
     if (!sprite->IsVisible()) return;
     TDrawState composed = TDrawState::Compose(sprite->GetDrawState(), parentState);
     // An effect brackets the drawing of the sprite's whole tree.
     bool running = underEffect || sprite->HasRunningEffect();
+    uint32_t steps = ownersSteps * 31 + sprite->GetEffectSteps();
     size_t look = sprite->GetOwnLook(composed);
     VSprite::THandedOver& last = sprite->GetHandedOver();
     bool seen = last.handOver != 0 && last.handOver + 1 == mHandOvers;
     // The look holds all that places the sprite: the same look, the same
     // area. A running effect may change it beyond its look, but only as it
     // steps or starts or ends.
-    bool still = running == last.running && (!running || !mStepped);
+    bool still = running == last.running && (!running || steps == last.steps);
     bool same = seen && mAreasKept && still && last.look == look;
     TRect area = same ? last.area : ScreenArea(sprite->GetOwnDrawnBounds(parentState));
     // Drawn nowhere, it needs a frame only for the effects that step as it
     // is drawn.
-    if (running && area.IsEmpty() && mStepped) MarkChanged();
+    if (running && area.IsEmpty() && !still) MarkChanged();
     if (!same) {
         if (seen && last.area != area) AddChangedArea(last.area);
         AddChangedArea(area);
     }
-    last = {mHandOvers, look, area, running};
+    last = {mHandOvers, look, area, running, steps};
     mShown.push_back({sprite.get(), area});
-    for (const std::shared_ptr<VSprite>& child : sprite->GetChildList()) CollectShown(child, composed, running);
+    for (const std::shared_ptr<VSprite>& child : sprite->GetChildList()) {
+        CollectShown(child, composed, running, steps);
+    }
 }
 
 // Most hand-overs show the same sprites in the same order as the last; only
@@ -257,7 +259,7 @@ bool VSpriteManager::TakeChangedArea(TDirtyRegion& area) {
 }
 
 bool VSpriteManager::CollectChanges(TDirtyRegion& area) {
-    HandOverChanges(false);
+    HandOverChanges();
     TDirtyRegion changed;
     if (!TakeChangedArea(changed)) return false;
     for (const TRect& rect : changed.Rects()) area.Add(rect);

@@ -103,8 +103,7 @@ public:
     bool TakeChangedArea(TDirtyRegion& area);
     // Hands over what changed since the last hand-over, outside the Update
     // too, and adds it to the area; false when the whole window must be
-    // redrawn. No effect stepped since: a sprite under a running effect
-    // counts only when its look changed or its effect started or ended.
+    // redrawn.
     bool CollectChanges(TDirtyRegion& area);
     bool IsRunning(const std::shared_ptr<VSpriteEffect>& effect) const { return mRunningEffects.count(effect) > 0; }
 
@@ -118,11 +117,11 @@ private:
         const VSprite* sprite;
         TRect area;
     };
-    // Stepped: the sprites and effects stepped since the last hand-over.
-    void HandOverChanges(bool stepped);
+    void HandOverChanges();
     // The sprite and its shown children: their changes, and where they are
     // now into mShown.
-    void CollectShown(const std::shared_ptr<VSprite>& sprite, const TDrawState& parentState, bool underEffect);
+    void CollectShown(const std::shared_ptr<VSprite>& sprite, const TDrawState& parentState, bool underEffect,
+                      uint32_t ownersSteps);
     // Redraws where the sprites shown at the last hand-over and not now were.
     void AddGoneAreas();
     // Something changed that may reach anywhere in the window.
@@ -172,6 +171,5 @@ private:
     uint32_t mHandOvers = 0;
     TPoint mHandedOrigin;
     bool mAreasKept = false;
-    bool mStepped = true;
     TString mName;
 };

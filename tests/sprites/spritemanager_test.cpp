@@ -679,6 +679,37 @@ TEST_F(SpriteManagerTest, ASpriteChangedSinceTheHandOverIsDrawnInThePartItCameTo
     }
 }
 
+// A running effect may change its sprite beyond its look, but only as it
+// steps: a hand-over redraws the sprite after a step, whoever made it (the
+// manager's update or another task), and not while the effect rests.
+TEST_F(SpriteManagerTest, ASpriteUnderARunningEffectIsRedrawnAfterEachStepOfItAndOnlyThen) {
+    auto near = Square("near", 20, 20);
+    auto effect = PlainEffect::Create();
+    near->AddEffect(effect);
+    manager->Update();
+    DrawFrame();
+    manager->Update();
+    TDirtyRegion area;
+    manager->TakeChangedArea(area);
+    struct Case {
+        const char* what;
+        bool step;
+        std::vector<TRect> areas;
+    };
+    const Case cases[] = {
+        {"no step since the last hand-over", false, {}},
+        {"a step made outside the manager's update", true, {TRect(10, 10, 30, 30)}},
+        {"no step again", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.step) effect->Update(false);
+        area.Clear();
+        EXPECT_TRUE(manager->CollectChanges(area));
+        EXPECT_EQ(area.Rects(), c.areas);
+    }
+}
+
 // A playing animation counts as changing, yet only a step that shows
 // another frame needs its area redrawn.
 TEST_F(SpriteManagerTest, APlayingAnimationIsRedrawnOnlyWhenItShowsAnotherFrame) {
