@@ -131,11 +131,8 @@ void TText::SetText(const TString& text) {
     if (!mLayout) return;
     TString old = mLayout->GetText();
     if (text == old) return;
-    if (old.Length() == 0) {
-        mLayout->SetText(text);
-        return;
-    }
-    Redraw();
+    // Where the old text showed, if any, and where the new one shows.
+    if (old.Length() > 0) Redraw();
     mLayout->SetText(text);
     Redraw();
 }

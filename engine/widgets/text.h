@@ -31,8 +31,8 @@ public:
     bool OnMouseMove(const TPoint& point) override;
     bool OnMouseLeave(const TPoint& point) override;
 
-    // Redraws when the text changes, unless it was empty before. Nothing
-    // happens without a layout.
+    // Redraws where the old text and the new one show when the text
+    // changes. Nothing happens without a layout.
     void SetText(const TString& text) override;
     // "" without a layout.
     TString GetText() const override;

@@ -165,7 +165,8 @@ bool Within(const TRect& a, const TRect& b) {
 }
 
 // A new text redraws where the old and the new one show, text reaching past
-// the rectangle included; a turned text may show anywhere.
+// the rectangle included, also where no text showed before; a turned text
+// may show anywhere.
 TEST_F(TextTest, ANewTextRedrawsWhereTheTextShows) {
     struct Case {
         const char* description;
@@ -181,6 +182,8 @@ TEST_F(TextTest, ANewTextRedrawsWhereTheTextShows) {
          TRect(90, 20, 150, 130)},
         {"{ x = 100, y = 50, w = 200, h = 20, label = 'one', rotation = 30 }", "two", TRect(0, 0, 800, 600),
          TRect(0, 0, 800, 600)},
+        // Where no text showed before (an edit line's first letter).
+        {"{ x = 100, y = 50, w = 200, h = 20 }", "two", TRect(100, 50, 300, 70), TRect(90, 20, 310, 80)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
