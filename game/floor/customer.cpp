@@ -1,6 +1,7 @@
 #include "game/floor/customer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/app/gamestate.h"
 #include "core/scripting/luaobject.h"
@@ -59,6 +60,9 @@ const char kSauceName[] = "sauce";
 const char kDrinkName[] = "drink";
 // Offered nothing that is wanted now: what the bubble shows.
 const char kRefusedTip[] = "refused_customer";
+// The event of a kind of order a customer shows ("layers", "two_items",
+// "sauce", "drink"), for its tip.
+const char kOrderKindTrigger[] = "order_kind";
 // Kinds of an order record.
 enum { kOrderChocolate = 0, kOrderSauce = 1, kOrderDrink = 2 };
 
@@ -359,7 +363,29 @@ bool VCustomer::OnResume() {
     ShowOrder();
     SetMood(mMood);
     VTutorialManager::Get()->FireTrigger("customer_order", GetName());
+    PostOrderTips();
     return true;
+}
+
+void VCustomer::PostOrderTips() {
+    std::vector<std::shared_ptr<VCarriable>> items(mOrder.begin(), mOrder.end());
+    if (mCurrentItem) items.insert(items.begin(), mCurrentItem);
+    // The whole order's kind first, then its items' in their order.
+    std::vector<TString> kinds;
+    auto add = [&kinds](const TString& kind) {
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+    };
+    if (items.size() > 1) add("two_items");
+    for (const std::shared_ptr<VCarriable>& item : items) {
+        auto chocolate = std::dynamic_pointer_cast<VChocolate>(item);
+        if (!chocolate) {
+            add(ItemName(item));
+        } else if (chocolate->CountLayers() > 1) {
+            add("layers");
+        }
+    }
+    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
+    for (const TString& kind : kinds) tutorials->PostTrigger(kOrderKindTrigger, kind, GetShared());
 }
 
 // Pointer events

@@ -150,6 +150,9 @@ private:
     int DrawExtraKind() const;
     bool CanOrderExtra(const char* upgrade, const char* asset) const;
     void ShowItem(const std::shared_ptr<VCarriable>& item);
+    // The kinds of the order shown, for their tips pointing at the customer:
+    // two things, a chocolate of more than one layer, a sauce, a drink.
+    void PostOrderTips();
     // The front of the order becomes the one wanted; none when it is empty.
     void NextItem();
     // Takes the wanted item from the hands; refuses when none is.

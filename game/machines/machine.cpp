@@ -44,22 +44,24 @@ bool StartsWith(const TString& text, const char* prefix) {
 }  // namespace
 
 std::shared_ptr<VMachine> VMachine::Create(int kind) {
+    std::shared_ptr<VMachine> machine;
     switch (kind) {
         // The kinds join here with their own classes.
-        case kMixerStation: return VMixer::Create();
-        case kIngredientStation: return VIngredient::Create();
-        case kPressStation: return VPress::Create();
-        case kToppingStation: return VTopping::Create();
-        case kInfusionStation: return VInfuse::Create();
-        case kSauceStation: return VSauce::Create();
-        case kDrinkStation: return VDrink::Create();
-        case kDeliveryStation: return VDelivery::Create();
-        default: {
-            auto machine = std::make_shared<VMachine>();
+        case kMixerStation: machine = VMixer::Create(); break;
+        case kIngredientStation: machine = VIngredient::Create(); break;
+        case kPressStation: machine = VPress::Create(); break;
+        case kToppingStation: machine = VTopping::Create(); break;
+        case kInfusionStation: machine = VInfuse::Create(); break;
+        case kSauceStation: machine = VSauce::Create(); break;
+        case kDrinkStation: machine = VDrink::Create(); break;
+        case kDeliveryStation: machine = VDelivery::Create(); break;
+        default:
+            machine = std::make_shared<VMachine>();
             Adopt(machine);
-            return machine;
-        }
+            break;
     }
+    machine->mKind = kind;
+    return machine;
 }
 
 VMachine::VMachine() : VSuspendable(TString(), 0) {

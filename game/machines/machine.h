@@ -77,6 +77,8 @@ public:
     // Until the named part's animation ends; a missing part holds 1 ms.
     void SuspendUntilAsset(const TString& name);
 
+    // The station kind it was made for; 0 when made as its own class.
+    int GetKind() const { return mKind; }
     bool IsEnabled() const { return mEnabled; }
     void SetEnabled(bool enabled) { mEnabled = enabled; }
     bool IsBusy() const { return mBusy; }
@@ -104,6 +106,7 @@ private:
     void Glow();
 
     std::weak_ptr<VStation> mStation;
+    int mKind = 0;
     int mSelection = -1;
     bool mEnabled = false;
     std::map<TString, std::shared_ptr<VMachineButton>> mSelections;

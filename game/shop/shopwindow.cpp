@@ -56,6 +56,8 @@ const char kQuestsFile[] = "locations/quests.lua";
 const char kArrivalSound[] = "audio/sfx/customer_arrives.ogg";
 const char kPrelevelCommand[] = "DoModal ( 'scripts/prelevel.lua' );";
 const char kPlayerName[] = "player_character";
+// The event of a machine on the floor, named by its kind, for its tip.
+const char kFloorMachineTrigger[] = "floor_machine";
 const int kPlayerLayer = 0;
 const int kCustomerStations = 6;
 const float kArrivalPatience = 100.0f;
@@ -243,6 +245,8 @@ bool ShopWindow::Animate() {
     UpdateStart(now);
     mLastTickTime = now;
     UpdateCustomers();
+    // Tips wait for the level's start, and for a tip on its first customer.
+    if (!mStartPending) VTutorialManager::Get()->FirePostedTriggers();
     if (VShopHud* hud = GetHud()) hud->Update();
     RTimer* timer = GetLevelTimer();
     // Read unsigned, as the clock it follows wraps.
@@ -278,11 +282,28 @@ void ShopWindow::UpdateStart(uint32_t now) {
         if (RTimer* timer = GetLevelTimer()) timer->Start();
         sprites->SetPaused(false);
         sprites->SetInputRestricted(false);
+        PostFloorTips();
         if (mEndless) VTutorialManager::Get()->StartTutorial("tutorial_endless_2");
         VTutorialManager::Get()->FireTrigger("endless_start", "");
     } else if (!mStartPending && !mEndless && !VTutorialManager::Get()->IsInputAllowed()) {
         bool shown = VTutorialManager::Get()->AreTutorialsShown();
         sprites->SetInputRestricted(shown && GetLevelTimer() && mLevel->InLockdown(GetLevelProgress()));
+    }
+}
+
+void ShopWindow::PostFloorTips() {
+    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
+    for (const auto& [name, station] : mStations) {
+        if (!station->IsVisible()) continue;
+        if (station->GetMachines().empty()) {
+            const char* kind = StationKindName(station->GetKind());
+            if (*kind) tutorials->PostTrigger(kFloorMachineTrigger, kind, station);
+        }
+        for (const auto& [key, machine] : station->GetMachines()) {
+            if (machine->IsEnabled() && machine->IsVisible()) {
+                tutorials->PostTrigger(kFloorMachineTrigger, StationKindName(machine->GetKind()), station);
+            }
+        }
     }
 }
 

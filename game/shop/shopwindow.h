@@ -216,6 +216,10 @@ private:
 
     // The tick's parts.
     void UpdateStart(uint32_t now);
+    // Each machine the floor shows, and each station that works without
+    // one, for its tip the first time the player meets it; the station is
+    // what the tip points at.
+    void PostFloorTips();
     void UpdateStoryRequests();
     void ArriveEndless(uint32_t elapsed);
     void ArriveStory();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/app/platformevent.h"
+#include "core/scripting/script.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "foundation/debuglog.h"
@@ -16,13 +17,22 @@
 #include "game/machines/machinebutton.h"
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
+#include "game/objects/spritebutton.h"
+#include "game/progression/story/plotitem.h"
+#include "game/progression/story/plotmanager.h"
+#include "game/progression/story/plotresponse.h"
+#include "game/progression/story/plotstep.h"
 #include "game/progression/tutorials/tutorial.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/tutorials/tutorialspider.h"
+#include "game/progression/tutorials/tutorialstep.h"
+#include "game/progression/worldmap/worldmap.h"
 #include "game/shell/gamesoundmanager.h"
+#include "game/shell/luastyle.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritewindow.h"
+#include "game/sprites/tinteffect.h"
 #include "graphics/render/renderer.h"
 #include "platform/display/device.h"
 #include "widgets/text.h"
@@ -85,14 +95,25 @@ std::string PlayThrough::KeepFrameCheckPictures() const {
     return kept.string();
 }
 
-void PlayThrough::SaveReturningPlayer(int level, int savings) {
+void PlayThrough::SaveReturningPlayer(int level, int savings, bool tipsRead) {
     CreateGameWithUser();
     VGame::Get()->SetCurrentUser(0);
     std::shared_ptr<VLevelManager> levels = VLevelManager::Get();
     levels->SetHighestComplete(level - 1, true);
     levels->SetCurrentLevel(level);
     levels->SetLocationScore(level, savings);
+    if (tipsRead) ReadEveryTip();
     GameMainTearDown(mSession);
+}
+
+void PlayThrough::ReadEveryTip() {
+    TScript* script = TWindowManager::GetInstance()->GetScript();
+    ASSERT_EQ(script->DoLuaString("shipped_tips = ReadFile('scripts/shop/tutorials.lua')"), 0) << Log();
+    std::shared_ptr<VLuaStyle> tips = VLuaStyle::Create(script->GetGlobalTable("shipped_tips"), nullptr);
+    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
+    tutorials->LoadTutorials(tips->GetLuaTable(), tips);
+    ASSERT_FALSE(tutorials->GetTutorials().empty());
+    for (const auto& [name, tutorial] : tutorials->GetTutorials()) tutorial->RaiseState(VTutorial::kCompleted, true);
 }
 
 void PlayThrough::StartGame() {
@@ -332,6 +353,65 @@ void PlayThrough::NameTheFirstPlayer(const std::string& name) {
     ASSERT_TRUE(RunUntilShown("play")) << "the main menu did not follow the name; " << Situation() << Log();
 }
 
+void PlayThrough::PlayLevelFromTheMap(int level) {
+    ASSERT_TRUE(RunUntilShown("world_map")) << Situation();
+    auto* map = dynamic_cast<VWorldMap*>(FindWindow("world_map"));
+    ASSERT_NE(map, nullptr);
+    std::shared_ptr<VSprite> globe = map->FindSprite(TString::Format("level_btn_%.2i", level));
+    ASSERT_NE(globe, nullptr) << "no globe of level " << level;
+    ASSERT_TRUE(RunUntil([&] { return globe->IsVisible() && globe->IsMouseEnabled(); }, 5000))
+        << "the globe of level " << level << " does not open";
+    RunFor(1200);
+    ASSERT_TRUE(ClickSprite(globe, "the globe of level " + std::to_string(level)));
+    ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000))
+        << "the globe's click opened no level; " << Situation() << Log();
+}
+
+void PlayThrough::PassTheEpisode(const char* name) {
+    ASSERT_TRUE(RunUntilShown("plot_window")) << "no episode " << name << "; " << Situation();
+    std::shared_ptr<VPlotItem> episode = VPlotManager::Get()->FindItem(name);
+    ASSERT_NE(episode, nullptr);
+    for (int page = 0; page < 10 && !episode->IsDone(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        std::shared_ptr<VPlotStep> step = episode->GetCurrentStep();
+        ASSERT_NE(step, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return step->IsShown(); }, 5000)) << "the page does not show";
+        RunFor(1200);
+        if (step->GetAnswers().empty()) {
+            PressKey(SDLK_RETURN);
+        } else {
+            std::shared_ptr<VPlotResponse> answer = step->GetAnswers().begin()->second;
+            ASSERT_TRUE(
+                ClickSprite(answer->GetButton(), "the answer \"" + std::string(answer->GetName().c_str()) + "\""));
+        }
+        ASSERT_TRUE(RunUntil([&] { return episode->GetCurrentStep() != step || episode->IsDone(); }, 5000))
+            << "the page stays; " << Situation();
+    }
+    EXPECT_TRUE(episode->IsDone());
+    ASSERT_TRUE(RunUntil([this] { return FindWindow("plot_window") == nullptr; }, 10000)) << Situation();
+}
+
+std::shared_ptr<VTutorial> PlayThrough::Tutorial() {
+    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::GetIfCreated();
+    return tutorials ? tutorials->GetActiveTutorial() : nullptr;
+}
+
+std::shared_ptr<VTutorialStep> PlayThrough::WaitingTip() {
+    std::shared_ptr<VTutorial> tutorial = Tutorial();
+    std::shared_ptr<VTutorialStep> step = tutorial ? tutorial->GetCurrentStep() : nullptr;
+    bool waiting = step && step->HasBegun() && step->GetButton() && step->GetButton()->IsVisible();
+    return waiting ? step : nullptr;
+}
+
+void PlayThrough::ReadOnPastTheTip() {
+    std::shared_ptr<VTutorialStep> step = WaitingTip();
+    if (!step) return;
+    RunFor(800);
+    ASSERT_TRUE(ClickSprite(step->GetButton(), "the tip's Next"));
+    EXPECT_TRUE(RunUntil([&] { return !Tutorial() || Tutorial()->GetCurrentStep() != step; }, 5000))
+        << "the tip stays at its step";
+}
+
 void PlayThrough::ExpectNoScriptError() const {
     EXPECT_FALSE(mLog.Contains("Lua error") || mLog.Contains("Lua Error")) << Log();
 }
@@ -439,10 +519,16 @@ std::shared_ptr<VCarriable> PlayThrough::HeldItem() {
 }
 
 bool PlayThrough::Glows(const std::shared_ptr<VSprite>& sprite) {
-    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::GetIfCreated();
-    std::shared_ptr<VTutorial> tutorial = tutorials ? tutorials->GetActiveTutorial() : nullptr;
+    std::shared_ptr<VTutorial> tutorial = Tutorial();
     const std::shared_ptr<VTutorialSpider>& highlighter = tutorial ? tutorial->GetHighlighter() : nullptr;
     return sprite && highlighter && highlighter->GetGlow(sprite) != nullptr;
+}
+
+bool PlayThrough::Lit(const std::shared_ptr<VSprite>& sprite) {
+    std::shared_ptr<VTutorial> tutorial = Tutorial();
+    const std::shared_ptr<VTutorialSpider>& highlighter = tutorial ? tutorial->GetHighlighter() : nullptr;
+    std::shared_ptr<VTintEffect> dim = highlighter ? highlighter->GetDimEffect() : nullptr;
+    return sprite && dim && !sprite->HasEffect(dim);
 }
 
 std::string PlayThrough::Situation() const {

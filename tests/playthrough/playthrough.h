@@ -30,6 +30,8 @@ class VMachineButton;
 class VPlayer;
 class VSprite;
 class VStation;
+class VTutorial;
+class VTutorialStep;
 
 class PlayThrough : public ShellTest {
 protected:
@@ -46,8 +48,12 @@ protected:
     void StartGame();
     // Before the start, a returning player's file in the player folder: the
     // levels before the given one passed, the savings banked in its
-    // location. The game's own progress writes it, then that game ends.
-    void SaveReturningPlayer(int level, int savings);
+    // location, and when asked every tip read, as by a player who met each
+    // machine and kind of order on the way. The game's own progress writes
+    // it, then that game ends.
+    void SaveReturningPlayer(int level, int savings, bool tipsRead);
+    // The shipped tips, each kept as read in the current player's block.
+    void ReadEveryTip();
 
     // Idle passes of the step (mPass unless given) over the game time; the
     // events waiting are handled on the way. False once the game has quit.
@@ -93,6 +99,18 @@ protected:
 
     // The first start asks the name; OK takes it and the main menu follows.
     void NameTheFirstPlayer(const std::string& name);
+    // Play, then the level's globe on the world map once its pin is open.
+    void PlayLevelFromTheMap(int level);
+    // Pages with one way on go on with Return; the page of answers takes a
+    // click on an answer.
+    void PassTheEpisode(const char* name);
+
+    // The tutorial running on the level; empty when none.
+    static std::shared_ptr<VTutorial> Tutorial();
+    // A tip that waits to be read on, its Next showing; empty when none.
+    static std::shared_ptr<VTutorialStep> WaitingTip();
+    // Reads on past a tip waiting to be read: its Next.
+    void ReadOnPastTheTip();
 
     // Where things are.
     TWindow* FindWindow(const char* name) const;
@@ -128,6 +146,8 @@ protected:
 
     // The running tutorial's step lets the player use the sprite: it pulses.
     static bool Glows(const std::shared_ptr<VSprite>& sprite);
+    // The running tutorial dims the floor but the sprite: it points at it.
+    static bool Lit(const std::shared_ptr<VSprite>& sprite);
 
     // The scripts log their errors as "Lua error" or "Lua Error".
     void ExpectNoScriptError() const;

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/app/gamestate.h"
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatelayer.h"
 #include "game/chocolates/chocolatespec.h"
@@ -33,10 +34,6 @@
 #include "game/machines/machinebutton.h"
 #include "game/machines/station.h"
 #include "game/objects/spritebutton.h"
-#include "game/progression/story/plotitem.h"
-#include "game/progression/story/plotmanager.h"
-#include "game/progression/story/plotresponse.h"
-#include "game/progression/story/plotstep.h"
 #include "game/progression/upgradeshop/prelevelwindow.h"
 #include "game/utilities/localised.h"
 #include "game/progression/worldmap/pushpin.h"
@@ -71,49 +68,11 @@ const uint32_t kDayPass = 50;
 const uint32_t kDayWaitPass = 250;
 // Of a customer's patience of 100, what two buckets take to make.
 const float kPatienceForTwo = 50;
+// A floor that shows every machine at once brings a tip for each.
+const int kMostTipsInARow = 16;
 
 class PlayThroughTest : public PlayThrough {
 protected:
-    // Play, then the level's globe on the world map once its pin is open.
-    void PlayLevelFromTheMap(int level) {
-        ASSERT_TRUE(RunUntilShown("world_map")) << Situation();
-        auto* map = dynamic_cast<VWorldMap*>(FindWindow("world_map"));
-        ASSERT_NE(map, nullptr);
-        std::shared_ptr<VSprite> globe = map->FindSprite(TString::Format("level_btn_%.2i", level));
-        ASSERT_NE(globe, nullptr) << "no globe of level " << level;
-        ASSERT_TRUE(RunUntil([&] { return globe->IsVisible() && globe->IsMouseEnabled(); }, 5000))
-            << "the globe of level " << level << " does not open";
-        RunFor(1200);
-        ASSERT_TRUE(Click(globe, "the globe of level " + std::to_string(level)));
-        ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000))
-            << "the globe's click opened no level; " << Situation() << Log();
-    }
-
-    // Pages with one way on go on with Return; the page of answers takes a
-    // click on an answer.
-    void PassTheEpisode(const char* name) {
-        ASSERT_TRUE(RunUntilShown("plot_window")) << "no episode " << name << "; " << Situation();
-        std::shared_ptr<VPlotItem> episode = VPlotManager::Get()->FindItem(name);
-        ASSERT_NE(episode, nullptr);
-        for (int page = 0; page < 10 && !episode->IsDone(); ++page) {
-            SCOPED_TRACE("page " + std::to_string(page + 1));
-            std::shared_ptr<VPlotStep> step = episode->GetCurrentStep();
-            ASSERT_NE(step, nullptr);
-            ASSERT_TRUE(RunUntil([&] { return step->IsShown(); }, 5000)) << "the page does not show";
-            RunFor(1200);
-            if (step->GetAnswers().empty()) {
-                PressKey(SDLK_RETURN);
-            } else {
-                std::shared_ptr<VPlotResponse> answer = step->GetAnswers().begin()->second;
-                ASSERT_TRUE(Click(answer->GetButton(), "the answer \"" + std::string(answer->GetName().c_str()) + "\""));
-            }
-            ASSERT_TRUE(RunUntil([&] { return episode->GetCurrentStep() != step || episode->IsDone(); }, 5000))
-                << "the page stays; " << Situation();
-        }
-        EXPECT_TRUE(episode->IsDone());
-        ASSERT_TRUE(RunUntil([this] { return FindWindow("plot_window") == nullptr; }, 10000)) << Situation();
-    }
-
     static std::shared_ptr<VChocolate> OrderOf(const std::shared_ptr<VCustomer>& customer) {
         return std::dynamic_pointer_cast<VChocolate>(customer->GetCurrentItem());
     }
@@ -201,41 +160,38 @@ protected:
         return false;
     }
 
-    // A tip that waits to be read on, its Next showing.
-    std::shared_ptr<VTutorialStep> WaitingTip() {
-        std::shared_ptr<VTutorial> tutorial = Tutorial();
-        std::shared_ptr<VTutorialStep> step = tutorial ? tutorial->GetCurrentStep() : nullptr;
-        bool waiting = step && step->HasBegun() && step->GetButton() && step->GetButton()->IsVisible();
-        return waiting ? step : nullptr;
-    }
-
-    // Reads on past a tip waiting to be read: its Next.
-    void ReadOnPastTheTip() {
-        std::shared_ptr<VTutorialStep> step = WaitingTip();
-        if (!step) return;
-        RunFor(800);
-        ASSERT_TRUE(ClickSprite(step->GetButton(), "the tip's Next"));
-        EXPECT_TRUE(RunUntil([&] { return !Tutorial() || Tutorial()->GetCurrentStep() != step; }, 5000))
-            << "the tip stays at its step";
-    }
-
-    // Where tips go by, a tip that is coming up is read on before a click:
-    // it takes the input while it shows.
+    // Where tips go by, the tips coming up are read on before a click, one
+    // after another: each takes the input while it shows.
     void ReadOnPastAComingTip() {
-        if (!mTipsGoBy || !Tutorial()) return;
-        RunUntil([&] { return WaitingTip() || !Tutorial(); }, kWork);
-        ReadOnPastTheTip();
+        if (!mTipsGoBy) return;
+        for (int tip = 0; Tutorial() && tip < kMostTipsInARow && !HasFatalFailure(); ++tip) {
+            RunUntil([&] { return WaitingTip() || !Tutorial(); }, kWork);
+            ReadOnPastTheTip();
+            // The next tip of a row begins as the last one ends.
+            RunUntil([] { return Tutorial() != nullptr; }, kWaitPass);
+        }
     }
 
+    // The clicks the floor took so far.
+    static int TakenClicks() { return TGameState::Get()->GetState("TotalValidClicks").ToInt(); }
+
+    // Where tips go by, a tip that comes up as the hand clicks (an
+    // airship's) takes the click: once it is read on, the player clicks
+    // again.
     bool Click(const std::shared_ptr<VSprite>& sprite, const std::string& what) {
-        ReadOnPastAComingTip();
-        return ClickSprite(sprite, what);
+        for (int click = 0; click < 2; ++click) {
+            ReadOnPastAComingTip();
+            int taken = TakenClicks();
+            if (!ClickSprite(sprite, what)) return false;
+            if (!mTipsGoBy || !Tutorial() || TakenClicks() > taken) return true;
+        }
+        return true;
     }
 
     // Waits on the game; where tips go by, a tip that comes meanwhile is
     // read on first, as a player reads on past it.
     bool Await(const std::function<bool()>& condition, uint32_t limit) {
-        for (int tip = 0; tip < 4; ++tip) {
+        for (int tip = 0; tip < kMostTipsInARow; ++tip) {
             bool done = RunUntil([&] { return condition() || (mTipsGoBy && WaitingTip()); }, limit);
             if (!done || condition() || HasFatalFailure()) return done;
             ReadOnPastTheTip();
@@ -507,11 +463,6 @@ protected:
     // The machines whose products were taken.
     std::set<std::string> mUsed;
 
-    std::shared_ptr<VTutorial> Tutorial() {
-        std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
-        return tutorials->GetActiveTutorial();
-    }
-
     int StepNumber() {
         std::shared_ptr<VTutorial> tutorial = Tutorial();
         return tutorial ? tutorial->GetCurrentStepNumber() : -1;
@@ -531,7 +482,7 @@ protected:
 
     // The introduction followed as it instructs: the glowing counter, the
     // mixer's button, the mixer, the press's button, the press, the counter,
-    // then the last step's Next; the money after.
+    // the coins left on it, then the last step's Next; the bin's tip after.
     void FollowTheIntroduction(const std::shared_ptr<VCustomer>& customer) {
         ASSERT_TRUE(RunUntil([this] { return Tutorial() && Tutorial()->GetName() == TString(kIntroduction); }, kWork))
             << "the introduction did not start; " << Situation() << Log();
@@ -563,12 +514,22 @@ protected:
         ExpectGlowing(counter, "the first counter");
         HandOver(customer, counter, "the first counter");
         ExpectStep(10, "serving");
+        ExpectGlowing(counter, "the counter the coins lie on");
+        CollectMoney(customer);
+        ExpectStep(11, "collecting the money");
         std::shared_ptr<VTutorialStep> last = Tutorial()->GetCurrentStep();
         ASSERT_TRUE(RunUntil([&] { return last->HasBegun(); }, 5000));
         RunFor(800);
         ASSERT_TRUE(Click(last->GetButton(), "the tutorial's Next"));
-        ASSERT_TRUE(RunUntil([this] { return Tutorial() == nullptr; }, 5000)) << "the introduction stays";
-        CollectMoney(customer);
+        ASSERT_TRUE(RunUntil([] { return !Tutorial() || Tutorial()->GetName() != TString(kIntroduction); }, 5000))
+            << "the introduction stays";
+        // The bin, on the floor from the first day, is shown next.
+        ASSERT_TRUE(RunUntil([] { return WaitingTip() != nullptr; }, 5000)) << "no tip of the bin; " << Situation();
+        EXPECT_EQ(Tutorial()->GetName(), TString("tip_disposal"));
+        EXPECT_TRUE(Lit(Station("station15"))) << "the bin's tip does not point at the bin";
+        ReadOnPastTheTip();
+        ASSERT_TRUE(RunUntil([this] { return !Tutorial() && !FindWindow("tutorial_window"); }, 5000))
+            << "the bin's tip stays; " << Situation();
     }
 
     // A fresh player's game starts full screen; Alt+Enter puts it in an
@@ -613,9 +574,10 @@ protected:
     }
 
     // A returning player's file: levels 1 to 9 passed, money enough for the
-    // shop banked in the location; the game started at its main menu.
+    // shop banked in the location, no tip read yet, so that each comes on
+    // the floor that owns every machine; the game started at its main menu.
     void ReachTheMainMenuBeforeTheLastGrytvikenLevel() {
-        SaveReturningPlayer(10, kSavings);
+        SaveReturningPlayer(10, kSavings, false);
         StartGame();
         ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
     }
@@ -1284,18 +1246,19 @@ void PrintTo(const LastLevelOfALocation& last, std::ostream* out) { *out << last
 class LastLevelPlayTest : public PlayThroughTest, public testing::WithParamInterface<LastLevelOfALocation> {};
 
 // A returning player's file holds the levels before the location's last
-// one passed and savings to spend there. The level is played from the map
-// with every machine bought, for its whole day: customers come, are served
-// where the floor can make their orders and leave, served or angry; the
-// airship takes an order away, the shelf holds one and the belt carries a
-// gift. Every frame shows what a whole redraw shows.
+// one passed, savings to spend there and every tip read on the way. The
+// level is played from the map with every machine bought, for its whole
+// day: customers come, are served where the floor can make their orders and
+// leave, served or angry; the airship takes an order away, the shelf holds
+// one and the belt carries a gift. Every frame shows what a whole redraw
+// shows.
 TEST_P(LastLevelPlayTest, AWholeDayOnTheFloor) {
     const LastLevelOfALocation& last = GetParam();
     mPass = kDayPass;
     mWaitPass = kDayWaitPass;
     mTipsGoBy = true;
     mPatienceRunsOut = true;
-    SaveReturningPlayer(last.level, kSavings);
+    SaveReturningPlayer(last.level, kSavings, true);
     StartGame();
     ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
     ASSERT_TRUE(ClickWindow("play"));

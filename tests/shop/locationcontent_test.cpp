@@ -28,11 +28,16 @@
 #include "game/floor/zonecontroller.h"
 #include "game/level/datafile.h"
 #include "game/level/upgrademanager.h"
+#include "game/machines/machine.h"
+#include "game/machines/station.h"
 #include "game/progression/achievements/achievement.h"
 #include "game/progression/achievements/achievementmanager.h"
 #include "game/progression/story/plotmanager.h"
 #include "game/progression/quests/quest.h"
 #include "game/progression/quests/questmanager.h"
+#include "game/progression/tutorials/tutorial.h"
+#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/progression/tutorials/tutorialstep.h"
 #include "game/shell/gameassetmanager.h"
 #include "game/shell/valuemanager.h"
 #include "game/shop/orderneeds.h"
@@ -51,6 +56,8 @@ constexpr int kLevels = 60;
 constexpr int kLevelsPerLocation = 10;
 // The bytes of a location's "plot_" record.
 constexpr size_t kPlotRecord = 60;
+// The counters, the machine places, the island, the bin, the shelf, the belt.
+constexpr int kFloorStations = 18;
 
 std::string ShippedLevelFile(int level) {
     return TString::Format("levels/level%02d.xml", level).c_str();
@@ -131,6 +138,79 @@ protected:
         for (int i = 0; i < 100 && !FindInTop("shop") && !FindInTop("prelevel"); ++i) RunFor(20);
         if (FindInTop("prelevel")) Click(FindInTop("done"));
         return RunUntilShown("shop") ? dynamic_cast<ShopWindow*>(FindInTop("shop")) : nullptr;
+    }
+
+    // A machine, or a station that works without one, of the floor: its
+    // kind's name, its own and its station's names, and the first level of
+    // the story whose floor may show it.
+    struct FloorObject {
+        std::string kind;
+        std::set<TString> names;
+        int firstLevel = VUpgrade::kNever;
+    };
+
+    // Every machine and machineless station of a kind on the level screen's
+    // floor, first shown where a catalogue gives it or sells it first; on
+    // level 1 when no upgrade brings it.
+    static std::map<std::string, FloorObject> FloorObjects(const ShopWindow& shop) {
+        std::map<std::string, FloorObject> objects;
+        for (int number = 1; number <= kFloorStations; ++number) {
+            std::shared_ptr<VStation> station = shop.FindStationByNumber(number);
+            if (!station) continue;
+            if (station->GetMachines().empty() && *StationKindName(station->GetKind())) {
+                objects[station->GetName().c_str()] = {StationKindName(station->GetKind()), {station->GetName()}};
+            }
+            for (const auto& [key, machine] : station->GetMachines()) {
+                objects[machine->GetName().c_str()] = {StationKindName(machine->GetKind()),
+                                                       {machine->GetName(), station->GetName()}};
+            }
+        }
+        for (const char* location : kShippedLocations) {
+            VUpgradeManager::Get()->LoadCatalogue(Catalogue(location).c_str());
+            for (const auto& [category, byName] : VUpgradeManager::Get()->GetCatalogue()) {
+                for (const auto& [name, upgrade] : byName) {
+                    int first = std::min(upgrade->GetEnabled(), upgrade->GetCost() > 0 ? upgrade->GetMinLevel()
+                                                                                       : VUpgrade::kNever);
+                    for (const auto& [target, effect] : upgrade->GetEffects()) {
+                        auto found = objects.find(target.c_str());
+                        if (found == objects.end()) continue;
+                        found->second.firstLevel = std::min(found->second.firstLevel, first);
+                    }
+                }
+            }
+        }
+        for (auto& [name, object] : objects) {
+            if (object.firstLevel == VUpgrade::kNever) object.firstLevel = 1;
+        }
+        return objects;
+    }
+
+    // A story tutorial that may show on the level: started by the event of
+    // that kind pointing at the event's object, or naming one of the
+    // objects in a step.
+    static bool HasTip(int level, const char* trigger, const std::string& kind, const std::set<TString>& names) {
+        for (const auto& [name, tutorial] : VTutorialManager::Get()->GetTutorials()) {
+            if (!tutorial->HasMode(0) || !tutorial->IsLevelInRange(level)) continue;
+            bool triggered = tutorial->GetProperty("trigger_type", TString()) == trigger &&
+                             tutorial->GetProperty("trigger_object", TString()) == kind.c_str();
+            for (int number = 1; number <= tutorial->GetStepCount(); ++number) {
+                std::shared_ptr<VTutorialStep> step = tutorial->GetStep(number);
+                for (const TString& shown : step->GetHighlightNames()) {
+                    if ((triggered && shown == VTutorial::kTriggerSprite) || names.count(shown)) return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The level screen of the first location's last level, whose floor
+    // holds every station and machine, with the shipped tutorials.
+    ShopWindow* OpenTheFloorWithItsTips() {
+        GameMainSetUp(mPlatform.get(), mSession);
+        if (!RunUntilShown("play")) return nullptr;
+        static_cast<window::ScriptedWindow&>(mPlatform->GetData().GetWindow()).focused = true;
+        VLevelManager::Get()->SetCurrentLevel(kLevelsPerLocation);
+        return OpenFromTheMap(kLevelsPerLocation);
     }
 
     // The strings of the fields of that name anywhere in the global table.
@@ -607,6 +687,63 @@ TEST_F(LocationContentTest, TheEndDialogSaysWhatTheResultLeaves) {
         ASSERT_TRUE(RunUntilGone("endlevel"));
     }
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// The first time the floor shows a machine (or a station that works by
+// itself), a tip shows what it does and points at it: on the first level
+// of the story that may show it, bought or given.
+TEST_F(LocationContentTest, EveryMachineAFloorBringsHasATipPointingAtItByTheFirstLevelItMayStandThere) {
+    ShopWindow* shop = OpenTheFloorWithItsTips();
+    ASSERT_NE(shop, nullptr) << mLog.Text();
+    std::map<std::string, FloorObject> objects = FloorObjects(*shop);
+    EXPECT_GE(objects.size(), 12u);
+    for (const auto& [name, object] : objects) {
+        EXPECT_TRUE(HasTip(object.firstLevel, "floor_machine", object.kind, object.names))
+            << name << " (" << object.kind << "), first on level " << object.firstLevel << ", has no tip";
+    }
+}
+
+// The first time a customer orders a kind of order (layers, two things, a
+// sauce, a drink), a tip points at the customer: on the first level whose
+// file asks for it.
+TEST_F(LocationContentTest, EveryKindOfOrderTheLevelsAskForHasATipPointingAtTheCustomer) {
+    ShopWindow* shop = OpenTheFloorWithItsTips();
+    ASSERT_NE(shop, nullptr) << mLog.Text();
+    std::map<std::string, int> firstLevels;
+    for (int number = kLevels; number >= 1; --number) {
+        std::shared_ptr<ZqLevel> level = ZqLevel::Create(number, ShippedLevelFile(number).c_str());
+        for (const auto& customer : level->GetCustomers()) {
+            const std::vector<VChocolateSpec>& orders = customer->GetOrders();
+            if (orders.size() > 1) firstLevels["two_items"] = number;
+            for (const VChocolateSpec& order : orders) {
+                if (order.kind == 1) firstLevels["sauce"] = number;
+                if (order.kind == 2) firstLevels["drink"] = number;
+                if (order.kind == 0 && order.layers > 1) firstLevels["layers"] = number;
+            }
+        }
+    }
+    EXPECT_EQ(firstLevels.size(), 4u);
+    for (const auto& [kind, level] : firstLevels) {
+        EXPECT_TRUE(HasTip(level, "order_kind", kind, {})) << "an order of " << kind << ", first on level " << level
+                                                             << ", has no tip";
+    }
+}
+
+// A level's lockdown window holds every click on the floor back while it
+// lasts, whatever shows: it stands only in a level whose floor first brings
+// a machine, where a tip shows.
+TEST_F(LocationContentTest, ALockdownWindowStandsOnlyInALevelWhereATipShows) {
+    ShopWindow* shop = OpenTheFloorWithItsTips();
+    ASSERT_NE(shop, nullptr) << mLog.Text();
+    std::set<int> tipLevels;
+    for (const auto& [name, object] : FloorObjects(*shop)) tipLevels.insert(object.firstLevel);
+    for (int number = 1; number <= kLevels; ++number) {
+        std::shared_ptr<ZqLevel> level = ZqLevel::Create(number, ShippedLevelFile(number).c_str());
+        if (level->GetLockdownMin() < 0) continue;
+        EXPECT_EQ(tipLevels.count(number), 1u) << "level " << number << " holds the floor from "
+                                               << level->GetLockdownMin() << "% to " << level->GetLockdownMax()
+                                               << "% of its time with no tip";
+    }
 }
 
 }  // namespace

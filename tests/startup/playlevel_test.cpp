@@ -363,12 +363,15 @@ TEST_F(PlayLevelTest, ReturnTurnsTheOpeningEpisodesPagesUpToItsChoice) {
 // Every object a shipped tutorial's steps name is on the floor of each level
 // where the tutorial may start: a sprite shown there (a machine or its place
 // with a machine of the level), or one of the level's customers; only a
-// step's own button is on its panel. A tutorial that a
-// floor object starts counts only the levels whose floor shows that object.
+// step's own button is on its panel, and the object of the starting event
+// is where the event was. A tutorial that a floor object starts, or an
+// order that only a floor object makes, counts only the levels whose floor
+// shows that object.
 TEST_F(PlayLevelTest, EveryObjectATutorialNamesIsOnTheFloorOfItsLevels) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
-    const std::map<std::string, std::string> startedBy = {{"tutorial_zepplin", "station14"}};
+    const std::map<std::string, std::string> startedBy = {
+        {"tutorial_zepplin", "station14"}, {"tip_order_sauce", "sauce"}, {"tip_order_drink", "drink"}};
     auto isCustomer = [shop](const std::string& name) {
         for (const std::shared_ptr<VCustomerData>& customer : shop->GetLevel()->GetCustomers()) {
             if (name == customer->GetName().c_str()) return true;
@@ -411,6 +414,7 @@ TEST_F(PlayLevelTest, EveryObjectATutorialNamesIsOnTheFloorOfItsLevels) {
                 for (const TString& object : step->GetHighlightNames()) {
                     // The step's own button is on its panel.
                     if (step->GetButton() && object == step->GetButton()->GetName()) continue;
+                    if (object == VTutorial::kTriggerSprite) continue;
                     std::string name = object.c_str();
                     EXPECT_TRUE(onFloor(name))
                         << tutorialName << " step " << number << " names " << name << ", not on level " << level;

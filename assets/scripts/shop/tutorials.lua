@@ -42,16 +42,32 @@ local function Step(label, x, y, w, h, step)
     return step
 end
 
--- A step read at leisure: the player moves on with its button.
+-- A step read at leisure: the player moves on with its button, which has
+-- the panel's bottom to itself, under the words.
 local function ReadingStep(label, x, y, step)
-    step = Step(label, x, y, 380, 130, step or {})
+    step = Step(label, x, y, 380, 150, step or {})
+    step.margin = { 20, 14, 20, 52 }
     step.trigger_objects = step.trigger_objects or {}
     table.insert(step.trigger_objects, { "tutorial_next", 1 })
-    step.button = Button("tutorial_next", "tutorial_next", 290, 100)
+    step.button = Button("tutorial_next", "tutorial_next", 290, 120)
     return step
 end
 
-local kSkip = Button("tutorial_skip", "tutorial_skip", 700, 110)
+-- Below the counters' right end, where it covers no customer's order.
+local kSkip = Button("tutorial_skip", "tutorial_skip", 700, 340)
+
+-- A tip the first time the floor shows a machine ("floor_machine", named by
+-- its kind) or a customer shows a kind of order ("order_kind"): its panel
+-- over the floor, read on with Next, while the station or the customer of
+-- the event ("$trigger"), and the station named, stay lit and the rest of
+-- the floor dims. The level waits meanwhile.
+local function Tip(slot, trigger, kind, label, station)
+    return
+    {
+        slot = slot, trigger_type = trigger, trigger_object = kind, modes = { 0 }, skip = kSkip,
+        steps = { ReadingStep(label, 210, 300, { highlight_objects = { "$trigger", station } }) },
+    }
+end
 
 -- Each tutorial's "slot" is the byte of the player's saved block that keeps
 -- how far she got in it: a slot never changes or is reused, and a new
@@ -60,7 +76,8 @@ return
 {
     -- The first level, as it plays: the player visits the first customer,
     -- who orders; the mixer makes the bar once its option is chosen; the
-    -- bar is taken to the press, shaped there and handed to the customer.
+    -- bar is taken to the press, shaped there and handed to the customer,
+    -- whose coins on the counter are collected.
     -- Steps that wait on the floor let the level run; value 2 moves on when
     -- the object's hold ends, 3 when the player uses the station, and 0 only
     -- lets the player click the object (a customer clicks through to their
@@ -89,7 +106,8 @@ return
                  { trigger_objects = { { "station09", 3 }, { "press", 0 } } }),
             Step("tutorial_intro_9", 210, 330, 380, 100,
                  { trigger_objects = { { "station01", 3 }, { "first_customer", 0 } } }),
-            ReadingStep("tutorial_intro_10", 210, 300, { dim = false }),
+            Step("tutorial_intro_10", 210, 330, 380, 100, { trigger_objects = { { "station01", 3 } } }),
+            ReadingStep("tutorial_intro_11", 210, 300, { dim = false }),
         },
     },
     -- The second level's new mixer option, when a customer first orders:
@@ -109,7 +127,7 @@ return
     {
         slot = 3,
         minlevel = 4, maxlevel = 4, modes = { 0 }, skip = kSkip,
-        steps = { ReadingStep("tutorial_upgrades_1", 210, 420, { dim = false, pause = false }) },
+        steps = { ReadingStep("tutorial_upgrades_1", 210, 400, { dim = false, pause = false }) },
     },
     -- The first airship at the delivery station.
     tutorial_zepplin =
@@ -118,6 +136,21 @@ return
         modes = { 0 }, skip = kSkip,
         steps = { ReadingStep("tutorial_zepplin_1", 210, 300, { highlight_objects = { "station14" } }) },
     },
+    -- The machines, each the first time the floor shows it.
+    tip_disposal = Tip(5, "floor_machine", "disposal", "tip_disposal_1"),
+    tip_ingredient = Tip(6, "floor_machine", "ingredient", "tip_ingredient_1"),
+    tip_display = Tip(7, "floor_machine", "display", "tip_display_1"),
+    tip_topping = Tip(8, "floor_machine", "topping", "tip_topping_1"),
+    tip_sauce = Tip(9, "floor_machine", "sauce", "tip_sauce_1"),
+    tip_delivery = Tip(10, "floor_machine", "delivery", "tip_delivery_1"),
+    tip_infusion = Tip(11, "floor_machine", "infusion", "tip_infusion_1"),
+    tip_drink = Tip(12, "floor_machine", "drink", "tip_drink_1"),
+    tip_conveyor = Tip(13, "floor_machine", "conveyor", "tip_conveyor_1"),
+    -- The kinds of order, each the first time a customer shows one.
+    tip_order_layers = Tip(14, "order_kind", "layers", "tip_order_layers_1"),
+    tip_order_two_items = Tip(15, "order_kind", "two_items", "tip_order_two_items_1"),
+    tip_order_sauce = Tip(16, "order_kind", "sauce", "tip_order_sauce_1", "station11"),
+    tip_order_drink = Tip(17, "order_kind", "drink", "tip_order_drink_1", "station13"),
     -- The start of endless mode, in each of its difficulties.
     tutorial_endless_2 =
     {

@@ -36,6 +36,7 @@ bool IsKnownState(int state) {
 }  // namespace
 
 const char VTutorial::kProgressBlock[] = "tutorials";
+const char VTutorial::kTriggerSprite[] = "$trigger";
 
 std::shared_ptr<VTutorial> VTutorial::Create(const TString& name, int slot) {
     auto tutorial = std::make_shared<VTutorial>(name, slot);

@@ -27,6 +27,10 @@ public:
     enum { kNeverStarted = 0, kStarted = 1, kCompleted = 3 };
     // The block holding every tutorial's state byte.
     static const char kProgressBlock[];
+    // The name a step's highlighted objects give the sprite of the event
+    // that started the tutorial (the station of a machine the floor shows,
+    // the customer who ordered).
+    static const char kTriggerSprite[];
 
     // Takes no clicks itself: its buttons do.
     static std::shared_ptr<VTutorial> Create(const TString& name, int slot);
@@ -66,6 +70,10 @@ public:
     virtual bool OnMessage(TMessage* message);
     // Whether a click at the screen point may pass to what lies below.
     virtual bool IsClickOnTrigger(TWindow* host, const TPoint& point);
+
+    // The sprite of the event that started it; kept through resets.
+    void SetTriggerSprite(const std::shared_ptr<VSprite>& sprite) { mTriggerSprite = sprite; }
+    std::shared_ptr<VSprite> GetTriggerSprite() const { return mTriggerSprite.lock(); }
 
     std::shared_ptr<VTutorialStep> GetStep(int number) const;
     int GetCurrentStepNumber() const { return mCurrentStep; }
@@ -111,4 +119,5 @@ private:
     std::shared_ptr<VAlphaEffect> mTransition;
     std::shared_ptr<VTutorialSpider> mHighlighter;
     std::shared_ptr<VBinaryBlock> mProgress;
+    std::weak_ptr<VSprite> mTriggerSprite;
 };

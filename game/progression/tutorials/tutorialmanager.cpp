@@ -46,6 +46,7 @@ VTutorialManager::~VTutorialManager() = default;
 void VTutorialManager::LoadTutorials(TLuaTable* tutorials, const std::shared_ptr<VLuaStyle>& parent) {
     EndTutorial(mActive);
     mTutorials.clear();
+    mPosted.clear();
     if (!tutorials) {
         DebugLog("VTutorialManager::LoadTutorials: no tutorials table");
     } else {
@@ -101,12 +102,14 @@ void VTutorialManager::SetTutorialsShown(bool shown, bool save) {
 void VTutorialManager::PrepareTutorials() {
     // Ended, not only forgotten: its time stops and the level takes input.
     EndTutorial(mActive);
+    mPosted.clear();
     for (const auto& [name, tutorial] : mTutorials) tutorial->Reset();
 }
 
 void VTutorialManager::Clear() {
     EndTutorial(mActive);
     mTutorials.clear();
+    mPosted.clear();
     mLevel.reset();
     mSpriteManager.reset();
 }
@@ -121,18 +124,32 @@ void VTutorialManager::StartTutorial(const TString& name) {
     TryStart(FindTutorial(name));
 }
 
-void VTutorialManager::FireTrigger(const TString& type, const TString& object) {
+void VTutorialManager::FireTrigger(const TString& type, const TString& object,
+                                   const std::shared_ptr<VSprite>& sprite) {
     if (mTriggerObserver) mTriggerObserver(type, object);
     if (mActive) return;
     for (const auto& [name, tutorial] : mTutorials) {
         TString trigger = tutorial->GetProperty("trigger_type", TString());
         TString wanted = tutorial->GetProperty("trigger_object", TString());
-        if (trigger == type && (wanted.Length() == 0 || wanted == object)) TryStart(tutorial);
+        if (trigger == type && (wanted.Length() == 0 || wanted == object)) TryStart(tutorial, sprite);
         if (mActive) return;
     }
 }
 
-void VTutorialManager::TryStart(const std::shared_ptr<VTutorial>& tutorial) {
+void VTutorialManager::PostTrigger(const TString& type, const TString& object,
+                                   const std::shared_ptr<VSprite>& sprite) {
+    mPosted.push_back({type, object, sprite});
+}
+
+void VTutorialManager::FirePostedTriggers() {
+    while (!mActive && !mPosted.empty()) {
+        PostedTrigger posted = mPosted.front();
+        mPosted.pop_front();
+        if (std::shared_ptr<VSprite> sprite = posted.sprite.lock()) FireTrigger(posted.type, posted.object, sprite);
+    }
+}
+
+void VTutorialManager::TryStart(const std::shared_ptr<VTutorial>& tutorial, const std::shared_ptr<VSprite>& sprite) {
     if (mActive || !tutorial) return;
     VGame* game = VGame::Get();
     if (!tutorial->HasMode(game ? game->GetCurrentGameMode() : 0)) return;
@@ -145,6 +162,7 @@ void VTutorialManager::TryStart(const std::shared_ptr<VTutorial>& tutorial) {
     }
     // Shown first: its steps begin on the window's clock.
     ShowTutorial(tutorial);
+    tutorial->SetTriggerSprite(sprite);
     tutorial->Start(true);
 }
 

@@ -5,6 +5,7 @@
 // tutorial is running, and reports tutorial time to the game state.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@ class TLuaTable;
 class TMessage;
 class VLevel;
 class VLuaStyle;
+class VSprite;
 class VSpriteManager;
 class VTutorial;
 
@@ -55,12 +57,19 @@ public:
 
     void StartTutorial(const TString& name);
     // A game event ("customer_arrival", ...) and the object's name: starts
-    // the first tutorial, in name order, whose trigger matches. Nothing
-    // starts while a tutorial is active.
-    void FireTrigger(const TString& type, const TString& object);
+    // the first tutorial, in name order, whose trigger matches, with the
+    // event's sprite as the one its steps call "$trigger". Nothing starts
+    // while a tutorial is active.
+    void FireTrigger(const TString& type, const TString& object, const std::shared_ptr<VSprite>& sprite = nullptr);
+    // An event whose tutorial may wait for the running one: kept, in order,
+    // until FirePostedTriggers fires it.
+    void PostTrigger(const TString& type, const TString& object, const std::shared_ptr<VSprite>& sprite);
+    // Fires the events posted, oldest first, while no tutorial is active; an
+    // event whose sprite has gone is dropped.
+    void FirePostedTriggers();
     // Starts the tutorial when its mode, level range and progress allow it;
     // with the option off it only counts as seen.
-    void TryStart(const std::shared_ptr<VTutorial>& tutorial);
+    void TryStart(const std::shared_ptr<VTutorial>& tutorial, const std::shared_ptr<VSprite>& sprite = nullptr);
     // Makes it the active tutorial and opens its window.
     void ShowTutorial(const std::shared_ptr<VTutorial>& tutorial);
     // Only for the active tutorial.
@@ -91,5 +100,11 @@ private:
     bool mShown = true;
     std::shared_ptr<VLevel> mLevel;
     std::shared_ptr<VTutorial> mActive;
+    struct PostedTrigger {
+        TString type;
+        TString object;
+        std::weak_ptr<VSprite> sprite;
+    };
+    std::deque<PostedTrigger> mPosted;
     TriggerObserver mTriggerObserver;
 };

@@ -9,6 +9,16 @@
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/tinteffect.h"
 
+namespace {
+
+// The name a step's lists give the sprite of the event that started it.
+const TString& TriggerName() {
+    static const TString name(VTutorial::kTriggerSprite);
+    return name;
+}
+
+}  // namespace
+
 std::shared_ptr<VTutorialSpider> VTutorialSpider::Create(const std::weak_ptr<VTutorial>& tutorial) {
     return std::make_shared<VTutorialSpider>(tutorial);
 }
@@ -78,8 +88,10 @@ void VTutorialSpider::BeginStep(int number) {
     for (const auto& [stepNumber, names] : mHighlightNames) mAnyHighlight.insert(names.begin(), names.end());
     auto previous = mEffects.find(number - 1);
     mPreviousEffects = previous == mEffects.end() ? nullptr : &previous->second;
+    mTriggerSprite = tutorial ? tutorial->GetTriggerSprite() : nullptr;
     level->VisitSprites(shared_from_this(), true);
     mPreviousEffects = nullptr;
+    mTriggerSprite.reset();
     mEffects.erase(number - 1);
 }
 
@@ -146,7 +158,7 @@ std::shared_ptr<VTintEffect> VTutorialSpider::PreviousEffect(const TString& name
 }
 
 bool VTutorialSpider::Visit(const std::shared_ptr<VSprite>& sprite) {
-    const TString& name = sprite->GetName();
+    const TString& name = sprite == mTriggerSprite ? TriggerName() : sprite->GetName();
     std::shared_ptr<VTintEffect> previous = PreviousEffect(name);
     bool matched = mDim && mAnyHighlight.count(name) > 0;
     bool now = matched && IsHighlightedIn(mCurrentStep, name);

@@ -76,6 +76,8 @@ private:
     // effects: what each visit of a step asks first.
     std::set<TString> mAnyHighlight;
     const EffectMap* mPreviousEffects = nullptr;
+    // While a step's visit runs: the sprite its names call "$trigger".
+    std::shared_ptr<VSprite> mTriggerSprite;
     std::map<int, EffectMap> mEffects;
     std::shared_ptr<VTintEffect> mDim;
     std::vector<std::pair<std::weak_ptr<VSprite>, std::shared_ptr<VGlowEffect>>> mGlows;

@@ -33,6 +33,11 @@ protected:
                       steps = { { w = 10, h = 10 } } },
         })");
     }
+    // A tutorial under the kind's name that its machine on the floor starts.
+    static std::string FloorTip(const std::string& kind) {
+        return kind + " = { modes = { 0 }, trigger_type = 'floor_machine', trigger_object = '" + kind +
+               "', steps = { { w = 10, h = 10 } } }, ";
+    }
     // A tutorial "t" whose first step the press of the button ends.
     void LoadButtonStep(const std::string& button) {
         Load("tutorials = { t = { modes = { 0 }, steps = { { w = 10, h = 10, trigger_objects = { { '" + button +
@@ -44,8 +49,12 @@ protected:
 // a new tutorial takes a new slot and joins this table.
 TEST_F(TutorialManagerTest, TheShippedTutorialsKeepTheSlotsOfTheirSavedStates) {
     const std::pair<const char*, int> kSavedSlots[] = {
-        {"tutorial_endless_2", 0}, {"tutorial_intro", 1},   {"tutorial_machines", 2},
-        {"tutorial_upgrades", 3},  {"tutorial_zepplin", 4},
+        {"tutorial_endless_2", 0}, {"tutorial_intro", 1},       {"tutorial_machines", 2},
+        {"tutorial_upgrades", 3},  {"tutorial_zepplin", 4},     {"tip_disposal", 5},
+        {"tip_ingredient", 6},     {"tip_display", 7},          {"tip_topping", 8},
+        {"tip_sauce", 9},          {"tip_delivery", 10},        {"tip_infusion", 11},
+        {"tip_drink", 12},         {"tip_conveyor", 13},        {"tip_order_layers", 14},
+        {"tip_order_two_items", 15}, {"tip_order_sauce", 16},   {"tip_order_drink", 17},
     };
     Load("tutorials = (function() " + ReadShipped("scripts/shop/tutorials.lua") + "\nend)()");
     EXPECT_EQ(tutorials->GetTutorials().size(), std::size(kSavedSlots));
@@ -135,6 +144,53 @@ TEST_F(TutorialManagerTest, TwoTriggersInOneFrameStartOnlyTheFirst) {
     int windows = 0;
     for (TWindow* child : dialog->GetChildren()) windows += dynamic_cast<VTutorialWindow*>(child) ? 1 : 0;
     EXPECT_EQ(windows, 1);
+}
+
+// Events posted while a tutorial runs wait for it; once it has ended they
+// start their tutorials in the order posted, one at a time, each knowing
+// the object of its event. An event whose object has gone starts nothing.
+TEST_F(TutorialManagerTest, PostedTriggersWaitForTheRunningTutorialAndStartTheirsInTurn) {
+    Load("tutorials = { first = { modes = { 0 }, steps = { { w = 10, h = 10 } } }, " + FloorTip("bin") +
+         FloorTip("mixer") + FloorTip("press") + " }");
+    std::shared_ptr<VObject> press = LevelObject("station09");
+    std::shared_ptr<VObject> mixer = LevelObject("station07");
+    std::shared_ptr<VObject> bin = LevelObject("station15");
+    tutorials->StartTutorial("first");
+    tutorials->PostTrigger("floor_machine", "bin", bin);
+    tutorials->PostTrigger("floor_machine", "press", press);
+    tutorials->PostTrigger("floor_machine", "mixer", mixer);
+    level->RemoveSprite(bin);
+    bin.reset();
+    tutorials->FirePostedTriggers();
+    EXPECT_EQ(tutorials->GetActiveTutorial(), Find("first"));
+    for (const char* next : {"press", "mixer"}) {
+        Play(530);
+        tutorials->GetActiveTutorial()->Advance();
+        Frame();
+        ASSERT_FALSE(tutorials->GetActiveTutorial());
+        tutorials->FirePostedTriggers();
+        ASSERT_TRUE(tutorials->GetActiveTutorial()) << next;
+        EXPECT_EQ(tutorials->GetActiveTutorial()->GetName(), TString(next));
+    }
+    EXPECT_EQ(Find("press")->GetTriggerSprite(), press);
+    EXPECT_EQ(Find("mixer")->GetTriggerSprite(), mixer);
+    Play(530);
+    tutorials->GetActiveTutorial()->Advance();
+    Frame();
+    tutorials->FirePostedTriggers();
+    EXPECT_FALSE(tutorials->GetActiveTutorial());
+    EXPECT_EQ(Find("bin")->GetState(), VTutorial::kNeverStarted);
+}
+
+// A new level forgets the events still waiting.
+TEST_F(TutorialManagerTest, PreparingTheTutorialsForgetsThePostedTriggers) {
+    Load("tutorials = { first = { modes = { 0 }, steps = { { w = 10, h = 10 } } }, " + FloorTip("mixer") + " }");
+    tutorials->StartTutorial("first");
+    tutorials->PostTrigger("floor_machine", "mixer", LevelObject("station07"));
+    tutorials->PrepareTutorials();
+    Frame();
+    tutorials->FirePostedTriggers();
+    EXPECT_FALSE(tutorials->GetActiveTutorial());
 }
 
 TEST_F(TutorialManagerTest, ModesLevelsAndProgressDecideTheStart) {

@@ -81,6 +81,20 @@ TEST_F(TutorialSpiderTest, HighlightedObjectsStayOutOfTheDimAndDarkenAfterTheirS
     EXPECT_LE(darken->GetLevel(), 0.0f);
 }
 
+// A step's "$trigger" is the object of the event that started the
+// tutorial: it stays out of the dim, not another object of its name.
+TEST_F(TutorialSpiderTest, TheObjectOfTheStartingEventStaysBrightNotAnotherOfItsName) {
+    std::shared_ptr<VObject> twin = LevelObject("lamp", 700, 100);
+    Load("tutorials = { t = { modes = { 0 }, trigger_type = 'floor_machine', "
+         "steps = { { w = 10, h = 10, highlight_objects = { '$trigger' } } } } }");
+    tutorials->FireTrigger("floor_machine", "lamp", twin);
+    std::shared_ptr<VTintEffect> dim = Dim();
+    ASSERT_TRUE(dim);
+    EXPECT_FALSE(twin->HasEffect(dim));
+    EXPECT_TRUE(lamp->HasEffect(dim));
+    EXPECT_TRUE(wall->HasEffect(dim));
+}
+
 TEST_F(TutorialSpiderTest, AnObjectHighlightedAgainBrightensFromTheDim) {
     std::shared_ptr<VTutorial> tutorial = Started(
         "{ w = 10, h = 10, highlight_objects = { 'lamp' } }, { w = 10, h = 10 },"
