@@ -9,7 +9,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"
-#include "game/utilities/gamerandom.h"
+#include "game/random/gamerandom.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"
-#include "game/utilities/gamerandom.h"
+#include "game/random/gamerandom.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "game/shop/shopwindow.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/texts/timer.h"
-#include "game/utilities/gamerandom.h"
+#include "game/random/gamerandom.h"
 #include "lua/numbercast.h"
 
 namespace {

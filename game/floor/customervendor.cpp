@@ -9,7 +9,7 @@
 #include "game/objects/carriable.h"
 #include "game/objects/objectdescription.h"
 #include "game/shell/luastyle.h"
-#include "game/utilities/gamerandom.h"
+#include "game/random/gamerandom.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "game/shell/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/alphaeffect.h"
-#include "game/utilities/gamerandom.h"
+#include "game/random/gamerandom.h"
 #include "lua/numbercast.h"
 
 namespace {

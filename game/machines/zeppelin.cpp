@@ -6,7 +6,7 @@
 #include "foundation/random.h"
 #include "game/machines/delivery.h"
 #include "game/shell/gamesoundmanager.h"
-#include "game/utilities/gamerandom.h"
+#include "game/random/gamerandom.h"
 #include "graphics/animatedtexture.h"
 #include "sound/soundinstance.h"
 

@@ -11,7 +11,7 @@
 #include "game/shell/luastyle.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritemove.h"
-#include "game/utilities/screeninvalidator.h"
+#include "core/windows/screeninvalidator.h"
 #include "game/widgets/widgetclass.h"
 
 namespace {

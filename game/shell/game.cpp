@@ -23,7 +23,7 @@
 #include "game/shell/mainscript.h"
 #include "game/shell/savenotice.h"
 #include "game/shell/valuemanager.h"
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 #include "lua/numbercast.h"
 #include "online/qmhiscores.h"
 #include "sound/soundmanager.h"

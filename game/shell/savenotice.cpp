@@ -1,6 +1,6 @@
 #include "game/shell/savenotice.h"
 
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/shell/game.h"
 #include "game/shell/valuemanager.h"
 #include "game/texts/timer.h"
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 #include "online/qmhiscores.h"
 
 namespace {

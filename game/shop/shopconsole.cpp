@@ -15,7 +15,7 @@
 #include "game/shop/shopwindow.h"
 #include "game/sprites/sprite.h"
 #include "game/texts/timer.h"
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 
 namespace {
 

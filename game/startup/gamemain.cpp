@@ -48,7 +48,7 @@
 #include "game/texts/timer.h"
 #include "game/transitions/tintwindow.h"
 #include "game/transitions/transitionmanager.h"
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 #include "game/widgets/alert.h"
 #include "game/widgets/bar.h"
 #include "game/widgets/bouncewindow.h"

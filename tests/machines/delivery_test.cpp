@@ -20,7 +20,7 @@
 #include "game/machines/stationkind.h"
 #include "game/machines/zeppelin.h"
 #include "game/shell/valuemanager.h"
-#include "game/utilities/gamerandom.h"
+#include "game/random/gamerandom.h"
 #include "sound/soundinstance.h"
 #include "tests/machines/workingmachinetesting.h"
 

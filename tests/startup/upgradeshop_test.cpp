@@ -16,7 +16,7 @@
 #include "game/shell/game.h"
 #include "game/shell/valuemanager.h"
 #include "game/shop/register.h"
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 #include "widgets/image.h"
 #include "widgets/text.h"
 #include "tests/startup/gamescreentesting.h"

@@ -9,7 +9,7 @@
 #include "game/sprites/hoverglow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/textsprite.h"
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/progression/achievements/achievementmanager.h"
 #include "game/shell/luastyle.h"
 #include "game/sprites/textsprite.h"
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 #include "game/widgets/widgetclass.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "foundation/settings.h"
 #include "foundation/stringtable.h"
 #include "foundation/virtualfiles.h"
-#include "game/utilities/findchild.h"
+#include "game/widgets/findchild.h"
 #include "game/progression/hiscores/hiscoresubmit.h"
 #include "game/shell/game.h"
 #include "game/shell/savenotice.h"

@@ -10,7 +10,7 @@
 #include "game/shell/block.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 #include "lua/lua.h"
 #include "lua/numbercast.h"
 

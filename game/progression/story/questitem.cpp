@@ -8,7 +8,7 @@
 #include "game/shell/block.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 
 std::shared_ptr<VQuestItem> VQuestItem::Create(const TString& name, int index) {
     auto item = std::make_shared<VQuestItem>(name, index);

@@ -15,7 +15,7 @@
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritemove.h"
 #include "game/sprites/textsprite.h"
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "game/shell/valuemanager.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/spritemanager.h"
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 #include "game/widgets/widgetclass.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "game/utilities/rectdraw.h"
+#include "game/drawing/rectdraw.h"
 
-#include "game/utilities/draw2dscope.h"
+#include "game/drawing/draw2dscope.h"
 #include "graphics/render/renderer.h"
 #include "graphics/render/vertexset.h"
 

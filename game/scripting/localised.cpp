@@ -1,4 +1,4 @@
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 
 #include "foundation/stringtable.h"
 #include "runtime/platform.h"

@@ -1,4 +1,4 @@
-#include "game/utilities/gamerandom.h"
+#include "game/random/gamerandom.h"
 
 #include "runtime/platform.h"
 #include "foundation/debuglog.h"

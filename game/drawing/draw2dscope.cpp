@@ -1,4 +1,4 @@
-#include "game/utilities/draw2dscope.h"
+#include "game/drawing/draw2dscope.h"
 
 TDraw2dScope::TDraw2dScope() {
     TRenderer* renderer = TRenderer::GetInstance();

@@ -1,4 +1,4 @@
-#include "game/utilities/texturepixeltarget.h"
+#include "game/drawing/texturepixeltarget.h"
 
 #include <algorithm>
 

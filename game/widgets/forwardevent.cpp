@@ -1,4 +1,4 @@
-#include "game/utilities/forwardevent.h"
+#include "game/widgets/forwardevent.h"
 
 #include <set>
 

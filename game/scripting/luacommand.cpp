@@ -1,4 +1,4 @@
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 
 #include "core/app/message.h"
 #include "core/scripting/script.h"

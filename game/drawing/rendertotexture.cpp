@@ -1,7 +1,7 @@
-#include "game/utilities/rendertotexture.h"
+#include "game/drawing/rendertotexture.h"
 
 #include "core/windows/window.h"
-#include "game/utilities/texturepixeltarget.h"
+#include "game/drawing/texturepixeltarget.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"
 #include "widgets/text.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/utilities/rendertotexture.h"
+#include "game/drawing/rendertotexture.h"
 #include "graphics/text/qmminivecdraw.h"
 #include "widgets/text.h"
 #include "tests/widgets/widgetstesting.h"

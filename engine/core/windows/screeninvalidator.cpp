@@ -1,4 +1,4 @@
-#include "game/utilities/screeninvalidator.h"
+#include "core/windows/screeninvalidator.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "game/utilities/trimspaces.h"
+#include "foundation/trimspaces.h"
 
 TString TrimSpaces(const TString& text) {
     int first = 0;
