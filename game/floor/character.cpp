@@ -6,8 +6,8 @@
 
 #include "game/floor/zonecontroller.h"
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
+#include "game/scripting/luastyle.h"
+#include "game/values/valuemanager.h"
 #include "game/random/gamerandom.h"
 
 namespace {

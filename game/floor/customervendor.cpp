@@ -8,7 +8,7 @@
 #include "game/floor/thoughtbubble.h"
 #include "game/objects/carriable.h"
 #include "game/objects/objectdescription.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/random/gamerandom.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/scripting/script.h"
 #include "core/windows/windowmanagerlink.h"
 #include "foundation/debuglog.h"
-#include "game/shell/game.h"
+#include "game/global/game.h"
 #include "game/scripting/luacommand.h"
 #include "game/widgets/widgetclass.h"
 #include "widgets/button.h"

@@ -5,7 +5,7 @@
 
 #include "core/windows/window.h"
 #include "game/widgets/findchild.h"
-#include "game/shell/screenfunctions.h"
+#include "game/scripting/screenfunctions.h"
 
 class TMainMenu : public TWindow {
 public:

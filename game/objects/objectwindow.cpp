@@ -8,7 +8,7 @@
 #include "core/scripting/luaobject.h"
 #include "core/windows/windowstyle.h"
 #include "game/objects/object.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritemove.h"
 #include "core/windows/screeninvalidator.h"

@@ -11,7 +11,7 @@
 #include "game/chocolates/chocolatespec.h"
 #include "game/level/levelmanager.h"
 #include "game/level/upgrademanager.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/sprite.h"
 #include "game/texts/timer.h"

@@ -19,7 +19,7 @@
 #include "game/level/levelmanager.h"
 #include "game/machines/stationkind.h"
 #include "game/machines/zeppelin.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/random/gamerandom.h"
 #include "sound/soundinstance.h"
 #include "tests/machines/workingmachinetesting.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/shell/gameassetmanager.h"
+#include "game/assets/gameassetmanager.h"
 #include "game/sprites/sprite.h"
 #include "game/sprites/spritemanager.h"
 #include "core/windows/screeninvalidator.h"

@@ -10,7 +10,7 @@
 #include "game/objects/tiledobject.h"
 #include "game/progression/achievements/achievement.h"
 #include "game/progression/achievements/achievementmanager.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/sprites/textsprite.h"
 #include "game/scripting/localised.h"
 #include "game/widgets/widgetclass.h"

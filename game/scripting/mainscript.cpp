@@ -1,4 +1,4 @@
-#include "game/shell/mainscript.h"
+#include "game/scripting/mainscript.h"
 
 #include "core/scripting/script.h"
 #include "core/windows/windowmanager.h"

@@ -1,10 +1,10 @@
 // Style tables: lookups through the table, its "style" sub-table and the
 // parents, typed reads, array entries, and chains of "style" tables that
 // lead back into themselves.
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 
 #include "core/scripting/luaobject.h"
-#include "tests/shell/shelltesting.h"
+#include "tests/global/globaltesting.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/shell/blockstore.h"
+#include "game/saves/blockstore.h"
 
 void VBlockStore::Add(const std::shared_ptr<RBlock>& block) {
     if (block) {

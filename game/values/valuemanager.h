@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "foundation/tstring.h"
-#include "game/shell/managersingleton.h"
-#include "game/shell/value.h"
+#include "game/global/managersingleton.h"
+#include "game/values/value.h"
 
 class VValueManager : public VManagerSingleton<VValueManager> {
 public:

@@ -1,4 +1,4 @@
-#include "game/shell/gamesoundmanager.h"
+#include "game/audio/gamesoundmanager.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,8 +8,8 @@
 #include "foundation/debuglog.h"
 #include "foundation/file.h"
 #include "foundation/prefs.h"
-#include "game/shell/game.h"
-#include "game/shell/mainscript.h"
+#include "game/global/game.h"
+#include "game/scripting/mainscript.h"
 #include "sound/sound.h"
 #include "sound/soundinstance.h"
 #include "sound/soundmanager.h"

@@ -1,4 +1,4 @@
-#include "game/shell/screenfunctions.h"
+#include "game/scripting/screenfunctions.h"
 
 #include "core/scripting/luaobject.h"
 #include "core/scripting/script.h"

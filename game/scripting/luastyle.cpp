@@ -1,4 +1,4 @@
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 
 #include "core/scripting/luaobject.h"
 #include "foundation/debuglog.h"

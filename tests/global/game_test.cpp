@@ -3,9 +3,9 @@
 // arguments that would reach the wrong table or no number.
 #include <functional>
 
-#include "game/shell/blockstore.h"
+#include "game/saves/blockstore.h"
 #include "online/qmhiscores.h"
-#include "tests/shell/shelltesting.h"
+#include "tests/global/globaltesting.h"
 
 namespace {
 

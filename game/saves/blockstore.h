@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/tstring.h"
-#include "game/shell/block.h"
+#include "game/saves/block.h"
 
 class VBlockStore {
 public:

@@ -1,4 +1,4 @@
-#include "game/shell/valueconditions.h"
+#include "game/values/valueconditions.h"
 
 #include "game/level/upgrademanager.h"
 

@@ -1,4 +1,4 @@
-#include "game/shell/sessionmetrics.h"
+#include "game/startup/sessionmetrics.h"
 
 #include "core/app/gamestate.h"
 #include "foundation/settings.h"

@@ -1,4 +1,4 @@
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 
 #include <cfloat>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "core/scripting/luabinding.h"
 #include "foundation/debuglog.h"
 #include "foundation/xmlnode.h"
-#include "game/shell/mainscript.h"
+#include "game/scripting/mainscript.h"
 #include "lua/lua.h"
 #include "lua/numbercast.h"
 

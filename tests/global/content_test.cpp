@@ -12,7 +12,7 @@
 #include "sound/soundinstance.h"
 #include "sound/soundmanager.h"
 #include "platform/audio/manualdevice.h"
-#include "tests/shell/shelltesting.h"
+#include "tests/global/globaltesting.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/shell/savenotice.h"
+#include "game/saves/savenotice.h"
 
 #include "game/scripting/luacommand.h"
 

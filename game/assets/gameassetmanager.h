@@ -10,7 +10,7 @@
 
 #include "foundation/asset.h"
 #include "foundation/tstring.h"
-#include "game/shell/managersingleton.h"
+#include "game/global/managersingleton.h"
 
 class TAnimatedTexture;
 class TTexture;

@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "tests/shell/shelltesting.h"
+#include "tests/global/globaltesting.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Per-user data blocks in the game's preferences: the user guard, sizes on
 // load and reset, kinds found by name, and what a save leaves on disk.
-#include "game/shell/blockstore.h"
+#include "game/saves/blockstore.h"
 
 #include <cstring>
 
-#include "tests/shell/shelltesting.h"
+#include "tests/global/globaltesting.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The game sound manager on a manual sound device whose time the test moves:
 // effects, music with and without cross-fades, voice-over lines one after
 // another, pauses by group, missing sounds and the script functions.
-#include "game/shell/gamesoundmanager.h"
+#include "game/audio/gamesoundmanager.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "sound/soundinstance.h"
 #include "sound/soundmanager.h"
 #include "sound/soundstream.h"
-#include "tests/shell/shelltesting.h"
+#include "tests/global/globaltesting.h"
 #include "tests/support/oggwriter.h"
 
 namespace {

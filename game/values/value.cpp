@@ -1,4 +1,4 @@
-#include "game/shell/value.h"
+#include "game/values/value.h"
 
 #include <cctype>
 #include <cfloat>
@@ -8,9 +8,9 @@
 #include "foundation/debuglog.h"
 #include "foundation/prefs.h"
 #include "foundation/xmlnode.h"
-#include "game/shell/game.h"
-#include "game/shell/valueconditions.h"
-#include "game/shell/valuemanager.h"
+#include "game/global/game.h"
+#include "game/values/valueconditions.h"
+#include "game/values/valuemanager.h"
 #include "lua/numbercast.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/shell/game.h"
+#include "game/global/game.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,11 +18,11 @@
 #include "game/progression/achievements/achievementmanager.h"
 #include "game/progression/quests/questmanager.h"
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shell/blockstore.h"
-#include "game/shell/gamesoundmanager.h"
-#include "game/shell/mainscript.h"
-#include "game/shell/savenotice.h"
-#include "game/shell/valuemanager.h"
+#include "game/saves/blockstore.h"
+#include "game/audio/gamesoundmanager.h"
+#include "game/scripting/mainscript.h"
+#include "game/saves/savenotice.h"
+#include "game/values/valuemanager.h"
 #include "game/scripting/luacommand.h"
 #include "lua/numbercast.h"
 #include "online/qmhiscores.h"

@@ -1,4 +1,4 @@
-#include "game/shell/gameassetmanager.h"
+#include "game/assets/gameassetmanager.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "game/shell/block.h"
+#include "game/saves/block.h"
 
 #include <algorithm>
 
 #include "foundation/prefs.h"
-#include "game/shell/game.h"
+#include "game/global/game.h"
 
 // Each class is told by the address of its own identifier.
 const RBlockClassId RBlock::ClassId = &RBlock::ClassId;
