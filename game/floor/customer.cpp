@@ -20,14 +20,14 @@
 #include "game/objects/carriable.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shell/gamesoundmanager.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
+#include "game/audio/gamesoundmanager.h"
+#include "game/scripting/luastyle.h"
+#include "game/values/valuemanager.h"
 #include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/texts/timer.h"
-#include "game/utilities/gamerandom.h"
+#include "game/random/gamerandom.h"
 #include "lua/numbercast.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "foundation/xmlnode.h"
 #include "game/level/datafile.h"
 #include "game/level/level.h"
-#include "game/shell/blockstore.h"
-#include "game/shell/game.h"
-#include "game/shell/mainscript.h"
-#include "game/shell/valuemanager.h"
+#include "game/saves/blockstore.h"
+#include "game/global/game.h"
+#include "game/scripting/mainscript.h"
+#include "game/values/valuemanager.h"
 #include "lua/numbercast.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "game/floor/customer.h"
 #include "game/floor/player.h"
 #include "game/machines/disposal.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
+#include "game/scripting/luastyle.h"
+#include "game/values/valuemanager.h"
 #include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
 

@@ -15,7 +15,7 @@
 #include "game/objects/objectdescription.h"
 #include "game/objects/suspendabletutorial.h"
 #include "game/progression/tutorials/tutorial.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/hoverglow.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "foundation/vector.h"
-#include "game/shell/screenfunctions.h"
+#include "game/scripting/screenfunctions.h"
 #include "game/shop/shopconsole.h"
 #include "game/sprites/spritewindow.h"
 

@@ -10,7 +10,7 @@
 #include "core/windows/windowmanager.h"
 #include "foundation/clock.h"
 #include "foundation/debuglog.h"
-#include "game/shell/gamesoundmanager.h"
+#include "game/audio/gamesoundmanager.h"
 #include "game/sprites/spriteeffect.h"
 #include "game/sprites/spritelink.h"
 #include "game/sprites/spritelistener.h"

@@ -5,7 +5,7 @@
 #include "runtime/platform.h"
 #include "core/windows/windowmanager.h"
 #include "foundation/debuglog.h"
-#include "game/utilities/screeninvalidator.h"
+#include "core/windows/screeninvalidator.h"
 #include "lua/lauxlib.h"
 
 ROverlay::ROverlay(int type, const TString& command)

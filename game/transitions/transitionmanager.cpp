@@ -8,7 +8,7 @@
 #include "foundation/debuglog.h"
 #include "game/transitions/overlay.h"
 #include "game/transitions/transitions.h"
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 #include "lua/lauxlib.h"
 
 namespace {

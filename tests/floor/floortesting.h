@@ -9,7 +9,7 @@
 #include "core/windows/windowstyle.h"
 #include "game/floor/zonecontroller.h"
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "tests/objects/objecttesting.h"

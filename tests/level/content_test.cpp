@@ -12,7 +12,7 @@
 #include "game/level/level.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "tests/level/leveltesting.h"
 
 namespace {

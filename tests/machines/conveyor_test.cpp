@@ -12,7 +12,7 @@
 #include <string>
 
 #include "game/floor/customer.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "tests/machines/specialstationtesting.h"
 
 namespace {

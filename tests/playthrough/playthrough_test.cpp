@@ -35,7 +35,7 @@
 #include "game/machines/station.h"
 #include "game/objects/spritebutton.h"
 #include "game/progression/upgradeshop/prelevelwindow.h"
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 #include "game/progression/worldmap/pushpin.h"
 #include "game/progression/tutorials/tutorial.h"
 #include "game/progression/tutorials/tutorialmanager.h"

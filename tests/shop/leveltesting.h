@@ -15,7 +15,7 @@
 #include "game/level/level.h"
 #include "game/machines/station.h"
 #include "game/menus/layeredwindow.h"
-#include "game/shell/game.h"
+#include "game/global/game.h"
 #include "game/shop/shophud.h"
 #include "game/texts/timer.h"
 #include "game/widgets/dial.h"
