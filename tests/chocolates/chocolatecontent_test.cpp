@@ -1,0 +1,139 @@
+// The shipped chocolates of the first location, as the build leaves them in
+// its assets: every layer the order picker, the machines and the shelves can
+// ask for has a prototype whose art loads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "foundation/virtualfiles.h"
+#include "graphics/animatedtexture.h"
+#include "graphics/image/pngimage.h"
+#include "tests/chocolates/chocolatetesting.h"
+
+namespace {
+
+struct MeanColour {
+    double r = 0, g = 0, b = 0;
+    MeanColour Times(double f) const { return {r * f, g * f, b * f}; }
+    double DistanceTo(const MeanColour& o) const { return std::hypot(r - o.r, g - o.g, b - o.b); }
+    bool IsRed() const { return r > g + 60 && r > b + 60; }
+};
+
+// The mean colour of the picture's solid pixels (8-bit channels).
+MeanColour SolidMean(const char* name) {
+    uint32_t* pixels = nullptr;
+    int width = 0, height = 0, side = 0;
+    bool alpha = false;
+    MeanColour mean;
+    if (!LoadPng(name, pixels, width, height, side, alpha)) {
+        ADD_FAILURE() << "no picture " << name;
+        return mean;
+    }
+    int count = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = pixels[y * side + x];
+            if ((p >> 24) < 128) continue;
+            mean.r += (p >> 16) & 0xff;
+            mean.g += (p >> 8) & 0xff;
+            mean.b += p & 0xff;
+            ++count;
+        }
+    }
+    FreePngPixels(pixels);
+    EXPECT_GT(count, 0) << name;
+    return count > 0 ? mean.Times(1.0 / count) : mean;
+}
+
+class ChocolateContentTest : public ChocolatesTest {
+protected:
+    void SetUp() override {
+        ChocolatesTest::SetUp();
+        ScanFolder(VANDERMOOT_ASSETS, ".");
+        std::ifstream file(std::string(VANDERMOOT_ASSETS) + "/scripts/shop/chocolates.lua", std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        std::string code = "shipped = (function() " + text.str() + "\nend)()";
+        Define(code);
+        std::unique_ptr<TLuaTable> table(script.GetGlobalTable("shipped"));
+        ASSERT_NE(table, nullptr);
+        vendor->Load(table.get());
+    }
+
+    // The layer exists and shows a 64 x 64 image.
+    void ExpectArt(int bar, int type, int option) {
+        SCOPED_TRACE(testing::Message() << "bar " << bar << ", layer " << type << ", option " << option);
+        std::shared_ptr<VChocolateLayer> layer = vendor->MakeLayer(bar, type, option);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_NE(layer->GetTexture(), nullptr);
+        EXPECT_EQ(layer->GetTexture()->GetWidth(), 64);
+        EXPECT_EQ(layer->GetTexture()->GetHeight(), 64);
+    }
+};
+
+TEST_F(ChocolateContentTest, EveryLayerThePickerCanAskForHasArt) {
+    for (int shape = 0; shape < 4; ++shape) {
+        for (int option = 0; option < 3; ++option) {
+            ExpectArt(shape, kChocolateLayer, option);
+            ExpectArt(shape, kToppingLayer, option);
+            // No ingredient in the infusion shape; the infusion only there.
+            if (shape < kInfusionShape) ExpectArt(shape, kIngredientLayer, option);
+        }
+    }
+    for (int option = 0; option < 3; ++option) ExpectArt(kInfusionShape, kInfusionLayer, option);
+    EXPECT_EQ(vendor->MakeLayer(kInfusionShape, kIngredientLayer, 0), nullptr);
+}
+
+TEST_F(ChocolateContentTest, TheBucketShowsEachChocolateTypeAndIngredient) {
+    ExpectArt(-1, kBucketLayer, 0);
+    for (int option = 0; option < 3; ++option) {
+        SCOPED_TRACE(option);
+        auto chocolate = vendor->MakeChocolateIcon(option, false);
+        std::shared_ptr<VObject> icon = chocolate->GetSlot(kBucketLayer)->GetChildObject("icon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_STREQ(icon->GetCurrentState().c_str(), ("option_" + std::to_string(option)).c_str());
+        ASSERT_NE(icon->GetTexture(), nullptr);
+        chocolate->SetIngredient(option);
+        std::shared_ptr<VObject> overlay = icon->GetChildObject("overlay_0");
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_STREQ(overlay->GetCurrentState().c_str(), ("option_" + std::to_string(option)).c_str());
+        EXPECT_NE(overlay->GetTexture(), nullptr);
+    }
+}
+
+TEST_F(ChocolateContentTest, AChocolateShowsTheClearAnimation) {
+    auto chocolate = VChocolate::Create(vendor);
+    ASSERT_NE(chocolate->GetTexture(), nullptr);
+    EXPECT_EQ(chocolate->GetTexture()->GetWidth(), 1);
+    EXPECT_EQ(chocolate->GetTexture()->GetHeight(), 1);
+}
+
+// Dark and milk chocolate tell apart at a glance in every shape, in the
+// bubble's own cloud and in one waiting behind it at the deepest tint
+// (values.xml: "thought_tint" at most 0.6, so 0.4 of the colour is left).
+TEST_F(ChocolateContentTest, DarkAndMilkBodiesStandApartLitAndDimmed) {
+    constexpr double kDimmed = 0.4;
+    for (const char* shape : {"bar", "truffle", "novelty", "infusion"}) {
+        SCOPED_TRACE(shape);
+        std::string folder = std::string("shop/chocolates/") + shape + "_body_";
+        MeanColour dark = SolidMean((folder + "0.png").c_str());
+        MeanColour milk = SolidMean((folder + "1.png").c_str());
+        EXPECT_GE(dark.DistanceTo(milk), 120.0);
+        EXPECT_GE(dark.Times(kDimmed).DistanceTo(milk.Times(kDimmed)), 48.0);
+    }
+}
+
+// The sauce bottle the chocolatier carries has the red of the one the
+// customers think of.
+TEST_F(ChocolateContentTest, TheCarriedSauceBottleIsTheRedOfTheOrderedOne) {
+    MeanColour ordered = SolidMean("shop/customers/sauce_bottle.png");
+    MeanColour carried = SolidMean("shop/machines/sauce_bottle.png");
+    EXPECT_TRUE(ordered.IsRed());
+    EXPECT_TRUE(carried.IsRed()) << carried.r << ", " << carried.g << ", " << carried.b;
+    EXPECT_LE(carried.DistanceTo(ordered), 60.0);
+}
+
+}  // namespace
