@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "runtime/platform.h"
-#include "core/scripting/luabinding.h"
 #include "foundation/debuglog.h"
 #include "foundation/file.h"
 #include "foundation/prefs.h"
 #include "game/global/game.h"
 #include "game/scripting/mainscript.h"
+#include "game/audio/soundfunctions.h"
 #include "sound/sound.h"
 #include "sound/soundinstance.h"
 #include "sound/soundmanager.h"
@@ -22,55 +22,6 @@ VSoundManager* gSoundManager = nullptr;
 const int32_t kTickMs = 16;
 const int32_t kFadeMs = 1000;
 const char kSoundOffKey[] = "soundoff";
-
-// The script functions find the manager when they run; without one they do
-// nothing and answer false.
-bool LuaPlaySFX(TString name, bool loop) {
-    VSoundManager* manager = VSoundManager::Get();
-    return manager && manager->PlaySFX(name, nullptr, loop) != nullptr;
-}
-
-bool LuaPlayMusic(TString name, bool loop, bool crossFade) {
-    VSoundManager* manager = VSoundManager::Get();
-    return manager && manager->PlayMusic(name, nullptr, loop, crossFade) != nullptr;
-}
-
-void LuaPlayVO(TString name, bool interrupt, bool onlyIfIdle) {
-    if (VSoundManager* manager = VSoundManager::Get()) {
-        manager->PlayVO(name, nullptr, interrupt, onlyIfIdle);
-    }
-}
-
-void LuaPurgeSounds() {
-    if (VSoundManager* manager = VSoundManager::Get()) {
-        manager->PurgeSounds();
-    }
-}
-
-void LuaPurgeVOQueue() {
-    if (VSoundManager* manager = VSoundManager::Get()) {
-        manager->PurgeVOQueue();
-    }
-}
-
-void LuaPauseSounds(bool pause, int group) {
-    if (VSoundManager* manager = VSoundManager::Get()) {
-        manager->PauseSounds(pause, group);
-    }
-}
-
-void PublishFunctions() {
-    lua_State* L = GetMainScriptState();
-    if (!L) {
-        return;
-    }
-    RegisterBinding(L, "PlaySFX", &LuaPlaySFX);
-    RegisterBinding(L, "PlayMusic", &LuaPlayMusic);
-    RegisterBinding(L, "PlayVO", &LuaPlayVO);
-    RegisterBinding(L, "PurgeSounds", &LuaPurgeSounds);
-    RegisterBinding(L, "PurgeVOQueue", &LuaPurgeVOQueue);
-    RegisterBinding(L, "PauseSounds", &LuaPauseSounds);
-}
 
 }  // namespace
 
@@ -179,7 +130,7 @@ VSoundManager::VSoundManager() {
         mUpdateTask->Start(kTickMs, true, true, false);
         platform->AddTask(mUpdateTask);
     }
-    PublishFunctions();
+    if (lua_State* L = GetMainScriptState()) PublishSoundFunctions(L);
 }
 
 // A platform torn down before the manager has deleted the task with its list.

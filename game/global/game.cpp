@@ -6,7 +6,6 @@
 #include "core/app/gamestate.h"
 #include "runtime/platform.h"
 #include "runtime/platformdata.h"
-#include "core/scripting/luabinding.h"
 #include "core/windows/windowmanager.h"
 #include "foundation/virtualfiles.h"
 #include "foundation/debuglog.h"
@@ -20,7 +19,6 @@
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/saves/blockstore.h"
 #include "game/audio/gamesoundmanager.h"
-#include "game/scripting/mainscript.h"
 #include "game/saves/savenotice.h"
 #include "game/values/valuemanager.h"
 #include "game/scripting/luacommand.h"
@@ -49,44 +47,6 @@ const char kUserVersionKey[] = "userversionnumber";
 const int kDefaultLevel = 750;
 // GetUserEntry's data text holds at most 100 bytes.
 const int kEntryDataSize = 101;
-
-// Each script function bound to its member, in the order scripts meet them.
-template <auto method>
-void Publish(lua_State* L, const char* name, VGame* game) {
-    RegisterBinding(L, name, game, method);
-}
-
-struct TGameFunction {
-    const char* name;
-    void (*publish)(lua_State* L, const char* name, VGame* game);
-};
-
-const TGameFunction kLuaFunctions[] = {
-    {"ToggleFullScreen", &Publish<&VGame::ToggleFullScreen>},
-    {"ToggleSoundMute", &Publish<&VGame::ToggleSoundMute>},
-    {"SetCurrentGameMode", &Publish<&VGame::SetCurrentGameMode>},
-    {"GetCurrentGameMode", &Publish<&VGame::GetCurrentGameMode>},
-    {"SetCurrentDifficulty", &Publish<&VGame::SetCurrentDifficulty>},
-    {"GetCurrentDifficulty", &Publish<&VGame::GetCurrentDifficulty>},
-    {"GetNumUsers", &Publish<&VGame::GetNumUsers>},
-    {"CreateNewUser", &Publish<&VGame::CreateNewUser>},
-    {"SetCurrentUser", &Publish<&VGame::SetCurrentUser>},
-    {"GetCurrentUserName", &Publish<&VGame::GetCurrentUserName>},
-    {"ChangeCurrentUserName", &Publish<&VGame::ChangeCurrentUserName>},
-    {"DeleteUser", &Publish<&VGame::DeleteUser>},
-    {"IsNameInUse", &Publish<&VGame::IsNameInUse>},
-    {"QuitToMainMenu", &Publish<&VGame::QuitToMainMenu>},
-    {"InsideGame", &Publish<&VGame::InsideGame>},
-    {"GetLastLevelCompleted", &Publish<&VGame::GetLastLevelCompleted>},
-    {"IsGameLoaded", &Publish<&VGame::IsGameLoaded>},
-    {"AreInsideGame", &Publish<&VGame::AreInsideGame>},
-    {"SetQuitting", &Publish<&VGame::SetQuitting>},
-    {"AreQuitting", &Publish<&VGame::AreQuitting>},
-    {"GetScore", &Publish<&VGame::GetScore>},
-    {"random", &Publish<&VGame::Random>},
-    {"rem", &Publish<&VGame::Rem>},
-    {"LaunchURL", &Publish<&VGame::LaunchURL>},
-};
 
 struct TBinaryBlockSpec {
     const char* name;
@@ -185,18 +145,6 @@ void VGame::Destroy() {
 
 VGame* VGame::Get() {
     return gGame;
-}
-
-void VGame::PublishFunctions() {
-    lua_State* L = GetMainScriptState();
-    if (!L) return;
-    for (const TGameFunction& function : kLuaFunctions) function.publish(L, function.name, this);
-}
-
-void VGame::WithdrawFunctions() {
-    lua_State* L = GetMainScriptState();
-    if (!L) return;
-    for (const TGameFunction& function : kLuaFunctions) UnregisterBinding(L, function.name);
 }
 
 void VGame::StoreGlobal(const char* key, int value) {

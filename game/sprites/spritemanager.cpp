@@ -15,6 +15,7 @@
 #include "game/sprites/spritewindow.h"
 #include "graphics/render/renderer.h"
 #include "graphics/text/textlayout.h"
+#include "platform/display/framestats.h"
 
 namespace {
 

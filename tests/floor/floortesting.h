@@ -8,6 +8,7 @@
 
 #include "core/windows/windowstyle.h"
 #include "game/floor/zonecontroller.h"
+#include "game/level/levelmanager.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
@@ -16,7 +17,10 @@
 
 class FloorTest : public ObjectTest {
 protected:
+    // A level screen made on the floor makes the level manager with the
+    // goals it reads: they go with the test.
     void TearDown() override {
+        ReleaseManagerSingleton<VLevelManager>();
         ReleaseManagerSingleton<VTutorialManager>();
         ReleaseManagerSingleton<VValueManager>();
         ObjectTest::TearDown();

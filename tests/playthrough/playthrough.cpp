@@ -35,6 +35,7 @@
 #include "game/sprites/tinteffect.h"
 #include "graphics/render/renderer.h"
 #include "platform/display/device.h"
+#include "platform/display/framestats.h"
 #include "widgets/text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The game's shipped content that the shell reads: the named values and the
+// The game's shipped content that the game reads: the named values and the
 // generated sounds, as the build leaves them in its assets.
 #include <cfloat>
 #include <fstream>
