@@ -247,6 +247,10 @@ void VCustomer::Update(bool paused) {
     if (mState == kArrived || mState == kWaiting) ScheduleIdle(elapsed);
     if (mIdlePlaying && !(mIdleSprite && mIdleSprite->IsPlaying(-1) && !mIdleSprite->IsFinished(-1))) StopIdle();
     ExpireMoney();
+    // The pointer goes through the customer and the counter while a click
+    // there would do nothing.
+    AnswerPointer(IsAttendable());
+    if (std::shared_ptr<VStation> station = GetStation()) station->UpdatePointer();
     // Not the character's update: a customer does not walk.
     VSuspendable::Update(paused);
 }
@@ -556,6 +560,10 @@ void VCustomer::NextItem() {
 }
 
 bool VCustomer::HasOutstandingOrder() const { return mCurrentItem || !mOrder.empty(); }
+
+bool VCustomer::IsAttendable() const {
+    return mState == kArrived || mState == kWaiting || mState == kMoneyPlaced;
+}
 
 TString VCustomer::ItemName(const std::shared_ptr<VCarriable>& item) {
     if (std::dynamic_pointer_cast<VChocolate>(item)) return kChocolateName;

@@ -84,6 +84,10 @@ public:
     // Takes the bubble off the customer and empties it.
     virtual void DetachBubble();
     virtual bool HasOutstandingOrder() const;
+    // A visit to its counter does something now: the order to take, the
+    // chocolate to hand over, the coins to collect. Not while it reads the
+    // menu or leaves.
+    bool IsAttendable() const;
     // Done, and its fades and its money's fades have ended.
     virtual bool IsFinished() const;
     // Stands at the station's customer point.

@@ -1021,6 +1021,73 @@ TEST_F(PlayThroughTest, AClickOnACounterUnderTheChocolatierStandingThereReachesT
     ExpectNoScriptError();
 }
 
+// A click on a counter does what its light promises, whatever its customer
+// does: a counter lights under the pointer while there is something to do
+// there (an order to take, coins to collect, the moment they lie there),
+// and the click does it; while the customer reads the menu or fades out
+// after paying, the counter stays dark and the click is not taken.
+TEST_F(PlayThroughTest, ACounterLightsAndTakesAClickOnlyWhenItsCustomerHasSomethingToDo) {
+    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
+    ASSERT_NE(first, nullptr);
+    FollowTheIntroduction(first);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> customer;
+    ASSERT_TRUE(RunUntil([&] { return (customer = NextCustomer()) != nullptr; }, 150000))
+        << "no second customer came; " << Situation();
+    const std::shared_ptr<VStation> station = customer->GetStation();
+    ASSERT_NE(station, nullptr);
+    auto state = [&] { return customer->GetState(); };
+    struct Moment {
+        const char* what;
+        // Brings the customer to the moment; false when it did not come.
+        std::function<bool()> reach;
+        // The counter lights and the click does this; empty when the
+        // counter stays dark and the click is not taken.
+        std::function<bool()> done;
+        // Where the click lands: on the coins, else on the counter's middle.
+        bool onTheCoins = false;
+    };
+    const Moment moments[] = {
+        {"arrived", [&] { return state() == VCustomer::kArrived; },
+         [&] { return state() >= VCustomer::kOrdering; }},
+        {"reading the menu", [&] { return state() == VCustomer::kOrdering; }, nullptr},
+        {"its coins just placed",
+         [&] {
+             ExpectTheOrder(customer);
+             MakeTheWanted(customer);
+             if (HasFatalFailure() || !Click(customer, "the customer")) return false;
+             return Await([&] { return state() != VCustomer::kWaiting; }, kWork) &&
+                    state() == VCustomer::kMoneyPlaced;
+         },
+         [&] { return Collected(customer); }, true},
+        {"fading out after paying", [&] { return state() == VCustomer::kDone && !customer->IsFinished(); },
+         nullptr},
+    };
+    std::shared_ptr<VSpriteManager> sprites = Shop()->GetSpriteManager();
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        ASSERT_TRUE(moment.reach()) << "the customer is not " << moment.what << " (state " << state() << "); "
+                                    << Situation();
+        const TRect place = moment.onTheCoins ? ScreenRect(customer->GetMoneySprite(), -1) : CounterRect(station);
+        const TPoint counter = ToWindow(Centre(place));
+        Hover(counter, kPass);
+        std::shared_ptr<VSprite> hovered = sprites->GetHovered();
+        const bool lit = hovered && (hovered == station || hovered == customer);
+        const int taken = TakenClicks();
+        ClickAt(counter);
+        if (moment.done) {
+            EXPECT_TRUE(lit) << "the counter stays dark; " << Situation();
+            EXPECT_TRUE(Await(moment.done, 2000)) << "the click did nothing (state " << state() << "); "
+                                                  << Situation();
+        } else {
+            EXPECT_FALSE(lit) << "the counter lights with nothing to do; " << Situation();
+            EXPECT_EQ(TakenClicks(), taken) << "the counter took the click; " << Situation();
+            EXPECT_TRUE(moment.reach()) << "the moment passed before the click; " << Situation();
+        }
+    }
+    ExpectNoScriptError();
+}
+
 // The last customer comes near closing time and is visited only once the
 // clock shows 0:00: the day is over, yet the order is taken and served,
 // and only then does the level end.
