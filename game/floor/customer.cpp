@@ -23,6 +23,7 @@
 #include "game/shell/gamesoundmanager.h"
 #include "game/shell/luastyle.h"
 #include "game/shell/valuemanager.h"
+#include "game/shop/floatingtexts.h"
 #include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/alphaeffect.h"
@@ -623,9 +624,22 @@ bool VCustomer::Charge(const TString& wanted, const std::shared_ptr<VCarriable>&
 
 bool VCustomer::OfferComplimentary(const std::shared_ptr<VCarriable>& item) {
     if (!item || mState < kArrived || mState > kWaiting) return false;
-    mPatience += VValueManager::Get()->GetReal("complimentary_patience_bonus", 0);
+    float bonus = VValueManager::Get()->GetReal("complimentary_patience_bonus", 0);
+    mPatience += bonus;
+    // The face and the bubble show the patience gained at once.
+    UpdateMood();
     PlaySound("audio/sfx/chomp.ogg");
+    ThankForGift(*item, bonus);
     return true;
+}
+
+void VCustomer::ThankForGift(const VCarriable& gift, float bonus) const {
+    ShopWindow* screen = ShopWindow::GetCurrent();
+    RActiveTextLayer* layer = screen ? screen->GetTextLayer() : nullptr;
+    if (!layer) return;
+    TVec2 at = gift.GetWorldPosition();
+    layer->AddText(new VGiftText(script::truncateNumber<int32_t>(bonus), script::truncateNumber<int32_t>(at.x),
+                                 script::truncateNumber<int32_t>(at.y)));
 }
 
 // Leaving and paying

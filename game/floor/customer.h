@@ -73,7 +73,8 @@ public:
     // Takes the item when it is the one wanted now (a chocolate of the same
     // layers) and charges its price.
     virtual bool OfferItem(const std::shared_ptr<VCarriable>& item);
-    // An item given away while the customer waits: more patience.
+    // An item given away while the customer waits: more patience, shown at
+    // once by its mood, and its thanks rising where it took the gift.
     virtual bool OfferComplimentary(const std::shared_ptr<VCarriable>& item);
     // The definition's orders, else one or two items drawn: chocolates from
     // the level's vendor, now and then a sauce or a drink.
@@ -167,6 +168,7 @@ private:
     void PlaceMoney();
     void AddCoin(int index);
     void CountDeparture(bool served);
+    void ThankForGift(const VCarriable& gift, float bonus) const;
     void FadeMoney();
     // In endless mode money left on the counter too long is lost.
     void ExpireMoney();
