@@ -228,7 +228,7 @@ TEST_F(PlayLevelTest, PlayOpensTheFirstLevelWhoseClockRunsDownOnceItsHoldIsOver)
     RTimer* timer = shop->GetLevelTimer();
     ASSERT_NE(timer, nullptr);
     EXPECT_STREQ(timer->GetText().c_str(), "2:00");
-    EXPECT_EQ(TextOf("goal_score"), "$300");
+    EXPECT_EQ(TextOf("goal_score"), "$490");
     // The word the world map's panel uses too.
     EXPECT_EQ(TextOf("mastery_label"), "Mastery");
     EXPECT_EQ(TextOf("level_name"), "Level  1");
@@ -794,13 +794,13 @@ TEST_F(PlayLevelTest, TheTakingsDialShowsEachLegOnItsOwnFace) {
     };
     const std::string empty = faceUnderTheNeedle();
     OpenConsole();
-    Cheat("cheat 3 150");
+    Cheat("cheat 3 245");
     RunFor(100);
     const std::string goalLeg = faceUnderTheNeedle();
     auto* dial = dynamic_cast<KDial*>(FindInTop("dialPower"));
     ASSERT_NE(dial, nullptr);
     EXPECT_FLOAT_EQ(dial->GetValue(), 0.5f);
-    Cheat("cheat 3 225");
+    Cheat("cheat 3 390");
     RunFor(100);
     const std::string masteryLeg = faceUnderTheNeedle();
     EXPECT_FLOAT_EQ(dial->GetValue(), 0.5f);
@@ -828,11 +828,11 @@ TEST_F(PlayLevelTest, TheEndDialogTellsTheTakingsAndTheCustomers) {
         bool nobody;
     } cases[] = {
         {"failed with takings", 0, 2, 0, "cheat 3 150", "cheat 0", "Not enough takings today",
-         "Takings $150 of $300 goal, $450 for mastery", "Served 0, lost 2", true},
+         "Takings $150 of $490 goal, $780 for mastery", "Served 0, lost 2", true},
         {"failed after a delivery", 0, 0, 1, "cheat 3 100", "cheat 0", "Not enough takings today",
-         "Takings $100 of $300 goal, $450 for mastery", "Served 0, lost 0, airship boxes 1", false},
-        {"passed", 3, 1, 2, "cheat 3 320", "cheat 1", "Level passed!",
-         "Takings $320 of $300 goal, $450 for mastery", "Served 3, lost 1, airship boxes 2", false},
+         "Takings $100 of $490 goal, $780 for mastery", "Served 0, lost 0, airship boxes 1", false},
+        {"passed", 3, 1, 2, "cheat 3 520", "cheat 1", "Level passed!",
+         "Takings $520 of $490 goal, $780 for mastery", "Served 3, lost 1, airship boxes 2", false},
     };
     ASSERT_NE(PlayFromTheMenu(), nullptr);
     for (const auto& c : cases) {
