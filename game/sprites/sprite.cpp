@@ -343,6 +343,14 @@ void VSprite::SendEvent(int kind, const TPoint& point, const TDrawState& state, 
     if ((kind & (kEventEndRender | kEventEndImage)) != 0) CloseBrackets(kind, state, depth);
 }
 
+void VSprite::AnswerPointer(bool answers) {
+    if (answers != mMouse) {
+        mMouse = answers;
+        if (std::shared_ptr<VSpriteManager> manager = GetManager()) manager->MarkDirty();
+    }
+    if (!answers && mHover) SendEvent(kEventLeave, TPoint(), GetDrawState(), 0);
+}
+
 void VSprite::RunOwnHook(int kind, const TPoint& point, const TDrawState&, int depth) {
     switch (kind) {
     case kEventPress:
