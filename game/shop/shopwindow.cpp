@@ -334,7 +334,22 @@ void ShopWindow::LevelSetup() {
     assets->DropRetiredAssets();
 }
 
+// Each step that fails abandons the level itself.
 void ShopWindow::SetUpLevel() {
+    ClearFloor();
+    std::shared_ptr<VLuaStyle> location = ReadLevel();
+    if (!location || !SetUpUpgrades()) return;
+    PrepareLevelTutorials();
+    LoadLocation(location);
+    if (!FurnishFloor() || !QueueLevelCustomers()) return;
+    ShowLevel(location);
+    HoldForStart();
+    ResetLevelStatistics();
+    StartAnimation();
+}
+
+// What the last level left: its sprites, customers, combos and end.
+void ShopWindow::ClearFloor() {
     VGame* game = VGame::Get();
     mEndless = game && game->GetCurrentGameMode() != 0;
     if (VSoundManager* sounds = VSoundManager::Get()) sounds->PurgeSounds();
@@ -354,15 +369,20 @@ void ShopWindow::SetUpLevel() {
     mLevelEnded = false;
     mGoalStage = 0;
     LoadManagedValues();
-    std::shared_ptr<VValueManager> values = VValueManager::Get();
-    if (mEndless) {
-        int difficulty = game->GetCurrentDifficulty();
-        float modifier = difficulty == 1   ? values->GetReal("endless_medium_modifier", 0.0f)
-                         : difficulty == 2 ? values->GetReal("endless_hard_modifier", 0.0f)
-                                           : 0.0f;
-        values->SetValue("endless_diff_modifier", modifier, false);
-    }
+    if (mEndless) SetEndlessDifficulty(game->GetCurrentDifficulty());
+}
 
+void ShopWindow::SetEndlessDifficulty(int difficulty) {
+    std::shared_ptr<VValueManager> values = VValueManager::Get();
+    float modifier = difficulty == 1   ? values->GetReal("endless_medium_modifier", 0.0f)
+                     : difficulty == 2 ? values->GetReal("endless_hard_modifier", 0.0f)
+                                       : 0.0f;
+    values->SetValue("endless_diff_modifier", modifier, false);
+}
+
+// The level's file and its location's description; null when either is
+// damaged or missing.
+std::shared_ptr<VLuaStyle> ShopWindow::ReadLevel() {
     int number = ChooseLevelNumber();
     VQuestManager::Get()->SetLevel(number);
     if (VQuestWindow* window = GetQuestWindow()) window->Refresh();
@@ -371,46 +391,60 @@ void ShopWindow::SetUpLevel() {
     if (level->IsDamaged() || !location) {
         if (!location) DebugLog("ShopWindow: no description of the location \"%s\"", level->GetLocation().c_str());
         AbandonLevel(level->GetFileName());
-        return;
+        return nullptr;
     }
     LoadLevelDefinition(level);
+    return location;
+}
 
+TString ShopWindow::UpgradeCatalogue() const {
+    return TString::Format("locations/%s/upgrades.xml", mLevel->GetLocation().c_str());
+}
+
+bool ShopWindow::SetUpUpgrades() {
     std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
     upgrades->SetEndlessMode(mEndless);
-    TString catalogue = TString::Format("locations/%s/upgrades.xml", mLevel->GetLocation().c_str());
-    upgrades->SetupForLevel(mLevel, catalogue, -1, std::max(1, VLevelManager::Get()->GetCurrentLevel()), !mEndless,
-                            nullptr);
+    upgrades->SetupForLevel(mLevel, UpgradeCatalogue(), -1, std::max(1, VLevelManager::Get()->GetCurrentLevel()),
+                            !mEndless, nullptr);
     if (upgrades->IsCatalogueDamaged()) {
-        AbandonLevel(catalogue);
-        return;
+        AbandonLevel(UpgradeCatalogue());
+        return false;
     }
     // The set-up read the catalogue afresh, hiding what quests revealed.
     VQuestManager::Get()->ApplyReveals();
+    return true;
+}
+
+void ShopWindow::PrepareLevelTutorials() {
     std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
     tutorials->PrepareTutorials();
     tutorials->SetLevel(mLevel);
+}
 
-    LoadLocation(location);
+// The bought upgrades on the floor; false when the floor still cannot make
+// an order of a story level.
+bool ShopWindow::FurnishFloor() {
+    std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
     upgrades->ApplyUpgradeEffects(*GetSpriteManager());
     VPlotManager::Get()->SetLevel(mEndless ? nullptr : mLevel);
     if (mChocolateVendor) mChocolateVendor->UpdateAvailability();
     TString unmakeable = mChocolateVendor && !mEndless ? FindUnmakeableOrder(*mLevel, *mChocolateVendor, *upgrades)
                                                        : TString();
-    if (unmakeable.Length() > 0) {
-        DebugLog("ShopWindow: the floor of level %i cannot make %s", mLevel->GetNumber(), unmakeable.c_str());
-        AbandonLevel(catalogue);
-        return;
-    }
-    if (!QueueLevelCustomers()) {
-        AbandonLevel(mLevel->GetFileName());
-        return;
-    }
+    if (unmakeable.Length() == 0) return true;
+    DebugLog("ShopWindow: the floor of level %i cannot make %s", mLevel->GetNumber(), unmakeable.c_str());
+    AbandonLevel(UpgradeCatalogue());
+    return false;
+}
 
+void ShopWindow::ShowLevel(const std::shared_ptr<VLuaStyle>& location) {
     if (VShopHud* hud = GetHud()) hud->Setup();
     if (RActiveTextLayer* layer = GetTextLayer()) layer->Clear();
     PlayLevelMusic(location);
-
     Update();
+}
+
+// The floor waits, paused and closed to input, until the level starts.
+void ShopWindow::HoldForStart() {
     mHoldTime = kSetupHoldTime;
     mLastTickTime = ClockTime();
     mStartPending = true;
@@ -419,9 +453,6 @@ void ShopWindow::SetUpLevel() {
     sprites->SetInputRestricted(true);
     sprites->SetPaused(true);
     mDeliveryBusy = false;
-
-    ResetLevelStatistics();
-    StartAnimation();
 }
 
 void ShopWindow::PrepareFirstSetup() {
@@ -530,24 +561,33 @@ bool ShopWindow::QueueLevelCustomers() {
     if (mChocolateVendor) mChocolateVendor->SetMaxLayers(mLevel->GetMaxLayers());
     if (!mCustomerVendor) return true;
     for (const std::shared_ptr<VCustomerData>& definition : mLevel->GetCustomers()) {
-        std::shared_ptr<VCustomer> customer = mCustomerVendor->CreateCustomer(definition->GetType());
+        std::shared_ptr<VCustomer> customer = QueueCustomer(definition);
         if (!customer) {
-            DebugLog("ShopWindow: level %i names the customer type \"%s\", which has no template",
-                     mLevel->GetNumber(), definition->GetType().c_str());
             mPendingCustomers.clear();
+            AbandonLevel(mLevel->GetFileName());
             return false;
         }
-        const TString& station = definition->GetStation();
-        if (station.Length() > 0 && !FindStation(station)) {
-            DebugLog("ShopWindow: level %i sends a customer to the station \"%s\", which the floor lacks",
-                     mLevel->GetNumber(), station.c_str());
-            mPendingCustomers.clear();
-            return false;
-        }
-        customer->SetDefinition(definition);
-        mPendingCustomers.push_back(customer);
     }
     return true;
+}
+
+// Null, logged, when the level names a customer or station the floor lacks.
+std::shared_ptr<VCustomer> ShopWindow::QueueCustomer(const std::shared_ptr<VCustomerData>& definition) {
+    std::shared_ptr<VCustomer> customer = mCustomerVendor->CreateCustomer(definition->GetType());
+    if (!customer) {
+        DebugLog("ShopWindow: level %i names the customer type \"%s\", which has no template", mLevel->GetNumber(),
+                 definition->GetType().c_str());
+        return nullptr;
+    }
+    const TString& station = definition->GetStation();
+    if (station.Length() > 0 && !FindStation(station)) {
+        DebugLog("ShopWindow: level %i sends a customer to the station \"%s\", which the floor lacks",
+                 mLevel->GetNumber(), station.c_str());
+        return nullptr;
+    }
+    customer->SetDefinition(definition);
+    mPendingCustomers.push_back(customer);
+    return customer;
 }
 
 void ShopWindow::PlayLevelMusic(const std::shared_ptr<VLuaStyle>& location) {
