@@ -43,6 +43,8 @@ public:
     // is not declared; every reader of the value takes it, as the first
     // read makes the value.
     static constexpr int kDefaultAngryLimit = 5;
+    // The named value of the level's takings.
+    static constexpr char kLevelTotal[] = "current_level_total";
     // Combo kinds: an order taken, an item served, money collected.
     enum { kMenuCombo = 1, kServiceCombo = 2, kPayoutCombo = 4 };
     // Goal stages of the level's takings.
