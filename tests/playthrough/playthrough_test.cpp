@@ -50,7 +50,7 @@
 #include "game/texts/activetext.h"
 #include "game/texts/timer.h"
 #include "graphics/text/textlayout.h"
-#include "tests/playthrough/playthrough.h"
+#include "tests/playthrough/player.h"
 #include "tests/startup/gamescreentesting.h"
 
 namespace {
@@ -58,8 +58,6 @@ namespace {
 const char kEpisode[] = "story_01_arrival";
 const char kFarewell[] = "story_10_farewell";
 const char kIntroduction[] = "tutorial_intro";
-// A machine's work, a walk across the floor.
-const uint32_t kWork = 20000;
 // Money enough for every upgrade of the shop.
 const int kSavings = 50000;
 // Rounds of serving in a day: each serves a customer or waits for one.
@@ -70,57 +68,13 @@ const uint32_t kDayPass = 50;
 const uint32_t kDayWaitPass = 250;
 // Of a customer's patience of 100, what two buckets take to make.
 const float kPatienceForTwo = 50;
-// A floor that shows every machine at once brings a tip for each.
-const int kMostTipsInARow = 16;
 
-class PlayThroughTest : public PlayThrough {
+class PlayThroughTest : public FloorPlayer {
 protected:
-    static std::shared_ptr<VChocolate> OrderOf(const std::shared_ptr<VCustomer>& customer) {
-        return std::dynamic_pointer_cast<VChocolate>(customer->GetCurrentItem());
-    }
-
-    // The wanted item is drawn inside the cloud of the bubble it hangs in.
-    void ExpectOrderInItsCloud(const std::shared_ptr<VCustomer>& customer) {
-        std::shared_ptr<VCarriable> order = customer->GetCurrentItem();
-        ASSERT_NE(order, nullptr) << "the customer shows no order";
-        std::shared_ptr<VThoughtBubble> bubble = customer->GetBubble();
-        ASSERT_NE(bubble, nullptr);
-        std::shared_ptr<VSprite> cloud = order->GetOwner();
-        bool inBubble = false;
-        for (int i = 0; i < bubble->GetItemCount(); ++i) inBubble |= cloud && cloud == bubble->GetCloud(i);
-        ASSERT_TRUE(inBubble) << "the order hangs in no cloud of its bubble";
-        TRect drawn = ScreenRect(order, -1);
-        TRect cloudRect = ScreenRect(cloud, 0);
-        EXPECT_FALSE(IsEmpty(drawn)) << "the order is not drawn";
-        EXPECT_TRUE(Inside(cloudRect, drawn)) << "the order " << Describe(drawn) << " is drawn outside its cloud "
-                                              << Describe(cloudRect);
-    }
-
-    // The carried item is drawn at the player.
-    void ExpectCarried(const std::shared_ptr<VCarriable>& item) {
-        std::shared_ptr<VPlayer> player = Player();
-        ASSERT_NE(player, nullptr);
-        TRect body = ScreenRect(player, 0);
-        TRect drawn = ScreenRect(item, -1);
-        EXPECT_FALSE(IsEmpty(drawn)) << "the carried item is not drawn";
-        EXPECT_TRUE(body.Contains(Centre(drawn))) << "the carried item " << Describe(drawn)
-                                                  << " is drawn away from the player " << Describe(body);
-    }
-
     // The layer of the order that the mixer and the press make: its option
     // is the mixer's, its bar type the press's.
     static std::shared_ptr<VChocolateLayer> BarOf(const std::shared_ptr<VChocolate>& order) {
         return order ? order->GetSlot(kChocolateLayer) : nullptr;
-    }
-
-    // The counter as it shows: its top and the piece of the counter row
-    // behind it.
-    TRect CounterRect(const std::shared_ptr<VStation>& station) const {
-        TRect counter = ScreenRect(station, 0);
-        if (std::shared_ptr<VObject> row = station->GetChildObject("counter")) {
-            counter.Union(counter, ScreenRect(row, 0));
-        }
-        return counter;
     }
 
     // The point of the counter nearest its middle where the chocolatier
@@ -161,309 +115,6 @@ protected:
         }
         return false;
     }
-
-    // Where tips go by, the tips coming up are read on before a click, one
-    // after another: each takes the input while it shows.
-    void ReadOnPastAComingTip() {
-        if (!mTipsGoBy) return;
-        for (int tip = 0; Tutorial() && tip < kMostTipsInARow && !HasFatalFailure(); ++tip) {
-            RunUntil([&] { return WaitingTip() || !Tutorial(); }, kWork);
-            ReadOnPastTheTip();
-            // The next tip of a row begins as the last one ends.
-            RunUntil([] { return Tutorial() != nullptr; }, kWaitPass);
-        }
-    }
-
-    // The clicks the floor took so far.
-    static int TakenClicks() { return TGameState::Get()->GetState("TotalValidClicks").ToInt(); }
-
-    // Where tips go by, a tip that comes up as the hand clicks (an
-    // airship's) takes the click: once it is read on, the player clicks
-    // again.
-    bool Click(const std::shared_ptr<VSprite>& sprite, const std::string& what) {
-        for (int click = 0; click < 2; ++click) {
-            ReadOnPastAComingTip();
-            int taken = TakenClicks();
-            if (!ClickSprite(sprite, what)) return false;
-            if (!mTipsGoBy || !Tutorial() || TakenClicks() > taken) return true;
-        }
-        return true;
-    }
-
-    // Waits on the game; where tips go by, a tip that comes meanwhile is
-    // read on first, as a player reads on past it.
-    bool Await(const std::function<bool()>& condition, uint32_t limit) {
-        for (int tip = 0; tip < kMostTipsInARow; ++tip) {
-            bool done = RunUntil([&] { return condition() || (mTipsGoBy && WaitingTip()); }, limit);
-            if (!done || condition() || HasFatalFailure()) return done;
-            ReadOnPastTheTip();
-        }
-        return RunUntil(condition, limit);
-    }
-
-    // Set by a case that reads on past the tips that come.
-    bool mTipsGoBy = false;
-    // Set by a case where customers may run out of patience before the
-    // player comes to them.
-    bool mPatienceRunsOut = false;
-
-    // The customer orders once visited; the order shows in the bubble.
-    void ExpectTheOrder(const std::shared_ptr<VCustomer>& customer) {
-        auto ordered = [&] { return customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem(); };
-        auto left = [&] { return mPatienceRunsOut && customer->GetState() > VCustomer::kWaiting; };
-        ASSERT_TRUE(Await([&] { return ordered() || left(); }, kWork))
-            << "the customer gave no order (state " << customer->GetState() << "); " << Situation();
-        if (ordered()) ExpectOrderInItsCloud(customer);
-    }
-
-    static bool Holds(const std::shared_ptr<VCarriable>& item) {
-        std::shared_ptr<VPlayer> player = Player();
-        return item && player && (player->GetRightHand() == item || player->GetLeftHand() == item);
-    }
-
-    // The option's button: the player goes over and the machine starts.
-    void ChooseOption(const std::shared_ptr<VMachine>& machine, int option) {
-        ASSERT_NE(machine, nullptr);
-        std::string name = machine->GetName().c_str();
-        std::shared_ptr<VMachineButton> button = OptionButton(machine, option);
-        ASSERT_TRUE(Click(button, "the " + name + "'s button of option " + std::to_string(option)));
-        ASSERT_TRUE(Await([&] { return machine->IsBusy(); }, kWork))
-            << "the click on the " << name << "'s option button at " << Describe(ScreenRect(button, 0))
-            << " did not start it (selection " << machine->GetSelection() << ", the player holding "
-            << Named(HeldItem()) << "); " << Situation();
-    }
-
-    // The machine's work, then the product waiting in it.
-    void WaitForWork(const std::shared_ptr<VMachine>& machine) {
-        ASSERT_TRUE(Await([&] { return !machine->IsBusy() && machine->GetItem() && machine->IsProcessed(); },
-                             kWork))
-            << "the " << machine->GetName().c_str() << " has no product ready; " << Situation();
-    }
-
-    // The finished piece stands on the machine, clear of its option buttons.
-    void ExpectThePieceOnThePlate(const std::shared_ptr<VMachine>& machine) {
-        TRect piece = ScreenRect(machine->GetItem(), -1);
-        TRect body = ScreenRect(machine, 0);
-        ASSERT_FALSE(IsEmpty(piece)) << "the piece on the " << machine->GetName().c_str() << " is not in view";
-        TPoint middle = Centre(piece);
-        EXPECT_TRUE(middle.x >= body.left && middle.x < body.right && middle.y >= body.top && middle.y < body.bottom)
-            << "the piece at " << Describe(piece) << " is off the machine at " << Describe(body);
-        for (int option = 0; option < 3; ++option) {
-            std::shared_ptr<VMachineButton> button = OptionButton(machine, option);
-            if (!button || !button->IsVisible()) continue;
-            TRect place = ScreenRect(button, -1);
-            bool apart = piece.right <= place.left || place.right <= piece.left || piece.bottom <= place.top ||
-                         place.bottom <= piece.top;
-            EXPECT_TRUE(apart) << "the piece at " << Describe(piece) << " covers option button " << option << " at "
-                               << Describe(place);
-        }
-    }
-
-    // A click on the machine: the player takes its product (what it holds,
-    // or the given one) into the hands.
-    void TakeFrom(const std::shared_ptr<VMachine>& machine, std::shared_ptr<VCarriable> product = nullptr) {
-        if (!product) product = machine->GetItem();
-        ASSERT_TRUE(Click(machine, std::string("the ") + machine->GetName().c_str()));
-        ASSERT_TRUE(Await([&] { return Holds(product); }, kWork))
-            << "the click on the " << machine->GetName().c_str() << " at " << Describe(ScreenRect(machine, 0))
-            << " did not put its product in the player's hands (holding " << Named(Player()->GetLeftHand()) << " and "
-            << Named(Player()->GetRightHand()) << ", the machine " << Named(machine->GetItem()) << "); " << Situation();
-        RunFor(500);
-        ExpectCarried(product);
-    }
-
-    // The held item the customer wants now; empty when none.
-    static std::shared_ptr<VCarriable> HeldFor(const std::shared_ptr<VCustomer>& customer) {
-        std::shared_ptr<VCarriable> wanted = customer->GetCurrentItem();
-        std::shared_ptr<VChocolate> order = std::dynamic_pointer_cast<VChocolate>(wanted);
-        std::shared_ptr<VPlayer> player = Player();
-        if (!wanted || !player) return nullptr;
-        for (const std::shared_ptr<VCarriable>& held : {player->GetRightHand(), player->GetLeftHand()}) {
-            std::shared_ptr<VChocolate> chocolate = std::dynamic_pointer_cast<VChocolate>(held);
-            bool fits = order ? chocolate && chocolate->SameLayers(order)
-                              : held && held->GetName() == wanted->GetName();
-            if (fits) return held;
-        }
-        return nullptr;
-    }
-
-    static std::string Named(const std::shared_ptr<VCarriable>& item) {
-        std::shared_ptr<VChocolate> chocolate = std::dynamic_pointer_cast<VChocolate>(item);
-        if (chocolate) return chocolate->Describe().c_str();
-        return item ? item->GetName().c_str() : "nothing";
-    }
-
-    // A click on the target (the customer or the counter) hands the wanted
-    // item over; once the order is whole the customer pays, and the coins
-    // lie on the counter.
-    void HandOver(const std::shared_ptr<VCustomer>& customer, const std::shared_ptr<VSprite>& target,
-                  const std::string& what) {
-        std::shared_ptr<VStation> station = customer->GetStation();
-        ASSERT_NE(station, nullptr);
-        std::shared_ptr<VCarriable> wanted = customer->GetCurrentItem();
-        ASSERT_NE(HeldFor(customer), nullptr) << "the player carries " << Named(HeldItem()) << ", not the order, "
-                                              << Named(wanted) << "; " << Situation();
-        ASSERT_TRUE(Click(target, what));
-        auto taken = [&] { return customer->GetCurrentItem() != wanted || customer->GetState() >= VCustomer::kServed; };
-        ASSERT_TRUE(Await(taken, kWork))
-            << "the click on " << what << " at " << Describe(ScreenRect(target, 0))
-            << " did not serve the customer (state " << customer->GetState() << "); " << Situation();
-        if (customer->GetCurrentItem()) return;
-        ASSERT_TRUE(Await([&] { return customer->GetState() == VCustomer::kMoneyPlaced || Collected(customer); },
-                          kWork))
-            << "no money was left (state " << customer->GetState() << ")";
-        if (Collected(customer)) return;
-        std::shared_ptr<VObject> money = customer->GetMoneySprite();
-        ASSERT_NE(money, nullptr);
-        RunFor(500);
-        TRect coins = ScreenRect(money, -1);
-        TRect counter = CounterRect(station);
-        EXPECT_TRUE(counter.Contains(TPoint((coins.left + coins.right) / 2, coins.bottom - 1)))
-            << "the coins " << Describe(coins) << " do not rest on their counter " << Describe(counter);
-    }
-
-    // Taken already: by the shop after closing time, or by the player on
-    // a visit to the counter for another customer's sake.
-    static bool Collected(const std::shared_ptr<VCustomer>& customer) {
-        return customer->GetState() == VCustomer::kDone;
-    }
-
-    void CollectMoney(const std::shared_ptr<VCustomer>& customer) {
-        // One who leaves with nothing paid for places no money.
-        ASSERT_TRUE(Await([&] { return customer->GetState() >= VCustomer::kMoneyPlaced; }, kWork))
-            << "the customer does not leave (state " << customer->GetState() << "); " << Situation();
-        std::shared_ptr<VObject> money = customer->GetMoneySprite();
-        // A tip that comes up as the hand clicks takes the click: once it
-        // is read on, the player clicks again. The player may pass the
-        // counter meanwhile and take the money on the way.
-        for (int click = 0; click < 2; ++click) {
-            ReadOnPastAComingTip();
-            if (Collected(customer)) return;
-            ASSERT_TRUE(ClickSprite(money, "the money"));
-            if (Await([&] { return Collected(customer); }, kWork)) return;
-        }
-        ADD_FAILURE() << "the click on the money at " << Describe(ScreenRect(money, 0)) << " did not collect it; "
-                      << Situation();
-    }
-
-    using Recipe = std::vector<std::pair<std::string, int>>;
-
-    // The machines that build the ordered chocolate, in their order, each
-    // with the option to choose: the mixer's chocolate type, the
-    // ingredient, the press's shape or the infusion, the topping.
-    static Recipe RecipeOf(const std::shared_ptr<VChocolate>& order) {
-        Recipe steps{{"mixer", std::max(order->GetChocolateType(), 0)}};
-        if (auto layer = order->GetSlot(kIngredientLayer)) steps.emplace_back("ingredient", layer->GetOption());
-        if (auto layer = order->GetSlot(kInfusionLayer)) {
-            steps.emplace_back("infuser", layer->GetOption());
-        } else if (auto layer = order->GetSlot(kChocolateLayer)) {
-            steps.emplace_back("press", layer->GetBarType());
-        }
-        if (auto layer = order->GetSlot(kToppingLayer)) steps.emplace_back("decorator", layer->GetOption());
-        return steps;
-    }
-
-    // Each machine of the steps in turn: its option, its work, its product
-    // taken into the hands; no further once the customer it is for leaves.
-    void Make(const Recipe& steps, const std::shared_ptr<VCustomer>& forWhom = nullptr) {
-        for (const auto& [name, option] : steps) {
-            if (forWhom && forWhom->GetState() != VCustomer::kWaiting) return;
-            std::shared_ptr<VMachine> machine = FindMachine(name.c_str());
-            ASSERT_NE(machine, nullptr) << "no " << name << " on the floor";
-            ChooseOption(machine, option);
-            WaitForWork(machine);
-            if (name == "press") ExpectThePieceOnThePlate(machine);
-            TakeFrom(machine);
-            if (HasFatalFailure()) return;
-            mUsed.insert(name);
-        }
-    }
-
-    // The bottle standing in the first of the machines that has one.
-    void TakeBottle(const std::vector<const char*>& names) {
-        std::shared_ptr<VBottleMachine> machine;
-        auto standing = [&] {
-            for (const char* name : names) {
-                machine = std::dynamic_pointer_cast<VBottleMachine>(FindMachine(name));
-                if (machine && machine->IsVisible() && machine->GetBottle() && machine->GetBottle()->IsVisible()) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        ASSERT_TRUE(Await(standing, kWork))
-            << "no bottle stands in the " << names.front() << " machine; " << Situation();
-        TakeFrom(machine, machine->GetBottle());
-        if (!HasFatalFailure()) mUsed.insert(machine->GetName().c_str());
-    }
-
-    // The machines whose bottles the wanted item is.
-    static std::vector<const char*> BottleMachines(const std::shared_ptr<VCarriable>& wanted) {
-        if (wanted->GetName() == TString("sauce")) return {"sauce", "machine_sauce_2"};
-        return {"drink"};
-    }
-
-    // The item the customer wants now, made and held.
-    void MakeTheWanted(const std::shared_ptr<VCustomer>& customer) {
-        std::shared_ptr<VCarriable> wanted = customer->GetCurrentItem();
-        ASSERT_NE(wanted, nullptr);
-        if (std::shared_ptr<VChocolate> order = std::dynamic_pointer_cast<VChocolate>(wanted)) {
-            Make(RecipeOf(order), customer);
-        } else {
-            TakeBottle(BottleMachines(wanted));
-        }
-    }
-
-    // The floor shows a machine for each step of the wanted item, with the
-    // button of the step's option: a location's dearest options come only
-    // with the next level.
-    static bool CanMake(const std::shared_ptr<VCarriable>& wanted) {
-        if (!wanted) return false;
-        auto shown = [](const std::shared_ptr<VSprite>& sprite) { return sprite && sprite->IsVisible(); };
-        std::shared_ptr<VChocolate> order = std::dynamic_pointer_cast<VChocolate>(wanted);
-        if (!order) {
-            std::vector<const char*> names = BottleMachines(wanted);
-            return std::any_of(names.begin(), names.end(), [&](const char* name) { return shown(FindMachine(name)); });
-        }
-        for (const auto& [name, option] : RecipeOf(order)) {
-            std::shared_ptr<VMachine> machine = FindMachine(name.c_str());
-            if (!shown(machine) || !shown(OptionButton(machine, option))) return false;
-        }
-        return true;
-    }
-
-    // A customer out of patience while the order was made leaves: what was
-    // made goes into the bin.
-    bool StillWaits(const std::shared_ptr<VCustomer>& customer) {
-        if (customer->GetState() == VCustomer::kWaiting) return true;
-        EmptyTheHands();
-        return false;
-    }
-
-    // What the hands hold goes into the bin, unless the day ends first: the
-    // level ends once the last customer has gone.
-    void EmptyTheHands() {
-        while (HeldItem() && !FindWindow("endlevel") && !HasFatalFailure()) ThrowAway(HeldItem());
-    }
-
-    // Visit, each item of the order made, served, and the money.
-    void ServeByHand(const std::shared_ptr<VCustomer>& customer) {
-        if (customer->GetState() == VCustomer::kArrived) {
-            ASSERT_TRUE(Click(customer, "the customer"));
-        }
-        ExpectTheOrder(customer);
-        while (customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem()) {
-            if (!HeldFor(customer) && !CanMake(customer->GetCurrentItem())) return;
-            if (!HeldFor(customer)) MakeTheWanted(customer);
-            if (HasFatalFailure() || !StillWaits(customer)) return;
-            HandOver(customer, customer, "the customer");
-            if (HasFatalFailure()) return;
-        }
-        CollectMoney(customer);
-    }
-
-    // The machines whose products were taken.
-    std::set<std::string> mUsed;
 
     int StepNumber() {
         std::shared_ptr<VTutorial> tutorial = Tutorial();
@@ -564,17 +215,6 @@ protected:
         return Station("station01") ? Station("station01")->GetCustomer() : nullptr;
     }
 
-    // The customers at their counters who have not been served.
-    static std::shared_ptr<VCustomer> NextCustomer() {
-        ShopWindow* shop = Shop();
-        if (!shop) return nullptr;
-        for (const std::shared_ptr<VCustomer>& customer : shop->GetActiveCustomers()) {
-            int state = customer->GetState();
-            if (customer->GetStation() && state >= VCustomer::kArrived && state <= VCustomer::kWaiting) return customer;
-        }
-        return nullptr;
-    }
-
     // A returning player's file: levels 1 to 9 passed, money enough for the
     // shop banked in the location, no tip read yet, so that each comes on
     // the floor that owns every machine; the game started at its main menu.
@@ -582,11 +222,6 @@ protected:
         SaveReturningPlayer(10, kSavings, false);
         StartGame();
         ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
-    }
-
-    VUpgradeList* UpgradeList() const {
-        auto* shop = dynamic_cast<VPrelevelWindow*>(FindWindow("prelevel"));
-        return shop ? shop->GetList() : nullptr;
     }
 
     // The tabs of the list: name, layer, cost, whether affordable.
@@ -660,8 +295,6 @@ protected:
             << "no first customer at the first counter; " << Situation();
     }
 
-    static std::shared_ptr<VDisplay> Shelf() { return std::dynamic_pointer_cast<VDisplay>(Station("station17")); }
-
     // The customer's chocolate made, put on the shelf, clicked there and
     // taken back on the next visit, then served with the rest of the order.
     void ServeFromTheShelf(const std::shared_ptr<VCustomer>& customer) {
@@ -672,31 +305,17 @@ protected:
         std::shared_ptr<VCarriable> made = HeldItem();
         std::shared_ptr<VDisplay> shelf = Shelf();
         ASSERT_NE(shelf, nullptr);
-        ASSERT_TRUE(Click(shelf, "the shelf"));
-        ASSERT_TRUE(Await([&] { return shelf->GetCount() == 1 && !Holds(made); }, kWork))
-            << "the click on the shelf at " << Describe(ScreenRect(shelf, 0)) << " did not shelve the chocolate; "
-            << Situation();
+        Shelve(made);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(shelf->GetCount(), 1);
         RunFor(500);
         EXPECT_TRUE(Inside(ScreenRect(shelf, -1), ScreenRect(made, -1)))
             << "the shelved chocolate " << Describe(ScreenRect(made, -1)) << " is not drawn on the shelf "
             << Describe(ScreenRect(shelf, -1));
-        // A click on the shelved chocolate chooses it and sends the player to fetch it.
-        ASSERT_TRUE(Click(made, "the shelved chocolate"));
-        ASSERT_TRUE(Await([&] { return Holds(made); }, kWork))
-            << "the click on the shelved chocolate at " << Describe(ScreenRect(made, 0))
-            << " did not give it back; " << Situation();
+        TakeFromTheShelf(made);
+        if (HasFatalFailure()) return;
         EXPECT_EQ(shelf->GetCount(), 0);
-        mShelved = true;
         ServeByHand(customer);
-    }
-
-    // The held item thrown into the bin.
-    void ThrowAway(const std::shared_ptr<VCarriable>& item) {
-        ASSERT_TRUE(Click(Station("station15"), "the bin"));
-        ASSERT_TRUE(Await([&] { return !Holds(item) || FindWindow("endlevel"); }, kWork))
-            << "the click on the bin at " << Describe(ScreenRect(Station("station15"), 0))
-            << " did not take " << Named(item) << "; " << Situation();
-        mBinned = true;
     }
 
     // A fresh bucket from the mixer thrown into the bin.
@@ -705,25 +324,6 @@ protected:
         if (HasFatalFailure()) return;
         ThrowAway(HeldItem());
         EXPECT_EQ(HeldItem(), nullptr);
-    }
-
-    // The airship's order made and brought to the delivery station, which
-    // boxes it.
-    void Deliver(const std::shared_ptr<VDelivery>& delivery) {
-        std::shared_ptr<VChocolate> order = delivery->GetOrder();
-        Make(RecipeOf(order));
-        if (HasFatalFailure()) return;
-        std::shared_ptr<VCarriable> made = HeldItem();
-        int before = VValueManager::Get()->GetInt("current_level_total", 0);
-        ASSERT_TRUE(Click(delivery, "the delivery station"));
-        ASSERT_TRUE(Await([&] { return !Holds(made) && delivery->GetItem() == made; }, kWork))
-            << "the click on the delivery station at " << Describe(ScreenRect(delivery, 0))
-            << " did not box the airship's order " << Named(order) << " (the player "
-            << (Holds(made) ? "still holds it" : "holds it no more") << ", the station in state "
-            << delivery->GetDeliveryState() << (delivery->IsSuspended() ? ", held" : "") << ", the player at "
-            << Describe(ScreenRect(Player(), 0)) << "); " << Situation();
-        EXPECT_GT(VValueManager::Get()->GetInt("current_level_total", 0), before) << "the delivery booked nothing";
-        mDelivered = true;
     }
 
     // A plain bar of the waiting customer's chocolate type onto the belt; a
@@ -735,10 +335,8 @@ protected:
         std::shared_ptr<VCarriable> made = HeldItem();
         auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
         ASSERT_NE(belt, nullptr);
-        ReadOnPastAComingTip();
-        ASSERT_TRUE(ClickSpriteWhereDrawn(belt, "the belt"));
-        ASSERT_TRUE(Await([&] { return !Holds(made) && !belt->GetBelt().empty(); }, kWork))
-            << "the click on the belt at " << Describe(ScreenRect(belt, 0)) << " put nothing on it; " << Situation();
+        PutOnTheBelt(made);
+        ASSERT_FALSE(HasFatalFailure());
         // Patience only falls, but for a gift.
         std::map<VCustomer*, float> patience;
         bool gifted = false;
@@ -795,29 +393,6 @@ protected:
             bool fresh = customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem() == order &&
                          customer->GetPatience() >= kPatienceForTwo;
             if (fresh && order && order->GetSlot(kIngredientLayer) && CanMake(order)) return customer;
-        }
-        return nullptr;
-    }
-
-    // Every customer who has arrived is visited, so the orders show.
-    void VisitTheArrived() {
-        // A copy: customers come and go while the player visits.
-        for (const std::shared_ptr<VCustomer>& customer : ShopWindow::CustomerList(Shop()->GetActiveCustomers())) {
-            if (customer->GetStation() && customer->GetState() == VCustomer::kArrived) {
-                ASSERT_TRUE(Click(customer, "the customer"));
-                ExpectTheOrder(customer);
-            }
-        }
-    }
-
-    // A customer at a counter to visit, or one waiting for what the floor
-    // can make.
-    static std::shared_ptr<VCustomer> ServableCustomer() {
-        for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
-            int state = customer->GetState();
-            bool toVisit = state == VCustomer::kArrived || state == VCustomer::kOrdering;
-            bool makeable = state == VCustomer::kWaiting && CanMake(customer->GetCurrentItem());
-            if (customer->GetStation() && (toVisit || makeable)) return customer;
         }
         return nullptr;
     }
@@ -918,9 +493,6 @@ protected:
         return waiting;
     }
 
-    bool mShelved = false;
-    bool mBinned = false;
-    bool mDelivered = false;
     bool mGifted = false;
     bool mTwoInHand = false;
 };
