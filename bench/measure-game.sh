@@ -88,7 +88,7 @@ measure() { # NAME
 # Without a window manager nothing gives the window the focus, and a game
 # without it draws at most every 200 ms: focus it as a player's desktop would.
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -1)
     [ -n "$window" ] && break
     sleep 0.1
