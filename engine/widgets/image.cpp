@@ -37,7 +37,6 @@ void TImage::Init(const TWindowStyle& style) {
     mDrawFlags = (style.GetBool("hflip", false) ? TDrawState::kMirrorHorizontal : 0) |
                  (style.GetBool("vflip", false) ? TDrawState::kMirrorVertical : 0);
     mRotate = style.GetBool("rotate", false);
-    if (alpha) SetFlags(GetFlags() & ~static_cast<uint32_t>(kFullSize));
     if (image.Length() == 0) return;
     int options = (alpha ? TTexture::kGetAlpha : 0) | (mipmap ? TTexture::kGetMipmap : 0);
     SetImage(mask.Length() > 0 ? TTexture::GetMasked(image, mask, options) : TTexture::GetWithOptions(image, options),
@@ -48,6 +47,7 @@ void TImage::SetImage(const std::shared_ptr<TTexture>& texture, float scale) {
     mTexture = texture;
     mScale = scale;
     FitToTexture();
+    FollowOpacity();
     RedrawScreen();
 }
 
@@ -72,10 +72,15 @@ void TImage::FitToTexture() {
 
 void TImage::SetAlpha(float alpha) {
     mAlpha = alpha;
-    bool opaque = alpha == 1.0f && mTexture && !mTexture->GetTextureData()->HasOption(TTextureData::kAlpha);
+    FollowOpacity();
+    RedrawScreen();
+}
+
+// An opaque image as large as its modal window hides the windows below it.
+void TImage::FollowOpacity() {
+    bool opaque = mAlpha == 1.0f && mTexture && !mTexture->GetTextureData()->HasOption(TTextureData::kAlpha);
     uint32_t flags = GetFlags() & ~static_cast<uint32_t>(kFullSize);
     SetFlags(opaque ? flags | kFullSize : flags);
-    RedrawScreen();
 }
 
 void TImage::SetRotate(bool rotate) {

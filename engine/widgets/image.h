@@ -46,6 +46,8 @@ public:
 
 private:
     void FitToTexture();
+    // Opaque (kFullSize) only at alpha 1 with a texture without alpha channel.
+    void FollowOpacity();
 
     std::shared_ptr<TTexture> mTexture;
     float mScale = 1.0f;

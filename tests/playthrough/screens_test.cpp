@@ -97,6 +97,27 @@ protected:
     // Drawn, and not faded out.
     static bool Shows(const VSprite& sprite) { return sprite.IsVisible() && sprite.GetAlpha() > 0; }
 
+    // After an expose the next frame is whole: the named groups it drew
+    // hold the screen's own window and none of the screen below it, and
+    // what it filled stays within the screen's own drawing.
+    void ExpectAWholeFrameWithout(const char* own, std::initializer_list<const char*> below, double mostScreens) {
+        Expose();
+        ASSERT_TRUE(RunUntil([] { return DrawnScreens() >= 1.0; }, 1000)) << "no whole frame came; " << Situation();
+        std::set<std::string> drawn;
+        for (const display::FrameGroup& group : TRenderer::GetInstance()->GetFrameStats().groups) {
+            drawn.insert(group.name);
+        }
+        EXPECT_TRUE(drawn.count(own)) << own << " was not drawn; drawn: " << testing::PrintToString(drawn);
+        for (const char* hidden : below) {
+            // A sprite window's layers are named after it.
+            bool found = std::any_of(drawn.begin(), drawn.end(),
+                                     [&](const std::string& name) { return name.rfind(hidden, 0) == 0; });
+            EXPECT_FALSE(found) << hidden << " was drawn under " << own
+                                              << "; drawn: " << testing::PrintToString(drawn);
+        }
+        EXPECT_LT(DrawnScreens(), mostScreens) << "hidden windows were filled";
+    }
+
     // The map opened from the menu, its first location and that location's
     // first globe, once the globe opens.
     void OpenTheFirstGlobe(VWorldMap*& map, std::shared_ptr<VPushPin>& pin, std::shared_ptr<VButton>& globe) {
@@ -215,6 +236,28 @@ TEST_F(ScreensPlayTest, TheLevelScreenHidesTheMainMenuBelowItSoTheMenuIsNotDrawn
     auto has = [&](const char* name) { return std::find(drawn.begin(), drawn.end(), name) != drawn.end(); };
     EXPECT_TRUE(has("shop_floor")) << "the level's floor was not drawn";
     EXPECT_FALSE(has("play") || has("title_board")) << "the main menu was drawn under the level";
+}
+
+// The map's opaque backdrop hides the main menu: neither the menu's
+// buttons nor its boards are drawn under it.
+TEST_F(ScreensPlayTest, TheMapHidesTheMainMenuBelowItSoTheMenuIsNotDrawn) {
+    ASSERT_NE(OpenFromTheMenu("play"), nullptr);
+    RunFor(2000);
+    ExpectAWholeFrameWithout("map_backdrop", {"play", "title_board", "menu_backdrop"}, 1.5);
+}
+
+// The upgrade shop before a level hides the level screen: its floor, its
+// board and its console are not drawn under the shop.
+TEST_F(ScreensPlayTest, TheUpgradeShopHidesTheLevelBelowItSoTheFloorIsNotDrawn) {
+    SaveReturningPlayer(4, 5000, true);
+    StartGame();
+    ASSERT_TRUE(RunUntilShown("play")) << Situation();
+    ASSERT_TRUE(ClickWindow("play"));
+    PlayLevelFromTheMap(4);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntilShown("prelevel", 20000)) << "no upgrade shop before the level; " << Situation();
+    RunFor(2000);
+    ExpectAWholeFrameWithout("prelevel", {"shop_floor", "shop_hud", "console_window"}, 2.5);
 }
 
 // The map at rest redraws only its pulsing globe, pass after pass; when the

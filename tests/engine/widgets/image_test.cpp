@@ -87,4 +87,49 @@ TEST_F(ImageTest, AMissingImageLeavesAnEmptyWindowWithoutTexture) {
     EXPECT_EQ(Find("pic")->GetHeight(), 32);
 }
 
+// The manager draws nothing under a dialog that an opaque image of its full
+// size covers; an image that lets anything through, or leaves a margin, keeps
+// the windows below drawn.
+TEST_F(ImageTest, AnOpaqueImageOfTheDialogsSizeHidesTheWindowsBelowIt) {
+    Image("screen.png", 800, 600, 0xFF204060u, false);
+    Image("screen_clear.png", 800, 600, 0xFF204060u);
+    struct Case {
+        const char* description;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"image = 'screen.png'", true},
+        {"image = 'screen.png', alpha = true", false},
+        {"image = 'screen_clear.png'", false},
+        {"image = 'screen.png', scale = 0.5", false},
+        {"image = 'wide.png'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        Push("below");
+        TModalWindow* dialog = Dialog(std::string("{ typename = 'Bitmap', name = 'backdrop', ") + c.description + " }");
+        manager->Invalidate();
+        journal.entries.clear();
+        TickAt(services.now + 1000);
+        EXPECT_EQ(journal.Draws(), c.covers ? "" : "_screen_:draw below:draw");
+        EXPECT_EQ((dialog->GetFlags() & TWindow::kFullSize) != 0, c.covers);
+        manager->PopModal("below");
+    }
+}
+
+// Taken in and out of covering as its image and alpha change.
+TEST_F(ImageTest, ADialogCoversBelowOnlyWhileItsImageIsOpaqueAndWhole) {
+    Image("screen.png", 800, 600, 0xFF204060u, false);
+    TModalWindow* dialog = Dialog("{ typename = 'Bitmap', name = 'backdrop' }");
+    EXPECT_EQ(dialog->GetFlags() & TWindow::kFullSize, 0u);
+    ASSERT_EQ(Run("_SetBitmap('backdrop', 'screen.png', 1)"), "");
+    EXPECT_NE(dialog->GetFlags() & TWindow::kFullSize, 0u);
+    Find("backdrop")->SetAlpha(0.5f);
+    EXPECT_EQ(dialog->GetFlags() & TWindow::kFullSize, 0u);
+    Find("backdrop")->SetAlpha(1.0f);
+    EXPECT_NE(dialog->GetFlags() & TWindow::kFullSize, 0u);
+    ASSERT_EQ(Run("_SetBitmap('backdrop', 'wide.png', 1)"), "");
+    EXPECT_EQ(dialog->GetFlags() & TWindow::kFullSize, 0u);
+}
+
 }  // namespace
