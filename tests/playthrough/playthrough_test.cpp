@@ -35,6 +35,7 @@
 #include "game/machines/machinebutton.h"
 #include "game/machines/station.h"
 #include "game/objects/spritebutton.h"
+#include "game/progression/achievements/achievementmanager.h"
 #include "game/progression/upgradeshop/prelevelwindow.h"
 #include "game/scripting/localised.h"
 #include "game/progression/worldmap/pushpin.h"
@@ -523,6 +524,9 @@ TEST_F(PlayThroughTest, AFreshPlayerPlaysTheFirstLevelByHandToTheNextGlobe) {
     // All served in good time may reach the level's mastery, a pass too.
     std::string result = TextOf("result");
     EXPECT_TRUE(result == "Level passed!" || result == "Level mastered!") << result;
+    // The first day's sales earn the first medal, which slides in over the dialog.
+    EXPECT_TRUE(VAchievementManager::Get()->IsEarned("first_sale", "adventure"));
+    EXPECT_TRUE(RunUntilShown("reward_notify")) << "the first sale's medal came with no notice";
     ASSERT_TRUE(ClickWindow("next"));
     ASSERT_TRUE(RunUntilShown("world_map")) << "Next did not go back to the map; " << Situation();
     RunFor(1500);
