@@ -4,7 +4,8 @@
 // waiting and the HUD, one 16 ms tick of the screen and one frame of its
 // window tree per iteration. On OpenGL: the real game's level screen of
 // levels 1 and 60 (see gamelevel.h), one frame per iteration with its
-// present, the last frame's counts by group printed. Runs headless unless
+// present, as played and drawn whole (the statistics overlay shown), the
+// last frame's counts by group printed. Runs headless unless
 // SDL_VIDEODRIVER says otherwise (x11 under a virtual display measures the
 // present's scaling to a full screen too).
 #include <benchmark/benchmark.h>
@@ -34,6 +35,8 @@ BENCHMARK(BM_LevelFrameOnRecordingDevice)->Unit(benchmark::kMillisecond)->Iterat
 os::FakeTimer gTimer{5000};
 benchmark::State* gState = nullptr;
 int gLevel = 1;
+// With the statistics overlay shown every frame is drawn whole.
+bool gWholeFrames = false;
 
 // The last frame's counts, its groups in a table of their own.
 void ReportFrame(benchmark::State& state, const display::FrameStats& frame) {
@@ -58,6 +61,7 @@ int LevelFrames(TPlatform* platform, const TString& /*commandLine*/) {
     if (!level.Open(gLevel)) {
         state.SkipWithError("the level screen did not open");
     } else {
+        if (gWholeFrames) TRenderer::GetInstance()->ToggleStatsOverlay();
         for (auto _ : state) state.SetIterationTime(level.Pass() / 1000.0);
         ReportFrame(state, TRenderer::GetInstance()->GetFrameStats());
         int width = 0, height = 0;
@@ -79,15 +83,17 @@ void BM_GameLevelFrameOnOpenGl(benchmark::State& state) {
     const char* argv[] = {"vandermoot", "--multiple", workingFolder.c_str()};
     gState = &state;
     gLevel = static_cast<int>(state.range(0));
+    gWholeFrames = state.range(1) != 0;
     os::SetCurrentTimer(&gTimer);
     EngineMain(3, argv, LevelFrames, 0);
     os::SetCurrentTimer(nullptr);
 }
 BENCHMARK(BM_GameLevelFrameOnOpenGl)
-    ->Arg(1)
-    ->Arg(60)
+    ->ArgsProduct({{1, 60}, {0, 1}})
     ->Iterations(300)
     ->UseManualTime()
+    // The software rasteriser's threads count too.
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/display/gldevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -67,6 +68,17 @@ bool AllOpaque(const uint32_t* pixels, int pitch, int width, int height) {
         if (!std::all_of(row, row + width, [](uint32_t pixel) { return pixel >> 24 == 255; })) return false;
     }
     return true;
+}
+
+// The rows as one block with every alpha 255.
+std::vector<uint32_t> WithOpaqueAlpha(const uint32_t* pixels, int pitch, int width, int height) {
+    std::vector<uint32_t> opaque(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels + static_cast<size_t>(y) * pitch;
+        std::transform(row, row + width, opaque.begin() + static_cast<ptrdiff_t>(y) * width,
+                       [](uint32_t pixel) { return pixel | 0xFF000000u; });
+    }
+    return opaque;
 }
 
 Result GlResult() {
@@ -479,6 +491,7 @@ Result GlDevice::DrawIndexed(Primitive type, VertexKind kind, const Vertex* vert
         Flush();
     }
     mBatchTexture = glTexture;
+    mBatchSurface = texture ? mTexture : kNoSurface;
     mBatchMipmapped = texture && texture->desc.mipmaps;
     mBatchKind = kind;
     mBatchShape = Batch::ShapeOf(type);
@@ -509,23 +522,8 @@ void GlDevice::Flush() {
         mBatch.Clear();
         return;
     }
-    const std::vector<Vertex>& vertices = mBatch.Vertices();
-    const std::vector<uint32_t>& indices = mBatch.Indices();
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STREAM_DRAW);
     DrawStates states = ShortcutStates(mStates, mBatchTraits);
-    ApplyGlStates(states);
-
     bool textured = mBatchTexture != 0;
-    glBindTexture(GL_TEXTURE_2D, mBatchTexture);
-    FrameGroup& group = mFrame.groups[mBatchGroup];
-    if (mBatchTexture != mDrawnTexture) {
-        ++mFrame.textureBinds;
-        ++group.textureBinds;
-    }
-    mDrawnTexture = mBatchTexture;
     GlProgram::Inputs inputs;
     inputs.kind = mBatchKind;
     inputs.matrix = WorldViewProjection();
@@ -538,6 +536,32 @@ void GlDevice::Flush() {
     inputs.hasTexture = textured;
     inputs.diffuseWhite = mBatchTraits.diffuseWhite;
     inputs.states = &states;
+    if (CopyInsteadOfDraw(states, inputs)) {
+        mBatch.Clear();
+        return;
+    }
+    DrawBatch(states, inputs);
+    Surface* target = Find(mTarget);
+    if (target && target->sampleFramebuffer) target->samplesAhead = true;
+    if (target && StoresAlpha(*target)) target->opaque = false;
+    mBatch.Clear();
+}
+
+void GlDevice::DrawBatch(const DrawStates& states, const GlProgram::Inputs& inputs) {
+    const std::vector<Vertex>& vertices = mBatch.Vertices();
+    const std::vector<uint32_t>& indices = mBatch.Indices();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STREAM_DRAW);
+    ApplyGlStates(states);
+    glBindTexture(GL_TEXTURE_2D, mBatchTexture);
+    FrameGroup& group = mFrame.groups[mBatchGroup];
+    if (mBatchTexture != mDrawnTexture) {
+        ++mFrame.textureBinds;
+        ++group.textureBinds;
+    }
+    mDrawnTexture = mBatchTexture;
     mProgram.Apply(inputs);
     if (IsClipped()) {
         glEnable(GL_SCISSOR_TEST);
@@ -546,13 +570,87 @@ void GlDevice::Flush() {
     glDrawElements(mBatchShape == Batch::Shape::Lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(indices.size()),
                    GL_UNSIGNED_INT, nullptr);
     if (IsClipped()) glDisable(GL_SCISSOR_TEST);
-    Surface* target = Find(mTarget);
-    if (target && target->sampleFramebuffer) target->samplesAhead = true;
-    if (target && StoresAlpha(*target)) target->opaque = false;
     ++mDrawCalls;
     ++mFrame.drawCalls;
     ++group.drawCalls;
-    mBatch.Clear();
+}
+
+bool GlDevice::CopyInsteadOfDraw(const DrawStates& states, const GlProgram::Inputs& inputs) {
+    if (mBatchShape != Batch::Shape::Triangles || mBatch.Vertices().size() != 4 || mBatch.Indices().size() != 6 ||
+        !mBatchTraits.texelExact || states.blendEnable || states.zEnable || states.cull != Cull::None ||
+        !GlProgram::PutsTexelsAsTheyAre(inputs)) {
+        return false;
+    }
+    Surface* source = Find(mBatchSurface);
+    Surface* target = Find(mTarget);
+    if (!source || !target || source == target || source->slot.IsPlaced() || target->samples ||
+        TextureOf(*source) != mBatchTexture || StorageFormat(*source) != StorageFormat(*target)) {
+        return false;
+    }
+    Rect to;
+    int texelX = 0, texelY = 0;
+    if (!QuadRect(source->desc, to, texelX, texelY)) return false;
+    const SurfaceDesc& from = source->desc;
+    if (to.left + texelX < 0 || to.top + texelY < 0 || to.right + texelX > from.width ||
+        to.bottom + texelY > from.height) {
+        return false;
+    }
+    // What the viewport, the clip and the target's edges cut away.
+    Rect bounds = Clipped({mViewport.x, mViewport.y, mViewport.x + mViewport.width, mViewport.y + mViewport.height});
+    to = {std::max({to.left, bounds.left, 0}), std::max({to.top, bounds.top, 0}),
+          std::min({to.right, bounds.right, target->desc.width}), std::min({to.bottom, bounds.bottom, target->desc.height})};
+    if (to.Width() > 0 && to.Height() > 0) {
+        // Both made before either is bound: making one binds it.
+        GLuint reads = FramebufferOf(*source), draws = FramebufferOf(*target);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, reads);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draws);
+        glBlitFramebuffer(to.left + texelX, to.top + texelY, to.right + texelX, to.bottom + texelY, to.left, to.top,
+                          to.right, to.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        NoteWrite(*target, to, true);
+        BindTarget();
+    }
+    return true;
+}
+
+bool GlDevice::QuadRect(const SurfaceDesc& source, Rect& rect, int& texelX, int& texelY) const {
+    if (mLandings.size() != 4) return false;
+    float left = mLandings[0].x, top = mLandings[0].y, right = left, bottom = top;
+    for (const Landing& landing : mLandings) {
+        left = std::min(left, landing.x);
+        right = std::max(right, landing.x);
+        top = std::min(top, landing.y);
+        bottom = std::max(bottom, landing.y);
+    }
+    // Each corner once: the two triangles share a diagonal and cover the
+    // rectangle, none left out or drawn twice.
+    int corners = 0;
+    for (const Landing& landing : mLandings) {
+        bool onEdgeX = landing.x == left || landing.x == right, onEdgeY = landing.y == top || landing.y == bottom;
+        if (!onEdgeX || !onEdgeY) return false;
+        corners |= 1 << ((landing.x == right) + 2 * (landing.y == bottom));
+    }
+    const std::vector<uint32_t>& indices = mBatch.Indices();
+    auto missing = [&](size_t first) { return 6 - indices[first] - indices[first + 1] - indices[first + 2]; };
+    uint32_t firstMissing = missing(0), secondMissing = missing(3);
+    auto cornerOf = [&](uint32_t vertex) {
+        return (mLandings[vertex].x == right) + 2 * (mLandings[vertex].y == bottom);
+    };
+    bool distinct = indices[0] != indices[1] && indices[1] != indices[2] && indices[0] != indices[2] &&
+                    indices[3] != indices[4] && indices[4] != indices[5] && indices[3] != indices[5];
+    if (corners != 15 || !distinct || firstMissing > 3 || secondMissing > 3 ||
+        (cornerOf(firstMissing) ^ cornerOf(secondMissing)) != 3) {
+        return false;
+    }
+    rect = {static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), static_cast<int>(std::lround(right)),
+            static_cast<int>(std::lround(bottom))};
+    if (std::abs(rect.left - left) > 1e-3f || std::abs(rect.top - top) > 1e-3f || std::abs(rect.right - right) > 1e-3f ||
+        std::abs(rect.bottom - bottom) > 1e-3f || rect.Width() <= 0 || rect.Height() <= 0) {
+        return false;
+    }
+    const Vertex& first = mBatch.Vertices()[0];
+    texelX = static_cast<int>(std::lround(first.u * source.width - mLandings[0].x));
+    texelY = static_cast<int>(std::lround(first.v * source.height - mLandings[0].y));
+    return true;
 }
 
 Matrix GlDevice::WorldViewProjection() const {
@@ -690,6 +788,21 @@ void GlDevice::ApplyGlStates(const DrawStates& states) {
     glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_T, AddressMode(states.addressV));
 }
 
+GLenum GlDevice::StorageFormat(const Surface& surface) {
+    return InternalFormat(surface.desc.format, surface.keepsAlpha || surface.opaqueAlpha);
+}
+
+void GlDevice::MakeAlphaOpaque(Surface& surface, const Rect& rect) {
+    glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(surface));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.left, rect.top, rect.Width(), rect.Height());
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 bool GlDevice::StoresAlpha(const Surface& surface) {
     GLenum format = InternalFormat(surface.desc.format, surface.keepsAlpha);
     return format == GL_RGBA8 || format == GL_RGBA4;
@@ -740,6 +853,7 @@ Result GlDevice::MakeGlObjects(Surface& surface) {
     Flush();
     ClearGlErrors();
     surface.opaque = !StoresAlpha(surface);
+    surface.opaqueAlpha = desc.kind == SurfaceKind::Texture && desc.format == Format::X8R8G8B8;
     // Small textures go on a page; mipmapped ones, large ones and those
     // drawn into keep a texture of their own.
     bool paged = desc.kind == SurfaceKind::Texture && !desc.mipmaps && desc.width <= kMaxPagedSide &&
@@ -761,7 +875,7 @@ Result GlDevice::MakeOwnTexture(Surface& surface) {
         for (int side = std::max(desc.width, desc.height); side > 1; side /= 2) ++levels;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(InternalFormat(desc.format, surface.keepsAlpha)), desc.width, desc.height, 0,
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(StorageFormat(surface)), desc.width, desc.height, 0,
                  GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     Result result = GlResult();
     if (result == Result::Ok && desc.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
@@ -927,6 +1041,12 @@ Result GlDevice::Upload(SurfaceId id, const uint32_t* pixels, int pitch, int row
     }
     Flush();
     Rect at = InTexture(*surface, {0, 0, width, height});
+    std::vector<uint32_t> opaque;
+    if (surface->opaqueAlpha && !surface->slot.IsPlaced()) {
+        opaque = WithOpaqueAlpha(pixels, pitch, width, height);
+        pixels = opaque.data();
+        pitch = width;
+    }
     glBindTexture(GL_TEXTURE_2D, TextureOf(*surface));
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
     glTexSubImage2D(GL_TEXTURE_2D, 0, at.left, at.top, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
@@ -980,7 +1100,8 @@ Result GlDevice::ColorFill(SurfaceId id, const Rect& whole, uint32_t argb) {
     Rect at = InTexture(*surface, rect);
     glEnable(GL_SCISSOR_TEST);
     glScissor(at.left, at.top, at.Width(), at.Height());
-    glClearColor(Channel(argb, 16), Channel(argb, 8), Channel(argb, 0), Channel(argb, 24));
+    float alpha = surface->opaqueAlpha ? 1.0f : Channel(argb, 24);
+    glClearColor(Channel(argb, 16), Channel(argb, 8), Channel(argb, 0), alpha);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     // Both sides of a multisampled surface, so that neither needs the other.
@@ -1022,6 +1143,7 @@ Result GlDevice::Copy(SurfaceId sourceId, const Rect& sourceRect, SurfaceId targ
         }
         Flush();
         Rect at = InTexture(*target, targetRect);
+        if (target->opaqueAlpha) pixels = WithOpaqueAlpha(pixels.data(), at.Width(), at.Width(), at.Height());
         glBindTexture(GL_TEXTURE_2D, TextureOf(*target));
         glTexSubImage2D(GL_TEXTURE_2D, 0, at.left, at.top, at.Width(), at.Height(), GL_BGRA, GL_UNSIGNED_BYTE,
                         pixels.data());
@@ -1042,6 +1164,7 @@ Result GlDevice::Copy(SurfaceId sourceId, const Rect& sourceRect, SurfaceId targ
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draws);
     glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
                       GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    if (target->opaqueAlpha && !target->slot.IsPlaced() && !source->opaque) MakeAlphaOpaque(*target, to);
     NoteWrite(*target, targetRect, source->opaque);
     CountWrite(targetRect);
     Damage(targetId, targetRect);

@@ -106,6 +106,10 @@ private:
         // Alpha is stored though the format has none: the back buffer keeps
         // what render targets draw, and reads back opaque.
         bool keepsAlpha = false;
+        // An opaque texture of its own stores alpha 255 beside its colour:
+        // the back buffer's format, so that a copy from it into the back
+        // buffer is a plain copy.
+        bool opaqueAlpha = false;
         // On a page instead of in a texture of its own.
         GlPages::Slot slot;
         // Every texel's alpha is 255, so drawing it needs no blending.
@@ -145,6 +149,18 @@ private:
     Result CheckUsable(Surface* surface);
     void BindTarget();
     void ApplyGlStates(const DrawStates& states);
+    // A batch of one quad that puts each texel as it is onto one pixel,
+    // with nothing to blend, test or cull, goes as a copy between
+    // framebuffers when both store the same format; false when it does not.
+    void DrawBatch(const DrawStates& states, const GlProgram::Inputs& inputs);
+    bool CopyInsteadOfDraw(const DrawStates& states, const GlProgram::Inputs& inputs);
+    // The target pixels of the batch's one quad and the texel offset; false
+    // when the quad is not an axis-aligned rectangle on whole pixels.
+    bool QuadRect(const SurfaceDesc& source, Rect& rect, int& texelX, int& texelY) const;
+    // The stored format of a surface of its own.
+    static GLenum StorageFormat(const Surface& surface);
+    // Alpha 255 again over the rectangle of an opaque-alpha surface.
+    void MakeAlphaOpaque(Surface& surface, const Rect& rect);
     // Alpha is stored in the surface's texture, not read as 255.
     static bool StoresAlpha(const Surface& surface);
     // After a write of the rectangle whose texels were all opaque or not.
@@ -199,6 +215,7 @@ private:
 
     Batch mBatch;
     GLuint mBatchTexture = 0;
+    SurfaceId mBatchSurface = kNoSurface;
     bool mBatchMipmapped = false;
     BatchTraits mBatchTraits;
     std::vector<Landing> mLandings;  // of the draw being added

@@ -30,6 +30,8 @@ public:
     };
     // Makes the program the inputs need current and sets its uniforms.
     void Apply(const Inputs& inputs);
+    // Whether the inputs' program puts each texel as it is.
+    static bool PutsTexelsAsTheyAre(const Inputs& inputs) { return VariantOf(inputs) == Variant::TexelsAsTheyAre; }
     // Another program was made current: the next Apply makes its own so.
     void ForgetCurrent() { mCurrent = nullptr; }
 

@@ -230,6 +230,87 @@ TEST_F(GlDeviceTest, TexturesWithoutAlphaSampleOpaque) {
     EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
 }
 
+// A picture too wide for a shared page, of the opaque format, its texels
+// distinct and their alpha bytes 0 (read as 255).
+class GlOpaquePictureTest : public GlDeviceTest {
+protected:
+    static constexpr int kPictureWidth = 600, kPictureHeight = 40;
+
+    void SetUp() override {
+        GlDeviceTest::SetUp();
+        if (HasFatalFailure()) return;
+        mTexels.resize(kPictureWidth * kPictureHeight);
+        for (int y = 0; y < kPictureHeight; ++y) {
+            for (int x = 0; x < kPictureWidth; ++x) {
+                mTexels[y * kPictureWidth + x] = (x & 255) << 16 | y << 8 | (x >> 8) * 64;
+            }
+        }
+        mPicture = MakeTexture(kPictureWidth, kPictureHeight, mTexels, display::Format::X8R8G8B8);
+    }
+
+    std::vector<uint32_t> mTexels;
+    display::SurfaceId mPicture = display::kNoSurface;
+};
+
+TEST_F(GlOpaquePictureTest, DrawnTexelForPixelItIsCopiedAsItIs) {
+    const std::vector<uint32_t>& texels = mTexels;
+    display::SurfaceId picture = mPicture;
+    struct Case {
+        const char* name;
+        float shift;
+        uint32_t diffuse;
+        display::Rect clip;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"whole", 0, 0xFFFFFFFF, {}, true},
+        {"under a clip", 0, 0xFFFFFFFF, {200, 60, 300, 70}, true},
+        {"a quarter pixel off", 0.25f, 0xFFFFFFFF, {}, false},
+        {"tinted", 0, 0xFF808080, {}, false},
+    };
+    const display::Rect area{100, 50, 700, 90};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mDevice->SetClip({});
+        Fill(0xFF000000);
+        mDevice->SetClip(c.clip);
+        mDevice->SetTexture(picture);
+        uint64_t draws = mDevice->GetDrawCallCount();
+        DrawQuad(ScreenQuad(99.5f + c.shift, 49.5f, 699.5f + c.shift, 89.5f, c.diffuse));
+        ASSERT_EQ(mDevice->EndScene(), Result::Ok);
+        EXPECT_EQ(mDevice->GetDrawCallCount() - draws, c.copied ? 0u : 1u);
+        mDevice->SetClip({});
+        if (!c.copied) continue;
+        bool clipped = c.clip.Width() > 0;
+        std::vector<uint32_t> shown = Pixels(area);
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                bool inside = !clipped || (x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom);
+                uint32_t expected = inside ? texels[(y - 50) * kPictureWidth + x - 100] | 0xFF000000u : 0xFF000000u;
+                ASSERT_EQ(shown[(y - area.top) * area.Width() + x - area.left], expected) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(Pixel(99, 50), 0xFF000000u);
+        EXPECT_EQ(Pixel(700, 89), 0xFF000000u);
+    }
+}
+
+TEST_F(GlOpaquePictureTest, StaysOpaqueWhenACopyBringsAlpha) {
+    display::SurfaceId picture = mPicture;
+    // The back buffer keeps alpha: a clear of alpha 0 is copied into the picture.
+    ASSERT_EQ(mDevice->ColorFill(display::kBackBuffer, {0, 0, 20, 10}, 0x000000FF), Result::Ok);
+    ASSERT_EQ(mDevice->Copy(display::kBackBuffer, {0, 0, 20, 10}, picture, {0, 0, 20, 10}), Result::Ok);
+    Fill(0xFFFF0000);
+    mDevice->SetTexture(picture);
+    // Texel for pixel, then at half the diffuse alpha: the texels' alpha
+    // counts in the blend.
+    DrawQuad(ScreenQuad(-0.5f, -0.5f, 599.5f, 39.5f, 0xFFFFFFFF));
+    EXPECT_EQ(Pixel(5, 5), 0xFF0000FFu);
+    Fill(0xFFFF0000);
+    DrawQuad(ScreenQuad(-0.5f, -0.5f, 599.5f, 39.5f, 0x80FFFFFF));
+    EXPECT_TRUE(Near(Pixel(5, 5), 0xFF7F0080, 2)) << std::hex << Pixel(5, 5);
+}
+
 TEST_F(GlDeviceTest, IntegerPositionsMapEveryTexelToOnePixelUnderLinearFiltering) {
     std::vector<uint32_t> texels(16 * 16);
     for (int y = 0; y < 16; ++y) {
