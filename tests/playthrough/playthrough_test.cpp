@@ -70,6 +70,9 @@ const uint32_t kDayWaitPass = 250;
 const float kPatienceForTwo = 50;
 // A floor that shows every machine at once brings a tip for each.
 const int kMostTipsInARow = 16;
+// The machines an order goes through on the floor that owns every machine,
+// but the sauce machines, of which either will do.
+const char* const kOrderedMachines[] = {"mixer", "ingredient", "press", "decorator", "infuser", "drink"};
 
 class PlayThroughTest : public PlayThrough {
 protected:
@@ -161,15 +164,24 @@ protected:
     }
 
     // Where tips go by, the tips coming up are read on before a click, one
-    // after another: each takes the input while it shows.
-    void ReadOnPastAComingTip() {
-        if (!mTipsGoBy) return;
-        for (int tip = 0; Tutorial() && tip < kMostTipsInARow && !HasFatalFailure(); ++tip) {
-            RunUntil([&] { return WaitingTip() || !Tutorial(); }, kWork);
+    // after another: each takes the input while it shows. False, with a
+    // failure, when a tip shows no Next to read on or they never end.
+    bool ReadOnPastAComingTip() {
+        if (!mTipsGoBy) return true;
+        for (int tip = 0; Tutorial() && tip < kMostTipsInARow; ++tip) {
+            const std::string name = Tutorial()->GetName().c_str();
+            if (!RunUntil([&] { return WaitingTip() || !Tutorial(); }, kWork)) {
+                ADD_FAILURE() << "the tip " << name << " shows no Next to read on; " << Situation();
+                return false;
+            }
             ReadOnPastTheTip();
-            // The next tip of a row begins as the last one ends.
-            RunUntil([] { return Tutorial() != nullptr; }, kWaitPass);
+            if (HasFatalFailure()) return false;
+            // The next tip of a row begins as the last one ends, or none follows.
+            if (!RunUntil([] { return Tutorial() != nullptr; }, kWaitPass)) return true;
         }
+        if (!Tutorial()) return true;
+        ADD_FAILURE() << "more than " << kMostTipsInARow << " tips came in a row; " << Situation();
+        return false;
     }
 
     // The clicks the floor took so far.
@@ -180,7 +192,7 @@ protected:
     // again.
     bool Click(const std::shared_ptr<VSprite>& sprite, const std::string& what) {
         for (int click = 0; click < 2; ++click) {
-            ReadOnPastAComingTip();
+            if (!ReadOnPastAComingTip()) return false;
             int taken = TakenClicks();
             if (!ClickSprite(sprite, what)) return false;
             if (!mTipsGoBy || !Tutorial() || TakenClicks() > taken) return true;
@@ -335,7 +347,7 @@ protected:
         // is read on, the player clicks again. The player may pass the
         // counter meanwhile and take the money on the way.
         for (int click = 0; click < 2; ++click) {
-            ReadOnPastAComingTip();
+            if (!ReadOnPastAComingTip()) return;
             if (Collected(customer)) return;
             ASSERT_TRUE(ClickSprite(money, "the money"));
             if (Await([&] { return Collected(customer); }, kWork)) return;
@@ -733,7 +745,7 @@ protected:
         std::shared_ptr<VCarriable> made = HeldItem();
         auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
         ASSERT_NE(belt, nullptr);
-        ReadOnPastAComingTip();
+        if (!ReadOnPastAComingTip()) return;
         ASSERT_TRUE(ClickSpriteWhereDrawn(belt, "the belt"));
         ASSERT_TRUE(Await([&] { return !Holds(made) && !belt->GetBelt().empty(); }, kWork))
             << "the click on the belt at " << Describe(ScreenRect(belt, 0)) << " put nothing on it; " << Situation();
@@ -820,15 +832,27 @@ protected:
         return nullptr;
     }
 
-    // Until closing time, the customers served as they come, each item the
-    // floor can make; once each, when the occasion comes: the airship's
-    // order, the shelf, two buckets at the ingredient machine and a gift on
-    // the belt.
+    // Every machine played: an order through each, the shelf, the bin, the
+    // airship, a gift on the belt and two buckets at the ingredient machine.
+    bool EveryMachinePlayed() const {
+        bool sauce = mUsed.count("sauce") || mUsed.count("machine_sauce_2");
+        bool machines = std::all_of(std::begin(kOrderedMachines), std::end(kOrderedMachines),
+                                    [&](const char* machine) { return mUsed.count(machine) > 0; });
+        return mShelved && mBinned && mDelivered && mGifted && mTwoInHand && sauce && machines;
+    }
+
+    // Until closing time, or until every machine was played where the case
+    // asks no more, the customers served as they come, each item the floor
+    // can make; once each, when the occasion comes: the airship's order, the
+    // shelf, two buckets at the ingredient machine and a gift on the belt.
     void ServeTheDay() {
         auto delivery = std::dynamic_pointer_cast<VDelivery>(FindMachine("delivery"));
         ASSERT_NE(delivery, nullptr);
         auto airshipOrder = [&] { return !mDelivered && CanMake(delivery->GetOrder()); };
-        for (int round = 1; round <= kMostRounds && !Shop()->IsLevelClosing() && !FindWindow("endlevel"); ++round) {
+        auto over = [&] {
+            return Shop()->IsLevelClosing() || FindWindow("endlevel") || (mUntilEveryMachinePlayed && EveryMachinePlayed());
+        };
+        for (int round = 1; round <= kMostRounds && !over(); ++round) {
             SCOPED_TRACE("round " + std::to_string(round) + ", " + Situation());
             ReadOnPastTheTip();
             // What was made for one who left goes into the bin.
@@ -851,9 +875,10 @@ protected:
             } else if (customer) {
                 ServeByHand(customer);
             } else {
-                Await([&] { return ServableCustomer() || Shop()->IsLevelClosing() || FindWindow("endlevel") ||
-                                      airshipOrder(); },
-                      kWork);
+                ASSERT_TRUE(Await([&] { return ServableCustomer() || Shop()->IsLevelClosing() ||
+                                               FindWindow("endlevel") || airshipOrder(); },
+                                  150000))
+                    << "the day neither brought a customer to serve nor closed; " << Situation();
             }
             ASSERT_FALSE(HasFatalFailure());
         }
@@ -911,11 +936,13 @@ protected:
         for (int tries = 0; tries < 8 && !found(); ++tries) {
             VisitTheArrived();
             if (HasFatalFailure()) return nullptr;
-            Await([&] { return found() || NextCustomer(); }, kWork);
+            if (!Await([&] { return found() || NextCustomer(); }, kWork)) break;
         }
         return waiting;
     }
 
+    // Set by a case that ends its day once every machine was played.
+    bool mUntilEveryMachinePlayed = false;
     bool mShelved = false;
     bool mBinned = false;
     bool mDelivered = false;
@@ -1137,13 +1164,21 @@ TEST_F(PlayThroughTest, TheFirstOrderIsServedWhereThePictureIsScaledToAFullScree
     ExpectNoScriptError();
 }
 
+// A case played once for each seed of the game's draws.
+class SeededPlayTest : public PlayThroughTest, public testing::WithParamInterface<unsigned> {
+protected:
+    SeededPlayTest() { mSeed = GetParam(); }
+};
+
 // The last level of the first location on a floor that owns every machine:
 // bought in the shop before the level with "Buy all", then an order through
 // each machine, the shelf, the bin, the belt and the airship, and two
 // buckets in the hands at once at the ingredient machine, which takes the
-// one that fits the order.
-TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
+// one that fits the order. The day ends there: the whole day is played by
+// the location's case of a whole day on the floor.
+TEST_P(SeededPlayTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     mTipsGoBy = true;
+    mUntilEveryMachinePlayed = true;
     ReachTheLastGrytvikenLevelOwningEveryMachine();
     ASSERT_FALSE(HasFatalFailure());
     std::shared_ptr<VCustomer> first = Station("station01")->GetCustomer();
@@ -1160,15 +1195,19 @@ TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     EXPECT_TRUE(mDelivered) << "no airship order came in the level";
     EXPECT_TRUE(mGifted) << "no gift went along the belt";
     EXPECT_TRUE(mTwoInHand) << "no customer waited for the ingredient machine";
-    for (const char* machine : {"ingredient", "decorator", "infuser", "drink"}) {
+    for (const char* machine : kOrderedMachines) {
         EXPECT_TRUE(mUsed.count(machine)) << "no order went through the " << machine << "; used: "
                                           << testing::PrintToString(mUsed);
     }
     EXPECT_TRUE(mUsed.count("sauce") || mUsed.count("machine_sauce_2"))
         << "no order went through a sauce machine; used: " << testing::PrintToString(mUsed);
-    ASSERT_TRUE(RunUntilShown("endlevel", 150000)) << "the level did not end; " << Situation();
     ExpectNoScriptError();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachSeed, SeededPlayTest, testing::Range(1u, 11u),
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                             return "seed" + std::to_string(info.param);
+                         });
 
 // Mid-screen the counters leave a few pixels of the belt in view: a click a
 // few pixels below them, where a player aims at the belt, puts the held
@@ -1184,7 +1223,7 @@ TEST_F(PlayThroughTest, AClickAFewPixelsBelowWhatShowsOfTheBeltPutsTheChocolateO
     ASSERT_NE(belt, nullptr);
     TPoint lowest;
     ASSERT_TRUE(LowestDrawn(belt, lowest)) << "the belt shows nothing down its middle";
-    ReadOnPastAComingTip();
+    ASSERT_TRUE(ReadOnPastAComingTip());
     const TPoint low(lowest.x, lowest.y + 3);
     ClickAt(ToWindow(low));
     EXPECT_TRUE(Await([&] { return !Holds(made) && !belt->GetBelt().empty(); }, kWork))
@@ -1304,7 +1343,7 @@ TEST_F(PlayThroughTest, EveryWrongMoveIsRefusedVisiblyAndAudiblyWithTheTipOfWhat
     std::shared_ptr<VMachine> decorator = FindMachine("decorator");
     ASSERT_TRUE(belt && ingredient && decorator);
     std::shared_ptr<VCustomer> customer;
-    auto clickBelt = [&] { ReadOnPastAComingTip(); return ClickSpriteWhereItLights(belt, "the belt"); };
+    auto clickBelt = [&] { return ReadOnPastAComingTip() && ClickSpriteWhereItLights(belt, "the belt"); };
     auto clickButton = [&](const std::shared_ptr<VMachine>& machine) {
         return [&, machine] { return Click(OptionButton(machine, 0), machine->GetName().c_str()); };
     };
