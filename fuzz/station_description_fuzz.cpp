@@ -182,6 +182,9 @@ struct World {
     TClock clock;
     ShopWindow screen;
     std::shared_ptr<VChocolateVendor> vendor = VChocolateVendor::Create();
+    // The inputs' tables, each let go with its station: a fresh script
+    // state per input cost more than the station it describes.
+    TScript tables;
 };
 
 }  // namespace
@@ -189,9 +192,8 @@ struct World {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) return 0;
     static World* world = new World;
-    // A script of its own, so that each input's tables go with it.
-    TScript script;
-    lua_State* L = script.GetState();
+    lua_State* L = world->tables.GetState();
+    LuaPopState keep(L);
     Bytes bytes(data, size);
     const int kind = bytes.Next() % (kLastKind - kFirstKind + 1) + kFirstKind;
     PushTable(L, bytes, 0);

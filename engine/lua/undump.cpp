@@ -343,17 +343,17 @@ private:
         if (size == 0)
             return nullptr;
         size_t unit = wide ? sizeof(lua_WChar) : 1;
-        std::vector<char> bytes;
+        bytes_.clear();
         for (size_t done = 0; done < size * unit;) {
             size_t piece = size * unit - done < kReadPiece ? size * unit - done : kReadPiece;
-            bytes.resize(done + piece);
-            block(bytes.data() + done, piece);
+            bytes_.resize(done + piece);
+            block(bytes_.data() + done, piece);
             done += piece;
         }
         if (!wide)
-            return newString(L_, bytes.data(), size - 1);
+            return newString(L_, bytes_.data(), size - 1);
         std::vector<lua_WChar> units(size);
-        std::memcpy(units.data(), bytes.data(), bytes.size());
+        std::memcpy(units.data(), bytes_.data(), bytes_.size());
         if (swap_)
             for (lua_WChar& u : units)
                 u = swappedBytes(u);
@@ -399,6 +399,9 @@ private:
     const char* chunkName_;
     bool swap_ = false;
     int depth_ = 0;
+    // The text of the string being read: one buffer for the whole chunk,
+    // which holds many short strings (names, constants, sources).
+    std::vector<char> bytes_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,8 +75,31 @@ public:
     pid_t Id() const { return mPid; }
     void Terminate() { kill(mPid, SIGTERM); }
     void Signal(int number) { kill(mPid, number); }
+    // True once the signal sent is pending no more: a handler has taken it,
+    // or the process has ended.
+    bool SignalTaken(int number, std::chrono::milliseconds limit) const {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (Pending(number)) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
 
 private:
+    // The system's sets of pending signals, the process's and its main
+    // thread's, in hexadecimal.
+    bool Pending(int number) const {
+        std::ifstream status("/proc/" + std::to_string(mPid) + "/status");
+        const unsigned long long bit = 1ull << (number - 1);
+        std::string line;
+        while (std::getline(status, line)) {
+            bool set = line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0;
+            if (set && (std::stoull(line.substr(7), nullptr, 16) & bit)) return true;
+        }
+        return false;
+    }
+
     pid_t mPid = -1;
 };
 
@@ -267,11 +291,11 @@ TEST_F(ProgramTest, SigtermAndSigintEndTheRunAlsoWhenAScriptNeverReturns) {
         std::filesystem::remove_all(temp / "data");
         Process run(VANDERMOOT_EXE, {"--multiple", "-wd=" + temp / c.folder}, Environment("data"));
         ASSERT_TRUE(WaitForLogLine("data", c.signalledAfter));
-        std::this_thread::sleep_for(100ms);
         for (int number : c.signals) {
             run.Signal(number);
-            // Signals pending together are taken in the system's order.
-            std::this_thread::sleep_for(50ms);
+            // Signals pending together are taken in the system's order: the
+            // next is sent once this one is taken.
+            ASSERT_TRUE(run.SignalTaken(number, 10s)) << "signal " << number << " stays pending";
         }
         EXPECT_EQ(run.Wait(10s), c.exitCode);
     }

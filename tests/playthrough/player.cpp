@@ -17,6 +17,7 @@
 #include "game/machines/machine.h"
 #include "game/machines/machinebutton.h"
 #include "game/machines/station.h"
+#include "game/progression/tutorials/tutorial.h"
 #include "game/progression/upgradeshop/prelevelwindow.h"
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
@@ -67,21 +68,29 @@ TRect FloorPlayer::CounterRect(const std::shared_ptr<VStation>& station) const {
     return counter;
 }
 
-void FloorPlayer::ReadOnPastAComingTip() {
-    if (!mTipsGoBy) return;
-    for (int tip = 0; Tutorial() && tip < kMostTipsInARow && !HasFatalFailure(); ++tip) {
-        RunUntil([&] { return WaitingTip() || !Tutorial(); }, kWork);
+bool FloorPlayer::ReadOnPastAComingTip() {
+    if (!mTipsGoBy) return true;
+    for (int tip = 0; Tutorial() && tip < kMostTipsInARow; ++tip) {
+        const std::string name = Tutorial()->GetName().c_str();
+        if (!RunUntil([&] { return WaitingTip() || !Tutorial(); }, kWork)) {
+            ADD_FAILURE() << "the tip " << name << " shows no Next to read on; " << Situation();
+            return false;
+        }
         ReadOnPastTheTip();
-        // The next tip of a row begins as the last one ends.
-        RunUntil([] { return Tutorial() != nullptr; }, kWaitPass);
+        if (HasFatalFailure()) return false;
+        // The next tip of a row begins as the last one ends, or none follows.
+        if (!RunUntil([] { return Tutorial() != nullptr; }, kWaitPass)) return true;
     }
+    if (!Tutorial()) return true;
+    ADD_FAILURE() << "more than " << kMostTipsInARow << " tips came in a row; " << Situation();
+    return false;
 }
 
 int FloorPlayer::TakenClicks() { return TGameState::Get()->GetState("TotalValidClicks").ToInt(); }
 
 bool FloorPlayer::Click(const std::shared_ptr<VSprite>& sprite, const std::string& what) {
     for (int click = 0; click < 2; ++click) {
-        ReadOnPastAComingTip();
+        if (!ReadOnPastAComingTip()) return false;
         int taken = TakenClicks();
         if (!ClickSprite(sprite, what)) return false;
         if (!mTipsGoBy || !Tutorial() || TakenClicks() > taken) return true;
@@ -216,7 +225,7 @@ void FloorPlayer::CollectMoney(const std::shared_ptr<VCustomer>& customer) {
     // is read on, the player clicks again. The player may pass the
     // counter meanwhile and take the money on the way.
     for (int click = 0; click < 2; ++click) {
-        ReadOnPastAComingTip();
+        if (!ReadOnPastAComingTip()) return;
         if (Collected(customer)) return;
         ASSERT_TRUE(ClickSprite(money, "the money"));
         if (Await([&] { return Collected(customer); }, kWork)) return;
@@ -406,7 +415,7 @@ void FloorPlayer::TakeFromTheShelf(const std::shared_ptr<VCarriable>& item) {
 void FloorPlayer::PutOnTheBelt(const std::shared_ptr<VCarriable>& item) {
     auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
     ASSERT_NE(belt, nullptr);
-    ReadOnPastAComingTip();
+    if (!ReadOnPastAComingTip()) return;
     ASSERT_TRUE(ClickSpriteWhereDrawn(belt, "the belt"));
     ASSERT_TRUE(Await([&] { return !Holds(item) && !belt->GetBelt().empty(); }, kWork))
         << "the click on the belt at " << Describe(ScreenRect(belt, 0)) << " put nothing on it; " << Situation();

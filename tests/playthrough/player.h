@@ -35,8 +35,9 @@ protected:
     TRect CounterRect(const std::shared_ptr<VStation>& station) const;
 
     // Where tips go by, the tips coming up are read on before a click, one
-    // after another: each takes the input while it shows.
-    void ReadOnPastAComingTip();
+    // after another: each takes the input while it shows. False, with a
+    // failure, when a tip shows no Next to read on or they never end.
+    bool ReadOnPastAComingTip();
     // The clicks the floor took so far.
     static int TakenClicks();
     // Where tips go by, a tip that comes up as the hand clicks (an

@@ -64,9 +64,9 @@ void PlayThrough::SetUp() {
     std::filesystem::remove_all(assets);
     std::filesystem::create_directory_symlink(VANDERMOOT_ASSETS, assets);
     mOnOpenGl = true;
-    // The platform seeds the game's draws from the C generator: the same
-    // seed for every case, so no case depends on the ones run before it.
-    std::srand(1);
+    // The platform seeds the game's draws from the C generator: the case's
+    // own seed, so no case depends on the ones run before it.
+    std::srand(mSeed);
     ShellTest::SetUp();
 }
 

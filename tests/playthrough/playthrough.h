@@ -165,6 +165,8 @@ protected:
     // plays long steps coarser, as a slower computer does.
     uint32_t mPass = kPass;
     uint32_t mWaitPass = kWaitPass;
+    // The seed of the game's draws, set before SetUp.
+    unsigned mSeed = 1;
 
     TGameSession mSession;
     bool mStarted = false;

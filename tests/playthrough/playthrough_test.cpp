@@ -69,6 +69,9 @@ const uint32_t kDayPass = 50;
 const uint32_t kDayWaitPass = 250;
 // Of a customer's patience of 100, what two buckets take to make.
 const float kPatienceForTwo = 50;
+// The machines an order goes through on the floor that owns every machine,
+// but the sauce machines, of which either will do.
+const char* const kOrderedMachines[] = {"mixer", "ingredient", "press", "decorator", "infuser", "drink"};
 
 class PlayThroughTest : public FloorPlayer {
 protected:
@@ -398,15 +401,27 @@ protected:
         return nullptr;
     }
 
-    // Until closing time, the customers served as they come, each item the
-    // floor can make; once each, when the occasion comes: the airship's
-    // order, the shelf, two buckets at the ingredient machine and a gift on
-    // the belt.
+    // Every machine played: an order through each, the shelf, the bin, the
+    // airship, a gift on the belt and two buckets at the ingredient machine.
+    bool EveryMachinePlayed() const {
+        bool sauce = mUsed.count("sauce") || mUsed.count("machine_sauce_2");
+        bool machines = std::all_of(std::begin(kOrderedMachines), std::end(kOrderedMachines),
+                                    [&](const char* machine) { return mUsed.count(machine) > 0; });
+        return mShelved && mBinned && mDelivered && mGifted && mTwoInHand && sauce && machines;
+    }
+
+    // Until closing time, or until every machine was played where the case
+    // asks no more, the customers served as they come, each item the floor
+    // can make; once each, when the occasion comes: the airship's order, the
+    // shelf, two buckets at the ingredient machine and a gift on the belt.
     void ServeTheDay() {
         auto delivery = std::dynamic_pointer_cast<VDelivery>(FindMachine("delivery"));
         ASSERT_NE(delivery, nullptr);
         auto airshipOrder = [&] { return !mDelivered && CanMake(delivery->GetOrder()); };
-        for (int round = 1; round <= kMostRounds && !Shop()->IsLevelClosing() && !FindWindow("endlevel"); ++round) {
+        auto over = [&] {
+            return Shop()->IsLevelClosing() || FindWindow("endlevel") || (mUntilEveryMachinePlayed && EveryMachinePlayed());
+        };
+        for (int round = 1; round <= kMostRounds && !over(); ++round) {
             SCOPED_TRACE("round " + std::to_string(round) + ", " + Situation());
             ReadOnPastTheTip();
             // What was made for one who left goes into the bin.
@@ -429,9 +444,10 @@ protected:
             } else if (customer) {
                 ServeByHand(customer);
             } else {
-                Await([&] { return ServableCustomer() || Shop()->IsLevelClosing() || FindWindow("endlevel") ||
-                                      airshipOrder(); },
-                      kWork);
+                ASSERT_TRUE(Await([&] { return ServableCustomer() || Shop()->IsLevelClosing() ||
+                                               FindWindow("endlevel") || airshipOrder(); },
+                                  150000))
+                    << "the day neither brought a customer to serve nor closed; " << Situation();
             }
             ASSERT_FALSE(HasFatalFailure());
         }
@@ -489,11 +505,13 @@ protected:
         for (int tries = 0; tries < 8 && !found(); ++tries) {
             VisitTheArrived();
             if (HasFatalFailure()) return nullptr;
-            Await([&] { return found() || NextCustomer(); }, kWork);
+            if (!Await([&] { return found() || NextCustomer(); }, kWork)) break;
         }
         return waiting;
     }
 
+    // Set by a case that ends its day once every machine was played.
+    bool mUntilEveryMachinePlayed = false;
     bool mGifted = false;
     bool mTwoInHand = false;
 };
@@ -782,13 +800,21 @@ TEST_F(PlayThroughTest, TheFirstOrderIsServedWhereThePictureIsScaledToAFullScree
     ExpectNoScriptError();
 }
 
+// A case played once for each seed of the game's draws.
+class SeededPlayTest : public PlayThroughTest, public testing::WithParamInterface<unsigned> {
+protected:
+    SeededPlayTest() { mSeed = GetParam(); }
+};
+
 // The last level of the first location on a floor that owns every machine:
 // bought in the shop before the level with "Buy all", then an order through
 // each machine, the shelf, the bin, the belt and the airship, and two
 // buckets in the hands at once at the ingredient machine, which takes the
-// one that fits the order.
-TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
+// one that fits the order. The day ends there: the whole day is played by
+// the location's case of a whole day on the floor.
+TEST_P(SeededPlayTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     mTipsGoBy = true;
+    mUntilEveryMachinePlayed = true;
     ReachTheLastGrytvikenLevelOwningEveryMachine();
     ASSERT_FALSE(HasFatalFailure());
     std::shared_ptr<VCustomer> first = Station("station01")->GetCustomer();
@@ -805,15 +831,19 @@ TEST_F(PlayThroughTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
     EXPECT_TRUE(mDelivered) << "no airship order came in the level";
     EXPECT_TRUE(mGifted) << "no gift went along the belt";
     EXPECT_TRUE(mTwoInHand) << "no customer waited for the ingredient machine";
-    for (const char* machine : {"ingredient", "decorator", "infuser", "drink"}) {
+    for (const char* machine : kOrderedMachines) {
         EXPECT_TRUE(mUsed.count(machine)) << "no order went through the " << machine << "; used: "
                                           << testing::PrintToString(mUsed);
     }
     EXPECT_TRUE(mUsed.count("sauce") || mUsed.count("machine_sauce_2"))
         << "no order went through a sauce machine; used: " << testing::PrintToString(mUsed);
-    ASSERT_TRUE(RunUntilShown("endlevel", 150000)) << "the level did not end; " << Situation();
     ExpectNoScriptError();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachSeed, SeededPlayTest, testing::Range(1u, 11u),
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                             return "seed" + std::to_string(info.param);
+                         });
 
 // Mid-screen the counters leave a few pixels of the belt in view: a click a
 // few pixels below them, where a player aims at the belt, puts the held
@@ -829,7 +859,7 @@ TEST_F(PlayThroughTest, AClickAFewPixelsBelowWhatShowsOfTheBeltPutsTheChocolateO
     ASSERT_NE(belt, nullptr);
     TPoint lowest;
     ASSERT_TRUE(LowestDrawn(belt, lowest)) << "the belt shows nothing down its middle";
-    ReadOnPastAComingTip();
+    ASSERT_TRUE(ReadOnPastAComingTip());
     const TPoint low(lowest.x, lowest.y + 3);
     ClickAt(ToWindow(low));
     EXPECT_TRUE(Await([&] { return !Holds(made) && !belt->GetBelt().empty(); }, kWork))
@@ -851,7 +881,7 @@ TEST_F(PlayThroughTest, AGiftRidesTheBeltInViewAndTheCustomerWhoTakesItThanksFor
     std::shared_ptr<VCarriable> gift = HeldItem();
     auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
     ASSERT_NE(belt, nullptr);
-    ReadOnPastAComingTip();
+    ASSERT_TRUE(ReadOnPastAComingTip());
     ASSERT_TRUE(ClickSpriteWhereDrawn(belt, "the belt"));
     ASSERT_TRUE(Await([&] { return !Holds(gift) && !belt->GetBelt().empty(); }, kWork))
         << "the click on the belt put nothing on it; " << Situation();
@@ -1016,7 +1046,7 @@ TEST_F(PlayThroughTest, EveryWrongMoveIsRefusedVisiblyAndAudiblyWithTheTipOfWhat
     std::shared_ptr<VMachine> decorator = FindMachine("decorator");
     ASSERT_TRUE(belt && ingredient && decorator);
     std::shared_ptr<VCustomer> customer;
-    auto clickBelt = [&] { ReadOnPastAComingTip(); return ClickSpriteWhereItLights(belt, "the belt"); };
+    auto clickBelt = [&] { return ReadOnPastAComingTip() && ClickSpriteWhereItLights(belt, "the belt"); };
     auto clickButton = [&](const std::shared_ptr<VMachine>& machine) {
         return [&, machine] { return Click(OptionButton(machine, 0), machine->GetName().c_str()); };
     };
