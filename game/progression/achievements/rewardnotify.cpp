@@ -101,10 +101,11 @@ void VRewardNotify::ShowRewards(const std::vector<std::shared_ptr<VAchievement>>
         int height = AddItem(*achievement, y);
         y += height + static_cast<int>(mSpacing);
     }
+    // The board keeps below its last item the margin it has above its first.
     TRect area;
     mBackground->GetArea(&area);
-    mBackground->SetArea(area.right - area.left, y - top);
-    SetSize(GetWidth(), y - top);
+    mBackground->SetArea(area.right - area.left, y + top);
+    SetSize(GetWidth(), y + top);
 }
 
 int VRewardNotify::AddItem(const VAchievement& achievement, int y) {

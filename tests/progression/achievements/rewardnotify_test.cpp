@@ -29,6 +29,7 @@ protected:
     static float BoardX(VRewardNotify* notification) { return notification->GetBackground()->GetPosition().x; }
 };
 
+// The board holds its last item with the margin it keeps above its first.
 TEST_F(RewardNotifyTest, SixItemsAtMostEachAtLeastFiftyFivePixelsHigh) {
     VRewardNotify* notification = Show(3000, 7);
     ASSERT_NE(notification, nullptr);
@@ -37,7 +38,10 @@ TEST_F(RewardNotifyTest, SixItemsAtMostEachAtLeastFiftyFivePixelsHigh) {
     for (size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i]->GetPosition().y, 10.0f + 55.0f * static_cast<float>(i));
     }
-    EXPECT_EQ(notification->GetHeight(), 6 * 55);
+    EXPECT_EQ(notification->GetHeight(), 10 + 6 * 55 + 10);
+    TRect board;
+    notification->GetBackground()->GetArea(&board);
+    EXPECT_EQ(board.bottom - board.top, 10 + 6 * 55 + 10);
     EXPECT_EQ(notification->GetWidth(), 300);
     EXPECT_EQ(notification->GetDuration(), 3000);
 }
@@ -80,7 +84,7 @@ TEST_F(RewardNotifyTest, ASecondNotificationStacksBelowTheFirst) {
     VRewardNotify* second = Show(5000, 1);
     ASSERT_NE(first, second);
     EXPECT_EQ(first->GetRect().top, 10);
-    EXPECT_EQ(second->GetRect().top, 10 + 2 * 55);
+    EXPECT_EQ(second->GetRect().top, 10 + (10 + 2 * 55 + 10));
     EXPECT_EQ(Achievements()->GetOpenNotifications().size(), 2u);
     // Once the first has gone, a new one takes the top place again.
     RunFor(7000);
