@@ -5,8 +5,7 @@
 // left waiting go away angry. The debug console opened with Ctrl+C ends the
 // level with a cheat; the end dialog shows the result and the worth on its
 // register, and its buttons go back to the world map for the next level or
-// to the main menu; endless mode's end answers Return and Escape, and the
-// clock stands on its sign in either mode.
+// to the main menu; endless mode's end answers Return and Escape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,207 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app/gamestate.h"
-#include "game/floor/background.h"
-#include "game/floor/customer.h"
-#include "game/floor/zonecontroller.h"
-#include "game/floor/player.h"
-#include "game/level/customerdata.h"
-#include "game/level/level.h"
-#include "game/level/levelmanager.h"
-#include "game/machines/machine.h"
-#include "game/machines/station.h"
-#include "game/objects/spritebutton.h"
-#include "game/progression/achievements/achievementmanager.h"
-#include "game/progression/quests/questmanager.h"
-#include "game/progression/story/plotitem.h"
-#include "game/progression/story/plotmanager.h"
-#include "game/progression/story/plotstep.h"
-#include "game/progression/worldmap/pushpin.h"
-#include "game/progression/worldmap/worldmap.h"
-#include "game/saves/block.h"
-#include "game/global/game.h"
-#include "game/scripting/luastyle.h"
-#include "game/values/valuemanager.h"
-#include "game/shop/register.h"
-#include "game/progression/tutorials/tutorial.h"
-#include "game/progression/tutorials/tutorialmanager.h"
-#include "game/progression/tutorials/tutorialspider.h"
-#include "game/progression/tutorials/tutorialstep.h"
-#include "game/shop/shophud.h"
-#include "game/widgets/dial.h"
-#include "game/shop/shopwindow.h"
-#include "game/sprites/spritemanager.h"
-#include "game/sprites/tinteffect.h"
-#include "game/texts/timer.h"
-#include "tests/startup/gamescreentesting.h"
+#include "tests/shop/playleveltesting.h"
 
 namespace {
-
-const char* const kLevelLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};
-
-class PlayLevelTest : public GameScreenTest {
-protected:
-    void SetUp() override {
-        GameScreenTest::SetUp();
-        for (const char* folder : {"scripts/shop", "shop", "zones", "levels", "locations", "audio", "anim", "ui"}) {
-            AddAssetTree(folder);
-        }
-        for (const char* name : {"assets.xml", "values.xml"}) AddFile(name, ReadAsset(name));
-        // The level script reads the floor's descriptions through the working folder.
-        for (const char* name : {"scripts/shop/posse.lua", "scripts/shop/floor.lua", "scripts/shop/chocolates.lua",
-                                 "locations/plotparts.lua", "scripts/shop/tutorials.lua"}) {
-            AddFile(std::string("assets/") + name, ReadAsset(name));
-        }
-        for (const char* location : kLevelLocations) {
-            for (std::string name : {std::string("scripts/shop/") + location + ".lua",
-                                     std::string("locations/") + location + "/plot.lua"}) {
-                AddFile("assets/" + name, ReadAsset(name));
-            }
-        }
-    }
-
-    // The level screen once Play has opened it. Unless the test says
-    // otherwise, the player has been told the opening episode and has had
-    // the tips, so the first customer starts no tutorial.
-    ShopWindow* PlayFromTheMenu(bool told = true, bool tips = false) {
-        if (told) Prefs().SetData(0, "plot_grytviken", "\1", 1, true);
-        // The player is in the window: entering the level asks no pause.
-        static_cast<window::ScriptedWindow&>(mPlatform->GetData().GetWindow()).focused = true;
-        GameMainSetUp(mPlatform.get(), mSession);
-        EXPECT_TRUE(RunUntilShown("play"));
-        Click(FindInTop("play"));
-        PressGlobe(1);
-        // The opening episode may stand over the level screen.
-        RunUntilShown("shop");
-        if (!tips) VTutorialManager::Get()->SetTutorialsShown(false, false);
-        for (TModalWindow* modal : TWindowManager::GetInstance()->GetModalStack()) {
-            if (auto* shop = dynamic_cast<ShopWindow*>(modal->FindChildWindow("shop", -1))) return shop;
-        }
-        ADD_FAILURE() << "no level screen";
-        return nullptr;
-    }
-
-    // On the world map, once the location's pin has opened, the level's
-    // globe is clicked (the tests draw no images, so the pointer cannot
-    // find it).
-    void PressGlobe(int level) {
-        ASSERT_TRUE(RunUntilShown("world_map"));
-        RunFor(1200);
-        auto* map = dynamic_cast<VWorldMap*>(FindInTop("world_map"));
-        ASSERT_NE(map, nullptr);
-        std::shared_ptr<VSprite> globe = map->FindSprite(TString::Format("level_btn_%.2i", level));
-        ASSERT_NE(globe, nullptr);
-        ASSERT_TRUE(globe->IsVisible() && globe->IsMouseEnabled());
-        globe->SendEvent(VSprite::kEventClick, TPoint(0, 0), globe->GetDrawState(), -1);
-    }
-
-    // Ctrl+C on the level screen.
-    void PressCtrlC() {
-        TPlatformEvent ctrlC;
-        ctrlC.type = TPlatformEvent::kKeyDown;
-        ctrlC.param = 'C';
-        ctrlC.extra = 2;
-        HandleGameEvent(mPlatform.get(), ctrlC);
-        RunFor(100);
-    }
-    void OpenConsole() {
-        PressCtrlC();
-        ASSERT_NE(FindInTop("console_window"), nullptr);
-    }
-    // The consoles beside the level screen.
-    static int Consoles(ShopWindow* shop) {
-        const TWindow::ChildList& beside = shop->GetParent()->GetChildren();
-        return static_cast<int>(std::count_if(beside.begin(), beside.end(), [](TWindow* window) {
-            return window->GetName() == TString("console_window");
-        }));
-    }
-    static std::string Focused() {
-        TWindow* focus = TWindowManager::GetInstance()->GetFocus();
-        return focus ? focus->GetName().c_str() : "(none)";
-    }
-
-    void Cheat(const char* line) {
-        Type(line);
-        Press(13);
-        RunFor(100);
-    }
-
-    // Endless mode from the main menu, its first location's pin pressed.
-    ShopWindow* PlayEndlessFromItsPin() {
-        static_cast<window::ScriptedWindow&>(mPlatform->GetData().GetWindow()).focused = true;
-        GameMainSetUp(mPlatform.get(), mSession);
-        EXPECT_TRUE(RunUntilShown("endless"));
-        Click(FindInTop("endless"));
-        EXPECT_TRUE(RunUntilShown("easy"));
-        Click(FindInTop("easy"));
-        EXPECT_TRUE(RunUntilShown("world_map"));
-        auto* map = dynamic_cast<VWorldMap*>(FindInTop("world_map"));
-        if (!map || map->GetPins().empty()) {
-            ADD_FAILURE() << "no pin on the map";
-            return nullptr;
-        }
-        std::shared_ptr<VPushPin> pin = map->GetPins().begin()->second;
-        pin->SendEvent(VSprite::kEventClick, TPoint(0, 0), pin->GetDrawState(), -1);
-        EXPECT_TRUE(RunUntilShown("shop"));
-        return dynamic_cast<ShopWindow*>(FindInTop("shop"));
-    }
-
-    // Where the cloud of a customer's bubble at the counter lies on the
-    // screen: the customer's place, the bubble's point on the customer and
-    // the cloud's picture around its registration point.
-    static TRect CloudAtCounter(ShopWindow& shop, int counter) {
-        std::shared_ptr<VStation> station = shop.FindStationByNumber(counter);
-        std::shared_ptr<TAnimatedTexture> base = TAnimatedTexture::Get("shop/customers/customer_base.xml");
-        std::shared_ptr<TAnimatedTexture> cloud = TAnimatedTexture::Get("shop/customers/bubble_happy.xml");
-        int x = 0;
-        int y = 0;
-        if (!station || !station->GetCustomerPoint() || !base || !cloud ||
-            !base->GetFramePoint(0, "bubble_single", &x, &y) || !cloud->GetFrame(0)) {
-            ADD_FAILURE() << "no customer place or bubble at counter " << counter;
-            return TRect();
-        }
-        const TAnimationFrame& frame = *cloud->GetFrame(0);
-        int left = station->GetCustomerPoint()->GetX() + x - frame.regx;
-        int top = station->GetCustomerPoint()->GetY() + y - frame.regy;
-        return TRect(left, top, left + frame.w, top + frame.h);
-    }
-
-    // Every counter's cloud lies on the screen and clear of the signs.
-    void ExpectCloudsClearOf(ShopWindow& shop, const std::vector<TWindow*>& signs) {
-        for (int counter = 1; counter <= 6; ++counter) {
-            TRect cloud = CloudAtCounter(shop, counter);
-            EXPECT_TRUE(Inside(TRect(0, 0, 800, 600), cloud)) << counter;
-            for (TWindow* sign : signs) {
-                ASSERT_NE(sign, nullptr);
-                EXPECT_FALSE(Overlap(sign->GetGlobalRect(), cloud))
-                    << "counter " << counter << " under " << sign->GetName().c_str();
-            }
-        }
-    }
-
-    // The clock's letters stand on their sign, below its rim.
-    void ExpectClockOnItsSign() {
-        TText* clock = CastToTText(FindInTop("game_timer"));
-        TWindow* sign = FindInTop("clock_board");
-        ASSERT_NE(clock, nullptr);
-        ASSERT_NE(sign, nullptr);
-        TRect letters = LettersOf(clock);
-        constexpr int kRim = 4;
-        TRect outer = sign->GetGlobalRect();
-        TRect inner(outer.left + kRim, outer.top + kRim, outer.right - kRim, outer.bottom - kRim);
-        EXPECT_TRUE(Inside(inner, letters)) << "letters " << letters.top << ".." << letters.bottom
-                                            << " on a sign whose rim leaves " << inner.top << ".." << inner.bottom;
-    }
-
-    static size_t LevelScreens() {
-        const std::list<TModalWindow*>& modals = TWindowManager::GetInstance()->GetModalStack();
-        return std::count_if(modals.begin(), modals.end(),
-                             [](TModalWindow* modal) { return modal->GetName() == TString("scripts/loading.lua"); });
-    }
-
-    static int Stat(const char* key) { return StateValueToInt(TGameState::Get()->GetState(key).c_str()); }
-};
 
 TEST_F(PlayLevelTest, PlayOpensTheFirstLevelWhoseClockRunsDownOnceItsHoldIsOver) {
     ShopWindow* shop = PlayFromTheMenu();
@@ -585,44 +386,6 @@ TEST_F(PlayLevelTest, TheLevelScreenHoldsEveryLocationAndSetsUpTheLevelsOwnWithI
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 
-TEST_F(PlayLevelTest, TheHighestScoresOfAnyLevelStayOnOneLineOnTheirSign) {
-    ShopWindow* shop = PlayFromTheMenu();
-    ASSERT_NE(shop, nullptr);
-    std::shared_ptr<VLevelManager> levels = VLevelManager::Get();
-    int highest = 1;
-    for (int level = 2; level <= VLevelManager::kLevelCount; ++level) {
-        if (levels->GetMasteryScore(level) > levels->GetMasteryScore(highest)) highest = level;
-    }
-    AddFile(TString::Format("levels/level%02d.xml", highest).c_str(), "<level><location>gaberoun</location></level>");
-    levels->SetCurrentLevel(highest);
-    shop->LevelSetup();
-    EXPECT_EQ(TextOf("mastery_score"), "$" + std::to_string(levels->GetMasteryScore(highest)));
-    std::vector<TRect> shown;
-    for (const char* name : {"goal_label", "goal_score", "mastery_label", "mastery_score"}) {
-        TText* text = CastToTText(FindInTop(name));
-        ASSERT_NE(text, nullptr) << name;
-        ASSERT_NE(text->GetLayout(), nullptr) << name;
-        EXPECT_EQ(text->GetLayout()->GetLines().size(), 1u) << name;
-        TRect letters = LettersOf(text);
-        EXPECT_TRUE(Inside(FindInTop("score_board")->GetGlobalRect(), letters)) << name;
-        for (const TRect& other : shown) EXPECT_FALSE(Overlap(letters, other)) << name;
-        shown.push_back(letters);
-    }
-}
-
-// Endless mode starts from a pin of the map; its signs count the angry
-// customers and name no goal, which it does not have.
-TEST_F(PlayLevelTest, AnEndlessLevelFromItsPinShowsTheAngryCountAndNoGoal) {
-    ShopWindow* shop = PlayEndlessFromItsPin();
-    ASSERT_NE(shop, nullptr);
-    EXPECT_TRUE(shop->IsEndlessMode());
-    EXPECT_EQ(TextOf("anger_score"), "0/3");
-    for (const char* name : {"goal_label", "goal_score", "mastery_label", "mastery_score"}) {
-        EXPECT_EQ(TextOf(name), "") << name;
-    }
-    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
-}
-
 // Return on the end of an endless day plays it again in the same
 // location, as Replay does; Escape there goes back to the menu.
 TEST_F(PlayLevelTest, ReturnOnEndlessModesClosingTimeReplaysTheLocationAndEscapeLeavesForTheMenu) {
@@ -651,67 +414,6 @@ TEST_F(PlayLevelTest, ReturnOnEndlessModesClosingTimeReplaysTheLocationAndEscape
     EXPECT_TRUE(RunUntilShown("play"));
     EXPECT_EQ(FindInTop("shop"), nullptr);
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
-}
-
-TEST_F(PlayLevelTest, TheStorysClockStandsOnItsSignBelowItsRim) {
-    ASSERT_NE(PlayFromTheMenu(), nullptr);
-    ExpectClockOnItsSign();
-}
-
-TEST_F(PlayLevelTest, TheEndlessClockStandsOnItsSignBelowItsRim) {
-    ASSERT_NE(PlayEndlessFromItsPin(), nullptr);
-    ExpectClockOnItsSign();
-}
-
-// The customers' thought bubbles hang in view: no sign along the top of the
-// screen covers one, in the story (one quest on the board) and in endless mode.
-TEST_F(PlayLevelTest, EveryCountersBubbleHangsClearOfTheSignsAlongTheTop) {
-    ShopWindow* story = PlayFromTheMenu();
-    ASSERT_NE(story, nullptr);
-    RunFor(3000);
-    TWindow* quests = FindInTop("quest_window");
-    ASSERT_NE(quests, nullptr);
-    ASSERT_TRUE(quests->IsVisible());
-    ExpectCloudsClearOf(*story, {FindInTop("clock_board"), FindInTop("score_board"),
-                                 quests->FindChildWindow("background", -1)});
-}
-
-// With three quests on the board (levels 5 and 7) it still leaves every
-// bubble in view, and the bought hanging lamp hangs clear of it.
-TEST_F(PlayLevelTest, EveryCountersBubbleAndTheLampHangClearOfABoardOfThreeQuests) {
-    ShopWindow* shop = PlayFromTheMenu();
-    ASSERT_NE(shop, nullptr);
-    RunFor(1500);
-    // Level 5 opens with an episode over the console: last.
-    for (int level : {7, 5}) {
-        SCOPED_TRACE(level);
-        // The console stays open after a jump.
-        if (!FindInTop("console_window")) OpenConsole();
-        Cheat(TString::Format("cheat 4 %i", level).c_str());
-        for (int i = 0; i < 100 && !FindInTop("prelevel"); ++i) RunFor(20);
-        if (FindInTop("prelevel")) Click(FindInTop("done"));
-        RunFor(3000);
-        ASSERT_EQ(shop->GetLevel()->GetNumber(), level);
-        ASSERT_EQ(VQuestManager::Get()->GetActiveQuests().size(), 3u);
-        // Over the story's episode, the level screen's own board.
-        TWindow* quests = shop->FindChildWindow("quest_window", -1);
-        ASSERT_NE(quests, nullptr);
-        ASSERT_TRUE(quests->IsVisible());
-        TWindow* board = quests->FindChildWindow("background", -1);
-        ExpectCloudsClearOf(*shop, {board});
-        ASSERT_NE(shop->GetBackground(), nullptr);
-        auto lamp = shop->GetBackground()->GetStatics().find("lamp");
-        ASSERT_NE(lamp, shop->GetBackground()->GetStatics().end());
-        TRect hung = lamp->second->GetBounds(shop->GetDrawState(), 0);
-        EXPECT_LT(hung.left, hung.right);
-        EXPECT_FALSE(Overlap(board->GetGlobalRect(), hung)) << "the lamp over the board";
-    }
-}
-
-TEST_F(PlayLevelTest, EveryCountersBubbleHangsClearOfEndlessModesSigns) {
-    ShopWindow* endless = PlayEndlessFromItsPin();
-    ASSERT_NE(endless, nullptr);
-    ExpectCloudsClearOf(*endless, {FindInTop("clock_board"), FindInTop("score_board"), FindInTop("register_board")});
 }
 
 // Escape on the floor pauses the level (its character, which follows the
@@ -771,43 +473,6 @@ TEST_F(PlayLevelTest, ThePauseOpensTheOptionsAndLeavesForTheMapOrTheMenu) {
     Click(FindInTop("menu"));
     ASSERT_TRUE(RunUntilShown("play"));
     EXPECT_EQ(FindInTop("world_map"), nullptr);
-    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
-}
-
-// The takings' dial fills to the goal on one face and toward mastery on
-// another: the face under the needle tells which, and the needle shows the
-// share of the leg it is on.
-TEST_F(PlayLevelTest, TheTakingsDialShowsEachLegOnItsOwnFace) {
-    ShopWindow* shop = PlayFromTheMenu();
-    ASSERT_NE(shop, nullptr);
-    RunFor(1500);
-    const auto faceUnderTheNeedle = [&]() -> std::string {
-        TWindow* dial = FindInTop("dialPower");
-        TWindow* gauge = FindInTop("progress_gauge");
-        if (!dial || !gauge) return "(no dial or gauge)";
-        TRect needle = dial->GetGlobalRect();
-        TPoint centre((needle.left + needle.right) / 2, (needle.top + needle.bottom) / 2);
-        for (TWindow* face : gauge->GetChildren()) {
-            if (face->IsVisible() && face->GetGlobalRect().Contains(centre)) return face->GetName().c_str();
-        }
-        return "(no face)";
-    };
-    const std::string empty = faceUnderTheNeedle();
-    OpenConsole();
-    Cheat("cheat 3 245");
-    RunFor(100);
-    const std::string goalLeg = faceUnderTheNeedle();
-    auto* dial = dynamic_cast<KDial*>(FindInTop("dialPower"));
-    ASSERT_NE(dial, nullptr);
-    EXPECT_FLOAT_EQ(dial->GetValue(), 0.5f);
-    Cheat("cheat 3 390");
-    RunFor(100);
-    const std::string masteryLeg = faceUnderTheNeedle();
-    EXPECT_FLOAT_EQ(dial->GetValue(), 0.5f);
-    EXPECT_EQ(empty, goalLeg);
-    EXPECT_NE(goalLeg.front(), '(') << goalLeg;
-    EXPECT_NE(masteryLeg.front(), '(') << masteryLeg;
-    EXPECT_NE(goalLeg, masteryLeg) << "both legs show the same face";
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,3 +156,8 @@ protected:
     std::unique_ptr<TWindowManager> manager;
     Recording<TScreen>* screen = nullptr;
 };
+
+// Whether the journal holds the entry.
+inline bool HasEntry(const Journal& journal, const std::string& entry) {
+    return std::find(journal.entries.begin(), journal.entries.end(), entry) != journal.entries.end();
+}

@@ -1,0 +1,149 @@
+// The level screen's signs as a player sees them: the scores and the angry
+// count, the clock on its sign, the customers' thought bubbles clear of the
+// signs, and the takings' dial.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/shop/playleveltesting.h"
+
+namespace {
+
+TEST_F(PlayLevelTest, TheHighestScoresOfAnyLevelStayOnOneLineOnTheirSign) {
+    ShopWindow* shop = PlayFromTheMenu();
+    ASSERT_NE(shop, nullptr);
+    std::shared_ptr<VLevelManager> levels = VLevelManager::Get();
+    int highest = 1;
+    for (int level = 2; level <= VLevelManager::kLevelCount; ++level) {
+        if (levels->GetMasteryScore(level) > levels->GetMasteryScore(highest)) highest = level;
+    }
+    AddFile(TString::Format("levels/level%02d.xml", highest).c_str(), "<level><location>gaberoun</location></level>");
+    levels->SetCurrentLevel(highest);
+    shop->LevelSetup();
+    EXPECT_EQ(TextOf("mastery_score"), "$" + std::to_string(levels->GetMasteryScore(highest)));
+    std::vector<TRect> shown;
+    for (const char* name : {"goal_label", "goal_score", "mastery_label", "mastery_score"}) {
+        TText* text = CastToTText(FindInTop(name));
+        ASSERT_NE(text, nullptr) << name;
+        ASSERT_NE(text->GetLayout(), nullptr) << name;
+        EXPECT_EQ(text->GetLayout()->GetLines().size(), 1u) << name;
+        TRect letters = LettersOf(text);
+        EXPECT_TRUE(Inside(FindInTop("score_board")->GetGlobalRect(), letters)) << name;
+        for (const TRect& other : shown) EXPECT_FALSE(Overlap(letters, other)) << name;
+        shown.push_back(letters);
+    }
+}
+
+// Endless mode starts from a pin of the map; its signs count the angry
+// customers and name no goal, which it does not have.
+TEST_F(PlayLevelTest, AnEndlessLevelFromItsPinShowsTheAngryCountAndNoGoal) {
+    ShopWindow* shop = PlayEndlessFromItsPin();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->IsEndlessMode());
+    EXPECT_EQ(TextOf("anger_score"), "0/3");
+    for (const char* name : {"goal_label", "goal_score", "mastery_label", "mastery_score"}) {
+        EXPECT_EQ(TextOf(name), "") << name;
+    }
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+TEST_F(PlayLevelTest, TheStorysClockStandsOnItsSignBelowItsRim) {
+    ASSERT_NE(PlayFromTheMenu(), nullptr);
+    ExpectClockOnItsSign();
+}
+
+TEST_F(PlayLevelTest, TheEndlessClockStandsOnItsSignBelowItsRim) {
+    ASSERT_NE(PlayEndlessFromItsPin(), nullptr);
+    ExpectClockOnItsSign();
+}
+
+// The customers' thought bubbles hang in view: no sign along the top of the
+// screen covers one, in the story (one quest on the board) and in endless mode.
+TEST_F(PlayLevelTest, EveryCountersBubbleHangsClearOfTheSignsAlongTheTop) {
+    ShopWindow* story = PlayFromTheMenu();
+    ASSERT_NE(story, nullptr);
+    RunFor(3000);
+    TWindow* quests = FindInTop("quest_window");
+    ASSERT_NE(quests, nullptr);
+    ASSERT_TRUE(quests->IsVisible());
+    ExpectCloudsClearOf(*story, {FindInTop("clock_board"), FindInTop("score_board"),
+                                 quests->FindChildWindow("background", -1)});
+}
+
+// With three quests on the board (levels 5 and 7) it still leaves every
+// bubble in view, and the bought hanging lamp hangs clear of it.
+TEST_F(PlayLevelTest, EveryCountersBubbleAndTheLampHangClearOfABoardOfThreeQuests) {
+    ShopWindow* shop = PlayFromTheMenu();
+    ASSERT_NE(shop, nullptr);
+    RunFor(1500);
+    // Level 5 opens with an episode over the console: last.
+    for (int level : {7, 5}) {
+        SCOPED_TRACE(level);
+        // The console stays open after a jump.
+        if (!FindInTop("console_window")) OpenConsole();
+        Cheat(TString::Format("cheat 4 %i", level).c_str());
+        for (int i = 0; i < 100 && !FindInTop("prelevel"); ++i) RunFor(20);
+        if (FindInTop("prelevel")) Click(FindInTop("done"));
+        RunFor(3000);
+        ASSERT_EQ(shop->GetLevel()->GetNumber(), level);
+        ASSERT_EQ(VQuestManager::Get()->GetActiveQuests().size(), 3u);
+        // Over the story's episode, the level screen's own board.
+        TWindow* quests = shop->FindChildWindow("quest_window", -1);
+        ASSERT_NE(quests, nullptr);
+        ASSERT_TRUE(quests->IsVisible());
+        TWindow* board = quests->FindChildWindow("background", -1);
+        ExpectCloudsClearOf(*shop, {board});
+        ASSERT_NE(shop->GetBackground(), nullptr);
+        auto lamp = shop->GetBackground()->GetStatics().find("lamp");
+        ASSERT_NE(lamp, shop->GetBackground()->GetStatics().end());
+        TRect hung = lamp->second->GetBounds(shop->GetDrawState(), 0);
+        EXPECT_LT(hung.left, hung.right);
+        EXPECT_FALSE(Overlap(board->GetGlobalRect(), hung)) << "the lamp over the board";
+    }
+}
+
+TEST_F(PlayLevelTest, EveryCountersBubbleHangsClearOfEndlessModesSigns) {
+    ShopWindow* endless = PlayEndlessFromItsPin();
+    ASSERT_NE(endless, nullptr);
+    ExpectCloudsClearOf(*endless, {FindInTop("clock_board"), FindInTop("score_board"), FindInTop("register_board")});
+}
+
+// The takings' dial fills to the goal on one face and toward mastery on
+// another: the face under the needle tells which, and the needle shows the
+// share of the leg it is on.
+TEST_F(PlayLevelTest, TheTakingsDialShowsEachLegOnItsOwnFace) {
+    ShopWindow* shop = PlayFromTheMenu();
+    ASSERT_NE(shop, nullptr);
+    RunFor(1500);
+    const auto faceUnderTheNeedle = [&]() -> std::string {
+        TWindow* dial = FindInTop("dialPower");
+        TWindow* gauge = FindInTop("progress_gauge");
+        if (!dial || !gauge) return "(no dial or gauge)";
+        TRect needle = dial->GetGlobalRect();
+        TPoint centre((needle.left + needle.right) / 2, (needle.top + needle.bottom) / 2);
+        for (TWindow* face : gauge->GetChildren()) {
+            if (face->IsVisible() && face->GetGlobalRect().Contains(centre)) return face->GetName().c_str();
+        }
+        return "(no face)";
+    };
+    const std::string empty = faceUnderTheNeedle();
+    OpenConsole();
+    Cheat("cheat 3 245");
+    RunFor(100);
+    const std::string goalLeg = faceUnderTheNeedle();
+    auto* dial = dynamic_cast<KDial*>(FindInTop("dialPower"));
+    ASSERT_NE(dial, nullptr);
+    EXPECT_FLOAT_EQ(dial->GetValue(), 0.5f);
+    Cheat("cheat 3 390");
+    RunFor(100);
+    const std::string masteryLeg = faceUnderTheNeedle();
+    EXPECT_FLOAT_EQ(dial->GetValue(), 0.5f);
+    EXPECT_EQ(empty, goalLeg);
+    EXPECT_NE(goalLeg.front(), '(') << goalLeg;
+    EXPECT_NE(masteryLeg.front(), '(') << masteryLeg;
+    EXPECT_NE(goalLeg, masteryLeg) << "both legs show the same face";
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+}  // namespace
