@@ -104,6 +104,20 @@ protected:
         return nearest >= 0;
     }
 
+    // The first level's second customer, come once the introduction was
+    // followed with the first; null, with a failure, when none comes.
+    std::shared_ptr<VCustomer> TheSecondCustomerAfterTheIntroduction() {
+        std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
+        if (!first) return nullptr;
+        FollowTheIntroduction(first);
+        if (HasFatalFailure()) return nullptr;
+        std::shared_ptr<VCustomer> customer;
+        if (!RunUntil([&] { return (customer = NextCustomer()) != nullptr; }, 150000)) {
+            ADD_FAILURE() << "no second customer came; " << Situation();
+        }
+        return customer;
+    }
+
     // The lowest pixel of the sprite's own image down the middle of its
     // rectangle: where a thin thing ends as the eye follows it down.
     bool LowestDrawn(const std::shared_ptr<VSprite>& sprite, TPoint& point) const {
@@ -589,13 +603,8 @@ TEST_F(PlayThroughTest, TheLevelRedrawsOnlyWhatMovesWhileThePointerRestsOnAMachi
 // his head; a click there reaches the counter, as a click anywhere else on
 // it does: the coins the customer left are collected.
 TEST_F(PlayThroughTest, AClickOnACounterUnderTheChocolatierStandingThereReachesTheCounter) {
-    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
-    ASSERT_NE(first, nullptr);
-    FollowTheIntroduction(first);
-    ASSERT_FALSE(HasFatalFailure());
-    std::shared_ptr<VCustomer> customer;
-    ASSERT_TRUE(RunUntil([&] { return (customer = NextCustomer()) != nullptr; }, 150000))
-        << "no second customer came; " << Situation();
+    std::shared_ptr<VCustomer> customer = TheSecondCustomerAfterTheIntroduction();
+    ASSERT_NE(customer, nullptr);
     ASSERT_TRUE(Click(customer, "the customer"));
     ExpectTheOrder(customer);
     MakeTheWanted(customer);
@@ -623,13 +632,8 @@ TEST_F(PlayThroughTest, AClickOnACounterUnderTheChocolatierStandingThereReachesT
 // and the click does it; while the customer reads the menu or fades out
 // after paying, the counter stays dark and the click is not taken.
 TEST_F(PlayThroughTest, ACounterLightsAndTakesAClickOnlyWhenItsCustomerHasSomethingToDo) {
-    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
-    ASSERT_NE(first, nullptr);
-    FollowTheIntroduction(first);
-    ASSERT_FALSE(HasFatalFailure());
-    std::shared_ptr<VCustomer> customer;
-    ASSERT_TRUE(RunUntil([&] { return (customer = NextCustomer()) != nullptr; }, 150000))
-        << "no second customer came; " << Situation();
+    std::shared_ptr<VCustomer> customer = TheSecondCustomerAfterTheIntroduction();
+    ASSERT_NE(customer, nullptr);
     const std::shared_ptr<VStation> station = customer->GetStation();
     ASSERT_NE(station, nullptr);
     auto state = [&] { return customer->GetState(); };
