@@ -1,4 +1,4 @@
-#include "platform/display/glerrors.h"
+#include "platform/display/opengl/glerrors.h"
 
 #include <epoxy/gl.h>
 

@@ -16,10 +16,10 @@
 #include "platform/display/batch.h"
 #include "platform/display/device.h"
 #include "platform/display/drawshortcuts.h"
-#include "platform/display/glpages.h"
-#include "platform/display/glpresentprogram.h"
-#include "platform/display/glprogram.h"
-#include "platform/display/glxsubbuffer.h"
+#include "platform/display/opengl/glpages.h"
+#include "platform/display/opengl/glpresentprogram.h"
+#include "platform/display/opengl/glprogram.h"
+#include "platform/display/x11/glxsubbuffer.h"
 
 namespace display {
 

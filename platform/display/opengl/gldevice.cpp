@@ -1,12 +1,12 @@
-#include "platform/display/gldevice.h"
+#include "platform/display/opengl/gldevice.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/display/fullscreen.h"
-#include "platform/display/glerrors.h"
+#include "platform/display/x11/fullscreen.h"
+#include "platform/display/opengl/glerrors.h"
 #include "platform/display/presentpart.h"
 
 namespace display {
