@@ -4,6 +4,9 @@
 // resolved into it before anything reads it. Small textures share pages
 // (GlPages), and draws from the same GL texture with the same states,
 // transforms and viewport are gathered into one indexed draw call.
+// gldevice.cpp holds the set-up and the draws, gldevicesurfaces.cpp the
+// surfaces, gldevicepresent.cpp the present and gldevicestats.cpp the
+// frame statistics.
 #pragma once
 
 #include <SDL.h>

@@ -9,4 +9,11 @@ void ClearGlErrors() {
     }
 }
 
+Result GlResult() {
+    GLenum error = glGetError();
+    ClearGlErrors();
+    if (error == GL_NO_ERROR) return Result::Ok;
+    return error == GL_OUT_OF_MEMORY ? Result::OutOfVideoMemory : Result::Failed;
+}
+
 }  // namespace display
