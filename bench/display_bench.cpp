@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "glwindow.h"
-#include "platform/display/gldevice.h"
+#include "platform/display/opengl/gldevice.h"
 
 namespace {
 

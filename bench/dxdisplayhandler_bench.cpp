@@ -12,7 +12,7 @@
 #include "graphics/display/displayhost.h"
 #include "graphics/display/dxdisplayhandler.h"
 #include "graphics/render/renderer.h"
-#include "platform/display/gldevice.h"
+#include "platform/display/opengl/gldevice.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/display/glattributes.h"
-#include "platform/display/gldevice.h"
+#include "platform/display/opengl/glattributes.h"
+#include "platform/display/opengl/gldevice.h"
 
 // A hidden window asking for the device's OpenGL context, or null without
 // SDL video.

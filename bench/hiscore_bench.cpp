@@ -20,7 +20,7 @@
 #include "game/progression/hiscores/hiscore.h"
 #include "game/global/game.h"
 #include "online/qmhiscores.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "platform/window/scriptedwindow.h"
 #include "runtime/platform.h"
 #include "runtime/platformdata.h"

@@ -15,7 +15,7 @@
 #include "glwindow.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "rendererondevice.h"
 #include "tests/graphics/image/imagetesting.h"
 

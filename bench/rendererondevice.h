@@ -11,7 +11,7 @@
 #include "graphics/display/displayhost.h"
 #include "graphics/display/dxdisplayhandler.h"
 #include "graphics/render/renderer.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 
 // Sets the display to the size given; the renderer goes with this object.
 class TRendererOnDevice {

@@ -34,7 +34,7 @@
 #include "game/widgets/sweepdial.h"
 #include "glwindow.h"
 #include "graphics/render/renderer.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "platform/os/timer.h"
 #include "rendererondevice.h"
 #include "scriptedsprites/animationhost.h"

@@ -19,7 +19,7 @@
 #include "gamebenchmain.h"
 #include "gamelevel.h"
 #include "glwindow.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "shoplevel.h"
 
 namespace {

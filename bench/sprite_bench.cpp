@@ -12,7 +12,7 @@
 #include "graphics/render/renderer.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "rendererondevice.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "game/sprites/spritemanager.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "platform/os/timer.h"
 #include "rendererondevice.h"
 

@@ -30,7 +30,7 @@
 #include "graphics/render/renderer.h"
 #include "glwindow.h"
 #include "tests/support/headlessservices.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "shoplevel.h"
 #include "widgets/widgetclasses.h"
 

@@ -32,7 +32,7 @@
 #include "game/sprites/spritemanager.h"
 #include "glwindow.h"
 #include "graphics/render/renderer.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "platform/os/timer.h"
 #include "rendererondevice.h"
 #include "shoplevel.h"

@@ -23,7 +23,7 @@
 #include "graphics/display/dxdisplayhandler.h"
 #include "graphics/render/renderer.h"
 #include "graphics/text/textlayoutoverlay.h"
-#include "platform/display/gldevice.h"
+#include "platform/display/opengl/gldevice.h"
 #include "platform/host/socketchannel.h"
 #include "platform/os/directory.h"
 #include "platform/os/heap.h"

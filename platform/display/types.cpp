@@ -33,4 +33,8 @@ Matrix Multiply(const Matrix& a, const Matrix& b) {
     return product;
 }
 
+float Channel(uint32_t argb, int shift) {
+    return ((argb >> shift) & 255) / 255.0f;
+}
+
 }  // namespace display

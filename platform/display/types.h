@@ -127,6 +127,9 @@ struct Matrix {
 };
 Matrix Multiply(const Matrix& a, const Matrix& b);
 
+// One channel of a colour word, 0..1: shift 24 for alpha, 16 red, 8 green, 0 blue.
+float Channel(uint32_t argb, int shift);
+
 enum class Blend { Zero, One, SrcColor, InvSrcColor, SrcAlpha, InvSrcAlpha };
 enum class Cull { None, Clockwise, CounterClockwise };
 enum class Filter { Point, Linear };

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "platform/display/fullscreen.h"
-#include "platform/display/glattributes.h"
+#include "platform/display/opengl/glattributes.h"
+#include "platform/display/x11/fullscreen.h"
 #include "platform/window/keymap.h"
 #include "platform/window/x11errors.h"
 

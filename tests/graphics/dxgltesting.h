@@ -12,8 +12,8 @@
 #include "graphics/display/dxdisplayhandler.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"
-#include "platform/display/glattributes.h"
-#include "platform/display/gldevice.h"
+#include "platform/display/opengl/glattributes.h"
+#include "platform/display/opengl/gldevice.h"
 
 class DxGlTest : public ::testing::Test {
 protected:

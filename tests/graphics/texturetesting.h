@@ -15,7 +15,7 @@
 #include "graphics/render/recordingrenderbackend.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "tests/foundation/virtualfilesfixture.h"
 #include "tests/graphics/image/imagetesting.h"
 #include "tests/support/luatesting.h"

@@ -18,7 +18,7 @@
 #include "graphics/animatedtexture.h"
 #include "graphics/render/drawstate.h"
 #include "graphics/render/renderer.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "platform/os/timer.h"
 #include "platform/window/scriptedwindow.h"
 #include "tests/runtime/platformfolder.h"

@@ -16,7 +16,7 @@
 #include "foundation/virtualfiles.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "platform/window/scriptedwindow.h"
 #include "runtime/platform.h"
 #include "runtime/platformdata.h"

@@ -9,7 +9,7 @@
 #include "runtime/platformdata.h"
 #include "foundation/settings.h"
 #include "foundation/virtualfiles.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "platform/window/scriptedwindow.h"
 #include "tests/support/tempfolder.h"
 

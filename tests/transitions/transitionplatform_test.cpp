@@ -19,7 +19,7 @@
 #include "game/transitions/transitionmanager.h"
 #include "game/transitions/transitions.h"
 #include "lua/lauxlib.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "platform/os/timer.h"
 #include "platform/window/scriptedwindow.h"
 #include "tests/runtime/platformfolder.h"

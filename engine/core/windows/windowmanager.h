@@ -4,6 +4,8 @@
 // deletion and the overlay windows drawn above everything. The game's loop
 // hands it every platform event; on idle ticks it runs the top modal's
 // tasks, delivers the queue and draws a frame when one is due.
+// The modal stack is in windowmanagermodals.cpp, input routing in
+// windowmanagerinput.cpp and the frame in windowmanagerframe.cpp.
 #pragma once
 
 #include <cstdint>

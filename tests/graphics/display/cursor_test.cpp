@@ -7,7 +7,7 @@
 #include "foundation/settings.h"
 #include "graphics/display/dxdisplayhandler.h"
 #include "graphics/texture.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "tests/support/luatesting.h"
 
 namespace {

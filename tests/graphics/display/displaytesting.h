@@ -9,7 +9,7 @@
 #include "foundation/debuglog.h"
 #include "foundation/settings.h"
 #include "graphics/display/displayhost.h"
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 #include "tests/support/tempfolder.h"
 
 class DisplayTest : public ::testing::Test {

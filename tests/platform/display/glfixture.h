@@ -11,8 +11,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/display/glattributes.h"
-#include "platform/display/gldevice.h"
+#include "platform/display/opengl/glattributes.h"
+#include "platform/display/opengl/gldevice.h"
 
 namespace displaytest {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "glfixture.h"
-#include "platform/display/glpages.h"
+#include "platform/display/opengl/glpages.h"
 
 namespace displaytest {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/display/glxsubbuffer.h"
+#include "platform/display/x11/glxsubbuffer.h"
 
 #include <SDL_syswm.h>
 #include <epoxy/glx.h>

@@ -4,6 +4,9 @@
 // resolved into it before anything reads it. Small textures share pages
 // (GlPages), and draws from the same GL texture with the same states,
 // transforms and viewport are gathered into one indexed draw call.
+// gldevice.cpp holds the set-up and the draws, gldevicesurfaces.cpp the
+// surfaces, gldevicepresent.cpp the present and gldevicestats.cpp the
+// frame statistics.
 #pragma once
 
 #include <SDL.h>
@@ -16,10 +19,10 @@
 #include "platform/display/batch.h"
 #include "platform/display/device.h"
 #include "platform/display/drawshortcuts.h"
-#include "platform/display/glpages.h"
-#include "platform/display/glpresentprogram.h"
-#include "platform/display/glprogram.h"
-#include "platform/display/glxsubbuffer.h"
+#include "platform/display/opengl/glpages.h"
+#include "platform/display/opengl/glpresentprogram.h"
+#include "platform/display/opengl/glprogram.h"
+#include "platform/display/x11/glxsubbuffer.h"
 
 namespace display {
 

@@ -1,4 +1,4 @@
-#include "platform/display/glpresentprogram.h"
+#include "platform/display/opengl/glpresentprogram.h"
 
 #include <SDL.h>
 

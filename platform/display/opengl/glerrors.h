@@ -2,10 +2,15 @@
 // call clears the earlier ones first.
 #pragma once
 
+#include "platform/display/types.h"
+
 namespace display {
 
 // Drops the GL errors still waiting, so that the next read sees only the
 // calls after this one.
 void ClearGlErrors();
+
+// The outcome of the GL calls since the last read, which it clears.
+Result GlResult();
 
 }  // namespace display

@@ -1,4 +1,4 @@
-#include "platform/display/fullscreen.h"
+#include "platform/display/x11/fullscreen.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>

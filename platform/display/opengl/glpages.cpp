@@ -1,8 +1,8 @@
-#include "platform/display/glpages.h"
+#include "platform/display/opengl/glpages.h"
 
 #include <algorithm>
 
-#include "platform/display/glerrors.h"
+#include "platform/display/opengl/glerrors.h"
 
 namespace display {
 

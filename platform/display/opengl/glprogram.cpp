@@ -1,4 +1,4 @@
-#include "platform/display/glprogram.h"
+#include "platform/display/opengl/glprogram.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/display/recordingdevice.h"
+#include "platform/display/recording/recordingdevice.h"
 
 #include <algorithm>
 #include <cstddef>

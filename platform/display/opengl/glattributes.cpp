@@ -1,4 +1,4 @@
-#include "platform/display/glattributes.h"
+#include "platform/display/opengl/glattributes.h"
 
 #include <SDL.h>
 
