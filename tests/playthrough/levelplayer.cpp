@@ -93,7 +93,7 @@ void LevelPlayer::ReachTheFloor() {
                Shop()->GetLevelTimer()->GetElapsedTime() > 0;
     };
     for (int screen = 0; screen < 8 && !onTheFloor() && !HasFatalFailure(); ++screen) {
-        RunUntil([&] { return onTheFloor() || FindWindow("prelevel") || FindWindow("plot_window"); }, kWork);
+        Await([&] { return onTheFloor() || FindWindow("prelevel") || FindWindow("plot_window"); }, kWork);
         if (FindWindow("prelevel")) {
             BuyWhatTheSavingsAfford();
             continue;
@@ -125,13 +125,23 @@ void LevelPlayer::PlayTheDay(uint32_t limit) {
         if (customer) {
             Serve(customer);
         } else if (airshipOrder()) {
-            Deliver(delivery);
+            Box(delivery);
         } else {
             Await([&] { return FirstToServe() || airshipOrder() || DayOver() || played() >= limit; }, kWork);
         }
         ASSERT_FALSE(HasFatalFailure());
     }
     CheckTheOrders();
+}
+
+void LevelPlayer::Box(const std::shared_ptr<VDelivery>& delivery) {
+    std::shared_ptr<VChocolate> order = delivery->GetOrder();
+    Make(RecipeOf(order));
+    std::shared_ptr<VCarriable> made = HeldItem();
+    if (HasFatalFailure() || DayOver() || delivery->GetOrder() != order || delivery->IsSuspended()) return;
+    ASSERT_TRUE(Click(delivery, "the delivery station"));
+    // The airship may leave before the player reaches the bench.
+    Await([&] { return !Holds(made) || delivery->GetOrder() != order || DayOver(); }, kWork);
 }
 
 void LevelPlayer::Serve(const std::shared_ptr<VCustomer>& customer) {
@@ -225,9 +235,6 @@ void LevelPlayer::CheckTheOrders() {
     }
 }
 
-bool LevelPlayer::DayOver() const {
-    return !Shop() || FindWindow("endlevel") != nullptr || mQuit;
-}
 
 DayResult LevelPlayer::Result() const {
     std::shared_ptr<VValueManager> values = VValueManager::Get();
@@ -235,7 +242,8 @@ DayResult LevelPlayer::Result() const {
     DayResult result;
     result.served = values->GetInt("served_this_level", 0);
     result.lost = values->GetInt("angry_this_level", 0);
-    result.takings = values->GetInt("current_level_total", 0);
+    // The day's takings are banked at its end.
+    result.takings = mLevel > 0 ? levels->GetBestScore(mLevel) : values->GetInt("current_level_total", 0);
     result.unfitOrders = mUnfitOrders;
     if (Shop() && Shop()->GetLevelTimer()) {
         result.lasted = static_cast<uint32_t>(Shop()->GetLevelTimer()->GetElapsedTime()) - mLevelStart;

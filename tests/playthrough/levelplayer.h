@@ -16,6 +16,7 @@
 
 #include "tests/playthrough/player.h"
 
+class VDelivery;
 class VQuest;
 
 struct PlayStyle {
@@ -79,7 +80,9 @@ private:
     std::shared_ptr<VCustomer> FirstToServe();
     // Counts the orders the floor cannot make, once per customer.
     void CheckTheOrders();
-    bool DayOver() const;
+    bool DayOver() const { return DayIsOver() || mQuit; }
+    // The airship's order made and brought to the bench while it waits.
+    void Box(const std::shared_ptr<VDelivery>& delivery);
     DayResult Result() const;
 
     PlayStyle mStyle = kSteady;

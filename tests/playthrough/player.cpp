@@ -116,15 +116,15 @@ void FloorPlayer::ChooseOption(const std::shared_ptr<VMachine>& machine, int opt
     std::string name = machine->GetName().c_str();
     std::shared_ptr<VMachineButton> button = OptionButton(machine, option);
     ASSERT_TRUE(Click(button, "the " + name + "'s button of option " + std::to_string(option)));
-    ASSERT_TRUE(Await([&] { return machine->IsBusy(); }, kWork))
+    ASSERT_TRUE(Await([&] { return machine->IsBusy() || DayIsOver(); }, kWork))
         << "the click on the " << name << "'s option button at " << Describe(ScreenRect(button, 0))
         << " did not start it (selection " << machine->GetSelection() << ", the player holding "
         << Named(HeldItem()) << "); " << Situation();
 }
 
 void FloorPlayer::WaitForWork(const std::shared_ptr<VMachine>& machine) {
-    ASSERT_TRUE(Await([&] { return !machine->IsBusy() && machine->GetItem() && machine->IsProcessed(); },
-                         kWork))
+    auto ready = [&] { return !machine->IsBusy() && machine->GetItem() && machine->IsProcessed(); };
+    ASSERT_TRUE(Await([&] { return ready() || DayIsOver(); }, kWork))
         << "the " << machine->GetName().c_str() << " has no product ready; " << Situation();
 }
 
@@ -149,10 +149,11 @@ void FloorPlayer::ExpectThePieceOnThePlate(const std::shared_ptr<VMachine>& mach
 void FloorPlayer::TakeFrom(const std::shared_ptr<VMachine>& machine, std::shared_ptr<VCarriable> product) {
     if (!product) product = machine->GetItem();
     ASSERT_TRUE(Click(machine, std::string("the ") + machine->GetName().c_str()));
-    ASSERT_TRUE(Await([&] { return Holds(product); }, kWork))
+    ASSERT_TRUE(Await([&] { return Holds(product) || DayIsOver(); }, kWork))
         << "the click on the " << machine->GetName().c_str() << " at " << Describe(ScreenRect(machine, 0))
         << " did not put its product in the player's hands (holding " << Named(Player()->GetLeftHand()) << " and "
         << Named(Player()->GetRightHand()) << ", the machine " << Named(machine->GetItem()) << "); " << Situation();
+    if (DayIsOver()) return;
     RunFor(500);
     ExpectCarried(product);
 }
@@ -203,6 +204,10 @@ void FloorPlayer::HandOver(const std::shared_ptr<VCustomer>& customer, const std
         << "the coins " << Describe(coins) << " do not rest on their counter " << Describe(counter);
 }
 
+bool FloorPlayer::DayIsOver() const {
+    return !Shop() || FindWindow("endlevel") != nullptr;
+}
+
 bool FloorPlayer::Collected(const std::shared_ptr<VCustomer>& customer) {
     return customer->GetState() == VCustomer::kDone;
 }
@@ -239,11 +244,12 @@ FloorPlayer::Recipe FloorPlayer::RecipeOf(const std::shared_ptr<VChocolate>& ord
 
 void FloorPlayer::Make(const Recipe& steps, const std::shared_ptr<VCustomer>& forWhom) {
     for (const auto& [name, option] : steps) {
-        if (forWhom && forWhom->GetState() != VCustomer::kWaiting) return;
+        if ((forWhom && forWhom->GetState() != VCustomer::kWaiting) || DayIsOver()) return;
         std::shared_ptr<VMachine> machine = FindMachine(name.c_str());
         ASSERT_NE(machine, nullptr) << "no " << name << " on the floor";
         ChooseOption(machine, option);
         WaitForWork(machine);
+        if (DayIsOver()) return;
         if (name == "press") ExpectThePieceOnThePlate(machine);
         TakeFrom(machine);
         if (HasFatalFailure()) return;
