@@ -18,7 +18,7 @@
 #include "foundation/settings.h"
 #include "foundation/virtualfiles.h"
 #include "game/progression/hiscores/hiscore.h"
-#include "game/shell/game.h"
+#include "game/global/game.h"
 #include "online/qmhiscores.h"
 #include "platform/display/recordingdevice.h"
 #include "platform/window/scriptedwindow.h"

@@ -13,7 +13,7 @@
 #include "runtime/driver.h"
 #include "runtime/platform.h"
 #include "core/windows/windowmanager.h"
-#include "game/shell/game.h"
+#include "game/global/game.h"
 #include "game/startup/gamemain.h"
 
 namespace {

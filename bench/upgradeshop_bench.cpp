@@ -24,7 +24,7 @@
 #include "game/progression/upgradeshop/prelevelwindow.h"
 #include "game/progression/upgradeshop/upgradelist.h"
 #include "game/progression/upgradeshop/upgradetab.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/widgets/disablebutton.h"
 #include "graphics/render/recordingrenderbackend.h"
 #include "graphics/render/renderer.h"

@@ -10,8 +10,8 @@
 #include "fuzz/fuzzgame.h"
 #include "game/progression/achievements/achievement.h"
 #include "game/progression/achievements/achievementmanager.h"
-#include "game/shell/block.h"
-#include "game/shell/valuemanager.h"
+#include "game/saves/block.h"
+#include "game/values/valuemanager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool prepared = (PrepareFuzzGame("achievements-fuzz"), true);

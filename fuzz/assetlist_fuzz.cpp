@@ -5,8 +5,8 @@
 
 #include "foundation/assetmanager.h"
 #include "foundation/virtualfiles.h"
-#include "game/shell/gameassetmanager.h"
-#include "game/shell/managersingleton.h"
+#include "game/assets/gameassetmanager.h"
+#include "game/global/managersingleton.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char kNothing = 0;

@@ -9,7 +9,7 @@
 
 #include "foundation/settings.h"
 #include "foundation/virtualfiles.h"
-#include "game/shell/game.h"
+#include "game/global/game.h"
 
 class TFuzzFolder {
 public:

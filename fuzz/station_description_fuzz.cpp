@@ -26,7 +26,7 @@
 #include "game/machines/conveyor.h"
 #include "game/machines/machine.h"
 #include "game/machines/station.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/shop/shopwindow.h"
 #include "lua/lua.h"
 #include "platform/os/timer.h"

@@ -15,7 +15,7 @@
 #include "game/level/level.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
-#include "game/shell/game.h"
+#include "game/global/game.h"
 #include "game/sprites/spritemanager.h"
 #include "fuzz/fuzzgame.h"
 

@@ -9,8 +9,8 @@
 #include "foundation/virtualfiles.h"
 #include "foundation/xmlnode.h"
 #include "fuzz/zxmlbytes.h"
-#include "game/shell/managersingleton.h"
-#include "game/shell/valuemanager.h"
+#include "game/global/managersingleton.h"
+#include "game/values/valuemanager.h"
 
 namespace {
 

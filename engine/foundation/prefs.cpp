@@ -173,9 +173,88 @@ void TPrefs::Init() {
     }
 }
 
+// Files the pairs of a block file into the partitions, one block at a time.
 // Where a block is damaged but its length is sound, only that block is
 // lost: pairs that may belong to a lost "USER" or "IKEY" block are skipped
 // up to the next sound one, rather than filed under another user.
+class TPrefs::TBlockLoad {
+public:
+    TBlockLoad(TPrefs& prefs, const TBlockReader& reader, const std::string& contents, TTableSet* set)
+        : mPrefs(prefs), mReader(reader), mContents(contents), mSet(set) {}
+
+    void File(char kind, const std::vector<uint8_t>& payload) {
+        if (kind == 'I') {
+            mSet = &mPrefs.mPartitions[Lower(TextOf(payload))];
+        } else if (kind == 'U') {
+            StartTable(payload);
+        } else if (kind == 'K') {
+            AddPair(payload);
+        } else {
+            Skip("unknown block");
+            mTableKnown = false;
+        }
+    }
+
+    void Recover(char kind) {
+        Skip("it does not decrypt");
+        if (kind == 'I') {
+            mSet = nullptr;
+        }
+        mTableKnown = mTableKnown && kind == 'K';
+    }
+
+    void LoseTheRest() {
+        DebugLog("ERROR: TPrefs: %s is cut short or has a bad block length; the rest is lost", FileName());
+        ++mSkipped;
+    }
+
+    TUserFileRead Result() const {
+        return mSkipped == 0 ? TUserFileRead::kWhole : mPairs > 0 ? TUserFileRead::kPart : TUserFileRead::kNothing;
+    }
+
+private:
+    void StartTable(const std::vector<uint8_t>& payload) {
+        mTableKnown = payload.size() >= 2 && ReadU16LE(payload.data()) <= kMaxTableIndex;
+        if (!mTableKnown) {
+            Skip("bad user index");
+            return;
+        }
+        mTable = ReadU16LE(payload.data());
+        if (mSet && mSet->size() <= mTable) {
+            mSet->resize(mTable + 1);
+        }
+    }
+
+    void AddPair(const std::vector<uint8_t>& payload) {
+        const size_t keySize = payload.size() >= 2 ? ReadU16LE(payload.data()) : 0;
+        if (payload.size() < keySize + 2 || !mSet || !mTableKnown || mTable >= mSet->size()) {
+            Skip("no table for the pair, or the pair is cut short");
+            return;
+        }
+        TString key = TextOf(payload.data() + 2, keySize);
+        (*mSet)[mTable][key].assign(payload.begin() + 2 + keySize, payload.end());
+        ++mPairs;
+    }
+
+    void Skip(const char* why) {
+        const size_t start = mReader.BlockStart();
+        DebugLog("ERROR: TPrefs: skipped block \"%.4s\" at offset %zu of %s: %s", mContents.data() + start, start,
+                 FileName(), why);
+        ++mSkipped;
+    }
+
+    const char* FileName() const { return mPrefs.mFile.GetName().c_str(); }
+
+    TPrefs& mPrefs;
+    const TBlockReader& mReader;
+    const std::string& mContents;
+    TTableSet* mSet;
+    size_t mTable = 0;
+    bool mTableKnown = true;
+    int mSkipped = 0;
+    int mPairs = 0;
+};
+
 TUserFileRead TPrefs::LoadBlocks(const std::string& contents, bool keyFromFile) {
     TBlockReader reader(contents, mCodec);
     char kind = 0;
@@ -188,63 +267,19 @@ TUserFileRead TPrefs::LoadBlocks(const std::string& contents, bool keyFromFile) 
     if (keyFromFile) {
         mInstallKey = partition;
     }
-    TTableSet* set = &mPartitions[partition];
-    size_t table = 0;
-    bool tableKnown = true;
-    int skipped = 0;
-    int pairs = 0;
-    const auto result = [&] {
-        return skipped == 0 ? TUserFileRead::kWhole : pairs > 0 ? TUserFileRead::kPart : TUserFileRead::kNothing;
-    };
-    auto skip = [&](const char* why) {
-        const size_t start = reader.BlockStart();
-        DebugLog("ERROR: TPrefs: skipped block \"%.4s\" at offset %zu of %s: %s", contents.data() + start, start,
-                 mFile.GetName().c_str(), why);
-        ++skipped;
-    };
-    for (;;) {
-        const TBlockState state = reader.Next(kind, payload);
-        if (state == TBlockState::kEnd) {
-            break;
-        }
+    TBlockLoad load(*this, reader, contents, &mPartitions[partition]);
+    for (TBlockState state; (state = reader.Next(kind, payload)) != TBlockState::kEnd;) {
         if (state == TBlockState::kBroken) {
-            DebugLog("ERROR: TPrefs: %s is cut short or has a bad block length; the rest is lost", mFile.GetName().c_str());
-            ++skipped;
+            load.LoseTheRest();
             break;
         }
         if (state == TBlockState::kDamaged) {
-            skip("it does not decrypt");
-            if (kind == 'I') {
-                set = nullptr;
-            }
-            tableKnown = tableKnown && kind == 'K';
-        } else if (kind == 'I') {
-            set = &mPartitions[Lower(TextOf(payload))];
-        } else if (kind == 'U') {
-            tableKnown = payload.size() >= 2 && ReadU16LE(payload.data()) <= kMaxTableIndex;
-            if (!tableKnown) {
-                skip("bad user index");
-                continue;
-            }
-            table = ReadU16LE(payload.data());
-            if (set && set->size() <= table) {
-                set->resize(table + 1);
-            }
-        } else if (kind == 'K') {
-            size_t keySize = payload.size() >= 2 ? ReadU16LE(payload.data()) : 0;
-            if (payload.size() < keySize + 2 || !set || !tableKnown || table >= set->size()) {
-                skip("no table for the pair, or the pair is cut short");
-                continue;
-            }
-            TString key = TextOf(payload.data() + 2, keySize);
-            (*set)[table][key].assign(payload.begin() + 2 + keySize, payload.end());
-            ++pairs;
+            load.Recover(kind);
         } else {
-            skip("unknown block");
-            tableKnown = false;
+            load.File(kind, payload);
         }
     }
-    return result();
+    return load.Result();
 }
 
 TUserFileRead TPrefs::LoadLegacy(const std::string& contents, bool keyFromFile) {

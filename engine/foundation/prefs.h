@@ -56,6 +56,8 @@ private:
     using TTable = std::map<TString, std::vector<uint8_t>>;
     using TTableSet = std::vector<TTable>;
 
+    class TBlockLoad;
+
     void Init();
     // kPart when a block was damaged or the data ended inside one, but
     // pairs were read.

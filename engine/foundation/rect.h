@@ -22,6 +22,8 @@ struct TRect {
         : left(leftEdge), top(topEdge), right(rightEdge), bottom(bottomEdge) {}
     bool operator==(const TRect& other) const = default;
 
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
     bool Contains(const TPoint& point) const;
     // No pixel inside: zero or negative width or height.
     bool IsEmpty() const { return right <= left || bottom <= top; }

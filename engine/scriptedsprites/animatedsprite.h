@@ -88,6 +88,9 @@ private:
     void RetireCoroutine();
     void RetireScript();
     void RegisterFunctions(lua_State* L);
+    // Empties the block the script's functions share, so a script that
+    // outlives the sprite finds no sprite rather than a deleted one.
+    static void UnlinkFunctions(lua_State* L);
     void PauseOwn(bool pause);
     bool YieldsHere(lua_State* L) const;
 

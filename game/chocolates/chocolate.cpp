@@ -10,8 +10,8 @@
 #include "game/chocolates/chocolatevendor.h"
 #include "game/chocolates/decayeffect.h"
 #include "game/level/upgrademanager.h"
-#include "game/shell/gameassetmanager.h"
-#include "game/shell/valuemanager.h"
+#include "game/assets/gameassetmanager.h"
+#include "game/values/valuemanager.h"
 #include "game/sprites/alphaeffect.h"
 #include "graphics/animatedtexture.h"
 

@@ -1,7 +1,7 @@
 #include "game/chocolates/chocolatelayer.h"
 
 #include "core/scripting/luaobject.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "lua/lua.h"
 #include "lua/numbercast.h"
 

@@ -7,9 +7,9 @@
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatelayer.h"
 #include "game/level/upgrademanager.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
-#include "game/utilities/gamerandom.h"
+#include "game/scripting/luastyle.h"
+#include "game/values/valuemanager.h"
+#include "game/random/gamerandom.h"
 
 namespace {
 

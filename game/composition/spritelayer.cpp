@@ -1,7 +1,7 @@
 #include "game/composition/spritelayer.h"
 
 #include "core/windows/windowmanager.h"
-#include "game/utilities/draw2dscope.h"
+#include "game/drawing/draw2dscope.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/render/drawstate.h"
 #include "graphics/sprite.h"

@@ -3,7 +3,7 @@
 #include "core/scripting/luaobject.h"
 #include "game/level/upgrademanager.h"
 #include "game/objects/objectdescription.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 

@@ -6,9 +6,9 @@
 
 #include "game/floor/zonecontroller.h"
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
-#include "game/utilities/gamerandom.h"
+#include "game/scripting/luastyle.h"
+#include "game/values/valuemanager.h"
+#include "game/random/gamerandom.h"
 
 namespace {
 

@@ -20,14 +20,15 @@
 #include "game/objects/carriable.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shell/gamesoundmanager.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
+#include "game/audio/gamesoundmanager.h"
+#include "game/scripting/luastyle.h"
+#include "game/values/valuemanager.h"
+#include "game/shop/floatingtexts.h"
 #include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/texts/timer.h"
-#include "game/utilities/gamerandom.h"
+#include "game/random/gamerandom.h"
 #include "lua/numbercast.h"
 
 namespace {
@@ -247,6 +248,10 @@ void VCustomer::Update(bool paused) {
     if (mState == kArrived || mState == kWaiting) ScheduleIdle(elapsed);
     if (mIdlePlaying && !(mIdleSprite && mIdleSprite->IsPlaying(-1) && !mIdleSprite->IsFinished(-1))) StopIdle();
     ExpireMoney();
+    // The pointer goes through the customer and the counter while a click
+    // there would do nothing.
+    AnswerPointer(IsAttendable());
+    if (std::shared_ptr<VStation> station = GetStation()) station->UpdatePointer();
     // Not the character's update: a customer does not walk.
     VSuspendable::Update(paused);
 }
@@ -557,6 +562,10 @@ void VCustomer::NextItem() {
 
 bool VCustomer::HasOutstandingOrder() const { return mCurrentItem || !mOrder.empty(); }
 
+bool VCustomer::IsAttendable() const {
+    return mState == kArrived || mState == kWaiting || mState == kMoneyPlaced;
+}
+
 TString VCustomer::ItemName(const std::shared_ptr<VCarriable>& item) {
     if (std::dynamic_pointer_cast<VChocolate>(item)) return kChocolateName;
     return item ? item->GetName() : TString();
@@ -615,9 +624,22 @@ bool VCustomer::Charge(const TString& wanted, const std::shared_ptr<VCarriable>&
 
 bool VCustomer::OfferComplimentary(const std::shared_ptr<VCarriable>& item) {
     if (!item || mState < kArrived || mState > kWaiting) return false;
-    mPatience += VValueManager::Get()->GetReal("complimentary_patience_bonus", 0);
+    float bonus = VValueManager::Get()->GetReal("complimentary_patience_bonus", 0);
+    mPatience += bonus;
+    // The face and the bubble show the patience gained at once.
+    UpdateMood();
     PlaySound("audio/sfx/chomp.ogg");
+    ThankForGift(*item, bonus);
     return true;
+}
+
+void VCustomer::ThankForGift(const VCarriable& gift, float bonus) const {
+    ShopWindow* screen = ShopWindow::GetCurrent();
+    RActiveTextLayer* layer = screen ? screen->GetTextLayer() : nullptr;
+    if (!layer) return;
+    TVec2 at = gift.GetWorldPosition();
+    layer->AddText(new VGiftText(script::truncateNumber<int32_t>(bonus), script::truncateNumber<int32_t>(at.x),
+                                 script::truncateNumber<int32_t>(at.y)));
 }
 
 // Leaving and paying

@@ -73,7 +73,8 @@ public:
     // Takes the item when it is the one wanted now (a chocolate of the same
     // layers) and charges its price.
     virtual bool OfferItem(const std::shared_ptr<VCarriable>& item);
-    // An item given away while the customer waits: more patience.
+    // An item given away while the customer waits: more patience, shown at
+    // once by its mood, and its thanks rising where it took the gift.
     virtual bool OfferComplimentary(const std::shared_ptr<VCarriable>& item);
     // The definition's orders, else one or two items drawn: chocolates from
     // the level's vendor, now and then a sauce or a drink.
@@ -84,6 +85,10 @@ public:
     // Takes the bubble off the customer and empties it.
     virtual void DetachBubble();
     virtual bool HasOutstandingOrder() const;
+    // A visit to its counter does something now: the order to take, the
+    // chocolate to hand over, the coins to collect. Not while it reads the
+    // menu or leaves.
+    bool IsAttendable() const;
     // Done, and its fades and its money's fades have ended.
     virtual bool IsFinished() const;
     // Stands at the station's customer point.
@@ -163,6 +168,7 @@ private:
     void PlaceMoney();
     void AddCoin(int index);
     void CountDeparture(bool served);
+    void ThankForGift(const VCarriable& gift, float bonus) const;
     void FadeMoney();
     // In endless mode money left on the counter too long is lost.
     void ExpireMoney();

@@ -8,8 +8,8 @@
 #include "game/floor/thoughtbubble.h"
 #include "game/objects/carriable.h"
 #include "game/objects/objectdescription.h"
-#include "game/shell/luastyle.h"
-#include "game/utilities/gamerandom.h"
+#include "game/scripting/luastyle.h"
+#include "game/random/gamerandom.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "game/floor/zonecontroller.h"
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
+#include "game/scripting/luastyle.h"
+#include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/tinteffect.h"
 

@@ -10,8 +10,8 @@
 #include "foundation/rect.h"
 #include "foundation/settings.h"
 #include "foundation/xmlnode.h"
-#include "game/utilities/draw2dscope.h"
-#include "game/utilities/rectdraw.h"
+#include "game/drawing/draw2dscope.h"
+#include "game/drawing/rectdraw.h"
 
 namespace {
 

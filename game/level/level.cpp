@@ -6,7 +6,7 @@
 #include "game/level/customerdata.h"
 #include "game/level/datafile.h"
 #include "game/texts/scorerformat.h"
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 #include "lua/numbercast.h"
 #include "runtime/platform.h"
 

@@ -12,7 +12,7 @@
 
 #include "foundation/tstring.h"
 #include "game/chocolates/chocolatespec.h"
-#include "game/shell/screenfunctions.h"
+#include "game/scripting/screenfunctions.h"
 
 class TXmlNode;
 class VCustomerData;

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 
-#include "core/scripting/luabinding.h"
 #include "foundation/xmlnode.h"
 #include "game/level/datafile.h"
 #include "game/level/level.h"
-#include "game/shell/blockstore.h"
-#include "game/shell/game.h"
-#include "game/shell/mainscript.h"
-#include "game/shell/valuemanager.h"
+#include "game/level/levelfunctions.h"
+#include "game/saves/blockstore.h"
+#include "game/global/game.h"
+#include "game/scripting/mainscript.h"
+#include "game/values/valuemanager.h"
 #include "lua/numbercast.h"
 
 namespace {
@@ -39,51 +38,10 @@ void Store(const char* blockName, int index, int count, void (VBinaryBlock::*wri
     block->Save();
 }
 
-// The script functions find the manager when they run: one released at
-// shutdown answers 0 and changes nothing.
-template <typename M, typename... A>
-auto WithManager(M method, A... args) {
-    using R = decltype((std::declval<VLevelManager&>().*method)(args...));
-    std::shared_ptr<VLevelManager> manager = VLevelManager::GetIfCreated();
-    if (!manager) return R();
-    return (manager.get()->*method)(args...);
-}
-
-int LuaGetMasteryScore(int level) {
-    return WithManager(&VLevelManager::GetMasteryScore, level);
-}
-
-int LuaGetGoalScore(int level) {
-    return WithManager(&VLevelManager::GetGoalScore, level);
-}
-
-int LuaGetCurrentResult() {
-    return WithManager(&VLevelManager::GetCurrentResult);
-}
-
-int LuaGetHighestComplete() {
-    return WithManager(&VLevelManager::GetHighestComplete);
-}
-
-int LuaGetCurrentLevel() {
-    return WithManager(&VLevelManager::GetCurrentLevel);
-}
-
-void LuaSetCurrentLevel(int level) {
-    WithManager(&VLevelManager::SetCurrentLevel, level);
-}
-
 }  // namespace
 
 VLevelManager::VLevelManager() {
-    if (lua_State* L = GetMainScriptState()) {
-        RegisterBinding(L, "GetMasteryScore", &LuaGetMasteryScore);
-        RegisterBinding(L, "GetGoalScore", &LuaGetGoalScore);
-        RegisterBinding(L, "GetCurrentResult", &LuaGetCurrentResult);
-        RegisterBinding(L, "GetHighestComplete", &LuaGetHighestComplete);
-        RegisterBinding(L, "GetCurrentLevel", &LuaGetCurrentLevel);
-        RegisterBinding(L, "SetCurrentLevel", &LuaSetCurrentLevel);
-    }
+    if (lua_State* L = GetMainScriptState()) PublishLevelFunctions(L);
     LoadGoals(kGoalsFile);
 }
 

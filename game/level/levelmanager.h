@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "foundation/tstring.h"
-#include "game/shell/managersingleton.h"
+#include "game/global/managersingleton.h"
 
 class VLevel;
 

@@ -6,8 +6,8 @@
 #include "game/level/level.h"
 #include "game/level/upgrade.h"
 #include "game/objects/objectdescription.h"
-#include "game/shell/block.h"
-#include "game/shell/game.h"
+#include "game/saves/block.h"
+#include "game/global/game.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "foundation/tstring.h"
-#include "game/shell/managersingleton.h"
+#include "game/global/managersingleton.h"
 
 class TXmlNode;
 class VBinaryBlock;

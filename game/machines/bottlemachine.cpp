@@ -6,7 +6,7 @@
 #include "game/floor/player.h"
 #include "game/machines/machineparts.h"
 #include "game/objects/carriable.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/hoverglow.h"
 

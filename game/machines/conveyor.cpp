@@ -7,10 +7,11 @@
 #include "game/floor/customer.h"
 #include "game/floor/player.h"
 #include "game/machines/disposal.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
+#include "game/scripting/luastyle.h"
+#include "game/values/valuemanager.h"
 #include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
+#include "game/sprites/spritemanager.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ VConveyor::ArcPoint VConveyor::PolarOf(const TVec2& point) const {
 }
 
 void VConveyor::Load(const std::shared_ptr<VLuaStyle>& description) {
+    for (const BeltEntry& entry : mBelt) DropEntry(entry);
     mBelt.clear();
     mStations.clear();
     mCenter = TVec2(0, 0);
@@ -125,8 +127,10 @@ void VConveyor::Interact(const std::shared_ptr<VPlayer>& player, const std::shar
 void VConveyor::AddToBelt(const std::shared_ptr<VChocolate>& item) {
     if (!item) return;
     mBelt.push_back({mStartAngle, kFirstStation, item});
-    item->SetLayer(1);
-    AddChild(item);
+    // A sprite of the floor's own, placed by its point on the belt: in
+    // front of the counters the belt passes, behind whoever stands below it.
+    item->SetSpriteLayer(GetSpriteLayer());
+    if (std::shared_ptr<VSpriteManager> manager = GetManager()) manager->AddSprite(item);
     DoAnim("DoAnim", false, false, 0);
     std::shared_ptr<VValueManager> values = VValueManager::Get();
     int count = static_cast<int>(mBelt.size());
@@ -210,12 +214,14 @@ bool VConveyor::Advance(BeltEntry& entry, const TString& previous, const TString
     if (std::fabs(entry.angle + step - ahead) < kCloseGap) step = SlowedStep(step);
     entry.angle += step;
     ahead = entry.angle;
-    entry.item->SetPosition(TVec2(mCenter.x + radius * std::cos(entry.angle),
-                                  mCenter.y - radius * std::sin(entry.angle)));
+    entry.item->SetPosition(GetPosition() + TVec2(mCenter.x + radius * std::cos(entry.angle),
+                                                  mCenter.y - radius * std::sin(entry.angle)));
     return true;
 }
 
-void VConveyor::DropEntry(const BeltEntry& entry) { RemoveChild(std::shared_ptr<VSprite>(entry.item)); }
+void VConveyor::DropEntry(const BeltEntry& entry) {
+    if (std::shared_ptr<VSpriteManager> manager = entry.item->GetManager()) manager->RemoveSprite(entry.item);
+}
 
 void VConveyor::DumpToDisposal() {
     ShopWindow* screen = ShopWindow::GetCurrent();

@@ -2,7 +2,8 @@
 // the chocolate rides past the counters named on the arc, where the most
 // impatient waiting customer may take it as a gift, and falls into the bin
 // "station15" at the end. Angles and radii are around the arc's centre,
-// screen y pointing down.
+// screen y pointing down. A riding chocolate is a sprite of the belt's
+// scene, so it shows in front of the counter fronts it rides along.
 #pragma once
 
 #include <list>

@@ -14,11 +14,11 @@
 #include "game/machines/machineparts.h"
 #include "game/machines/zeppelin.h"
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
+#include "game/scripting/luastyle.h"
+#include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/alphaeffect.h"
-#include "game/utilities/gamerandom.h"
+#include "game/random/gamerandom.h"
 #include "lua/numbercast.h"
 
 namespace {

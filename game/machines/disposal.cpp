@@ -5,7 +5,7 @@
 #include "game/floor/player.h"
 #include "game/machines/machineparts.h"
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/spritemove.h"
 

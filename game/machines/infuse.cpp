@@ -3,7 +3,7 @@
 #include "game/chocolates/chocolate.h"
 #include "game/machines/machineparts.h"
 #include "game/machines/optionupgrades.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 
 namespace {
 

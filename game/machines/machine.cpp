@@ -19,7 +19,7 @@
 #include "game/machines/stationkind.h"
 #include "game/machines/topping.h"
 #include "game/objects/objectdescription.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/hoverglow.h"
 #include "game/sprites/spritemove.h"

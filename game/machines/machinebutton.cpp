@@ -1,7 +1,7 @@
 #include "game/machines/machinebutton.h"
 
 #include "game/machines/machine.h"
-#include "game/shell/gamesoundmanager.h"
+#include "game/audio/gamesoundmanager.h"
 #include "game/sprites/alphaeffect.h"
 
 namespace {

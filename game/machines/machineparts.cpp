@@ -6,7 +6,7 @@
 #include "game/chocolates/chocolatelayer.h"
 #include "game/floor/player.h"
 #include "game/objects/object.h"
-#include "game/shell/gamesoundmanager.h"
+#include "game/audio/gamesoundmanager.h"
 
 void ShowPart(const VObject& machine, const char* part, bool visible) {
     if (std::shared_ptr<VObject> child = machine.GetChildObject(part)) child->SetVisible(visible);

@@ -4,7 +4,7 @@
 #include "game/chocolates/chocolatelayer.h"
 #include "game/machines/machineparts.h"
 #include "game/machines/optionupgrades.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 
 namespace {
 

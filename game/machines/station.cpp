@@ -15,7 +15,7 @@
 #include "game/objects/objectdescription.h"
 #include "game/objects/suspendabletutorial.h"
 #include "game/progression/tutorials/tutorial.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/hoverglow.h"
@@ -106,7 +106,7 @@ void VStation::ApplyUpgrades() {
 }
 
 bool VStation::TakesClicks() const {
-    return mEnabledMachines > 0 || mCustomer || mKind == kDisposalStation || mKind == kDisplayStation ||
+    return mEnabledMachines > 0 || (mCustomer && mCustomer->IsAttendable()) || mKind == kDisposalStation || mKind == kDisplayStation ||
            mKind == kConveyorStation;
 }
 
@@ -141,6 +141,8 @@ void VStation::TellSoleMachine(int event) {
 }
 
 void VStation::Update(bool paused) { VObject::Update(paused); }
+
+void VStation::UpdatePointer() { AnswerPointer(TakesClicks()); }
 
 void VStation::OnClick() {
     std::shared_ptr<VPlayer> player = LevelPlayer();
@@ -262,8 +264,7 @@ std::shared_ptr<VCustomer> VStation::DetachCustomer() {
         }
         customer->SetStation(nullptr);
     }
-    SetMouseEnabled(TakesClicks());
-    if (!IsMouseEnabled() && IsHovered()) SendEvent(kEventLeave, TPoint(), GetDrawState(), 0);
+    UpdatePointer();
     return customer;
 }
 

@@ -55,6 +55,9 @@ public:
     virtual bool AttachCustomer(const std::shared_ptr<VCustomer>& customer);
     // The customer, whose menu and money leave the station; empty when none.
     virtual std::shared_ptr<VCustomer> DetachCustomer();
+    // Answers the pointer while the station takes clicks; its customer asks
+    // as what a visit would do changes.
+    void UpdatePointer();
     // A clicked machine waits for the player's arrival; the click walks the
     // player here.
     virtual void QueueMachine(const TString& name);
@@ -95,8 +98,9 @@ protected:
     virtual std::shared_ptr<VMachine> CreateMachine(int kind) const;
 
 private:
-    // A counter takes clicks while a customer stands at it, a machine place
-    // while it has a machine; the bin, the shelf and the belt always.
+    // A counter takes clicks while its customer has something to do there,
+    // a machine place while it has a machine; the bin, the shelf and the
+    // belt always.
     bool TakesClicks() const;
     void LoadMachines(const std::shared_ptr<VLuaStyle>& description);
     void LoadPlayerPoints(VLuaStyle& description);

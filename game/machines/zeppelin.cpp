@@ -5,8 +5,8 @@
 #include "foundation/clock.h"
 #include "foundation/random.h"
 #include "game/machines/delivery.h"
-#include "game/shell/gamesoundmanager.h"
-#include "game/utilities/gamerandom.h"
+#include "game/audio/gamesoundmanager.h"
+#include "game/random/gamerandom.h"
 #include "graphics/animatedtexture.h"
 #include "sound/soundinstance.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/windows/window.h"
-#include "game/shell/screenfunctions.h"
+#include "game/scripting/screenfunctions.h"
 
 class TChoosePlayer : public TWindow {
 public:

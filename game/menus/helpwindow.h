@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/windows/layeredwindow.h"
-#include "game/shell/screenfunctions.h"
+#include "game/scripting/screenfunctions.h"
 
 class VHelpWindow : public TLayeredWindow {
 public:

@@ -6,8 +6,8 @@
 #include "foundation/file.h"
 #include "foundation/stringtable.h"
 #include "game/progression/achievements/achievementmanager.h"
-#include "game/shell/game.h"
-#include "game/shell/gamesoundmanager.h"
+#include "game/global/game.h"
+#include "game/audio/gamesoundmanager.h"
 #include "game/widgets/widgetclass.h"
 #include "widgets/text.h"
 

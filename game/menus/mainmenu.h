@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/windows/window.h"
-#include "game/utilities/findchild.h"
-#include "game/shell/screenfunctions.h"
+#include "game/widgets/findchild.h"
+#include "game/scripting/screenfunctions.h"
 
 class TMainMenu : public TWindow {
 public:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/tstring.h"
-#include "game/shell/screenfunctions.h"
+#include "game/scripting/screenfunctions.h"
 #include "game/widgets/gamewindow.h"
 
 class VUpsellWindow : public RWindow {

@@ -4,7 +4,7 @@
 #include "foundation/debuglog.h"
 #include "game/objects/objectasset.h"
 #include "game/objects/objectdescription.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/sprites/textsprite.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "core/scripting/luaobject.h"
 #include "game/objects/objectdescription.h"
-#include "game/shell/gameassetmanager.h"
-#include "game/shell/luastyle.h"
+#include "game/assets/gameassetmanager.h"
+#include "game/scripting/luastyle.h"
 #include "graphics/animatedtexture.h"
 #include "graphics/texture.h"
 

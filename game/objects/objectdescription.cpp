@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/scripting/luaobject.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 
 void ForEachTableEntry(const TLuaTable& table,
                        const std::function<void(const TString& key, const TLuaObjectWrapper& value)>& visit) {

@@ -8,10 +8,10 @@
 #include "core/scripting/luaobject.h"
 #include "core/windows/windowstyle.h"
 #include "game/objects/object.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritemove.h"
-#include "game/utilities/screeninvalidator.h"
+#include "core/windows/screeninvalidator.h"
 #include "game/widgets/widgetclass.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "core/app/message.h"
 #include "core/windows/windowmanager.h"
-#include "game/shell/gamesoundmanager.h"
-#include "game/shell/luastyle.h"
+#include "game/audio/gamesoundmanager.h"
+#include "game/scripting/luastyle.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritewindow.h"
 #include "game/sprites/textsprite.h"

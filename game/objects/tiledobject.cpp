@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/objects/objectdescription.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "graphics/texture.h"
 
 namespace {

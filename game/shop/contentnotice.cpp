@@ -1,6 +1,6 @@
 #include "game/shop/contentnotice.h"
 
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 
 void NoticeDamagedLevel(const TString& fileName) {
     QueueLuaCommand(TString::Format("InsideGame( false ); gNoticeText = GetString( 'notice_content_damaged', %s ); "

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 
 namespace {
 
@@ -14,6 +14,8 @@ const int32_t kCentred = 1;
 const TColor4f kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const TColor4f kGoalColour(0.25390625f, 0.69921875f, 0.1953125f, 1.0f);
 const TColor4f kMasteryColour(0.8125f, 0.72265625f, 0.109375f, 1.0f);
+// A warm rose on a dark red outline: a customer pleased.
+const TColor4f kGiftColour(1.0f, 0.72f, 0.8f, 1.0f);
 // A pale cream on a dark brown outline reads over the floor and the counters.
 const TColor4f kTipColour(1.0f, 0.95f, 0.8f, 1.0f);
 
@@ -57,6 +59,10 @@ VPaymentText::VPaymentText(int32_t amount, int32_t x, int32_t y)
 VComboText::VComboText(const TString& label, int32_t chain, int32_t bonus, int32_t x, int32_t y)
     : VFloatingText(Outlined(TString::Format("%s x%i\n+$%i", label.c_str(), chain, bonus), "000000"), x, y, 150,
                     36, 18, kWhite, {75, 1500, 2000}) {}
+
+VGiftText::VGiftText(int32_t patience, int32_t x, int32_t y)
+    : VFloatingText(Outlined(Localised("gift_thanks", TString::Format("%i", patience)), "5a1028"), x, y, 240, 30, 20,
+                    kGiftColour, {40, 1500, 2000}) {}
 
 VGoalText::VGoalText(const TString& label, int kind)
     : VFloatingText(Outlined(label, "ffffff"), 400, 250, 800, 50, 46,

@@ -1,5 +1,5 @@
-// The level screen's floating texts: a payment, a combo bonus, a goal
-// reached, the tip of what refused a move. Each rises into place while it
+// The level screen's floating texts: a payment, a combo bonus, a gift's
+// thanks, a goal reached, the tip of what refused a move. Each rises into place while it
 // fades in, stands, then drifts up a pixel per frame while it fades out, and
 // is gone at the end of its life.
 #pragma once
@@ -52,6 +52,13 @@ public:
 class VComboText : public VFloatingText {
 public:
     VComboText(const TString& label, int32_t chain, int32_t bonus, int32_t x, int32_t y);
+};
+
+// A customer's thanks for a gift from the belt and the patience it gave,
+// rising from where the gift was taken.
+class VGiftText : public VFloatingText {
+public:
+    VGiftText(int32_t patience, int32_t x, int32_t y);
 };
 
 // The goal or the mastery score reached, across the middle of the screen.

@@ -7,10 +7,10 @@
 #include "game/progression/achievements/achievementmanager.h"
 #include "game/progression/story/plotmanager.h"
 #include "game/progression/quests/questmanager.h"
-#include "game/shell/game.h"
-#include "game/shell/valuemanager.h"
+#include "game/global/game.h"
+#include "game/values/valuemanager.h"
 #include "game/texts/timer.h"
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 #include "online/qmhiscores.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shell/gamesoundmanager.h"
+#include "game/audio/gamesoundmanager.h"
 #include "game/shop/floatingtexts.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/shakeeffect.h"

@@ -11,11 +11,11 @@
 #include "game/chocolates/chocolatespec.h"
 #include "game/level/levelmanager.h"
 #include "game/level/upgrademanager.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/sprite.h"
 #include "game/texts/timer.h"
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 
 namespace {
 

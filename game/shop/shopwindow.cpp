@@ -2,70 +2,44 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
-#include <iterator>
 
 #include "core/app/gamestate.h"
-#include "core/scripting/luaobject.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/debuglog.h"
-#include "game/chocolates/chocolate.h"
-#include "game/chocolates/chocolatelayer.h"
+#include "game/assets/gameassetmanager.h"
+#include "game/audio/gamesoundmanager.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/floor/background.h"
 #include "game/floor/customer.h"
-#include "game/floor/customervendor.h"
-#include "game/floor/player.h"
 #include "game/floor/zonecontroller.h"
-#include "game/level/customerdata.h"
+#include "game/global/game.h"
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
 #include "game/level/upgrademanager.h"
 #include "game/machines/machine.h"
 #include "game/machines/station.h"
-#include "game/objects/objectdescription.h"
-#include "game/progression/story/plotmanager.h"
 #include "game/progression/quests/questmanager.h"
 #include "game/progression/quests/questwindow.h"
+#include "game/progression/story/plotmanager.h"
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shell/game.h"
-#include "game/shell/gameassetmanager.h"
-#include "game/shell/gamesoundmanager.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
-#include "game/shop/contentnotice.h"
+#include "game/scripting/localised.h"
+#include "game/scripting/luacommand.h"
+#include "game/scripting/luastyle.h"
 #include "game/shop/levelend.h"
-#include "game/shop/orderneeds.h"
-#include "game/shop/floatingtexts.h"
 #include "game/shop/shophud.h"
 #include "game/sprites/spritemanager.h"
 #include "game/texts/activetext.h"
 #include "game/texts/timer.h"
-#include "game/utilities/findchild.h"
-#include "game/utilities/gamerandom.h"
-#include "game/utilities/localised.h"
-#include "game/utilities/luacommand.h"
+#include "game/values/valuemanager.h"
+#include "game/widgets/findchild.h"
 #include "game/widgets/widgetclass.h"
-#include "lua/numbercast.h"
 
 namespace {
 
-const char kZonesFile[] = "zones/zones.xml";
-const char kAssetList[] = "assets.xml";
-const char kQuestsFile[] = "locations/quests.lua";
-const char kArrivalSound[] = "audio/sfx/customer_arrives.ogg";
 const char kPrelevelCommand[] = "DoModal ( 'scripts/prelevel.lua' );";
-const char kPlayerName[] = "player_character";
 // The event of a machine on the floor, named by its kind, for its tip.
 const char kFloorMachineTrigger[] = "floor_machine";
-const int kPlayerLayer = 0;
-const int kCustomerStations = 6;
-const float kArrivalPatience = 100.0f;
-const int32_t kSetupHoldTime = 1000;
-const uint32_t kFirstEndlessArrival = 3000;
-const int64_t kEndWait = 2001;
 const uint32_t kEndlessStepPeriod = 250;
-const char kLevelTotal[] = "current_level_total";
+const int64_t kEndWait = 2001;
 
 // Location descriptions by their field in the screen's description.
 const struct {
@@ -78,8 +52,8 @@ const struct {
 
 // Counters of a level, as the statistics reset and the metrics name them.
 const char* const kLevelCounters[] = {
-    "TotalCustomers", "TotalCustomersLost", "OrderCompleted", "MenuDeliveryChainPointsEarned",
-    "ServiceChainPointsEarned", "CashPickupChainPointsEarned", "DisplayUsed", "TrashUsed",
+    "TotalCustomers",           "TotalCustomersLost",          "OrderCompleted", "MenuDeliveryChainPointsEarned",
+    "ServiceChainPointsEarned", "CashPickupChainPointsEarned", "DisplayUsed",    "TrashUsed",
 };
 
 ShopWindow* gCurrent = nullptr;
@@ -96,58 +70,6 @@ void SetStatInt(const TString& key, int value) {
 TString PlayKey(const char* prefix) {
     return TString::Format("%s_%i", prefix, gPlayNumber);
 }
-
-// The location's sub-table as a description; null, logged, when it has none.
-std::shared_ptr<VLuaStyle> LocationPart(const std::shared_ptr<VLuaStyle>& location, const char* field) {
-    std::shared_ptr<VLuaStyle> part = location ? location->GetSubStyle(field) : nullptr;
-    if (part && part->IsValid()) return part;
-    if (location) DebugLog("ShopWindow: the location has no \"%s\" table", field);
-    return nullptr;
-}
-
-// The named value of a combo kind's bonus, its label, the best chain of the
-// level and the statistics key of the points it earned; kinds without a
-// record of their own pay and show as the menu combo.
-struct ComboNames {
-    const char* bonus;
-    const char* label;
-    const char* record;
-    const char* statistic;
-};
-
-const ComboNames& NamesOf(int kind) {
-    static const ComboNames kMenu = {"menu_combobonus", "combo_menu", "menu_multiplier_this_level",
-                                     "MenuDeliveryChainPointsEarned"};
-    static const ComboNames kService = {"service_combobonus", "combo_service", "service_multiplier_this_level",
-                                        "ServiceChainPointsEarned"};
-    static const ComboNames kPayout = {"payout_combobonus", "combo_payment", "payment_multiplier_this_level",
-                                       "CashPickupChainPointsEarned"};
-    static const ComboNames kOther = {kMenu.bonus, kMenu.label, nullptr, nullptr};
-    switch (kind) {
-    case ShopWindow::kMenuCombo:
-        return kMenu;
-    case ShopWindow::kServiceCombo:
-        return kService;
-    case ShopWindow::kPayoutCombo:
-        return kPayout;
-    default:
-        return kOther;
-    }
-}
-
-void PlaySound(const char* name) {
-    if (VSoundManager* sounds = VSoundManager::Get()) sounds->PlaySFX(name);
-}
-
-int WholeNumber(float value) { return script::truncateNumber<int>(value); }
-
-// The customer wants a chocolate of the item's type with the option in the stage's slot.
-bool IsWantedWith(const VChocolate& wanted, const std::shared_ptr<VChocolate>& item, int option, int stage) {
-    if (!item || item->GetChocolateType() != wanted.GetChocolateType()) return false;
-    std::shared_ptr<VChocolateLayer> layer = wanted.GetSlot(stage);
-    return layer && layer->GetOption() == option;
-}
-
 
 }  // namespace
 
@@ -193,8 +115,8 @@ const char* ShopWindow::GetClassName() const {
 }
 
 bool ShopWindow::IsA(TWindowClassId id) const {
-    return IsClassIdIn(id, {ClassId(), VSpriteWindow::ClassId(), RWindow::ClassId(), TImage::ClassId(),
-                            TWindow::ClassId()});
+    return IsClassIdIn(
+        id, {ClassId(), VSpriteWindow::ClassId(), RWindow::ClassId(), TImage::ClassId(), TWindow::ClassId()});
 }
 
 void ShopWindow::PostInit(const TWindowStyle& style) {
@@ -323,349 +245,6 @@ void ShopWindow::UpdateStoryRequests() {
     }
 }
 
-// Level set-up.
-
-// The last level's assets are retired while the new one is set up and go
-// after it, however it ends: what the new level names again stays loaded.
-void ShopWindow::LevelSetup() {
-    std::shared_ptr<VAssetManager> assets = VAssetManager::Get();
-    assets->RetireCurrentAssets();
-    SetUpLevel();
-    assets->DropRetiredAssets();
-}
-
-void ShopWindow::SetUpLevel() {
-    VGame* game = VGame::Get();
-    mEndless = game && game->GetCurrentGameMode() != 0;
-    if (VSoundManager* sounds = VSoundManager::Get()) sounds->PurgeSounds();
-    ResetInput();
-    if (!mZonesLoaded) PrepareFirstSetup();
-    VAssetManager::Get()->LoadAssetList(kAssetList, false);
-
-    RemoveAllSprites();
-    mStations.clear();
-    mPlayer.reset();
-    mBackground.reset();
-    mPendingCustomers.clear();
-    mActiveCustomers.clear();
-    mLastComboKind = 0;
-    mComboCount = 0;
-    mEndTime.reset();
-    mLevelEnded = false;
-    mGoalStage = 0;
-    LoadManagedValues();
-    std::shared_ptr<VValueManager> values = VValueManager::Get();
-    if (mEndless) {
-        int difficulty = game->GetCurrentDifficulty();
-        float modifier = difficulty == 1   ? values->GetReal("endless_medium_modifier", 0.0f)
-                         : difficulty == 2 ? values->GetReal("endless_hard_modifier", 0.0f)
-                                           : 0.0f;
-        values->SetValue("endless_diff_modifier", modifier, false);
-    }
-
-    int number = ChooseLevelNumber();
-    VQuestManager::Get()->SetLevel(number);
-    if (VQuestWindow* window = GetQuestWindow()) window->Refresh();
-    std::shared_ptr<ZqLevel> level = ZqLevel::Create(number, TString::Format("levels/level%.2i.xml", number));
-    std::shared_ptr<VLuaStyle> location = GetLocation(level->GetLocation());
-    if (level->IsDamaged() || !location) {
-        if (!location) DebugLog("ShopWindow: no description of the location \"%s\"", level->GetLocation().c_str());
-        AbandonLevel(level->GetFileName());
-        return;
-    }
-    LoadLevelDefinition(level);
-
-    std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
-    upgrades->SetEndlessMode(mEndless);
-    TString catalogue = TString::Format("locations/%s/upgrades.xml", mLevel->GetLocation().c_str());
-    upgrades->SetupForLevel(mLevel, catalogue, -1, std::max(1, VLevelManager::Get()->GetCurrentLevel()), !mEndless,
-                            nullptr);
-    if (upgrades->IsCatalogueDamaged()) {
-        AbandonLevel(catalogue);
-        return;
-    }
-    // The set-up read the catalogue afresh, hiding what quests revealed.
-    VQuestManager::Get()->ApplyReveals();
-    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
-    tutorials->PrepareTutorials();
-    tutorials->SetLevel(mLevel);
-
-    LoadLocation(location);
-    upgrades->ApplyUpgradeEffects(*GetSpriteManager());
-    VPlotManager::Get()->SetLevel(mEndless ? nullptr : mLevel);
-    if (mChocolateVendor) mChocolateVendor->UpdateAvailability();
-    TString unmakeable = mChocolateVendor && !mEndless ? FindUnmakeableOrder(*mLevel, *mChocolateVendor, *upgrades)
-                                                       : TString();
-    if (unmakeable.Length() > 0) {
-        DebugLog("ShopWindow: the floor of level %i cannot make %s", mLevel->GetNumber(), unmakeable.c_str());
-        AbandonLevel(catalogue);
-        return;
-    }
-    if (!QueueLevelCustomers()) {
-        AbandonLevel(mLevel->GetFileName());
-        return;
-    }
-
-    if (VShopHud* hud = GetHud()) hud->Setup();
-    if (RActiveTextLayer* layer = GetTextLayer()) layer->Clear();
-    PlayLevelMusic(location);
-
-    Update();
-    mHoldTime = kSetupHoldTime;
-    mLastTickTime = ClockTime();
-    mStartPending = true;
-    if (RTimer* timer = GetLevelTimer()) timer->SetRunning(false);
-    const std::shared_ptr<VSpriteManager>& sprites = GetSpriteManager();
-    sprites->SetInputRestricted(true);
-    sprites->SetPaused(true);
-    mDeliveryBusy = false;
-
-    ResetLevelStatistics();
-    StartAnimation();
-}
-
-void ShopWindow::PrepareFirstSetup() {
-    mZonesLoaded = true;
-    LoadZones();
-    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
-    tutorials->LoadTutorials(mTutorials ? mTutorials->GetLuaTable() : nullptr, mTutorials);
-    tutorials->SetSpriteManager(GetSpriteManager());
-    mCustomerVendor = VCustomerVendor::Create();
-    if (mPosse && mPosse->IsValid()) mCustomerVendor->LoadCommonTypes(mPosse);
-    std::shared_ptr<VQuestManager> quests = VQuestManager::Get();
-    if (mEndless) {
-        quests->Clear();
-    } else {
-        quests->LoadQuests(kQuestsFile);
-        quests->LoadQuestStates();
-    }
-}
-
-int ShopWindow::ChooseLevelNumber() {
-    std::shared_ptr<VLevelManager> levels = VLevelManager::Get();
-    int number = levels->GetCurrentLevel();
-    if (number == 0) {
-        number = 1;
-        levels->SetCurrentLevel(number);
-    } else if (mEndless && number % 10 != 1) {
-        // The first level of its block of ten.
-        number = 10 * ((number - 1) / 10) + 1;
-        levels->SetCurrentLevel(number);
-    }
-    return number;
-}
-
-void ShopWindow::AbandonLevel(const TString& fileName) {
-    DebugLog("ShopWindow: level %i is not played, as %s is damaged; back to the map",
-             VLevelManager::Get()->GetCurrentLevel(), fileName.c_str());
-    mLevel.reset();
-    NoticeDamagedLevel(fileName);
-}
-
-void ShopWindow::LoadLevelDefinition(const std::shared_ptr<ZqLevel>& level) {
-    mLevel = level;
-    std::shared_ptr<VLevelManager> levels = VLevelManager::Get();
-    levels->SetCurrentLevelObject(mLevel);
-    if (mEndless) return;
-    std::shared_ptr<VValueManager> values = VValueManager::Get();
-    values->SetValue("current_worth", static_cast<float>(levels->GetCurrentLocationScore()), false);
-    if (mLevel->GetChocolateDecay() != 0) {
-        values->SetValue("chocolate_decay_rate", 100.0f / static_cast<float>(mLevel->GetChocolateDecay()), false);
-    }
-    if (mLevel->GetCustomerDecay() > 0) values->SetValue("level_customer_decay", mLevel->GetCustomerDecay() + 1, false);
-}
-
-void ShopWindow::LoadLocation(const std::shared_ptr<VLuaStyle>& location) {
-    if (!location) return;
-    LoadChocolates(location);
-    if (std::shared_ptr<VLuaStyle> stations = LocationPart(location, "stations")) {
-        LoadStations(stations);
-    }
-    LoadCustomerArt(location);
-    if (std::shared_ptr<VLuaStyle> player = LocationPart(location, "player")) LoadPlayer(player);
-    LoadBackground(location);
-    LoadPlot(location);
-}
-
-void ShopWindow::LoadChocolates(const std::shared_ptr<VLuaStyle>& location) {
-    std::shared_ptr<VLuaStyle> chocolates = LocationPart(location, "chocolates");
-    if (!chocolates) return;
-    if (!mChocolateVendor) mChocolateVendor = VChocolateVendor::Create();
-    mChocolateVendor->Load(chocolates->GetLuaTable());
-}
-
-void ShopWindow::LoadCustomerArt(const std::shared_ptr<VLuaStyle>& location) {
-    if (!mCustomerVendor) return;
-    if (std::shared_ptr<VLuaStyle> objects = LocationPart(location, "objects")) mCustomerVendor->SetUpAssets(objects);
-    if (std::shared_ptr<VLuaStyle> customers = LocationPart(location, "customers")) {
-        mCustomerVendor->LoadLevelTypes(customers);
-    }
-}
-
-void ShopWindow::LoadBackground(const std::shared_ptr<VLuaStyle>& location) {
-    std::shared_ptr<VLuaStyle> background = LocationPart(location, "background");
-    if (!background) return;
-    mBackground = VBackground::Create();
-    AddSprite(mBackground);
-    mBackground->Load(background);
-    mBackground->Reset();
-}
-
-void ShopWindow::LoadPlot(const std::shared_ptr<VLuaStyle>& location) {
-    std::shared_ptr<VLuaStyle> plot = LocationPart(location, "plot");
-    if (!plot) return;
-    std::shared_ptr<VPlotManager> plots = VPlotManager::Get();
-    plots->Clear();
-    plots->LoadPlotItems(std::shared_ptr<TLuaTable>(location->GetSubTable("plot")));
-    plots->UpdateItemsForLevel();
-}
-
-bool ShopWindow::QueueLevelCustomers() {
-    if (mEndless) {
-        RTimer* timer = GetLevelTimer();
-        mLastEndlessStepTime = timer ? static_cast<uint32_t>(timer->GetElapsedTime()) : 0;
-        mNextArrivalTime = kFirstEndlessArrival;
-        return true;
-    }
-    if (mChocolateVendor) mChocolateVendor->SetMaxLayers(mLevel->GetMaxLayers());
-    if (!mCustomerVendor) return true;
-    for (const std::shared_ptr<VCustomerData>& definition : mLevel->GetCustomers()) {
-        std::shared_ptr<VCustomer> customer = mCustomerVendor->CreateCustomer(definition->GetType());
-        if (!customer) {
-            DebugLog("ShopWindow: level %i names the customer type \"%s\", which has no template",
-                     mLevel->GetNumber(), definition->GetType().c_str());
-            mPendingCustomers.clear();
-            return false;
-        }
-        const TString& station = definition->GetStation();
-        if (station.Length() > 0 && !FindStation(station)) {
-            DebugLog("ShopWindow: level %i sends a customer to the station \"%s\", which the floor lacks",
-                     mLevel->GetNumber(), station.c_str());
-            mPendingCustomers.clear();
-            return false;
-        }
-        customer->SetDefinition(definition);
-        mPendingCustomers.push_back(customer);
-    }
-    return true;
-}
-
-void ShopWindow::PlayLevelMusic(const std::shared_ptr<VLuaStyle>& location) {
-    TString music = location ? location->GetString("music_01", "") : TString();
-    VSoundManager* sounds = VSoundManager::Get();
-    if (music.Length() == 0) {
-        DebugLog("ShopWindow: the location names no \"music_01\"; the level plays without music");
-    } else if (sounds) {
-        sounds->PlayMusic(music, nullptr, true);
-    }
-}
-
-void ShopWindow::ResetLevelStatistics() {
-    int number = mLevel ? mLevel->GetNumber() : -1;
-    SetStatInt("LevelNumber", number);
-    SetStatInt("TutorialEnd", -1);
-    for (const char* counter : kLevelCounters) SetStatInt(counter, 0);
-    SetStatInt("TrashUsedItemID", -1);
-    SetStatInt("TotalClicks", 0);
-    SetStatInt("TotalValidClicks", 0);
-    SetStatInt("SweetRewardsEarnedID", -1);
-    SetStatInt("LatestLevelStory", number);
-    ++gPlayNumber;
-    SetStatInt(PlayKey("PlayTime"), 1);
-}
-
-// Arrivals and departures.
-
-void ShopWindow::UpdateCustomers() {
-    if (!GetSpriteManager()->IsPaused()) {
-        RTimer* timer = GetLevelTimer();
-        if (mEndless) {
-            if (timer) ArriveEndless(static_cast<uint32_t>(timer->GetElapsedTime()));
-        } else if (timer && timer->IsRunning() && timer->GetElapsedTime() < timer->GetStartTime()) {
-            ArriveStory();
-        }
-    }
-    UpdateDepartures();
-}
-
-std::shared_ptr<VStation> ShopWindow::ChooseStation(const TString& name) const {
-    std::shared_ptr<VStation> candidate = name.Length() == 0 ? nullptr : FindStation(name);
-    if (!candidate) {
-        std::vector<std::shared_ptr<VStation>> free;
-        for (int number = 1; number <= kCustomerStations; ++number) {
-            std::shared_ptr<VStation> station = FindStationByNumber(number);
-            if (station && station->GetKind() == VStation::kPlainStation && !station->GetCustomer()) {
-                free.push_back(station);
-            }
-        }
-        if (!free.empty()) candidate = free[PlatformRandom() % free.size()];
-    }
-    if (candidate && candidate->GetCustomer()) return nullptr;
-    return candidate;
-}
-
-void ShopWindow::SendToStation(const std::shared_ptr<VCustomer>& customer, const std::shared_ptr<VStation>& station) {
-    AddSprite(customer);
-    mActiveCustomers.push_back(customer);
-    customer->Arrive(station, kArrivalPatience);
-}
-
-void ShopWindow::ArriveEndless(uint32_t elapsed) {
-    if (elapsed < mNextArrivalTime) return;
-    std::shared_ptr<VStation> station = ChooseStation("");
-    if (station && mCustomerVendor) {
-        if (std::shared_ptr<VCustomer> customer = mCustomerVendor->CreateRandomCustomer()) {
-            SendToStation(customer, station);
-        }
-    }
-    mNextArrivalTime = NextArrivalTime(elapsed);
-}
-
-uint32_t ShopWindow::NextArrivalTime(uint32_t elapsed) const {
-    std::shared_ptr<VValueManager> values = VValueManager::Get();
-    float seconds = static_cast<float>(elapsed / 1000);
-    double modifier = values->ScaleWithinLimits("customer_delay_modifier", seconds, true);
-    int64_t delay = values->GetUint("customer_delay", 10000);
-    int64_t variance = values->GetUint("customer_delay_variance", 500);
-    // No variance is no random part; a spread wider than the delay stops at 0.
-    if (variance > 0) delay += static_cast<int64_t>(PlatformRandom() % static_cast<uint64_t>(variance)) - variance / 2;
-    delay = std::max<int64_t>(delay, 0);
-    double next = static_cast<double>(elapsed) + static_cast<double>(delay) * (1.0 - modifier);
-    return std::max(elapsed, script::truncateNumber<uint32_t>(next));
-}
-
-void ShopWindow::ArriveStory() {
-    float progress = GetLevelProgress();
-    for (auto it = mPendingCustomers.begin(); it != mPendingCustomers.end();) {
-        std::shared_ptr<VCustomer> customer = *it;
-        const std::shared_ptr<VCustomerData>& definition = customer->GetDefinition();
-        std::shared_ptr<VStation> station = ChooseStation(definition ? definition->GetStation() : TString());
-        if (!station || !definition || definition->GetStart() > progress) {
-            ++it;
-            continue;
-        }
-        SendToStation(customer, station);
-        PlaySound(kArrivalSound);
-        it = mPendingCustomers.erase(it);
-        SetStat("++TotalCustomers", "");
-    }
-}
-
-void ShopWindow::UpdateDepartures() {
-    bool paused = GetSpriteManager()->IsPaused();
-    for (auto it = mActiveCustomers.begin(); it != mActiveCustomers.end();) {
-        std::shared_ptr<VCustomer> customer = *it;
-        customer->Update(paused);
-        if (!customer->IsFinished()) {
-            ++it;
-            continue;
-        }
-        if (std::shared_ptr<VStation> station = customer->GetStation()) station->DetachCustomer();
-        RemoveSprite(customer);
-        it = mActiveCustomers.erase(it);
-    }
-}
-
 // The end of the level.
 
 void ShopWindow::UpdateStoryEnd(uint32_t elapsed) {
@@ -759,6 +338,20 @@ void ShopWindow::DoMetrics(int failed, bool mastered) const {
     SetStat("end-status", kStatus);
 }
 
+void ShopWindow::ResetLevelStatistics() {
+    int number = mLevel ? mLevel->GetNumber() : -1;
+    SetStatInt("LevelNumber", number);
+    SetStatInt("TutorialEnd", -1);
+    for (const char* counter : kLevelCounters) SetStatInt(counter, 0);
+    SetStatInt("TrashUsedItemID", -1);
+    SetStatInt("TotalClicks", 0);
+    SetStatInt("TotalValidClicks", 0);
+    SetStatInt("SweetRewardsEarnedID", -1);
+    SetStatInt("LatestLevelStory", number);
+    ++gPlayNumber;
+    SetStatInt(PlayKey("PlayTime"), 1);
+}
+
 // Accessors.
 
 bool ShopWindow::IsLevelClosing() {
@@ -827,181 +420,4 @@ void ShopWindow::ApplyFloorUpgrades() {
 std::shared_ptr<VLuaStyle> ShopWindow::GetLocation(const TString& name) const {
     auto found = mLocations.find(name);
     return found == mLocations.end() ? nullptr : found->second;
-}
-
-// The floor.
-
-void ShopWindow::LoadZones() {
-    if (mZones) {
-        mZones->Load(kZonesFile);
-    } else {
-        mZones = ZoneController::Create(kZonesFile);
-    }
-}
-
-void ShopWindow::LoadStations(const std::shared_ptr<VLuaStyle>& stations) {
-    TLuaTable* table = stations ? stations->GetLuaTable() : nullptr;
-    if (table) {
-        ForEachTableEntry(*table, [&](const TString& key, const TLuaObjectWrapper& value) {
-            if (key.SubString(0, 8) != "station_") return;
-            if (!value.IsTable()) {
-                DebugLog("ShopWindow: the station entry \"%s\" is no table; skipped", key.c_str());
-                return;
-            }
-            std::shared_ptr<VLuaStyle> entry = VLuaStyle::CreateFromObject(stations, value);
-            std::shared_ptr<VStation> station = VStation::Create(0, entry->GetInt("stationType", 0));
-            station->Load(entry);
-            station->ApplyUpgrades();
-            AddStation(entry->GetString("name", ""), station);
-        });
-    }
-    if (mZones) mZones->SetPointBlocked("middle_center", "avatar", true);
-}
-
-void ShopWindow::AddStation(const TString& name, const std::shared_ptr<VStation>& station) {
-    mStations[LowerCase(name)] = station;
-    AddSprite(station);
-}
-
-void ShopWindow::LoadPlayer(const std::shared_ptr<VLuaStyle>& description) {
-    if (mPlayer) RemoveSprite(mPlayer);
-    mPlayer = VPlayer::Create(mZones, kPlayerName, kPlayerLayer);
-    mPlayer->Load(description);
-    mPlayer->Reset();
-    AddSprite(mPlayer);
-}
-
-std::shared_ptr<VStation> ShopWindow::FindStation(const TString& name) const {
-    auto found = mStations.find(LowerCase(name));
-    return found == mStations.end() ? nullptr : found->second;
-}
-
-std::shared_ptr<VStation> ShopWindow::FindStationByNumber(int number) const {
-    return FindStation(TString::Format("station%.2i", number));
-}
-
-std::shared_ptr<VStation> ShopWindow::FindStationAtPoint(const std::shared_ptr<ZonePoint>& point) const {
-    if (!point) return nullptr;
-    for (const auto& [name, station] : mStations) {
-        if (station->HasPlayerPoint(point)) return station;
-    }
-    return nullptr;
-}
-
-std::shared_ptr<VStation> ShopWindow::FindStationHolding(const std::shared_ptr<VSprite>& sprite) const {
-    for (std::shared_ptr<VSprite> member = sprite; member; member = member->GetOwner()) {
-        for (const auto& [name, station] : mStations) {
-            if (station == member) return station;
-        }
-    }
-    return nullptr;
-}
-
-bool ShopWindow::IsStation16Active() const {
-    std::shared_ptr<VStation> station = FindStation("station16");
-    return station && station->IsVisible();
-}
-
-bool ShopWindow::PassItemToStation(const std::shared_ptr<VCarriable>& item) {
-    for (int number = 1;; ++number) {
-        std::shared_ptr<VStation> station = FindStationByNumber(number);
-        if (!station) return false;
-        if (station->GetKind() != VStation::kPlainStation) continue;
-        const std::shared_ptr<VCustomer>& customer = station->GetCustomer();
-        if (customer && customer->OfferItem(item)) return true;
-    }
-}
-
-std::shared_ptr<VChocolate> ShopWindow::PassItemToStation(const std::shared_ptr<VChocolate>& first,
-                                                          const std::shared_ptr<VChocolate>& second, int selection,
-                                                          int stage) const {
-    // The counters are numbered from 1 without gaps.
-    for (int number = 1; std::shared_ptr<VStation> station = FindStationByNumber(number); ++number) {
-        const std::shared_ptr<VCustomer>& customer = station->GetCustomer();
-        if (station->GetKind() != VStation::kPlainStation || !customer || customer->GetState() != VCustomer::kWaiting) continue;
-        auto wanted = std::dynamic_pointer_cast<VChocolate>(customer->GetCurrentItem());
-        if (!wanted) continue;
-        for (const std::shared_ptr<VChocolate>& item : {first, second}) {
-            if (IsWantedWith(*wanted, item, selection, stage)) return item;
-        }
-    }
-    return nullptr;
-}
-
-// Payment, tips and combos
-
-void ShopWindow::AddPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer) {
-    BookPayment(amount, point, customer);
-    Combo(kPayoutCombo);
-}
-
-void ShopWindow::BookPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer) {
-    VValueManager* values = VValueManager::Get().get();
-    float total = values->ScaleWithinLimits("salemodifier", amount, true);
-    if (customer) {
-        total += values->ScaleWithinLimits("tipmodifier", customer->GetPatience() / 100.0f * customer->GetTip(), true);
-    }
-    float levelTotal = AddTakings(total);
-    if (RActiveTextLayer* layer = GetTextLayer()) {
-        layer->AddText(new VPaymentText(WholeNumber(std::floor(total)), WholeNumber(point.x), WholeNumber(point.y)));
-    }
-    if (!mEndless) CheckGoal(levelTotal);
-}
-
-void ShopWindow::Combo(int kind) {
-    if (kind != mLastComboKind) {
-        mLastComboKind = kind;
-        mComboCount = 0;
-        return;
-    }
-    int count = ++mComboCount;
-    const ComboNames& names = NamesOf(kind);
-    VValueManager* values = VValueManager::Get().get();
-    float bonus = values->ScaleWithinLimits(names.bonus, static_cast<float>(count), true);
-    float levelTotal = AddTakings(bonus);
-    if (RActiveTextLayer* layer = GetTextLayer()) {
-        TVec2 at = mPlayer ? mPlayer->GetPosition() + TVec2(0, -75) : TVec2(400, 300);
-        layer->AddText(new VComboText(Localised(names.label), count + 1, WholeNumber(bonus), WholeNumber(at.x),
-                                      WholeNumber(at.y)));
-    }
-    if (!mEndless) CheckGoal(levelTotal);
-    if (!names.record) return;
-    if (values->GetInt(names.record, 0) < count + 1) {
-        values->SetValue(names.record, static_cast<float>(count + 1), false);
-    }
-    if (TGameState* state = TGameState::Get()) {
-        double earned = StateValueToInt(state->GetState(names.statistic).c_str());
-        // Held within the int range, however large the bonus.
-        state->SetStateInt(names.statistic, script::truncateNumber<int>(earned + WholeNumber(bonus)));
-    }
-}
-
-float ShopWindow::AddTakings(float amount) {
-    VValueManager* values = VValueManager::Get().get();
-    float levelTotal = values->AddToValue(kLevelTotal, amount, 0, false);
-    if (mEndless) {
-        values->AddToValue("current_worth", amount, 0, false);
-        values->AddToValue("endless_level_counter", amount, 0, false);
-    }
-    return levelTotal;
-}
-
-void ShopWindow::CheckGoal(float levelTotal) {
-    std::shared_ptr<VLevelManager> levels = VLevelManager::Get();
-    int reached = kNothingReached;
-    if (mGoalStage <= kGoalReached && static_cast<float>(levels->GetCurrentMastery()) <= levelTotal) {
-        reached = kMasteryReached;
-        PlaySound("audio/sfx/master.ogg");
-        VValueManager::Get()->SetValue("mastery_this_level", 1.0f, false);
-    } else if (mGoalStage == kNothingReached && static_cast<float>(levels->GetCurrentGoal()) <= levelTotal) {
-        reached = kGoalReached;
-        PlaySound("audio/sfx/goal.ogg");
-    } else {
-        return;
-    }
-    mGoalStage = reached;
-    if (RActiveTextLayer* layer = GetTextLayer()) {
-        const char* label = reached == kMasteryReached ? "reached_master" : "reached_goal";
-        layer->AddText(new VGoalText(Localised(label), reached));
-    }
 }

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "foundation/vector.h"
-#include "game/shell/screenfunctions.h"
+#include "game/scripting/screenfunctions.h"
 #include "game/shop/shopconsole.h"
 #include "game/sprites/spritewindow.h"
 
@@ -25,6 +25,7 @@ class VCarriable;
 class VChocolate;
 class VChocolateVendor;
 class VCustomer;
+class VCustomerData;
 class VCustomerVendor;
 class VLuaStyle;
 class VPlayer;
@@ -42,6 +43,8 @@ public:
     // is not declared; every reader of the value takes it, as the first
     // read makes the value.
     static constexpr int kDefaultAngryLimit = 5;
+    // The named value of the level's takings.
+    static constexpr char kLevelTotal[] = "current_level_total";
     // Combo kinds: an order taken, an item served, money collected.
     enum { kMenuCombo = 1, kServiceCombo = 2, kPayoutCombo = 4 };
     // Goal stages of the level's takings.
@@ -197,6 +200,15 @@ public:
 private:
     // Level set-up, in its order.
     void SetUpLevel();
+    void ClearFloor();
+    void SetEndlessDifficulty(int difficulty);
+    std::shared_ptr<VLuaStyle> ReadLevel();
+    TString UpgradeCatalogue() const;
+    bool SetUpUpgrades();
+    void PrepareLevelTutorials();
+    bool FurnishFloor();
+    void ShowLevel(const std::shared_ptr<VLuaStyle>& location);
+    void HoldForStart();
     void PrepareFirstSetup();
     int ChooseLevelNumber();
     // The level's file or catalogue is damaged: the player is told, naming
@@ -209,8 +221,10 @@ private:
     void LoadCustomerArt(const std::shared_ptr<VLuaStyle>& location);
     void LoadBackground(const std::shared_ptr<VLuaStyle>& location);
     void LoadPlot(const std::shared_ptr<VLuaStyle>& location);
-    // False, with nothing queued, when a customer's type has no template.
+    // False, with nothing queued and the level abandoned, when a customer
+    // cannot be queued.
     bool QueueLevelCustomers();
+    std::shared_ptr<VCustomer> QueueCustomer(const std::shared_ptr<VCustomerData>& definition);
     void PlayLevelMusic(const std::shared_ptr<VLuaStyle>& location);
     void ResetLevelStatistics();
 

@@ -4,19 +4,15 @@
 #include <bit>
 #include <functional>
 
-#include "core/scripting/luaobject.h"
 #include "core/scripting/script.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "foundation/clock.h"
 #include "foundation/debuglog.h"
-#include "game/shell/gamesoundmanager.h"
 #include "game/sprites/spriteeffect.h"
-#include "game/sprites/spritelink.h"
 #include "game/sprites/spritelistener.h"
 #include "game/sprites/spritemanager.h"
 #include "graphics/render/renderer.h"
-#include "lua/lua.h"
 
 namespace {
 
@@ -33,27 +29,6 @@ TClock* TopModalClock() {
     TWindowManager* windows = TWindowManager::GetInstance();
     TModalWindow* modal = windows ? windows->GetTopModal() : nullptr;
     return modal ? modal->GetClock() : nullptr;
-}
-
-int GetDelayFunction(lua_State* L) {
-    std::shared_ptr<VSprite> sprite = ReadSpriteLink(L, lua_upvalueindex(1));
-    lua_pushnumber(L, sprite ? sprite->GetDelay() : 0);
-    return 1;
-}
-
-// The sound manager is looked up at each call: it may come and go.
-int PlaySoundFunction(lua_State* L) {
-    VSoundManager* sounds = VSoundManager::Get();
-    const char* name = lua_tostring(L, 1);
-    if (!sounds) DebugLog("No Sound Manager");
-    lua_pushboolean(L, sounds && name && sounds->PlaySFX(name) != nullptr);
-    return 1;
-}
-
-void SetGlobal(lua_State* L, const char* name) {
-    lua_pushstring(L, name);
-    lua_insert(L, -2);
-    lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
 }  // namespace
@@ -368,6 +343,14 @@ void VSprite::SendEvent(int kind, const TPoint& point, const TDrawState& state, 
     if ((kind & (kEventEndRender | kEventEndImage)) != 0) CloseBrackets(kind, state, depth);
 }
 
+void VSprite::AnswerPointer(bool answers) {
+    if (answers != mMouse) {
+        mMouse = answers;
+        if (std::shared_ptr<VSpriteManager> manager = GetManager()) manager->MarkDirty();
+    }
+    if (!answers && mHover) SendEvent(kEventLeave, TPoint(), GetDrawState(), 0);
+}
+
 void VSprite::RunOwnHook(int kind, const TPoint& point, const TDrawState&, int depth) {
     switch (kind) {
     case kEventPress:
@@ -563,20 +546,6 @@ void VSprite::SetAnimation(const std::shared_ptr<TTexture>& texture) {
     StopAnimation(false);
     SetTexture(texture);
     RegisterLuaFunctions();
-}
-
-void VSprite::RegisterLuaFunctions() {
-    InitScript();
-    TScript* script = GetScript();
-    std::shared_ptr<VSprite> self = GetShared();
-    if (!script || !self) return;
-    lua_State* L = script->GetState();
-    LuaPopState guard(L);
-    PushSpriteLink(L, self);
-    lua_pushcclosure(L, GetDelayFunction, 1);
-    SetGlobal(L, "getdelay");
-    lua_pushcfunction(L, PlaySoundFunction);
-    SetGlobal(L, "playsound");
 }
 
 void VSprite::Reset() {

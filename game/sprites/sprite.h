@@ -200,6 +200,11 @@ public:
     bool IsPressed() const { return mPressed; }
     bool IsMouseEnabled() const { return mMouse; }
     void SetMouseEnabled(bool mouse) { mMouse = mouse; }
+    // Takes the pointer or lets it through as what it offers comes and
+    // goes: a sprite that stops answering while the pointer is on it is
+    // left at once, and the manager asks again what lies under a resting
+    // pointer, so its light follows.
+    void AnswerPointer(bool answers);
     bool IsLeaf() const { return mLeaf; }
     void SetLeaf(bool leaf) { mLeaf = leaf; }
     bool IsClickable() const { return mClickable; }

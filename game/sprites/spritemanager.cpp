@@ -9,12 +9,13 @@
 #include "core/windows/windowmanager.h"
 #include "foundation/clock.h"
 #include "foundation/debuglog.h"
-#include "game/shell/gameassetmanager.h"
+#include "game/assets/gameassetmanager.h"
 #include "game/sprites/sprite.h"
 #include "game/sprites/spriteeffect.h"
 #include "game/sprites/spritewindow.h"
 #include "graphics/render/renderer.h"
 #include "graphics/text/textlayout.h"
+#include "platform/display/framestats.h"
 
 namespace {
 

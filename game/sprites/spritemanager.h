@@ -12,10 +12,10 @@
 #include "foundation/dirtyregion.h"
 #include "foundation/rect.h"
 #include "foundation/tstring.h"
-#include "game/sprites/sprite.h"
 #include "graphics/render/drawstate.h"
 
 class TClock;
+class VSprite;
 class VSpriteEffect;
 class VSpriteSpider;
 class VSpriteWindow;

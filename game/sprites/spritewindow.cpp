@@ -5,7 +5,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/sprites/sprite.h"
 #include "game/sprites/spritemanager.h"
-#include "game/utilities/screeninvalidator.h"
+#include "core/windows/screeninvalidator.h"
 #include "game/widgets/widgetclass.h"
 
 namespace {

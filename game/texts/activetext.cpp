@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/windows/windowmanagerlink.h"
-#include "game/utilities/draw2dscope.h"
+#include "game/drawing/draw2dscope.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/text/textlayout.h"
 

@@ -1,7 +1,7 @@
 #include "game/texts/justified.h"
 
-#include "game/utilities/draw2dscope.h"
-#include "game/utilities/trimspaces.h"
+#include "game/drawing/draw2dscope.h"
+#include "foundation/trimspaces.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/text/textlayout.h"
 

@@ -1,6 +1,6 @@
 #include "game/transitions/colorfade.h"
 
-#include "game/utilities/rectdraw.h"
+#include "game/drawing/rectdraw.h"
 
 RColorFade::RColorFade(int type, const TString& command, const TColor4f& color, bool rising)
     : ROverlay(type, command), mRising(rising), mColor(color) {}

@@ -2,8 +2,8 @@
 
 #include "runtime/platform.h"
 #include "core/windows/windowmanager.h"
-#include "game/utilities/draw2dscope.h"
-#include "game/utilities/rendertotexture.h"
+#include "game/drawing/draw2dscope.h"
+#include "game/drawing/rendertotexture.h"
 #include "graphics/texture.h"
 
 bool RCrossFadeRefresh::DoTask() {

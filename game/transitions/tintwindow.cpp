@@ -8,8 +8,8 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowstyle.h"
 #include "foundation/clock.h"
-#include "game/utilities/rectdraw.h"
-#include "game/utilities/screeninvalidator.h"
+#include "game/drawing/rectdraw.h"
+#include "core/windows/screeninvalidator.h"
 #include "game/widgets/widgetclass.h"
 #include "lua/lua.h"
 

@@ -2,14 +2,13 @@
 
 #include "core/app/platformevent.h"
 #include "runtime/platform.h"
-#include "core/scripting/luabinding.h"
 #include "core/scripting/script.h"
 #include "core/windows/windowmanager.h"
 #include "foundation/debuglog.h"
 #include "game/transitions/overlay.h"
+#include "game/transitions/transitionfunctions.h"
 #include "game/transitions/transitions.h"
-#include "game/utilities/luacommand.h"
-#include "lua/lauxlib.h"
+#include "game/scripting/luacommand.h"
 
 namespace {
 
@@ -25,10 +24,6 @@ lua_State* ScriptState() {
 }
 
 }  // namespace
-
-const char* const RTransitionManager::kDoTransitionSource =
-    "function DoTransition( type ) local ret = Lua_DoTransition( type ); while( ret ~= true and ret ~= false )do "
-    "ret = Yield(); end return ret; end ";
 
 RTransitionManagerMonitor::RTransitionManagerMonitor(RTransitionManager& manager) : mManager(manager) {
     Start(kPeriod, true, true, false);
@@ -70,8 +65,7 @@ RTransitionManager::RTransitionManager() : mMonitor(new RTransitionManagerMonito
         DebugLog("RTransitionManager: no window script; \"DoTransition\" is not defined");
         return;
     }
-    RegisterBinding(script->GetState(), "Lua_DoTransition", &RTransitionManager::LuaDoTransition);
-    script->DoLuaString(kDoTransitionSource);
+    PublishTransitionFunctions(*script);
 }
 
 RTransitionManager::~RTransitionManager() {
@@ -90,12 +84,7 @@ RTransitionManager::~RTransitionManager() {
         delete mMonitor;
     }
     for (ROverlay* overlay : mQueue) delete overlay;
-    if (lua_State* L = ScriptState()) {
-        // "Lua_DoTransition" stays: it answers false while no manager lives.
-        lua_pushstring(L, "DoTransition");
-        lua_pushnil(L);
-        lua_settable(L, LUA_GLOBALSINDEX);
-    }
+    if (lua_State* L = ScriptState()) WithdrawTransitionFunctions(L);
 }
 
 bool RTransitionManager::OnMessage(TMessage* message) {
@@ -159,26 +148,4 @@ void RTransitionManager::FinishCurrent() {
     ROverlay* next = mQueue.front();
     mQueue.pop_front();
     StartOverlay(next);
-}
-
-int RTransitionManager::PushFalse(lua_State* L) {
-    lua_pushboolean(L, 0);
-    return 1;
-}
-
-int RTransitionManager::LuaDoTransition(lua_State* L) {
-    RTransitionManager* manager = Get();
-    if (!manager || !lua_isnumber(L, -1)) return PushFalse(L);
-    int type = script::truncateNumber<int>(lua_tonumber(L, -1));
-    bool mainThread = lua_pushthread(L) != 0;
-    lua_pop(L, 1);
-    if (mainThread) {
-        DebugLog("DoTransition: called outside a coroutine, where it cannot wait");
-        return PushFalse(L);
-    }
-    ROverlay* overlay = CreateTransition(type, TString());
-    if (!overlay) return PushFalse(L);
-    overlay->SetWaitingThread(L);
-    manager->StartOverlay(overlay);
-    return lua_yield(L, 0);
 }

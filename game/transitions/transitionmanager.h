@@ -12,7 +12,6 @@
 #include "core/app/message.h"
 #include "foundation/task.h"
 #include "foundation/tstring.h"
-#include "lua/lua.h"
 
 class ROverlay;
 class RTransitionManager;
@@ -64,15 +63,8 @@ public:
     size_t GetQueuedCount() const { return mQueue.size(); }
     bool IsBusy() const { return mCurrent || !mQueue.empty(); }
 
-    static const char* const kDoTransitionSource;
-
 private:
     RTransitionManager();
-    // "Lua_DoTransition" (type): false at once for a non-number, an unlisted
-    // type, a call outside a coroutine or no manager; else starts the
-    // transition and yields until the monitor resumes the caller with true.
-    static int LuaDoTransition(lua_State* L);
-    static int PushFalse(lua_State* L);
     void FinishCurrent();
 
     ROverlay* mCurrent = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/framestats.h"
 #include "platform/display/types.h"
 
 namespace display {

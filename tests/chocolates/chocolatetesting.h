@@ -13,7 +13,7 @@
 #include "game/chocolates/chocolatelayer.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/level/upgrademanager.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "tests/objects/objecttesting.h"
 
 // Layers for bar types 0 to 3 with layer types 1 to 4 and options 0 to 2,

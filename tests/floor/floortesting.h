@@ -8,15 +8,19 @@
 
 #include "core/windows/windowstyle.h"
 #include "game/floor/zonecontroller.h"
+#include "game/level/levelmanager.h"
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "tests/objects/objecttesting.h"
 
 class FloorTest : public ObjectTest {
 protected:
+    // A level screen made on the floor makes the level manager with the
+    // goals it reads: they go with the test.
     void TearDown() override {
+        ReleaseManagerSingleton<VLevelManager>();
         ReleaseManagerSingleton<VTutorialManager>();
         ReleaseManagerSingleton<VValueManager>();
         ObjectTest::TearDown();

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/sprites/tinteffect.h"
 #include "tests/objects/objecttesting.h"
 

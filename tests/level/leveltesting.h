@@ -11,9 +11,9 @@
 #include "foundation/stringtable.h"
 #include "game/chocolates/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"
-#include "game/shell/block.h"
-#include "game/shell/blockstore.h"
-#include "tests/shell/shelltesting.h"
+#include "game/saves/block.h"
+#include "game/saves/blockstore.h"
+#include "tests/global/globaltesting.h"
 
 // A fixed order of a level that can be made with the upgrades owned: a
 // sauce or a drink from its owned machine, or a chocolate of a shape,

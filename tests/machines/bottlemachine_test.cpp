@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/objects/carriable.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/machines/stationkind.h"
 #include "tests/machines/workingmachinetesting.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "game/floor/customer.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "tests/machines/specialstationtesting.h"
 
 namespace {
@@ -102,7 +102,7 @@ TEST_F(ConveyorTest, ArcsMoveStandStillOrDropEverything) {
         ASSERT_EQ(belt->GetBelt().size(), c.left);
         EXPECT_TRUE(std::isfinite(chocolate->GetPosition().x) && std::isfinite(chocolate->GetPosition().y));
         if (c.left == 0) {
-            EXPECT_EQ(chocolate->GetOwner(), nullptr);
+            EXPECT_EQ(chocolate->GetManager(), nullptr) << "the dropped chocolate stays in the scene";
             continue;
         }
         EXPECT_NEAR(AngleOf(*belt, 0), c.angle, 1e-5);
@@ -184,7 +184,7 @@ TEST_F(ConveyorTest, TheFirstFinishedChocolateGoesOnHandTwoBeforeHandOne) {
     belt->Interact(player, nullptr);
     ASSERT_EQ(belt->GetBelt().size(), 2u);
     EXPECT_EQ(belt->GetBelt().back().item, right);
-    EXPECT_EQ(belt->GetBelt().back().item->GetLayer(), 1);
+    EXPECT_EQ(belt->GetBelt().back().item->GetManager(), manager) << "the chocolate rides out of the scene";
     EXPECT_EQ(player->CountFreeHands(), 1);
 }
 
@@ -249,11 +249,35 @@ TEST_F(ConveyorTest, APassedCustomerGetsTheGiftUnlessAMoreImpatientOneWaitsAtALo
         belt->AddToBelt(gift);
         for (int n = 0; n < 3; ++n) Run(belt);
         EXPECT_EQ(belt->GetBelt().empty(), c.taken);
-        EXPECT_EQ(gift->GetOwner() == nullptr, c.taken);
+        EXPECT_EQ(gift->GetManager() == nullptr, c.taken);
         if (!c.taken) {
             EXPECT_STREQ(belt->GetBelt().front().lastStation.c_str(), "station02");
         }
     }
+}
+
+// A riding chocolate is a sprite of the belt's scene at its point on the
+// arc, wherever the belt stands: drawn after a counter standing above that
+// point, so the counter's front does not hide it; it leaves the scene with
+// the belt.
+TEST_F(ConveyorTest, ARidingChocolateIsDrawnInFrontOfTheCounterAboveIt) {
+    std::shared_ptr<VConveyor> belt = Belt(Arc(0.5f, 2.5f, 10));
+    belt->SetPosition(TVec2(5, 0));
+    std::shared_ptr<VStation> counter = VStation::Create(1, VStation::kPlainStation);
+    counter->SetPosition(TVec2(400, 250));
+    manager->AddSprite(counter);
+    manager->AddSprite(belt);
+    std::shared_ptr<VChocolate> gift = Finished();
+    belt->AddToBelt(gift);
+    Run(belt);
+    ASSERT_EQ(gift->GetManager(), manager);
+    EXPECT_EQ(gift->GetOwner(), nullptr);
+    const float angle = AngleOf(*belt, 0);
+    EXPECT_NEAR(gift->GetPosition().x, 5 + kCenter + 100 * std::cos(angle), 1e-2);
+    EXPECT_EQ(gift->GetSpriteLayer(), belt->GetSpriteLayer());
+    EXPECT_TRUE(VSprite::IsDrawnBefore(*counter, *gift->GetRoot()));
+    belt->Load(Describe("special"));
+    EXPECT_EQ(gift->GetManager(), nullptr) << "a new load leaves the chocolate in the scene";
 }
 
 TEST_F(ConveyorTest, AnAbsurdStationNumberIsOfferedAtOnce) {

@@ -19,8 +19,8 @@
 #include "game/level/levelmanager.h"
 #include "game/machines/stationkind.h"
 #include "game/machines/zeppelin.h"
-#include "game/shell/valuemanager.h"
-#include "game/utilities/gamerandom.h"
+#include "game/values/valuemanager.h"
+#include "game/random/gamerandom.h"
 #include "sound/soundinstance.h"
 #include "tests/machines/workingmachinetesting.h"
 

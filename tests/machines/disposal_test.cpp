@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "tests/machines/specialstationtesting.h"
 #include "tests/progression/tutorials/runningtutorial.h"
 

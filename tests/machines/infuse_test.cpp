@@ -14,7 +14,7 @@
 
 #include "core/scripting/script.h"
 #include "game/machines/machinebutton.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "tests/machines/workingmachinetesting.h"
 
 namespace {

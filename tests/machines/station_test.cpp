@@ -172,8 +172,8 @@ TEST_F(StationTest, CountersAndTheSpecialStationsGlowUnderTheMouse) {
 
 
 // Loaded and reset, the bin, the shelf and the belt take the pointer; a
-// counter takes it while a customer stands at it, a machine place while it
-// has an enabled machine.
+// counter takes it while a customer who has arrived stands at it, a machine
+// place while it has an enabled machine.
 TEST_F(StationTest, WhichStationsTakeThePointer) {
     struct Case {
         const char* what;
@@ -198,7 +198,11 @@ TEST_F(StationTest, WhichStationsTakeThePointer) {
         std::shared_ptr<VStation> station = VStation::Create(3, c.kind);
         station->Load(Describe("station"));
         if (c.machineEnabled) station->GetMachine("mixer")->SetEnabled(true);
-        if (c.customer) station->AttachCustomer(VCustomer::Create(nullptr));
+        if (c.customer) {
+            std::shared_ptr<VCustomer> customer = VCustomer::Create(nullptr);
+            customer->SetState(VCustomer::kArrived);
+            station->AttachCustomer(customer);
+        }
         station->Reset();
         EXPECT_EQ(station->IsMouseEnabled(), c.takes);
         // Once the customer has gone the counter takes the pointer no more.

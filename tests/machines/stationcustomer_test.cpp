@@ -132,6 +132,47 @@ TEST_F(StationCustomerTest, TheCustomerPointIsNamedOrNumbered) {
     EXPECT_EQ(station->GetCustomer(), nullptr);
 }
 
+// A counter and its customer answer the pointer only while a visit does
+// something there: the order to take, the chocolate to hand over, the coins
+// to collect. A pointer resting on the counter as that ends leaves it, and
+// comes back once there is something to do again.
+TEST_F(StationCustomerTest, ACounterAnswersThePointerOnlyWhileItsCustomerHasSomethingToDo) {
+    struct Case {
+        int state;
+        bool answers;
+    };
+    const Case cases[] = {
+        {VCustomer::kArrived, true}, {VCustomer::kOrdering, false},    {VCustomer::kWaiting, true},
+        {VCustomer::kServed, false}, {VCustomer::kAngry, false},       {VCustomer::kMoneyPlaced, true},
+        {VCustomer::kDone, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state));
+        auto customer = Made();
+        auto station = VStation::Create(1, VStation::kPlainStation);
+        auto listener = std::make_shared<LeaveListener>();
+        station->AddListener(listener);
+        station->SetManager(manager);
+        customer->Arrive(station, 100);
+        station->Update(false);
+        ASSERT_TRUE(station->IsMouseEnabled());
+        station->SetHovered(true);
+
+        customer->SetState(c.state);
+        customer->Update(false);
+        station->Update(false);
+        EXPECT_EQ(station->IsMouseEnabled(), c.answers);
+        EXPECT_EQ(customer->IsMouseEnabled(), c.answers);
+        EXPECT_EQ(listener->leaves, c.answers ? 0 : 1) << "the light does not follow";
+
+        customer->SetState(VCustomer::kWaiting);
+        customer->Update(false);
+        station->Update(false);
+        EXPECT_TRUE(station->IsMouseEnabled());
+        EXPECT_TRUE(customer->IsMouseEnabled());
+    }
+}
+
 TEST_F(StationCustomerTest, TheArrivingPlayerMeetsTheCustomerUnlessTheStationWorks) {
     auto station = VStation::Create(1, VStation::kPlainStation);
     auto customer = CountingCustomer::Create();

@@ -18,7 +18,7 @@
 #include "game/chocolates/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/floor/customer.h"
-#include "game/shell/gamesoundmanager.h"
+#include "game/audio/gamesoundmanager.h"
 #include "platform/audio/manualdevice.h"
 #include "sound/sound.h"
 #include "sound/soundmanager.h"

@@ -16,7 +16,7 @@
 #include "platform/audio/manualdevice.h"
 #include "sound/soundmanager.h"
 #include "tests/core/windows/platformtesting.h"
-#include "tests/shell/shelltesting.h"
+#include "tests/global/globaltesting.h"
 
 class MenuTest : public ShellTest {
 protected:

@@ -7,8 +7,8 @@
 
 #include "core/scripting/script.h"
 #include "game/objects/object.h"
-#include "game/shell/gameassetmanager.h"
-#include "game/shell/luastyle.h"
+#include "game/assets/gameassetmanager.h"
+#include "game/scripting/luastyle.h"
 #include "tests/sprites/spritetesting.h"
 
 class ObjectTest : public SpriteTest {

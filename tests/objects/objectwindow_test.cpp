@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/shell/gameassetmanager.h"
+#include "game/assets/gameassetmanager.h"
 #include "game/sprites/sprite.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritemove.h"

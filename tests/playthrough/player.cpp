@@ -18,7 +18,7 @@
 #include "game/machines/machinebutton.h"
 #include "game/machines/station.h"
 #include "game/progression/upgradeshop/prelevelwindow.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "tests/startup/gamescreentesting.h"
 

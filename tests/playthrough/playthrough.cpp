@@ -29,14 +29,15 @@
 #include "game/level/levelmanager.h"
 #include "game/progression/worldmap/pushpin.h"
 #include "game/progression/worldmap/worldmap.h"
-#include "game/shell/gamesoundmanager.h"
-#include "game/shell/luastyle.h"
+#include "game/audio/gamesoundmanager.h"
+#include "game/scripting/luastyle.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritewindow.h"
 #include "game/sprites/tinteffect.h"
 #include "graphics/render/renderer.h"
 #include "platform/display/device.h"
+#include "platform/display/framestats.h"
 #include "widgets/text.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "foundation/rect.h"
 #include "game/startup/gamemain.h"
-#include "tests/shell/shelltesting.h"
+#include "tests/global/globaltesting.h"
 
 class ShopWindow;
 class TWindow;

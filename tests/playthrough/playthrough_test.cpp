@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -35,7 +36,7 @@
 #include "game/machines/station.h"
 #include "game/objects/spritebutton.h"
 #include "game/progression/upgradeshop/prelevelwindow.h"
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 #include "game/progression/worldmap/pushpin.h"
 #include "game/progression/tutorials/tutorial.h"
 #include "game/progression/tutorials/tutorialmanager.h"
@@ -48,6 +49,7 @@
 #include "game/sprites/spritemanager.h"
 #include "game/texts/activetext.h"
 #include "game/texts/timer.h"
+#include "graphics/text/textlayout.h"
 #include "tests/playthrough/player.h"
 #include "tests/startup/gamescreentesting.h"
 
@@ -593,6 +595,73 @@ TEST_F(PlayThroughTest, AClickOnACounterUnderTheChocolatierStandingThereReachesT
     ExpectNoScriptError();
 }
 
+// A click on a counter does what its light promises, whatever its customer
+// does: a counter lights under the pointer while there is something to do
+// there (an order to take, coins to collect, the moment they lie there),
+// and the click does it; while the customer reads the menu or fades out
+// after paying, the counter stays dark and the click is not taken.
+TEST_F(PlayThroughTest, ACounterLightsAndTakesAClickOnlyWhenItsCustomerHasSomethingToDo) {
+    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
+    ASSERT_NE(first, nullptr);
+    FollowTheIntroduction(first);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> customer;
+    ASSERT_TRUE(RunUntil([&] { return (customer = NextCustomer()) != nullptr; }, 150000))
+        << "no second customer came; " << Situation();
+    const std::shared_ptr<VStation> station = customer->GetStation();
+    ASSERT_NE(station, nullptr);
+    auto state = [&] { return customer->GetState(); };
+    struct Moment {
+        const char* what;
+        // Brings the customer to the moment; false when it did not come.
+        std::function<bool()> reach;
+        // The counter lights and the click does this; empty when the
+        // counter stays dark and the click is not taken.
+        std::function<bool()> done;
+        // Where the click lands: on the coins, else on the counter's middle.
+        bool onTheCoins = false;
+    };
+    const Moment moments[] = {
+        {"arrived", [&] { return state() == VCustomer::kArrived; },
+         [&] { return state() >= VCustomer::kOrdering; }},
+        {"reading the menu", [&] { return state() == VCustomer::kOrdering; }, nullptr},
+        {"its coins just placed",
+         [&] {
+             ExpectTheOrder(customer);
+             MakeTheWanted(customer);
+             if (HasFatalFailure() || !Click(customer, "the customer")) return false;
+             return Await([&] { return state() != VCustomer::kWaiting; }, kWork) &&
+                    state() == VCustomer::kMoneyPlaced;
+         },
+         [&] { return Collected(customer); }, true},
+        {"fading out after paying", [&] { return state() == VCustomer::kDone && !customer->IsFinished(); },
+         nullptr},
+    };
+    std::shared_ptr<VSpriteManager> sprites = Shop()->GetSpriteManager();
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        ASSERT_TRUE(moment.reach()) << "the customer is not " << moment.what << " (state " << state() << "); "
+                                    << Situation();
+        const TRect place = moment.onTheCoins ? ScreenRect(customer->GetMoneySprite(), -1) : CounterRect(station);
+        const TPoint counter = ToWindow(Centre(place));
+        Hover(counter, kPass);
+        std::shared_ptr<VSprite> hovered = sprites->GetHovered();
+        const bool lit = hovered && (hovered == station || hovered == customer);
+        const int taken = TakenClicks();
+        ClickAt(counter);
+        if (moment.done) {
+            EXPECT_TRUE(lit) << "the counter stays dark; " << Situation();
+            EXPECT_TRUE(Await(moment.done, 2000)) << "the click did nothing (state " << state() << "); "
+                                                  << Situation();
+        } else {
+            EXPECT_FALSE(lit) << "the counter lights with nothing to do; " << Situation();
+            EXPECT_EQ(TakenClicks(), taken) << "the counter took the click; " << Situation();
+            EXPECT_TRUE(moment.reach()) << "the moment passed before the click; " << Situation();
+        }
+    }
+    ExpectNoScriptError();
+}
+
 // The last customer comes near closing time and is visited only once the
 // clock shows 0:00: the day is over, yet the order is taken and served,
 // and only then does the level end.
@@ -762,6 +831,73 @@ TEST_F(PlayThroughTest, AClickAFewPixelsBelowWhatShowsOfTheBeltPutsTheChocolateO
     EXPECT_TRUE(Await([&] { return !Holds(made) && !belt->GetBelt().empty(); }, kWork))
         << "the click at " << low.x << "," << low.y << ", 3 pixels below the belt's lowest at " << lowest.y
         << ", put nothing on it; " << Situation();
+    ExpectNoScriptError();
+}
+
+// A chocolate put on the belt rides in view: no counter front is drawn over
+// it on its way. The customer who takes it thanks for it where it took it,
+// naming the patience it gained.
+TEST_F(PlayThroughTest, AGiftRidesTheBeltInViewAndTheCustomerWhoTakesItThanksForIt) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(WaitingForAChocolate(), nullptr) << "no customer waits; " << Situation();
+    Make({{"mixer", 0}, {"press", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> gift = HeldItem();
+    auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
+    ASSERT_NE(belt, nullptr);
+    ReadOnPastAComingTip();
+    ASSERT_TRUE(ClickSpriteWhereDrawn(belt, "the belt"));
+    ASSERT_TRUE(Await([&] { return !Holds(gift) && !belt->GetBelt().empty(); }, kWork))
+        << "the click on the belt put nothing on it; " << Situation();
+    // Each pass of the ride: the counters the gift passes are drawn before it.
+    std::set<std::string> passed;
+    std::string covered;
+    std::map<VCustomer*, float> patience;
+    std::shared_ptr<VCustomer> taker;
+    auto ride = [&] {
+        const TRect drawn = ScreenRect(gift, -1);
+        for (int number = 1; !belt->GetBelt().empty() && number <= 6; ++number) {
+            std::shared_ptr<VStation> counter = Station(TString::Format("station%02i", number).c_str());
+            if (!counter || !Overlap(CounterRect(counter), drawn)) continue;
+            passed.insert(counter->GetName().c_str());
+            if (covered.empty() && !VSprite::IsDrawnBefore(*counter, *gift->GetRoot())) {
+                covered = std::string(counter->GetName().c_str()) + " " + Describe(CounterRect(counter)) +
+                          " over the gift " + Describe(drawn);
+            }
+        }
+        for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+            auto [kept, first] = patience.emplace(customer.get(), customer->GetPatience());
+            if (!first && customer->GetPatience() > kept->second) taker = customer;
+            kept->second = customer->GetPatience();
+        }
+        return belt->GetBelt().empty();
+    };
+    ASSERT_TRUE(Await(ride, 60000)) << "the gift stays on the belt; " << Situation();
+    EXPECT_FALSE(passed.empty()) << "the gift passed no counter";
+    EXPECT_EQ(covered, "") << "a counter front is drawn over the riding gift";
+    ASSERT_NE(taker, nullptr) << "the gift left the belt with no customer taking it";
+    // The thanks rise over the taker's counter, the patience gained in them.
+    const TRect counter = CounterRect(taker->GetStation());
+    const std::string gained =
+        "+" + std::to_string(VValueManager::Get()->GetInt("complimentary_patience_bonus", 0));
+    auto thanked = [&] {
+        RActiveTextLayer* layer = Shop()->GetTextLayer();
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            auto* thanks = dynamic_cast<VGiftText*>(layer->GetText(index));
+            TTextLayout* layout = thanks ? thanks->GetLayout() : nullptr;
+            if (!layout || thanks->GetAlpha() <= 0.5f) continue;
+            std::string words = layout->GetText().c_str();
+            if (thanks->GetX() >= counter.left && thanks->GetX() < counter.right &&
+                thanks->GetY() < counter.bottom && words.find(gained) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(RunUntil(thanked, 1000)) << "no thanks with " << gained << " rise over the counter "
+                                         << Describe(counter) << "; " << Situation();
     ExpectNoScriptError();
 }
 

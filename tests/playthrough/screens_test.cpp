@@ -29,6 +29,7 @@
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/textsprite.h"
 #include "graphics/render/renderer.h"
+#include "platform/display/framestats.h"
 #include "platform/os/launch.h"
 #include "tests/playthrough/playthrough.h"
 

@@ -8,9 +8,9 @@
 #include "core/app/platformevent.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
-#include "game/shell/gameassetmanager.h"
+#include "game/assets/gameassetmanager.h"
 #include "graphics/render/renderer.h"
-#include "tests/shell/shelltesting.h"
+#include "tests/global/globaltesting.h"
 
 class ProgressionTest : public ShellTest {
 protected:

@@ -14,7 +14,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/progression/story/plotresponse.h"
 #include "game/progression/story/questitem.h"
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 #include "tests/progression/story/plottesting.h"
 
 namespace {

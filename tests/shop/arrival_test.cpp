@@ -10,7 +10,7 @@
 
 #include "game/floor/customervendor.h"
 #include "game/sprites/spritemanager.h"
-#include "tests/shop/leveltesting.h"
+#include "tests/shop/levelscreentesting.h"
 
 namespace {
 

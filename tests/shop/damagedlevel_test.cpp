@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/level/levelmanager.h"
-#include "game/shell/gameassetmanager.h"
+#include "game/assets/gameassetmanager.h"
 #include "tests/shop/shoptesting.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "game/progression/story/plotmanager.h"
 #include "game/progression/quests/quest.h"
 #include "game/progression/quests/questmanager.h"
-#include "game/shell/block.h"
+#include "game/saves/block.h"
 #include "online/qmhiscores.h"
 #include "tests/shop/shoptesting.h"
 

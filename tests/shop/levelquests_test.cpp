@@ -9,7 +9,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/progression/quests/questmanager.h"
 #include "game/progression/quests/questwindow.h"
-#include "tests/shop/leveltesting.h"
+#include "tests/shop/levelscreentesting.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -38,13 +39,13 @@
 #include "game/progression/tutorials/tutorial.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/tutorials/tutorialstep.h"
-#include "game/shell/gameassetmanager.h"
-#include "game/shell/valuemanager.h"
+#include "game/assets/gameassetmanager.h"
+#include "game/values/valuemanager.h"
 #include "game/shop/orderneeds.h"
 #include "game/progression/worldmap/worldmap.h"
 #include "game/shop/shopwindow.h"
-#include "game/utilities/localised.h"
-#include "game/utilities/luacommand.h"
+#include "game/scripting/localised.h"
+#include "game/scripting/luacommand.h"
 #include "widgets/text.h"
 #include "tests/level/leveltesting.h"
 #include "tests/startup/gamescreentesting.h"
@@ -342,18 +343,56 @@ TEST_F(LocationContentTest, EverySideGoalThatCountsCustomersCanBeMetWhereItRuns)
     EXPECT_GT(counted, 0);
 }
 
-// In an endless game the chance of a two-item order is the shipped chance
-// times the seconds played over the difficulty's modifier plus one: it must
-// grow over minutes, not make every order double within seconds.
-TEST_F(LocationContentTest, EndlessTwoItemOrdersComeOverMinutesOnEveryDifficulty) {
-    VValueManager::Get()->Load("values.xml");
+// What an endless game asks at a moment of a difficulty, from the shipped
+// values as the level screen sets them: the difficulty's modifier in
+// "endless_diff_modifier", none on Easy.
+struct EndlessPace {
+    // The milliseconds between customers with no spread, patience's drain
+    // rate, and the chance that an order is of two items.
+    float arrivalDelay;
+    float patienceDrain;
+    float twoItemChance;
+};
+
+EndlessPace PaceOf(const char* difficultyModifier, float seconds) {
     std::shared_ptr<VValueManager> values = VValueManager::Get();
-    float chance = values->GetReal("endless_multi_chance", 1.0f);
-    for (const char* modifier : {"", "endless_medium_modifier", "endless_hard_modifier"}) {
+    values->Load("values.xml");
+    float modifier = *difficultyModifier ? values->GetReal(difficultyModifier, 0.0f) : 0.0f;
+    values->SetValue("endless_diff_modifier", modifier, false);
+    float shortening = values->ScaleWithinLimits("customer_delay_modifier", seconds, true);
+    return {values->GetReal("customer_delay", 0.0f) * (1.0f - shortening),
+            values->GetReal("patience_decay_modifier", 0.0f),
+            values->ScaleWithinLimits("endless_multi_chance", seconds / (modifier + 1.0f), true)};
+}
+
+const char* const kEndlessDifficulties[] = {"", "endless_medium_modifier", "endless_hard_modifier"};
+
+// Two-item orders grow over minutes, not making every order double within
+// seconds, on every difficulty.
+TEST_F(LocationContentTest, EndlessTwoItemOrdersComeOverMinutesOnEveryDifficulty) {
+    for (const char* modifier : kEndlessDifficulties) {
         SCOPED_TRACE(modifier);
-        float steps = 1.0f + (*modifier ? values->GetReal(modifier, 0.0f) : 0.0f);
-        EXPECT_LE(chance * 60 / steps, 0.1f) << "after a minute";
-        EXPECT_GE(chance * 600 / steps, 0.25f) << "after ten minutes";
+        EXPECT_LE(PaceOf(modifier, 60).twoItemChance, 0.1f) << "after a minute";
+        EXPECT_GE(PaceOf(modifier, 600).twoItemChance, 0.25f) << "after ten minutes";
+    }
+}
+
+// Each difficulty is harder than the one before from the start: customers
+// lose patience faster and, after the first seconds, come more often and
+// ask for two items more often.
+TEST_F(LocationContentTest, EndlessDifficultiesDifferFromTheFirstMinute) {
+    for (float seconds : {0.0f, 30.0f, 60.0f, 90.0f}) {
+        SCOPED_TRACE(seconds);
+        for (size_t harder = 1; harder < std::size(kEndlessDifficulties); ++harder) {
+            SCOPED_TRACE(kEndlessDifficulties[harder]);
+            EndlessPace easier = PaceOf(kEndlessDifficulties[harder - 1], seconds);
+            EndlessPace pace = PaceOf(kEndlessDifficulties[harder], seconds);
+            EXPECT_GE(pace.patienceDrain, 1.15f * easier.patienceDrain);
+            if (seconds > 0) {
+                EXPECT_LE(pace.arrivalDelay, 0.95f * easier.arrivalDelay);
+                EXPECT_GT(pace.twoItemChance, easier.twoItemChance);
+            }
+        }
     }
 }
 

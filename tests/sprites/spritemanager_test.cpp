@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "game/shell/gameassetmanager.h"
+#include "game/assets/gameassetmanager.h"
 #include "game/sprites/hoverglow.h"
 #include "game/sprites/spriteeffect.h"
 #include "tests/sprites/spritetesting.h"

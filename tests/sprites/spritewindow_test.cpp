@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "game/shell/gameassetmanager.h"
+#include "game/assets/gameassetmanager.h"
 #include "game/sprites/sprite.h"
 #include "game/sprites/spritemanager.h"
-#include "game/utilities/screeninvalidator.h"
+#include "core/windows/screeninvalidator.h"
 #include "tests/widgets/widgetstesting.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "game/progression/achievements/reward.h"
 #include "game/progression/achievements/rewardswindow.h"
 #include "game/progression/worldmap/worldmap.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/sprites/sprite.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/textsprite.h"

@@ -6,11 +6,11 @@
 #include "core/app/gamestate.h"
 #include "core/app/platformevent.h"
 #include "game/level/levelmanager.h"
-#include "game/shell/sessionmetrics.h"
+#include "game/startup/sessionmetrics.h"
 #include "game/startup/gamemain.h"
 #include "game/transitions/transitionmanager.h"
 #include "tests/core/app/recordinghandler.h"
-#include "tests/shell/shelltesting.h"
+#include "tests/global/globaltesting.h"
 
 namespace {
 

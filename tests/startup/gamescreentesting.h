@@ -12,7 +12,7 @@
 #include "game/startup/gamemain.h"
 #include "game/widgets/split9image.h"
 #include "widgets/text.h"
-#include "tests/shell/shelltesting.h"
+#include "tests/global/globaltesting.h"
 
 
 inline std::string ReadAsset(const std::string& name) {

@@ -16,6 +16,7 @@
 #include "graphics/text/pixeltarget.h"
 #include "graphics/text/qmminivecdraw.h"
 #include "graphics/text/vecfont.h"
+#include "tools/mvecfont/coverage.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ std::unique_ptr<TVecFont> Convert(const char* path, const mvecfont::ConvertOptio
     return std::make_unique<TVecFont>(bytes);
 }
 
-// FreeType's own unhinted anti-aliased rendering of one character, its
-// origin at (kOriginX, kBaseline) of the frame, rows from the top.
+// FreeType's rendering of one character at kPixels, its origin at
+// (kOriginX, kBaseline) of the frame.
 class FreeTypeRenderer {
 public:
     explicit FreeTypeRenderer(const char* path) {
@@ -52,15 +53,7 @@ public:
         advance = mFace->glyph->linearHoriAdvance / 65536.0;
         FT_Outline& outline = mFace->glyph->outline;
         FT_Outline_Translate(&outline, kOriginX * 64, (kFrame - kBaseline) * 64);
-        pixels.assign(kFrame * kFrame, 0);
-        FT_Bitmap bitmap = {};
-        bitmap.rows = kFrame;
-        bitmap.width = kFrame;
-        bitmap.pitch = kFrame;
-        bitmap.buffer = pixels.data();
-        bitmap.num_grays = 256;
-        bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-        return FT_Outline_Get_Bitmap(mLibrary, &outline, &bitmap) == 0;
+        return mvecfont::RenderCoverage(mLibrary, outline, kFrame, pixels);
     }
 
 private:

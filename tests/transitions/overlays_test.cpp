@@ -13,7 +13,7 @@
 #include "game/transitions/tintoff.h"
 #include "game/transitions/tintwindow.h"
 #include "game/transitions/transitions.h"
-#include "game/utilities/screeninvalidator.h"
+#include "core/windows/screeninvalidator.h"
 #include "tests/widgets/widgetstesting.h"
 
 namespace {

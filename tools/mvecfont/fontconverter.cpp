@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "graphics/text/shapestream.h"
+#include "tools/mvecfont/coverage.h"
 
 namespace mvecfont {
 
@@ -228,15 +229,7 @@ bool Converter::Render(FT_UInt index, const Component* placement, bool evenOdd, 
     } else {
         outline.flags &= ~FT_OUTLINE_EVEN_ODD_FILL;
     }
-    pixels.assign(kFrame * kFrame, 0);
-    FT_Bitmap bitmap = {};
-    bitmap.rows = kFrame;
-    bitmap.width = kFrame;
-    bitmap.pitch = kFrame;
-    bitmap.buffer = pixels.data();
-    bitmap.num_grays = 256;
-    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-    return FT_Outline_Get_Bitmap(mFace.library, &outline, &bitmap) == 0;
+    return RenderCoverage(mFace.library, outline, kFrame, pixels);
 }
 
 // Each component in a group of its own, kept when the union of the

@@ -16,6 +16,7 @@
 #include "foundation/debuglog.h"
 #include "foundation/settings.h"
 #include "graphics/render/renderer.h"
+#include "platform/display/framestats.h"
 
 namespace {
 

@@ -192,6 +192,15 @@ public:
     TPoint GetWindowOrigin();
 
 private:
+    // Source unit named in the error lines.
+    static constexpr const char* kUnit = ".\\dxdisplayhandler";
+    // Waits while another set-up runs, and while the window is suspended.
+    static constexpr uint32_t kReentrySleep = 50;
+    static constexpr uint32_t kSuspendedSleep = 100;
+    // The render-target mode that starts from the back buffer.
+    static constexpr int kOpaqueTarget = 0;
+    static constexpr uint32_t kOpaque = 0xFF000000u;
+
     struct TRequest {
         int width, height;
         bool fullScreen, force, quiet, placed;

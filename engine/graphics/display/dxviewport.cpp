@@ -8,14 +8,6 @@
 
 namespace {
 
-int Width(const TRect& rect) {
-    return rect.right - rect.left;
-}
-
-int Height(const TRect& rect) {
-    return rect.bottom - rect.top;
-}
-
 int Scaled(int value, float scale) {
     return static_cast<int>(std::lround(value * scale));
 }
@@ -50,13 +42,13 @@ TRect VisibleArea(const TRect& viewport, const TRect& screen, const TRect& view)
 bool Projection2d(const TRect& viewport, const TRect& screen, const TRect& view, float pixelOffset,
                   display::Matrix& matrix) {
     TRect visible = VisibleArea(viewport, screen, view);
-    if (Width(visible) <= 0 || Height(visible) <= 0) return false;
+    if (visible.Width() <= 0 || visible.Height() <= 0) return false;
     float ox = static_cast<float>(std::max(view.left - viewport.left, 0));
     float oy = static_cast<float>(std::max(view.top - viewport.top, 0));
     float left = ox - pixelOffset;
-    float right = ox + static_cast<float>(Width(visible)) - pixelOffset;
+    float right = ox + static_cast<float>(visible.Width()) - pixelOffset;
     float top = oy - pixelOffset;
-    float bottom = oy + static_cast<float>(Height(visible)) - pixelOffset;
+    float bottom = oy + static_cast<float>(visible.Height()) - pixelOffset;
     // Orthographic off-centre, y growing downwards, z kept as it is.
     matrix = display::Matrix{{2 / (right - left), 0, 0, 0,
                               0, 2 / (top - bottom), 0, 0,
@@ -68,10 +60,10 @@ bool Projection2d(const TRect& viewport, const TRect& screen, const TRect& view,
 bool ProjectionPerspective(const TRect& viewport, const TRect& screen, const TRect& view, float nearPlane,
                            float farPlane, float fov, float aspect, display::Matrix& matrix) {
     TRect visible = VisibleArea(viewport, screen, view);
-    float visibleWidth = static_cast<float>(Width(visible));
-    float visibleHeight = static_cast<float>(Height(visible));
-    float viewportWidth = static_cast<float>(Width(viewport));
-    float viewportHeight = static_cast<float>(Height(viewport));
+    float visibleWidth = static_cast<float>(visible.Width());
+    float visibleHeight = static_cast<float>(visible.Height());
+    float viewportWidth = static_cast<float>(viewport.Width());
+    float viewportHeight = static_cast<float>(viewport.Height());
     if (visibleWidth <= 0 || visibleHeight <= 0 || viewportWidth <= 0 || viewportHeight <= 0) return false;
     if (aspect == 0) aspect = visibleHeight / visibleWidth;
     // Only the visible part of the viewport is seen through the field of view.

@@ -10,6 +10,7 @@
 #include "foundation/color.h"
 #include "foundation/rect.h"
 #include "foundation/tstring.h"
+#include "platform/display/framestats.h"
 #include "platform/display/types.h"
 
 class TTexture;

@@ -15,12 +15,15 @@
 #include "foundation/rect.h"
 #include "foundation/tstring.h"
 #include "foundation/vector.h"
-#include "platform/display/types.h"
 #include "graphics/render/statsoverlay.h"
 #include "graphics/render/vertexset.h"
 
 class TRenderBackEnd;
 class TTexture;
+
+namespace display {
+struct FrameStats;
+}
 
 class TRenderer {
 public:

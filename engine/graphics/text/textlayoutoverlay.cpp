@@ -5,6 +5,7 @@
 
 #include "foundation/settings.h"
 #include "graphics/render/renderer.h"
+#include "platform/display/framestats.h"
 
 namespace {
 

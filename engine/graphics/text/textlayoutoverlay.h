@@ -8,7 +8,10 @@
 
 #include "graphics/render/statsoverlay.h"
 #include "graphics/text/textlayout.h"
-#include "platform/display/types.h"
+
+namespace display {
+struct FrameStats;
+}
 
 class TTextLayoutOverlay : public TStatsOverlay {
 public:

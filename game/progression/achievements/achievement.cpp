@@ -4,8 +4,8 @@
 #include "game/level/datafile.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/quests/compare.h"
-#include "game/shell/block.h"
-#include "game/shell/game.h"
+#include "game/saves/block.h"
+#include "game/global/game.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/objects/objectdescription.h"
 #include "game/progression/achievements/achievement.h"
 #include "game/progression/achievements/rewardnotify.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "foundation/tstring.h"
-#include "game/shell/managersingleton.h"
-#include "game/shell/screenfunctions.h"
+#include "game/global/managersingleton.h"
+#include "game/scripting/screenfunctions.h"
 
 class TXmlNode;
 class VAchievement;

@@ -5,7 +5,7 @@
 #include "game/objects/spritebutton.h"
 #include "game/progression/achievements/achievement.h"
 #include "game/progression/achievements/achievementmanager.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/widgets/scrollable.h"
 #include "game/widgets/widgetclass.h"
 

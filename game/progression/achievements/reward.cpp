@@ -4,12 +4,12 @@
 #include "game/objects/tiledobject.h"
 #include "game/progression/achievements/achievement.h"
 #include "game/progression/achievements/achievementmanager.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/hoverglow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/textsprite.h"
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 
 namespace {
 

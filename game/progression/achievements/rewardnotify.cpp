@@ -10,9 +10,9 @@
 #include "game/objects/tiledobject.h"
 #include "game/progression/achievements/achievement.h"
 #include "game/progression/achievements/achievementmanager.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/sprites/textsprite.h"
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 #include "game/widgets/widgetclass.h"
 
 namespace {

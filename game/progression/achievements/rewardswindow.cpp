@@ -4,7 +4,7 @@
 #include "core/windows/windowstyle.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/achievements/reward.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/sprites/spritemove.h"
 #include "game/widgets/widgetclass.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "foundation/tstring.h"
-#include "game/shell/screenfunctions.h"
+#include "game/scripting/screenfunctions.h"
 #include "game/sprites/spritewindow.h"
 
 class VObject;

@@ -9,7 +9,7 @@
 
 #include "core/windows/window.h"
 #include "foundation/tstring.h"
-#include "game/shell/screenfunctions.h"
+#include "game/scripting/screenfunctions.h"
 
 class TQmHiscores;
 class THiscoreSubmit;

@@ -6,7 +6,7 @@
 
 #include "core/windows/modalwindow.h"
 #include "foundation/tstring.h"
-#include "game/shell/screenfunctions.h"
+#include "game/scripting/screenfunctions.h"
 
 class THiscore;
 

@@ -10,8 +10,8 @@
 #include "game/level/upgrademanager.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/quests/quest.h"
-#include "game/shell/block.h"
-#include "game/shell/luastyle.h"
+#include "game/saves/block.h"
+#include "game/scripting/luastyle.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 

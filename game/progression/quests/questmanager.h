@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/tstring.h"
-#include "game/shell/managersingleton.h"
+#include "game/global/managersingleton.h"
 
 class VBinaryBlock;
 class VQuest;

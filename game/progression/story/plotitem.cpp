@@ -2,9 +2,9 @@
 
 #include "game/objects/objectdescription.h"
 #include "game/progression/story/plotstep.h"
-#include "game/shell/block.h"
-#include "game/shell/game.h"
-#include "game/shell/luastyle.h"
+#include "game/saves/block.h"
+#include "game/global/game.h"
+#include "game/scripting/luastyle.h"
 
 namespace {
 

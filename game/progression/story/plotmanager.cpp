@@ -12,9 +12,9 @@
 #include "game/progression/story/plotitem.h"
 #include "game/progression/story/plotwindow.h"
 #include "game/progression/story/questitem.h"
-#include "game/shell/block.h"
-#include "game/shell/game.h"
-#include "game/shell/luastyle.h"
+#include "game/saves/block.h"
+#include "game/global/game.h"
+#include "game/scripting/luastyle.h"
 
 namespace {
 

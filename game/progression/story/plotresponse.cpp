@@ -3,8 +3,8 @@
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
 #include "game/progression/story/plotstep.h"
-#include "game/shell/luastyle.h"
-#include "game/utilities/localised.h"
+#include "game/scripting/luastyle.h"
+#include "game/scripting/localised.h"
 
 std::shared_ptr<VPlotResponse> VPlotResponse::Create(const TString& name, const std::shared_ptr<VPlotStep>& page) {
     return std::make_shared<VPlotResponse>(name, page);

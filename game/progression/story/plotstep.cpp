@@ -5,7 +5,7 @@
 #include "game/objects/spritebutton.h"
 #include "game/progression/story/plotitem.h"
 #include "game/progression/story/plotresponse.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/sprites/alphaeffect.h"
 
 namespace {

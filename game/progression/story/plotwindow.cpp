@@ -10,7 +10,7 @@
 #include "game/progression/story/plotresponse.h"
 #include "game/progression/story/plotstep.h"
 #include "game/shop/shopwindow.h"
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 #include "game/widgets/widgetclass.h"
 
 TWindow* VPlotWindow::Create() {

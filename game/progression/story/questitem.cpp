@@ -5,10 +5,10 @@
 #include "game/objects/objectdescription.h"
 #include "game/progression/quests/compare.h"
 #include "game/progression/story/plotmanager.h"
-#include "game/shell/block.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
-#include "game/utilities/localised.h"
+#include "game/saves/block.h"
+#include "game/scripting/luastyle.h"
+#include "game/values/valuemanager.h"
+#include "game/scripting/localised.h"
 
 std::shared_ptr<VQuestItem> VQuestItem::Create(const TString& name, int index) {
     auto item = std::make_shared<VQuestItem>(name, index);

@@ -9,9 +9,9 @@
 #include "game/objects/objectdescription.h"
 #include "game/progression/tutorials/tutorial.h"
 #include "game/progression/tutorials/tutorialwindow.h"
-#include "game/shell/blockstore.h"
-#include "game/shell/game.h"
-#include "game/shell/luastyle.h"
+#include "game/saves/blockstore.h"
+#include "game/global/game.h"
+#include "game/scripting/luastyle.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 

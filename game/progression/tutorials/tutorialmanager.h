@@ -12,7 +12,7 @@
 #include <set>
 
 #include "foundation/tstring.h"
-#include "game/shell/managersingleton.h"
+#include "game/global/managersingleton.h"
 
 class TLuaTable;
 class TMessage;

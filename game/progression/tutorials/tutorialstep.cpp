@@ -5,7 +5,7 @@
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/textsprite.h"

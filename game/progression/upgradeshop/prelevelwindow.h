@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "game/shell/screenfunctions.h"
+#include "game/scripting/screenfunctions.h"
 #include "game/widgets/bouncewindow.h"
 
 class RDisableButton;

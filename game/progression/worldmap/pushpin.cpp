@@ -7,15 +7,15 @@
 #include "game/objects/spritebutton.h"
 #include "game/objects/tiledobject.h"
 #include "game/progression/upgradeshop/gloweffect.h"
-#include "game/shell/game.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
+#include "game/global/game.h"
+#include "game/scripting/luastyle.h"
+#include "game/values/valuemanager.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/hoverglow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritemove.h"
 #include "game/sprites/textsprite.h"
-#include "game/utilities/localised.h"
+#include "game/scripting/localised.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "game/objects/objectdescription.h"
 #include "game/progression/upgradeshop/gloweffect.h"
 #include "game/progression/worldmap/pushpin.h"
-#include "game/shell/game.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
+#include "game/global/game.h"
+#include "game/scripting/luastyle.h"
+#include "game/values/valuemanager.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/spritemanager.h"
-#include "game/utilities/luacommand.h"
+#include "game/scripting/luacommand.h"
 #include "game/widgets/widgetclass.h"
 
 namespace {

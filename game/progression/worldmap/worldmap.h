@@ -12,7 +12,7 @@
 
 #include "foundation/tstring.h"
 #include "foundation/vector.h"
-#include "game/shell/screenfunctions.h"
+#include "game/scripting/screenfunctions.h"
 #include "game/sprites/spritewindow.h"
 
 class VObject;

@@ -7,6 +7,7 @@
 #include "foundation/settings.h"
 #include "graphics/render/recordingrenderbackend.h"
 #include "graphics/text/textlayoutoverlay.h"
+#include "platform/display/framestats.h"
 #include "tests/graphics/renderertesting.h"
 
 namespace {

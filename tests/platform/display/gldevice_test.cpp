@@ -38,16 +38,18 @@ TEST_F(GlDeviceTest, BatchedQuadsLandOnExactPixelsInOneDrawCall) {
     DrawQuad(ScreenQuad(9.5f, 9.5f, 19.5f, 19.5f, 0xFFFF0000));
     DrawQuad(ScreenQuad(19.5f, 9.5f, 29.5f, 19.5f, 0xFF00FF00));
     DrawQuad(ScreenQuad(789.5f, 589.5f, 799.5f, 599.5f, 0xFF0000FF));
-    EXPECT_EQ(Pixel(10, 10), 0xFFFF0000u);
-    EXPECT_EQ(Pixel(19, 19), 0xFFFF0000u);
-    EXPECT_EQ(Pixel(20, 10), 0xFF00FF00u);
-    EXPECT_EQ(Pixel(29, 19), 0xFF00FF00u);
-    EXPECT_EQ(Pixel(799, 599), 0xFF0000FFu);
-    EXPECT_EQ(Pixel(9, 10), 0xFF000000u);
-    EXPECT_EQ(Pixel(10, 9), 0xFF000000u);
-    EXPECT_EQ(Pixel(30, 10), 0xFF000000u);
-    EXPECT_EQ(Pixel(10, 20), 0xFF000000u);
-    EXPECT_EQ(Pixel(788, 598), 0xFF000000u);
+    ExpectPixels({
+        {10, 10, 0xFFFF0000},
+        {19, 19, 0xFFFF0000},
+        {20, 10, 0xFF00FF00},
+        {29, 19, 0xFF00FF00},
+        {799, 599, 0xFF0000FF},
+        {9, 10, 0xFF000000},
+        {10, 9, 0xFF000000},
+        {30, 10, 0xFF000000},
+        {10, 20, 0xFF000000},
+        {788, 598, 0xFF000000},
+    });
     EXPECT_EQ(mDevice->GetDrawCallCount(), before + 1);
     EXPECT_EQ(mDevice->EndScene(), Result::Ok);
     EXPECT_EQ(mDevice->Present(), Result::Ok);
@@ -147,12 +149,14 @@ TEST_F(GlDeviceTest, EachVertexKindCoversTheSamePixels) {
         SCOPED_TRACE(c.name);
         Fill(0xFF000080);
         DrawQuad(c.quad, c.kind);
-        EXPECT_EQ(Pixel(100, 50), 0xFF00FF00u);
-        EXPECT_EQ(Pixel(109, 59), 0xFF00FF00u);
-        EXPECT_EQ(Pixel(99, 50), 0xFF000080u);
-        EXPECT_EQ(Pixel(110, 50), 0xFF000080u);
-        EXPECT_EQ(Pixel(100, 49), 0xFF000080u);
-        EXPECT_EQ(Pixel(100, 60), 0xFF000080u);
+        ExpectPixels({
+            {100, 50, 0xFF00FF00},
+            {109, 59, 0xFF00FF00},
+            {99, 50, 0xFF000080},
+            {110, 50, 0xFF000080},
+            {100, 49, 0xFF000080},
+            {100, 60, 0xFF000080},
+        });
     }
 }
 
@@ -236,8 +240,10 @@ TEST_F(GlDeviceTest, IntegerPositionsMapEveryTexelToOnePixelUnderLinearFiltering
     mDevice->SetTexture(MakeTexture(16, 16, texels));
     DrawQuad(WorldQuad(200, 100, 216, 116, 0xFFFFFFFF), VertexKind::Transformed);
     EXPECT_EQ(Pixels({200, 100, 216, 116}), texels);
-    EXPECT_EQ(Pixel(199, 100), 0xFF000000u);
-    EXPECT_EQ(Pixel(216, 115), 0xFF000000u);
+    ExpectPixels({
+        {199, 100, 0xFF000000},
+        {216, 115, 0xFF000000},
+    });
 }
 
 TEST_F(GlDeviceTest, TexelsOffPixelCentresStillFilterLinearly) {
@@ -383,9 +389,11 @@ TEST_F(GlDeviceTest, LockAndReadBackHandRowsFromTheTop) {
     mDevice->SetStates(states);
     mDevice->SetTexture(texture);
     DrawQuad(ScreenQuad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF));
-    EXPECT_EQ(Pixel(2, 0), 0xFFFF0000u);
-    EXPECT_EQ(Pixel(1, 3), 0xFF00FF00u);
-    EXPECT_EQ(Pixel(0, 3), 0xFF0000FFu);
+    ExpectPixels({
+        {2, 0, 0xFFFF0000},
+        {1, 3, 0xFF00FF00},
+        {0, 3, 0xFF0000FF},
+    });
 }
 
 TEST_F(GlDeviceTest, RenderTargetsCopyToTheBackBufferAndSimpleSurfaces) {
@@ -401,10 +409,12 @@ TEST_F(GlDeviceTest, RenderTargetsCopyToTheBackBufferAndSimpleSurfaces) {
 
     Fill(0xFF0000FF);
     ASSERT_EQ(mDevice->Copy(target, {0, 0, 64, 32}, display::kBackBuffer, {100, 200, 164, 232}), Result::Ok);
-    EXPECT_EQ(Pixel(100, 200), 0xFFFF0000u);
-    EXPECT_EQ(Pixel(107, 203), 0xFFFF0000u);
-    EXPECT_EQ(Pixel(108, 203), 0xFF000000u);
-    EXPECT_EQ(Pixel(99, 200), 0xFF0000FFu);
+    ExpectPixels({
+        {100, 200, 0xFFFF0000},
+        {107, 203, 0xFFFF0000},
+        {108, 203, 0xFF000000},
+        {99, 200, 0xFF0000FF},
+    });
 
     display::SurfaceId simple = display::kNoSurface;
     ASSERT_EQ(mDevice->CreateSurface({8, 4, display::Format::X8R8G8B8, display::SurfaceKind::Simple}, simple),
@@ -418,8 +428,10 @@ TEST_F(GlDeviceTest, RenderTargetsCopyToTheBackBufferAndSimpleSurfaces) {
     pixels[0] = 0xFF00FF00;
     ASSERT_EQ(mDevice->Unlock(simple), Result::Ok);
     ASSERT_EQ(mDevice->Copy(simple, {0, 0, 8, 4}, display::kBackBuffer, {0, 0, 8, 4}), Result::Ok);
-    EXPECT_EQ(Pixel(0, 0), 0xFF00FF00u);
-    EXPECT_EQ(Pixel(3, 0), 0xFFFF0000u);
+    ExpectPixels({
+        {0, 0, 0xFF00FF00},
+        {3, 0, 0xFFFF0000},
+    });
     EXPECT_EQ(mDevice->Copy(simple, {0, 0, 8, 4}, display::kBackBuffer, {0, 0, 16, 8}), Result::InvalidArgument);
     EXPECT_EQ(mDevice->Copy(simple, {0, 0, 9, 4}, display::kBackBuffer, {0, 0, 9, 4}), Result::InvalidArgument);
 }
@@ -470,8 +482,10 @@ TEST_F(GlDeviceTest, ALostDeviceRefusesWorkUntilItsSurfacesAreRestored) {
     Fill(0xFF000000);
     mDevice->SetTexture(texture);
     DrawQuad(ScreenQuad(-0.5f, -0.5f, 1.5f, 1.5f, 0xFFFFFFFF));
-    EXPECT_EQ(Pixel(0, 0), 0xFFFF0000u);
-    EXPECT_EQ(Pixel(2, 0), 0xFF000000u);
+    ExpectPixels({
+        {0, 0, 0xFFFF0000},
+        {2, 0, 0xFF000000},
+    });
 }
 
 TEST_F(GlDeviceTest, SixteenBitModeUsesSixteenBitSurfaces) {
@@ -536,9 +550,11 @@ TEST_F(GlDeviceTest, LinesAreDrawn) {
     const display::Vertex line[] = {{10, 20, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0}, {30, 20, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0},
                                     {30, 40, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0}};
     ASSERT_EQ(mDevice->Draw(display::Primitive::LineStrip, VertexKind::PreTransformed, line, 3), Result::Ok);
-    EXPECT_EQ(Pixel(20, 20), 0xFFFFFFFFu);
-    EXPECT_EQ(Pixel(30, 30), 0xFFFFFFFFu);
-    EXPECT_EQ(Pixel(20, 30), 0xFF000000u);
+    ExpectPixels({
+        {20, 20, 0xFFFFFFFF},
+        {30, 30, 0xFFFFFFFF},
+        {20, 30, 0xFF000000},
+    });
 }
 
 TEST_F(GlDeviceTest, FullScreenTakesTheDesktopAndStillPresents) {

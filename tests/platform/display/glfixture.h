@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/display/glattributes.h"
@@ -84,6 +85,17 @@ protected:
         return pixel;
     }
 
+    // A back-buffer pixel and the colour (ARGB) it must have.
+    struct Probe {
+        int x, y;
+        uint32_t argb;
+    };
+    // Each probe that differs fails on its own, with its place.
+    void ExpectPixels(std::initializer_list<Probe> probes) {
+        for (const Probe& probe : probes) {
+            EXPECT_EQ(Pixel(probe.x, probe.y), probe.argb) << "at " << probe.x << ", " << probe.y;
+        }
+    }
     std::vector<uint32_t> Pixels(const display::Rect& rect) {
         std::vector<uint32_t> pixels(static_cast<size_t>(rect.Width()) * rect.Height());
         EXPECT_EQ(mDevice->ReadPixels(display::kBackBuffer, rect, pixels.data()), display::Result::Ok);

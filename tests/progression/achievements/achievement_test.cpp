@@ -7,9 +7,9 @@
 #include "core/app/gamestate.h"
 #include "game/progression/achievements/achievementmanager.h"
 #include "game/progression/quests/compare.h"
-#include "game/shell/block.h"
-#include "game/shell/game.h"
-#include "game/shell/valuemanager.h"
+#include "game/saves/block.h"
+#include "game/global/game.h"
+#include "game/values/valuemanager.h"
 #include "tests/progression/achievements/achievementtesting.h"
 
 namespace {

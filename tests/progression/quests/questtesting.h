@@ -11,7 +11,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/progression/quests/quest.h"
 #include "game/progression/quests/questmanager.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "tests/level/leveltesting.h"
 
 // Keys sort "Tidy", "served", "worth": their slots are 0, 1 and 2. The

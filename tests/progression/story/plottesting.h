@@ -15,7 +15,7 @@
 #include "game/progression/story/plotmanager.h"
 #include "game/progression/story/plotstep.h"
 #include "game/progression/story/plotwindow.h"
-#include "game/shell/block.h"
+#include "game/saves/block.h"
 #include "tests/progression/progressiontesting.h"
 
 // "story_b" asks "yes" (3, leading to a page asking "ok" (1)) or "no" (1);

@@ -10,8 +10,8 @@
 #include "foundation/stringtable.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
-#include "game/shell/luastyle.h"
-#include "game/shell/valuemanager.h"
+#include "game/scripting/luastyle.h"
+#include "game/values/valuemanager.h"
 #include "tests/progression/story/plottesting.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/progression/tutorials/tutorial.h"
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shell/luastyle.h"
+#include "game/scripting/luastyle.h"
 #include "tests/support/headlessservices.h"
 
 class RunningTutorial {

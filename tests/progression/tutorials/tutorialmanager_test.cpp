@@ -11,7 +11,7 @@
 
 #include "core/app/message.h"
 #include "game/level/level.h"
-#include "game/shell/game.h"
+#include "game/global/game.h"
 #include "game/shop/shopwindow.h"
 #include "tests/progression/tutorials/tutorialtesting.h"
 

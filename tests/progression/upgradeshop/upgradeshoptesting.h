@@ -18,7 +18,7 @@
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/upgradeshop/upgradelist.h"
 #include "game/progression/upgradeshop/upgradetab.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/sprites/spritewindow.h"
 #include "game/widgets/disablebutton.h"
 #include "tests/menus/menutesting.h"

@@ -10,7 +10,7 @@
 #include "game/objects/spritebutton.h"
 #include "game/progression/worldmap/pushpin.h"
 #include "game/progression/worldmap/worldmap.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/sprites/spritemanager.h"
 #include "tests/progression/progressiontesting.h"
 

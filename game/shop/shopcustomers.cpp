@@ -1,0 +1,113 @@
+// The shop screen's arrivals and departures of customers.
+#include "game/shop/shopwindow.h"
+
+#include <algorithm>
+
+#include "core/app/gamestate.h"
+#include "game/audio/gamesoundmanager.h"
+#include "game/floor/customer.h"
+#include "game/floor/customervendor.h"
+#include "game/level/customerdata.h"
+#include "game/machines/station.h"
+#include "game/random/gamerandom.h"
+#include "game/sprites/spritemanager.h"
+#include "game/texts/timer.h"
+#include "game/values/valuemanager.h"
+
+namespace {
+
+const char kArrivalSound[] = "audio/sfx/customer_arrives.ogg";
+const int kCustomerStations = 6;
+const float kArrivalPatience = 100.0f;
+
+}  // namespace
+
+void ShopWindow::UpdateCustomers() {
+    if (!GetSpriteManager()->IsPaused()) {
+        RTimer* timer = GetLevelTimer();
+        if (mEndless) {
+            if (timer) ArriveEndless(static_cast<uint32_t>(timer->GetElapsedTime()));
+        } else if (timer && timer->IsRunning() && timer->GetElapsedTime() < timer->GetStartTime()) {
+            ArriveStory();
+        }
+    }
+    UpdateDepartures();
+}
+
+std::shared_ptr<VStation> ShopWindow::ChooseStation(const TString& name) const {
+    std::shared_ptr<VStation> candidate = name.Length() == 0 ? nullptr : FindStation(name);
+    if (!candidate) {
+        std::vector<std::shared_ptr<VStation>> free;
+        for (int number = 1; number <= kCustomerStations; ++number) {
+            std::shared_ptr<VStation> station = FindStationByNumber(number);
+            if (station && station->GetKind() == VStation::kPlainStation && !station->GetCustomer()) {
+                free.push_back(station);
+            }
+        }
+        if (!free.empty()) candidate = free[PlatformRandom() % free.size()];
+    }
+    if (candidate && candidate->GetCustomer()) return nullptr;
+    return candidate;
+}
+
+void ShopWindow::SendToStation(const std::shared_ptr<VCustomer>& customer, const std::shared_ptr<VStation>& station) {
+    AddSprite(customer);
+    mActiveCustomers.push_back(customer);
+    customer->Arrive(station, kArrivalPatience);
+}
+
+void ShopWindow::ArriveEndless(uint32_t elapsed) {
+    if (elapsed < mNextArrivalTime) return;
+    std::shared_ptr<VStation> station = ChooseStation("");
+    if (station && mCustomerVendor) {
+        if (std::shared_ptr<VCustomer> customer = mCustomerVendor->CreateRandomCustomer()) {
+            SendToStation(customer, station);
+        }
+    }
+    mNextArrivalTime = NextArrivalTime(elapsed);
+}
+
+uint32_t ShopWindow::NextArrivalTime(uint32_t elapsed) const {
+    std::shared_ptr<VValueManager> values = VValueManager::Get();
+    float seconds = static_cast<float>(elapsed / 1000);
+    double modifier = values->ScaleWithinLimits("customer_delay_modifier", seconds, true);
+    int64_t delay = values->GetUint("customer_delay", 10000);
+    int64_t variance = values->GetUint("customer_delay_variance", 500);
+    // No variance is no random part; a spread wider than the delay stops at 0.
+    if (variance > 0) delay += static_cast<int64_t>(PlatformRandom() % static_cast<uint64_t>(variance)) - variance / 2;
+    delay = std::max<int64_t>(delay, 0);
+    double next = static_cast<double>(elapsed) + static_cast<double>(delay) * (1.0 - modifier);
+    return std::max(elapsed, script::truncateNumber<uint32_t>(next));
+}
+
+void ShopWindow::ArriveStory() {
+    float progress = GetLevelProgress();
+    for (auto it = mPendingCustomers.begin(); it != mPendingCustomers.end();) {
+        std::shared_ptr<VCustomer> customer = *it;
+        const std::shared_ptr<VCustomerData>& definition = customer->GetDefinition();
+        std::shared_ptr<VStation> station = ChooseStation(definition ? definition->GetStation() : TString());
+        if (!station || !definition || definition->GetStart() > progress) {
+            ++it;
+            continue;
+        }
+        SendToStation(customer, station);
+        if (VSoundManager* sounds = VSoundManager::Get()) sounds->PlaySFX(kArrivalSound);
+        it = mPendingCustomers.erase(it);
+        if (TGameState* state = TGameState::Get()) state->SetState("++TotalCustomers", "");
+    }
+}
+
+void ShopWindow::UpdateDepartures() {
+    bool paused = GetSpriteManager()->IsPaused();
+    for (auto it = mActiveCustomers.begin(); it != mActiveCustomers.end();) {
+        std::shared_ptr<VCustomer> customer = *it;
+        customer->Update(paused);
+        if (!customer->IsFinished()) {
+            ++it;
+            continue;
+        }
+        if (std::shared_ptr<VStation> station = customer->GetStation()) station->DetachCustomer();
+        RemoveSprite(customer);
+        it = mActiveCustomers.erase(it);
+    }
+}
