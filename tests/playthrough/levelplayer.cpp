@@ -16,7 +16,7 @@
 #include "game/progression/quests/questmanager.h"
 #include "game/progression/story/plotitem.h"
 #include "game/progression/story/plotmanager.h"
-#include "game/shell/valuemanager.h"
+#include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/texts/timer.h"
 
