@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/chocolates/chocolate.h"
+#include "game/chocolates/decayeffect.h"
 #include "game/floor/customer.h"
 #include "game/floor/player.h"
 #include "game/level/level.h"
@@ -145,6 +146,7 @@ void LevelPlayer::Box(const std::shared_ptr<VDelivery>& delivery) {
 }
 
 void LevelPlayer::Serve(const std::shared_ptr<VCustomer>& customer) {
+    mServing = customer;
     if (customer->GetState() == VCustomer::kArrived) {
         ASSERT_TRUE(Click(customer, "the customer"));
     }
@@ -191,7 +193,9 @@ std::shared_ptr<VCarriable> LevelPlayer::ShelvedFor(const std::shared_ptr<VCusto
     auto order = std::dynamic_pointer_cast<VChocolate>(customer->GetCurrentItem());
     if (!shelf || !order) return nullptr;
     for (const std::shared_ptr<VChocolate>& shelved : shelf->GetSlots()) {
-        if (shelved && shelved->SameLayers(order)) return shelved;
+        // One going off may fade before the player reaches it.
+        bool fresh = shelved && shelved->GetDecayStage() < VDecayEffect::kLastStage;
+        if (fresh && shelved->SameLayers(order)) return shelved;
     }
     return nullptr;
 }
@@ -201,23 +205,86 @@ bool LevelPlayer::Cared(const std::shared_ptr<VCustomer>& customer) {
     return !mStyle.letsEveryThirdGo || entry->second % 3 != 0;
 }
 
-std::shared_ptr<VCustomer> LevelPlayer::FirstToServe() {
+std::shared_ptr<VCustomer> LevelPlayer::FirstToServe(const std::shared_ptr<VCustomer>& besides) {
     ShopWindow* shop = Shop();
     if (!shop) return nullptr;
     std::shared_ptr<VCustomer> first;
-    int firstNumber = 0;
+    std::shared_ptr<VCustomer> mostPatient;
+    uint32_t mostLeft = 0;
     for (const std::shared_ptr<VCustomer>& customer : shop->GetActiveCustomers()) {
         int state = customer->GetState();
         bool atCounter = customer->GetStation() && state >= VCustomer::kArrived && state <= VCustomer::kWaiting;
-        if (!atCounter || !Cared(customer)) continue;
+        if (!atCounter || !Cared(customer) || customer == besides) continue;
         bool servable = state != VCustomer::kWaiting || CanMake(customer->GetCurrentItem()) || ShelvedFor(customer);
-        int number = mArrivals[customer.get()];
-        if (servable && (!first || number < firstNumber)) {
-            first = customer;
-            firstNumber = number;
+        if (!servable) continue;
+        uint32_t left = TimeLeft(customer);
+        bool earlier = !first || mArrivals[customer.get()] < mArrivals[first.get()];
+        if (left >= TimeNeeded(customer) && earlier) first = customer;
+        if (!mostPatient || left > mostLeft) {
+            mostPatient = customer;
+            mostLeft = left;
         }
     }
-    return first;
+    return first ? first : mostPatient;
+}
+
+uint32_t LevelPlayer::TimeLeft(const std::shared_ptr<VCustomer>& customer) {
+    const uint32_t now = mTimer.Milliseconds();
+    const float patience = customer->GetPatience();
+    auto [seen, first] = mSightings.emplace(customer.get(), Sighting{now, patience, 0.0f});
+    Sighting& sighting = seen->second;
+    // An order or a gift raises the patience: the drain is measured anew.
+    if (!first && now > sighting.time + 1000) {
+        if (patience < sighting.patience) sighting.drain = (sighting.patience - patience) / static_cast<float>(now - sighting.time);
+        sighting.time = now;
+        sighting.patience = patience;
+    }
+    if (sighting.drain <= 0) return UINT32_MAX;
+    return static_cast<uint32_t>(std::min(patience / sighting.drain, 4.0e9f));
+}
+
+uint32_t LevelPlayer::TimeNeeded(const std::shared_ptr<VCustomer>& customer) const {
+    // A machine's work and the walk with it, a hand-over, and the visit
+    // and order of one who has not ordered yet.
+    const uint32_t step = 4500 + 2 * mStyle.reaction;
+    const uint32_t handOver = 2000 + mStyle.reaction;
+    const uint32_t visit = 4000 + mStyle.reaction;
+    if (customer->GetState() != VCustomer::kWaiting) return visit + 3 * step + handOver;
+    uint32_t needed = handOver;
+    for (const std::shared_ptr<VCarriable>& item : customer->GetOrder()) {
+        auto chocolate = std::dynamic_pointer_cast<VChocolate>(item);
+        needed += chocolate ? static_cast<uint32_t>(RecipeOf(chocolate).size()) * step : step;
+    }
+    return needed;
+}
+
+void LevelPlayer::RunErrands(const std::shared_ptr<VMachine>& working) {
+    ShopWindow* shop = Shop();
+    if (!shop || mOnErrands) return;
+    mOnErrands = true;
+    // A copy: customers come and go meanwhile.
+    for (const std::shared_ptr<VCustomer>& customer : ShopWindow::CustomerList(shop->GetActiveCustomers())) {
+        if (DayOver() || HasFatalFailure()) break;
+        int state = customer->GetState();
+        if (customer->GetStation() && state == VCustomer::kArrived && Cared(customer)) {
+            if (!Click(customer, "the customer")) break;
+            Await([&] { return customer->GetState() != VCustomer::kArrived || DayOver(); }, kWork);
+        } else if (state == VCustomer::kMoneyPlaced) {
+            if (!ClickSprite(customer->GetMoneySprite(), "the money")) break;
+            Await([&] { return Collected(customer) || DayOver(); }, kWork);
+        }
+    }
+    if (working->GetName() != TString("mixer") && !DayOver() && !HasFatalFailure()) StartTheNextMix();
+    mOnErrands = false;
+}
+
+void LevelPlayer::StartTheNextMix() {
+    std::shared_ptr<VMachine> mixer = FindMachine("mixer");
+    if (!mixer || !mixer->IsVisible() || mixer->IsBusy() || mixer->GetItem()) return;
+    std::shared_ptr<VCustomer> next = FirstToServe(mServing);
+    std::shared_ptr<VChocolate> order = next ? OrderOf(next) : nullptr;
+    if (!order || next->GetState() != VCustomer::kWaiting || !CanMake(order) || ShelvedFor(next)) return;
+    ChooseOption(mixer, RecipeOf(order).front().second);
 }
 
 void LevelPlayer::CheckTheOrders() {

@@ -76,8 +76,19 @@ private:
     static std::shared_ptr<VCarriable> ShelvedFor(const std::shared_ptr<VCustomer>& customer);
     // Numbers the customers as they come; true for one the player serves.
     bool Cared(const std::shared_ptr<VCustomer>& customer);
-    // The first customer to come who is at a counter to be served.
-    std::shared_ptr<VCustomer> FirstToServe();
+    // The first customer to come who is at a counter to be served and
+    // looks patient enough to wait for the order; else the most patient.
+    std::shared_ptr<VCustomer> FirstToServe(const std::shared_ptr<VCustomer>& besides = nullptr);
+    // While a machine works: the customers who came are visited, so they
+    // order, the money left is collected, and the mixer starts on the next
+    // customer's order once the one served no longer needs it.
+    void RunErrands(const std::shared_ptr<VMachine>& working) override;
+    void StartTheNextMix();
+    // The level time the customer's face shows it will wait (ms), from how
+    // fast its patience drained since it was first seen.
+    uint32_t TimeLeft(const std::shared_ptr<VCustomer>& customer);
+    // The level time serving the customer takes the player (ms).
+    uint32_t TimeNeeded(const std::shared_ptr<VCustomer>& customer) const;
     // Counts the orders the floor cannot make, once per customer.
     void CheckTheOrders();
     bool DayOver() const { return DayIsOver() || mQuit; }
@@ -88,6 +99,15 @@ private:
     PlayStyle mStyle = kSteady;
     std::map<const VCustomer*, int> mArrivals;
     std::map<const VCustomer*, bool> mOrdersChecked;
+    // A customer's patience as last seen and how fast it drains.
+    struct Sighting {
+        uint32_t time;
+        float patience;
+        float drain;
+    };
+    std::map<const VCustomer*, Sighting> mSightings;
+    bool mOnErrands = false;
+    std::shared_ptr<VCustomer> mServing;
     std::string mUnfitOrders;
     // The side goals running in the level.
     std::vector<std::shared_ptr<VQuest>> mSideGoals;

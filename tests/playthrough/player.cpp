@@ -101,7 +101,7 @@ bool FloorPlayer::Await(const std::function<bool()>& condition, uint32_t limit) 
 void FloorPlayer::ExpectTheOrder(const std::shared_ptr<VCustomer>& customer) {
     auto ordered = [&] { return customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem(); };
     auto left = [&] { return mPatienceRunsOut && customer->GetState() > VCustomer::kWaiting; };
-    ASSERT_TRUE(Await([&] { return ordered() || left(); }, kWork))
+    ASSERT_TRUE(Await([&] { return ordered() || left() || DayIsOver(); }, kWork))
         << "the customer gave no order (state " << customer->GetState() << "); " << Situation();
     if (ordered()) ExpectOrderInItsCloud(customer);
 }
@@ -120,10 +120,12 @@ void FloorPlayer::ChooseOption(const std::shared_ptr<VMachine>& machine, int opt
         << "the click on the " << name << "'s option button at " << Describe(ScreenRect(button, 0))
         << " did not start it (selection " << machine->GetSelection() << ", the player holding "
         << Named(HeldItem()) << "); " << Situation();
+    mStarted[name] = option;
 }
 
 void FloorPlayer::WaitForWork(const std::shared_ptr<VMachine>& machine) {
     auto ready = [&] { return !machine->IsBusy() && machine->GetItem() && machine->IsProcessed(); };
+    if (!DayIsOver()) RunErrands(machine);
     ASSERT_TRUE(Await([&] { return ready() || DayIsOver(); }, kWork))
         << "the " << machine->GetName().c_str() << " has no product ready; " << Situation();
 }
@@ -247,7 +249,15 @@ void FloorPlayer::Make(const Recipe& steps, const std::shared_ptr<VCustomer>& fo
         if ((forWhom && forWhom->GetState() != VCustomer::kWaiting) || DayIsOver()) return;
         std::shared_ptr<VMachine> machine = FindMachine(name.c_str());
         ASSERT_NE(machine, nullptr) << "no " << name << " on the floor";
-        ChooseOption(machine, option);
+        auto last = mStarted.find(name);
+        bool started = (machine->IsBusy() || machine->GetItem()) && last != mStarted.end() && last->second == option;
+        if (!started && machine->GetItem() && !machine->IsBusy()) {
+            std::shared_ptr<VCarriable> other = machine->GetItem();
+            TakeFrom(machine);
+            if (HasFatalFailure() || DayIsOver()) return;
+            ThrowAway(other);
+        }
+        if (!started) ChooseOption(machine, option);
         WaitForWork(machine);
         if (DayIsOver()) return;
         if (name == "press") ExpectThePieceOnThePlate(machine);
@@ -396,17 +406,19 @@ void FloorPlayer::Shelve(const std::shared_ptr<VCarriable>& item) {
     ASSERT_NE(shelf, nullptr);
     const int before = shelf->GetCount();
     ASSERT_TRUE(Click(shelf, "the shelf"));
-    ASSERT_TRUE(Await([&] { return shelf->GetCount() == before + 1 && !Holds(item); }, kWork))
+    ASSERT_TRUE(Await([&] { return (shelf->GetCount() == before + 1 && !Holds(item)) || DayIsOver(); }, kWork))
         << "the click on the shelf at " << Describe(ScreenRect(shelf, 0)) << " did not shelve " << Named(item) << "; "
         << Situation();
 }
 
 void FloorPlayer::TakeFromTheShelf(const std::shared_ptr<VCarriable>& item) {
     ASSERT_TRUE(Click(item, "the shelved " + Named(item)));
-    ASSERT_TRUE(Await([&] { return Holds(item); }, kWork))
+    auto chocolate = std::dynamic_pointer_cast<VChocolate>(item);
+    auto gone = [&] { return chocolate && chocolate->GetFreshness() <= 0; };
+    ASSERT_TRUE(Await([&] { return Holds(item) || gone() || DayIsOver(); }, kWork))
         << "the click on the shelved " << Named(item) << " at " << Describe(ScreenRect(item, 0))
         << " did not give it back; " << Situation();
-    mShelved = true;
+    mShelved = mShelved || Holds(item);
 }
 
 void FloorPlayer::PutOnTheBelt(const std::shared_ptr<VCarriable>& item) {
