@@ -162,7 +162,8 @@ void LevelPlayer::Serve(const std::shared_ptr<VCustomer>& customer) {
                 return;
             }
         }
-        if (HasFatalFailure() || customer->GetState() != VCustomer::kWaiting) return;
+        // What was fetched may have gone off on the way, or the order moved on.
+        if (HasFatalFailure() || customer->GetState() != VCustomer::kWaiting || !HeldFor(customer)) return;
         HandOver(customer, customer, "the customer");
         if (HasFatalFailure()) return;
     }
