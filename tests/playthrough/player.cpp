@@ -110,7 +110,7 @@ bool FloorPlayer::Await(const std::function<bool()>& condition, uint32_t limit) 
 void FloorPlayer::ExpectTheOrder(const std::shared_ptr<VCustomer>& customer) {
     auto ordered = [&] { return customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem(); };
     auto left = [&] { return mPatienceRunsOut && customer->GetState() > VCustomer::kWaiting; };
-    ASSERT_TRUE(Await([&] { return ordered() || left(); }, kWork))
+    ASSERT_TRUE(Await([&] { return ordered() || left() || DayIsOver(); }, kWork))
         << "the customer gave no order (state " << customer->GetState() << "); " << Situation();
     if (ordered()) ExpectOrderInItsCloud(customer);
 }
@@ -125,15 +125,17 @@ void FloorPlayer::ChooseOption(const std::shared_ptr<VMachine>& machine, int opt
     std::string name = machine->GetName().c_str();
     std::shared_ptr<VMachineButton> button = OptionButton(machine, option);
     ASSERT_TRUE(Click(button, "the " + name + "'s button of option " + std::to_string(option)));
-    ASSERT_TRUE(Await([&] { return machine->IsBusy(); }, kWork))
+    ASSERT_TRUE(Await([&] { return machine->IsBusy() || DayIsOver(); }, kWork))
         << "the click on the " << name << "'s option button at " << Describe(ScreenRect(button, 0))
         << " did not start it (selection " << machine->GetSelection() << ", the player holding "
         << Named(HeldItem()) << "); " << Situation();
+    mStarted[name] = option;
 }
 
 void FloorPlayer::WaitForWork(const std::shared_ptr<VMachine>& machine) {
-    ASSERT_TRUE(Await([&] { return !machine->IsBusy() && machine->GetItem() && machine->IsProcessed(); },
-                         kWork))
+    auto ready = [&] { return !machine->IsBusy() && machine->GetItem() && machine->IsProcessed(); };
+    if (!DayIsOver()) RunErrands(machine);
+    ASSERT_TRUE(Await([&] { return ready() || DayIsOver(); }, kWork))
         << "the " << machine->GetName().c_str() << " has no product ready; " << Situation();
 }
 
@@ -158,10 +160,11 @@ void FloorPlayer::ExpectThePieceOnThePlate(const std::shared_ptr<VMachine>& mach
 void FloorPlayer::TakeFrom(const std::shared_ptr<VMachine>& machine, std::shared_ptr<VCarriable> product) {
     if (!product) product = machine->GetItem();
     ASSERT_TRUE(Click(machine, std::string("the ") + machine->GetName().c_str()));
-    ASSERT_TRUE(Await([&] { return Holds(product); }, kWork))
+    ASSERT_TRUE(Await([&] { return Holds(product) || DayIsOver(); }, kWork))
         << "the click on the " << machine->GetName().c_str() << " at " << Describe(ScreenRect(machine, 0))
         << " did not put its product in the player's hands (holding " << Named(Player()->GetLeftHand()) << " and "
         << Named(Player()->GetRightHand()) << ", the machine " << Named(machine->GetItem()) << "); " << Situation();
+    if (DayIsOver()) return;
     RunFor(500);
     ExpectCarried(product);
 }
@@ -212,6 +215,10 @@ void FloorPlayer::HandOver(const std::shared_ptr<VCustomer>& customer, const std
         << "the coins " << Describe(coins) << " do not rest on their counter " << Describe(counter);
 }
 
+bool FloorPlayer::DayIsOver() const {
+    return !Shop() || FindWindow("endlevel") != nullptr;
+}
+
 bool FloorPlayer::Collected(const std::shared_ptr<VCustomer>& customer) {
     return customer->GetState() == VCustomer::kDone;
 }
@@ -248,11 +255,20 @@ FloorPlayer::Recipe FloorPlayer::RecipeOf(const std::shared_ptr<VChocolate>& ord
 
 void FloorPlayer::Make(const Recipe& steps, const std::shared_ptr<VCustomer>& forWhom) {
     for (const auto& [name, option] : steps) {
-        if (forWhom && forWhom->GetState() != VCustomer::kWaiting) return;
+        if ((forWhom && forWhom->GetState() != VCustomer::kWaiting) || DayIsOver()) return;
         std::shared_ptr<VMachine> machine = FindMachine(name.c_str());
         ASSERT_NE(machine, nullptr) << "no " << name << " on the floor";
-        ChooseOption(machine, option);
+        auto last = mStarted.find(name);
+        bool started = (machine->IsBusy() || machine->GetItem()) && last != mStarted.end() && last->second == option;
+        if (!started && machine->GetItem() && !machine->IsBusy()) {
+            std::shared_ptr<VCarriable> other = machine->GetItem();
+            TakeFrom(machine);
+            if (HasFatalFailure() || DayIsOver()) return;
+            ThrowAway(other);
+        }
+        if (!started) ChooseOption(machine, option);
         WaitForWork(machine);
+        if (DayIsOver()) return;
         if (name == "press") ExpectThePieceOnThePlate(machine);
         TakeFrom(machine);
         if (HasFatalFailure()) return;
@@ -399,17 +415,19 @@ void FloorPlayer::Shelve(const std::shared_ptr<VCarriable>& item) {
     ASSERT_NE(shelf, nullptr);
     const int before = shelf->GetCount();
     ASSERT_TRUE(Click(shelf, "the shelf"));
-    ASSERT_TRUE(Await([&] { return shelf->GetCount() == before + 1 && !Holds(item); }, kWork))
+    ASSERT_TRUE(Await([&] { return (shelf->GetCount() == before + 1 && !Holds(item)) || DayIsOver(); }, kWork))
         << "the click on the shelf at " << Describe(ScreenRect(shelf, 0)) << " did not shelve " << Named(item) << "; "
         << Situation();
 }
 
 void FloorPlayer::TakeFromTheShelf(const std::shared_ptr<VCarriable>& item) {
     ASSERT_TRUE(Click(item, "the shelved " + Named(item)));
-    ASSERT_TRUE(Await([&] { return Holds(item); }, kWork))
+    auto chocolate = std::dynamic_pointer_cast<VChocolate>(item);
+    auto gone = [&] { return chocolate && chocolate->GetFreshness() <= 0; };
+    ASSERT_TRUE(Await([&] { return Holds(item) || gone() || DayIsOver(); }, kWork))
         << "the click on the shelved " << Named(item) << " at " << Describe(ScreenRect(item, 0))
         << " did not give it back; " << Situation();
-    mShelved = true;
+    mShelved = mShelved || Holds(item);
 }
 
 void FloorPlayer::PutOnTheBelt(const std::shared_ptr<VCarriable>& item) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -53,8 +54,11 @@ protected:
     static bool Holds(const std::shared_ptr<VCarriable>& item);
     // The option's button: the player goes over and the machine starts.
     void ChooseOption(const std::shared_ptr<VMachine>& machine, int option);
-    // The machine's work, then the product waiting in it.
+    // The machine's work, then the product waiting in it; the player runs
+    // its errands meanwhile.
     void WaitForWork(const std::shared_ptr<VMachine>& machine);
+    // What a player does while the machine works; nothing unless overridden.
+    virtual void RunErrands(const std::shared_ptr<VMachine>& /*working*/) {}
     // The finished piece stands on the machine, clear of its option buttons.
     void ExpectThePieceOnThePlate(const std::shared_ptr<VMachine>& machine);
     // A click on the machine: the player takes its product (what it holds,
@@ -68,6 +72,9 @@ protected:
     // lie on the counter.
     void HandOver(const std::shared_ptr<VCustomer>& customer, const std::shared_ptr<VSprite>& target,
                   const std::string& what);
+    // The level's end dialog shows: the floor takes no more clicks, and
+    // what was under way stays undone.
+    bool DayIsOver() const;
     // Taken already: by the shop after closing time, or by the player on
     // a visit to the counter for another customer's sake.
     static bool Collected(const std::shared_ptr<VCustomer>& customer);
@@ -80,6 +87,8 @@ protected:
     static Recipe RecipeOf(const std::shared_ptr<VChocolate>& order);
     // Each machine of the steps in turn: its option, its work, its product
     // taken into the hands; no further once the customer it is for leaves.
+    // A machine that already makes or holds the step's option is not
+    // started again; one that holds another product is emptied first.
     void Make(const Recipe& steps, const std::shared_ptr<VCustomer>& forWhom = nullptr);
     // The bottle standing in the first of the machines that has one.
     void TakeBottle(const std::vector<const char*>& names);
@@ -108,9 +117,11 @@ protected:
     static std::shared_ptr<VCustomer> ServableCustomer();
 
     static std::shared_ptr<VDisplay> Shelf();
-    // A click on the shelf puts the held item on it.
+    // A click on the shelf puts the held item on it, unless the day ends
+    // first.
     void Shelve(const std::shared_ptr<VCarriable>& item);
-    // A click on the shelved item sends the player to fetch it.
+    // A click on the shelved item sends the player to fetch it, unless it
+    // goes off or the day ends first.
     void TakeFromTheShelf(const std::shared_ptr<VCarriable>& item);
     // The held item thrown into the bin.
     void ThrowAway(const std::shared_ptr<VCarriable>& item);
@@ -128,6 +139,8 @@ protected:
     // Set by a case where customers may run out of patience before the
     // player comes to them.
     bool mPatienceRunsOut = false;
+    // The option each machine was last started with.
+    std::map<std::string, int> mStarted;
     // The machines whose products were taken.
     std::set<std::string> mUsed;
     bool mShelved = false;

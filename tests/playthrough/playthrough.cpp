@@ -26,6 +26,8 @@
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/tutorials/tutorialspider.h"
 #include "game/progression/tutorials/tutorialstep.h"
+#include "game/level/levelmanager.h"
+#include "game/progression/worldmap/pushpin.h"
 #include "game/progression/worldmap/worldmap.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/scripting/luastyle.h"
@@ -97,12 +99,27 @@ std::string PlayThrough::KeepFrameCheckPictures() const {
 }
 
 void PlayThrough::SaveReturningPlayer(int level, int savings, bool tipsRead) {
+    SaveReturningPlayer(level, [savings] { return savings; }, tipsRead);
+}
+
+void PlayThrough::SaveReturningPlayerAtTheGoals(int level) {
+    auto goals = [level] {
+        std::shared_ptr<VLevelManager> levels = VLevelManager::Get();
+        int first = level - (level - 1) % VLevelManager::kLevelsPerLocation;
+        int savings = 0;
+        for (int earlier = first; earlier < level; ++earlier) savings += levels->GetGoalScore(earlier);
+        return savings;
+    };
+    SaveReturningPlayer(level, goals, true);
+}
+
+void PlayThrough::SaveReturningPlayer(int level, const std::function<int()>& savings, bool tipsRead) {
     CreateGameWithUser();
     VGame::Get()->SetCurrentUser(0);
     std::shared_ptr<VLevelManager> levels = VLevelManager::Get();
     levels->SetHighestComplete(level - 1, true);
     levels->SetCurrentLevel(level);
-    levels->SetLocationScore(level, savings);
+    levels->SetLocationScore(level, savings());
     if (tipsRead) ReadEveryTip();
     GameMainTearDown(mSession);
 }
@@ -123,7 +140,12 @@ void PlayThrough::StartGame() {
     if (VSoundManager* sounds = VSoundManager::Get()) {
         sounds->SetEffectObserver([this](const TString& name) { mEffectsHeard.emplace_back(name.c_str()); });
     }
-    SetSetting(kSettingCheckFrames, "1");
+    if (mCheckFrames) SetSetting(kSettingCheckFrames, "1");
+}
+
+void PlayThrough::EndTheGame() {
+    if (mStarted) GameMainTearDown(mSession);
+    mStarted = false;
 }
 
 bool PlayThrough::Pass(bool& idle, uint32_t step) {
@@ -202,6 +224,9 @@ void PlayThrough::ClickAt(const TPoint& point) {
 }
 
 void PlayThrough::PressAt(const TPoint& point) {
+    uint32_t since = mTimer.Milliseconds() - mLastPress;
+    if (since < mReaction) RunFor(mReaction - since);
+    mLastPress = mTimer.Milliseconds();
     PushButton(SDL_MOUSEBUTTONDOWN, point);
     RunFor(kHold);
 }
@@ -366,6 +391,29 @@ void PlayThrough::PlayLevelFromTheMap(int level) {
     ASSERT_TRUE(ClickSprite(globe, "the globe of level " + std::to_string(level)));
     ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000))
         << "the globe's click opened no level; " << Situation() << Log();
+}
+
+TWindow* PlayThrough::OpenScreen(const char* button, const char* window) {
+    StartGame();
+    RunUntil([this] { return FindWindow("name_edit") || FindWindow("play"); }, 10000);
+    if (FindWindow("name_edit")) NameTheFirstPlayer("Ada");
+    if (HasFatalFailure() || !ClickWindow(button)) return nullptr;
+    EXPECT_TRUE(RunUntilShown(window)) << Situation();
+    return FindWindow(window);
+}
+
+void PlayThrough::OpenTheFirstEndlessLocation(const char* difficulty) {
+    ASSERT_NE(OpenScreen("endless", difficulty), nullptr);
+    ASSERT_TRUE(ClickWindow(difficulty));
+    ASSERT_TRUE(RunUntilShown("world_map")) << "no world map; " << Situation();
+    auto* map = dynamic_cast<VWorldMap*>(FindWindow("world_map"));
+    ASSERT_NE(map, nullptr);
+    RunFor(2000);
+    auto pin = map->GetPins().find("pin1_grytviken");
+    ASSERT_NE(pin, map->GetPins().end()) << "no pin of the first location";
+    ASSERT_TRUE(ClickSprite(pin->second, "the first location's pin"));
+    ASSERT_TRUE(RunUntil([] { return Shop() != nullptr && Shop()->GetChocolateVendor(); }, 10000))
+        << "the pin opened no level; " << Situation();
 }
 
 void PlayThrough::PassTheEpisode(const char* name) {

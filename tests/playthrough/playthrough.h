@@ -46,12 +46,18 @@ protected:
 
     // GameMainSetUp: the game's first screen comes with the next passes.
     void StartGame();
+    // GameMainTearDown: the game ends as it does at quitting, its player
+    // folder kept for the next start.
+    void EndTheGame();
     // Before the start, a returning player's file in the player folder: the
     // levels before the given one passed, the savings banked in its
     // location, and when asked every tip read, as by a player who met each
     // machine and kind of order on the way. The game's own progress writes
     // it, then that game ends.
     void SaveReturningPlayer(int level, int savings, bool tipsRead);
+    // The same with every tip read and, banked, the goals of the location's
+    // levels before the given one: the least a player who passed them has.
+    void SaveReturningPlayerAtTheGoals(int level);
     // The shipped tips, each kept as read in the current player's block.
     void ReadEveryTip();
 
@@ -101,6 +107,12 @@ protected:
     void NameTheFirstPlayer(const std::string& name);
     // Play, then the level's globe on the world map once its pin is open.
     void PlayLevelFromTheMap(int level);
+    // The game started, the first player named unless one is saved, then
+    // the main menu's button: the named window of the screen it opens.
+    TWindow* OpenScreen(const char* button, const char* window);
+    // The endless mode of the difficulty from the menu, then the first
+    // location's pin: its level is set up.
+    void OpenTheFirstEndlessLocation(const char* difficulty);
     // Pages with one way on go on with Return; the page of answers takes a
     // click on an answer.
     void PassTheEpisode(const char* name);
@@ -167,6 +179,12 @@ protected:
     uint32_t mWaitPass = kWaitPass;
     // The seed of the game's draws, set before SetUp.
     unsigned mSeed = 1;
+    // Level time between two presses of the button at least, as a player's
+    // reaction takes (ms).
+    uint32_t mReaction = 0;
+    // Every frame drawn by parts is compared with a whole redraw; a case
+    // that plays for long clears it before the start.
+    bool mCheckFrames = true;
 
     TGameSession mSession;
     bool mStarted = false;
@@ -175,6 +193,9 @@ protected:
     bool mQuit = false;
 
 private:
+    void SaveReturningPlayer(int level, const std::function<int()>& savings, bool tipsRead);
+    // Level time of the last press of the button.
+    uint32_t mLastPress = 0;
     void Push(SDL_Event& event);
     void PushKey(uint32_t type, SDL_Keycode key, uint16_t modifiers);
     void PushButton(uint32_t type, const TPoint& point);

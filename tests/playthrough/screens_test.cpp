@@ -54,15 +54,6 @@ protected:
         return OpenScreen(button, "world_map") ? Map() : nullptr;
     }
 
-    // The named window of the screen the button opens.
-    TWindow* OpenScreen(const char* button, const char* window) {
-        StartGame();
-        NameTheFirstPlayer("Ada");
-        if (HasFatalFailure() || !ClickWindow(button)) return nullptr;
-        EXPECT_TRUE(RunUntilShown(window)) << Situation();
-        return FindWindow(window);
-    }
-
     VWorldMap* Map() {
         if (!RunUntilShown("world_map")) {
             ADD_FAILURE() << "no world map; " << Situation();
@@ -71,18 +62,6 @@ protected:
         return dynamic_cast<VWorldMap*>(FindWindow("world_map"));
     }
 
-    // The endless mode of the difficulty from the menu, then the first
-    // location's pin: its level is set up.
-    void OpenTheFirstEndlessLocation(const char* difficulty) {
-        ASSERT_NE(OpenScreen("endless", difficulty), nullptr);
-        ASSERT_TRUE(ClickWindow(difficulty));
-        VWorldMap* map = Map();
-        ASSERT_NE(map, nullptr);
-        RunFor(2000);
-        ASSERT_TRUE(ClickSprite(Pin(map, kIslands[0].pin), "the first location's pin"));
-        ASSERT_TRUE(RunUntil([] { return Shop() != nullptr && Shop()->GetChocolateVendor(); }, 10000))
-            << "the pin opened no level; " << Situation();
-    }
     // The running tip's button that turns tips off.
     static std::shared_ptr<VButton> SkipButton() {
         std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::GetIfCreated();

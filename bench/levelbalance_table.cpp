@@ -1,0 +1,96 @@
+// Every story level and the three endless modes played whole by the test
+// player, by a steady player, the same letting every third customer go,
+// and a quick one; the table of their days follows the runs:
+//   cmake --build build --target levelbalance_table && build/bench/levelbalance_table
+// --gtest_filter narrows the levels ("*level12_*"); the table has the rows
+// of the days played.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/level/levelmanager.h"
+#include "tests/playthrough/levelplayer.h"
+
+namespace {
+
+const int kStoryLevels = 60;
+// Level time an endless game is played at most.
+const uint32_t kEndlessLimit = 20 * 60 * 1000;
+const PlayStyle kStyles[] = {kSteady, kSteadyCareless, kQuick};
+const char* const kDifficulties[] = {"easy", "medium", "hard"};
+
+// The days played, by row and style.
+std::map<std::pair<std::string, std::string>, DayResult>& Days() {
+    static std::map<std::pair<std::string, std::string>, DayResult> days;
+    return days;
+}
+
+std::string Status(const DayResult& day) {
+    switch (day.status) {
+        case VLevelManager::kMastered: return "mastered";
+        case VLevelManager::kPassed: return "passed";
+        default: return "failed";
+    }
+}
+
+std::string RowName(int level) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d", level);
+    return name;
+}
+
+void PrintTable() {
+    std::printf("\n%-12s %-16s %6s %5s %8s %6s %8s %9s %5s %9s\n", "level", "player", "served", "lost", "takings",
+                "goal", "mastery", "result", "side", "lasted s");
+    for (const auto& [key, day] : Days()) {
+        std::string side = std::to_string(day.sideGoalsMet) + "/" + std::to_string(day.sideGoals);
+        std::printf("%-12s %-16s %6d %5d %8d %6d %8d %9s %5s %9u\n", key.first.c_str(), key.second.c_str(),
+                    day.served, day.lost, day.takings, day.goal, day.mastery, Status(day).c_str(), side.c_str(),
+                    day.lasted / 1000);
+        if (!day.unfitOrders.empty()) std::printf("    orders the floor cannot make: %s\n", day.unfitOrders.c_str());
+    }
+}
+
+class LevelTable : public LevelPlayer, public testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(LevelTable, Story) {
+    const auto [level, style] = GetParam();
+    Days()[{RowName(level), kStyles[style].name}] = PlayStoryLevel(level, kStyles[style]);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, LevelTable,
+                         testing::Combine(testing::Range(1, kStoryLevels + 1), testing::Range(0, 3)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             std::string style = kStyles[std::get<1>(info.param)].name;
+                             std::replace(style.begin(), style.end(), '-', '_');
+                             return "level" + RowName(std::get<0>(info.param)) + "_" + style;
+                         });
+
+class EndlessTable : public LevelPlayer, public testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(EndlessTable, Endless) {
+    const auto [difficulty, style] = GetParam();
+    Days()[{std::string("endless ") + kDifficulties[difficulty], kStyles[style].name}] =
+        PlayEndless(kDifficulties[difficulty], kStyles[style], kEndlessLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EndlessTable, testing::Combine(testing::Range(0, 3), testing::Range(0, 3)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             std::string style = kStyles[std::get<1>(info.param)].name;
+                             std::replace(style.begin(), style.end(), '-', '_');
+                             return std::string(kDifficulties[std::get<0>(info.param)]) + "_" + style;
+                         });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    PrintTable();
+    return result;
+}

@@ -1,0 +1,327 @@
+#include "tests/playthrough/levelplayer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/chocolates/chocolate.h"
+#include "game/chocolates/decayeffect.h"
+#include "game/floor/customer.h"
+#include "game/floor/player.h"
+#include "game/level/level.h"
+#include "game/level/levelmanager.h"
+#include "game/machines/delivery.h"
+#include "game/machines/display.h"
+#include "game/machines/station.h"
+#include "game/progression/quests/quest.h"
+#include "game/progression/quests/questmanager.h"
+#include "game/progression/story/plotitem.h"
+#include "game/progression/story/plotmanager.h"
+#include "game/values/valuemanager.h"
+#include "game/shop/shopwindow.h"
+#include "game/texts/timer.h"
+
+namespace {
+
+// The shop's categories, left to right.
+const char* const kCategories[] = {"toggle_upgrades_gameplay", "toggle_upgrades_aesthetic",
+                                   "toggle_upgrades_player"};
+// Rounds of play in a day: each serves a customer, boxes an order or waits.
+const int kMostDayRounds = 400;
+// The longest a day lasts, the time after closing for the last customers
+// included (ms).
+const uint32_t kLongestDay = 30 * 60 * 1000;
+// Game time per idle pass of a whole day, as a slow computer draws it: a
+// frame per pass is drawn at most.
+const uint32_t kPlayPass = 50;
+const uint32_t kPlayWaitPass = 250;
+
+}  // namespace
+
+void LevelPlayer::SetUp() {
+    mCheckFrames = false;
+    mPass = kPlayPass;
+    mWaitPass = kPlayWaitPass;
+    mTipsGoBy = true;
+    mPatienceRunsOut = true;
+    FloorPlayer::SetUp();
+}
+
+DayResult LevelPlayer::PlayStoryLevel(int level, const PlayStyle& style) {
+    mStyle = style;
+    mReaction = style.reaction;
+    mLevel = level;
+    SaveReturningPlayerAtTheGoals(level);
+    StartGame();
+    EXPECT_TRUE(RunUntilShown("play")) << Situation() << Log();
+    if (!ClickWindow("play")) return {};
+    PlayLevelFromTheMap(level);
+    if (HasFatalFailure()) return {};
+    ReachTheFloor();
+    if (HasFatalFailure()) return {};
+    mSideGoals = VQuestManager::Get()->GetActiveQuests();
+    PlayTheDay(kLongestDay);
+    EXPECT_TRUE(RunUntilShown("endlevel", kLongestDay)) << "the level did not end; " << Situation();
+    return Result();
+}
+
+DayResult LevelPlayer::PlayEndless(const char* difficulty, const PlayStyle& style, uint32_t limit) {
+    mStyle = style;
+    mReaction = style.reaction;
+    OpenTheFirstEndlessLocation(difficulty);
+    if (HasFatalFailure()) return {};
+    ReachTheFloor();
+    if (HasFatalFailure()) return {};
+    PlayTheDay(limit);
+    return Result();
+}
+
+void LevelPlayer::BuyWhatTheSavingsAfford() {
+    RunFor(800);
+    for (const char* category : kCategories) {
+        if (!ClickWindow(category)) return;
+        RunFor(500);
+        if (!ClickWindow("btn_buy")) return;
+        RunFor(500);
+    }
+    ASSERT_TRUE(ClickWindow("done"));
+    ASSERT_TRUE(RunUntil([this] { return FindWindow("prelevel") == nullptr; }, 5000)) << "Done left the shop open";
+}
+
+void LevelPlayer::ReachTheFloor() {
+    auto onTheFloor = [this] {
+        return Shop() && !FindWindow("prelevel") && !FindWindow("plot_window") && Shop()->GetLevelTimer() &&
+               Shop()->GetLevelTimer()->GetElapsedTime() > 0;
+    };
+    for (int screen = 0; screen < 8 && !onTheFloor() && !HasFatalFailure(); ++screen) {
+        Await([&] { return onTheFloor() || FindWindow("prelevel") || FindWindow("plot_window"); }, kWork);
+        if (FindWindow("prelevel")) {
+            BuyWhatTheSavingsAfford();
+            continue;
+        }
+        if (!FindWindow("plot_window")) continue;
+        for (const TString& name : Shop()->GetLevel()->GetPlots()) {
+            std::shared_ptr<VPlotItem> episode = VPlotManager::Get()->FindItem(name);
+            if (episode && !episode->IsDone()) {
+                PassTheEpisode(name.c_str());
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(onTheFloor()) << "the level's day did not begin; " << Situation();
+    mLevelStart = Shop()->GetLevelTimer()->GetElapsedTime();
+}
+
+void LevelPlayer::PlayTheDay(uint32_t limit) {
+    auto delivery = std::dynamic_pointer_cast<VDelivery>(FindMachine("delivery"));
+    auto airshipOrder = [&] { return delivery && delivery->IsVisible() && CanMake(delivery->GetOrder()); };
+    auto played = [&] { return static_cast<uint32_t>(Shop()->GetLevelTimer()->GetElapsedTime()) - mLevelStart; };
+    for (int round = 0; round < kMostDayRounds && !DayOver() && played() < limit; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + Situation());
+        ReadOnPastTheTip();
+        CheckTheOrders();
+        PutAwayTheHeld();
+        if (DayOver()) break;
+        std::shared_ptr<VCustomer> customer = FirstToServe();
+        if (customer) {
+            Serve(customer);
+        } else if (airshipOrder()) {
+            Box(delivery);
+        } else {
+            Await([&] { return FirstToServe() || airshipOrder() || DayOver() || played() >= limit; }, kWork);
+        }
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    CheckTheOrders();
+}
+
+void LevelPlayer::Box(const std::shared_ptr<VDelivery>& delivery) {
+    std::shared_ptr<VChocolate> order = delivery->GetOrder();
+    Make(RecipeOf(order));
+    std::shared_ptr<VCarriable> made = HeldItem();
+    if (HasFatalFailure() || DayOver() || delivery->GetOrder() != order || delivery->IsSuspended()) return;
+    ASSERT_TRUE(Click(delivery, "the delivery station"));
+    // The airship may leave before the player reaches the bench.
+    Await([&] { return !Holds(made) || delivery->GetOrder() != order || DayOver(); }, kWork);
+}
+
+void LevelPlayer::Serve(const std::shared_ptr<VCustomer>& customer) {
+    mServing = customer;
+    if (customer->GetState() == VCustomer::kArrived) {
+        ASSERT_TRUE(Click(customer, "the customer"));
+    }
+    ExpectTheOrder(customer);
+    CheckTheOrders();
+    while (customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem()) {
+        if (!HeldFor(customer)) {
+            if (std::shared_ptr<VCarriable> shelved = ShelvedFor(customer)) {
+                TakeFromTheShelf(shelved);
+            } else if (CanMake(customer->GetCurrentItem())) {
+                MakeTheWanted(customer);
+            } else {
+                return;
+            }
+        }
+        // What was fetched may have gone off on the way, or the order moved on.
+        if (HasFatalFailure() || customer->GetState() != VCustomer::kWaiting || !HeldFor(customer)) return;
+        HandOver(customer, customer, "the customer");
+        if (HasFatalFailure()) return;
+    }
+    if (customer->GetState() >= VCustomer::kServed && customer->GetState() != VCustomer::kAngry) {
+        CollectMoney(customer);
+    }
+}
+
+void LevelPlayer::PutAwayTheHeld() {
+    std::shared_ptr<VDisplay> shelf = Shelf();
+    auto belt = Station("station18");
+    while (std::shared_ptr<VCarriable> held = HeldItem()) {
+        if (DayOver() || HasFatalFailure()) return;
+        auto chocolate = std::dynamic_pointer_cast<VChocolate>(held);
+        bool finished = chocolate && !chocolate->IsUnshaped();
+        if (finished && shelf && shelf->IsVisible() && shelf->GetCount() < shelf->GetCapacity()) {
+            Shelve(held);
+        } else if (finished && belt && belt->IsVisible()) {
+            PutOnTheBelt(held);
+        } else {
+            ThrowAway(held);
+        }
+    }
+}
+
+std::shared_ptr<VCarriable> LevelPlayer::ShelvedFor(const std::shared_ptr<VCustomer>& customer) {
+    std::shared_ptr<VDisplay> shelf = Shelf();
+    auto order = std::dynamic_pointer_cast<VChocolate>(customer->GetCurrentItem());
+    if (!shelf || !order) return nullptr;
+    for (const std::shared_ptr<VChocolate>& shelved : shelf->GetSlots()) {
+        // One going off may fade before the player reaches it.
+        bool fresh = shelved && shelved->GetDecayStage() < VDecayEffect::kLastStage;
+        if (fresh && shelved->SameLayers(order)) return shelved;
+    }
+    return nullptr;
+}
+
+bool LevelPlayer::Cared(const std::shared_ptr<VCustomer>& customer) {
+    auto [entry, first] = mArrivals.emplace(customer.get(), static_cast<int>(mArrivals.size()) + 1);
+    return !mStyle.letsEveryThirdGo || entry->second % 3 != 0;
+}
+
+std::shared_ptr<VCustomer> LevelPlayer::FirstToServe(const std::shared_ptr<VCustomer>& besides) {
+    ShopWindow* shop = Shop();
+    if (!shop) return nullptr;
+    std::shared_ptr<VCustomer> first;
+    std::shared_ptr<VCustomer> mostPatient;
+    uint32_t mostLeft = 0;
+    for (const std::shared_ptr<VCustomer>& customer : shop->GetActiveCustomers()) {
+        int state = customer->GetState();
+        bool atCounter = customer->GetStation() && state >= VCustomer::kArrived && state <= VCustomer::kWaiting;
+        if (!atCounter || !Cared(customer) || customer == besides) continue;
+        bool servable = state != VCustomer::kWaiting || CanMake(customer->GetCurrentItem()) || ShelvedFor(customer);
+        if (!servable) continue;
+        uint32_t left = TimeLeft(customer);
+        bool earlier = !first || mArrivals[customer.get()] < mArrivals[first.get()];
+        if (left >= TimeNeeded(customer) && earlier) first = customer;
+        if (!mostPatient || left > mostLeft) {
+            mostPatient = customer;
+            mostLeft = left;
+        }
+    }
+    return first ? first : mostPatient;
+}
+
+uint32_t LevelPlayer::TimeLeft(const std::shared_ptr<VCustomer>& customer) {
+    const uint32_t now = mTimer.Milliseconds();
+    const float patience = customer->GetPatience();
+    auto [seen, first] = mSightings.emplace(customer.get(), Sighting{now, patience, 0.0f});
+    Sighting& sighting = seen->second;
+    // An order or a gift raises the patience: the drain is measured anew.
+    if (!first && now > sighting.time + 1000) {
+        if (patience < sighting.patience) sighting.drain = (sighting.patience - patience) / static_cast<float>(now - sighting.time);
+        sighting.time = now;
+        sighting.patience = patience;
+    }
+    if (sighting.drain <= 0) return UINT32_MAX;
+    return static_cast<uint32_t>(std::min(patience / sighting.drain, 4.0e9f));
+}
+
+uint32_t LevelPlayer::TimeNeeded(const std::shared_ptr<VCustomer>& customer) const {
+    // A machine's work and the walk with it, a hand-over, and the visit
+    // and order of one who has not ordered yet.
+    const uint32_t step = 4500 + 2 * mStyle.reaction;
+    const uint32_t handOver = 2000 + mStyle.reaction;
+    const uint32_t visit = 4000 + mStyle.reaction;
+    if (customer->GetState() != VCustomer::kWaiting) return visit + 3 * step + handOver;
+    uint32_t needed = handOver;
+    for (const std::shared_ptr<VCarriable>& item : customer->GetOrder()) {
+        auto chocolate = std::dynamic_pointer_cast<VChocolate>(item);
+        needed += chocolate ? static_cast<uint32_t>(RecipeOf(chocolate).size()) * step : step;
+    }
+    return needed;
+}
+
+void LevelPlayer::RunErrands(const std::shared_ptr<VMachine>& working) {
+    ShopWindow* shop = Shop();
+    if (!shop || mOnErrands) return;
+    mOnErrands = true;
+    // A copy: customers come and go meanwhile.
+    for (const std::shared_ptr<VCustomer>& customer : ShopWindow::CustomerList(shop->GetActiveCustomers())) {
+        if (DayOver() || HasFatalFailure()) break;
+        int state = customer->GetState();
+        if (customer->GetStation() && state == VCustomer::kArrived && Cared(customer)) {
+            if (!Click(customer, "the customer")) break;
+            Await([&] { return customer->GetState() != VCustomer::kArrived || DayOver(); }, kWork);
+        } else if (state == VCustomer::kMoneyPlaced) {
+            if (!ClickSprite(customer->GetMoneySprite(), "the money")) break;
+            Await([&] { return Collected(customer) || DayOver(); }, kWork);
+        }
+    }
+    if (working->GetName() != TString("mixer") && !DayOver() && !HasFatalFailure()) StartTheNextMix();
+    mOnErrands = false;
+}
+
+void LevelPlayer::StartTheNextMix() {
+    std::shared_ptr<VMachine> mixer = FindMachine("mixer");
+    if (!mixer || !mixer->IsVisible() || mixer->IsBusy() || mixer->GetItem()) return;
+    std::shared_ptr<VCustomer> next = FirstToServe(mServing);
+    std::shared_ptr<VChocolate> order = next ? OrderOf(next) : nullptr;
+    if (!order || next->GetState() != VCustomer::kWaiting || !CanMake(order) || ShelvedFor(next)) return;
+    ChooseOption(mixer, RecipeOf(order).front().second);
+}
+
+void LevelPlayer::CheckTheOrders() {
+    ShopWindow* shop = Shop();
+    if (!shop) return;
+    for (const std::shared_ptr<VCustomer>& customer : shop->GetActiveCustomers()) {
+        if (customer->GetState() != VCustomer::kWaiting || mOrdersChecked.count(customer.get())) continue;
+        mOrdersChecked[customer.get()] = true;
+        for (const std::shared_ptr<VCarriable>& item : customer->GetOrder()) {
+            if (!CanMake(item)) {
+                mUnfitOrders += Named(item) + "; ";
+                break;
+            }
+        }
+    }
+}
+
+
+DayResult LevelPlayer::Result() const {
+    std::shared_ptr<VValueManager> values = VValueManager::Get();
+    std::shared_ptr<VLevelManager> levels = VLevelManager::Get();
+    DayResult result;
+    result.served = values->GetInt("served_this_level", 0);
+    result.lost = values->GetInt("angry_this_level", 0);
+    // The day's takings are banked at its end.
+    result.takings = mLevel > 0 ? levels->GetBestScore(mLevel) : values->GetInt("current_level_total", 0);
+    result.unfitOrders = mUnfitOrders;
+    if (Shop() && Shop()->GetLevelTimer()) {
+        result.lasted = static_cast<uint32_t>(Shop()->GetLevelTimer()->GetElapsedTime()) - mLevelStart;
+    }
+    if (mLevel > 0) {
+        result.goal = levels->GetGoalScore(mLevel);
+        result.mastery = levels->GetMasteryScore(mLevel);
+        result.status = levels->GetLevelStatus(mLevel);
+        result.sideGoals = static_cast<int>(mSideGoals.size());
+        for (const std::shared_ptr<VQuest>& quest : mSideGoals) result.sideGoalsMet += quest->IsComplete() ? 1 : 0;
+    }
+    return result;
+}
