@@ -1,0 +1,438 @@
+// The floor that owns every machine, played as a player plays it: every
+// machine over ten seeds of the game's draws, the belt, a gift, the airship,
+// each wrong move refused, a held chocolate going off, a whole day at the
+// last level of each location, and damaged content told.
+#include "tests/playthrough/playthroughtesting.h"
+
+namespace {
+
+// A case played once for each seed of the game's draws.
+class SeededPlayTest : public PlayThroughTest, public testing::WithParamInterface<unsigned> {
+protected:
+    SeededPlayTest() { mSeed = GetParam(); }
+};
+
+// The last level of the first location on a floor that owns every machine:
+// bought in the shop before the level with "Buy all", then an order through
+// each machine, the shelf, the bin, the belt and the airship, and two
+// buckets in the hands at once at the ingredient machine, which takes the
+// one that fits the order. The day ends there: the whole day is played by
+// the location's case of a whole day on the floor.
+TEST_P(SeededPlayTest, EveryMachineOfTheLastGrytvikenLevelServesAfterBuyAll) {
+    mTipsGoBy = true;
+    mUntilEveryMachinePlayed = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> first = Station("station01")->GetCustomer();
+    ASSERT_TRUE(Click(first, "the customer"));
+    ExpectTheOrder(first);
+    // The first who orders a chocolate gets it from the shelf.
+    OrderOf(first) ? ServeFromTheShelf(first) : ServeByHand(first);
+    ASSERT_FALSE(HasFatalFailure());
+    ThrowABucketAway();
+    ASSERT_FALSE(HasFatalFailure());
+    ServeTheDay();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(mShelved && mBinned) << "the shelf or the bin went unused";
+    EXPECT_TRUE(mDelivered) << "no airship order came in the level";
+    EXPECT_TRUE(mGifted) << "no gift went along the belt";
+    EXPECT_TRUE(mTwoInHand) << "no customer waited for the ingredient machine";
+    for (const char* machine : kOrderedMachines) {
+        EXPECT_TRUE(mUsed.count(machine)) << "no order went through the " << machine << "; used: "
+                                          << testing::PrintToString(mUsed);
+    }
+    EXPECT_TRUE(mUsed.count("sauce") || mUsed.count("machine_sauce_2"))
+        << "no order went through a sauce machine; used: " << testing::PrintToString(mUsed);
+    ExpectNoScriptError();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSeed, SeededPlayTest, testing::Range(1u, 11u),
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                             return "seed" + std::to_string(info.param);
+                         });
+
+// Mid-screen the counters leave a few pixels of the belt in view: a click a
+// few pixels below them, where a player aims at the belt, puts the held
+// chocolate on it.
+TEST_F(PlayThroughTest, AClickAFewPixelsBelowWhatShowsOfTheBeltPutsTheChocolateOnIt) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    Make({{"mixer", 0}, {"press", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> made = HeldItem();
+    auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
+    ASSERT_NE(belt, nullptr);
+    TPoint lowest;
+    ASSERT_TRUE(LowestDrawn(belt, lowest)) << "the belt shows nothing down its middle";
+    ASSERT_TRUE(ReadOnPastAComingTip());
+    const TPoint low(lowest.x, lowest.y + 3);
+    ClickAt(ToWindow(low));
+    EXPECT_TRUE(Await([&] { return !Holds(made) && !belt->GetBelt().empty(); }, kWork))
+        << "the click at " << low.x << "," << low.y << ", 3 pixels below the belt's lowest at " << lowest.y
+        << ", put nothing on it; " << Situation();
+    ExpectNoScriptError();
+}
+
+// A chocolate put on the belt rides in view: no counter front is drawn over
+// it on its way. The customer who takes it thanks for it where it took it,
+// naming the patience it gained.
+TEST_F(PlayThroughTest, AGiftRidesTheBeltInViewAndTheCustomerWhoTakesItThanksForIt) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(WaitingForAChocolate(), nullptr) << "no customer waits; " << Situation();
+    Make({{"mixer", 0}, {"press", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> gift = HeldItem();
+    auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
+    ASSERT_NE(belt, nullptr);
+    ASSERT_TRUE(ReadOnPastAComingTip());
+    ASSERT_TRUE(ClickSpriteWhereDrawn(belt, "the belt"));
+    ASSERT_TRUE(Await([&] { return !Holds(gift) && !belt->GetBelt().empty(); }, kWork))
+        << "the click on the belt put nothing on it; " << Situation();
+    // Each pass of the ride: the counters the gift passes are drawn before it.
+    std::set<std::string> passed;
+    std::string covered;
+    std::map<VCustomer*, float> patience;
+    std::shared_ptr<VCustomer> taker;
+    auto ride = [&] {
+        const TRect drawn = ScreenRect(gift, -1);
+        for (int number = 1; !belt->GetBelt().empty() && number <= 6; ++number) {
+            std::shared_ptr<VStation> counter = Station(TString::Format("station%02i", number).c_str());
+            if (!counter || !Overlap(CounterRect(counter), drawn)) continue;
+            passed.insert(counter->GetName().c_str());
+            if (covered.empty() && !VSprite::IsDrawnBefore(*counter, *gift->GetRoot())) {
+                covered = std::string(counter->GetName().c_str()) + " " + Describe(CounterRect(counter)) +
+                          " over the gift " + Describe(drawn);
+            }
+        }
+        for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+            auto [kept, first] = patience.emplace(customer.get(), customer->GetPatience());
+            if (!first && customer->GetPatience() > kept->second) taker = customer;
+            kept->second = customer->GetPatience();
+        }
+        return belt->GetBelt().empty();
+    };
+    ASSERT_TRUE(Await(ride, 60000)) << "the gift stays on the belt; " << Situation();
+    EXPECT_FALSE(passed.empty()) << "the gift passed no counter";
+    EXPECT_EQ(covered, "") << "a counter front is drawn over the riding gift";
+    ASSERT_NE(taker, nullptr) << "the gift left the belt with no customer taking it";
+    // The thanks rise over the taker's counter, the patience gained in them.
+    const TRect counter = CounterRect(taker->GetStation());
+    const std::string gained =
+        "+" + std::to_string(VValueManager::Get()->GetInt("complimentary_patience_bonus", 0));
+    auto thanked = [&] {
+        RActiveTextLayer* layer = Shop()->GetTextLayer();
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            auto* thanks = dynamic_cast<VGiftText*>(layer->GetText(index));
+            TTextLayout* layout = thanks ? thanks->GetLayout() : nullptr;
+            if (!layout || thanks->GetAlpha() <= 0.5f) continue;
+            std::string words = layout->GetText().c_str();
+            if (thanks->GetX() >= counter.left && thanks->GetX() < counter.right &&
+                thanks->GetY() < counter.bottom && words.find(gained) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(RunUntil(thanked, 1000)) << "no thanks with " << gained << " rise over the counter "
+                                         << Describe(counter) << "; " << Situation();
+    ExpectNoScriptError();
+}
+
+// The airship's order shows in a bubble that stands on the delivery bench,
+// clear of the display shelf beside it and of the chocolatier standing at
+// the shelf.
+TEST_F(PlayThroughTest, TheAirshipsOrderStandsOnTheBenchClearOfTheShelfAndTheChocolatierThere) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    auto delivery = std::dynamic_pointer_cast<VDelivery>(FindMachine("delivery"));
+    ASSERT_NE(delivery, nullptr);
+    std::shared_ptr<VThoughtBubble> bubble = delivery->GetBubble();
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_TRUE(Await([&] { return delivery->GetOrder() && bubble->IsVisible(); }, 60000))
+        << "no airship order came; " << Situation();
+    std::shared_ptr<VDisplay> shelf = Shelf();
+    ASSERT_TRUE(Click(shelf, "the shelf"));
+    auto atTheShelf = [] {
+        std::shared_ptr<VPlayer> player = Player();
+        const std::shared_ptr<ZonePoint>& point = player->GetDestination();
+        return !player->IsWalking() && point && point->GetName() == TString("shelf");
+    };
+    ASSERT_TRUE(Await(atTheShelf, kWork)) << "the chocolatier did not go to the shelf; " << Situation();
+    RunFor(500);
+    ASSERT_TRUE(delivery->GetOrder() && bubble->IsVisible()) << "the order went meanwhile; " << Situation();
+    const TRect cloud = ScreenRect(bubble, -1);
+    const TRect bench = ScreenRect(delivery, 0);
+    for (const auto& [what, rect] : {std::pair{"the shelf", ScreenRect(shelf, -1)},
+                                     std::pair{"the chocolatier at the shelf", ScreenRect(Player(), -1)}}) {
+        EXPECT_FALSE(Overlap(cloud, rect)) << "the bubble " << Describe(cloud) << " covers " << what << " "
+                                           << Describe(rect);
+    }
+    EXPECT_TRUE(cloud.left < bench.right && bench.left < cloud.right && cloud.bottom >= bench.top &&
+                cloud.bottom <= bench.top + 8)
+        << "the bubble " << Describe(cloud) << " does not stand on the bench " << Describe(bench);
+    ExpectNoScriptError();
+}
+
+// The last level of a location and the episode that opens it, if any.
+struct LastLevelOfALocation {
+    const char* location;
+    int level;
+    const char* episode;
+};
+
+const LastLevelOfALocation kLastLevels[] = {
+    {"grytviken", 10, kFarewell}, {"namche", 20, nullptr},   {"krakatoa", 30, nullptr},
+    {"kamchatka", 40, nullptr},   {"iquitos", 50, nullptr},   {"gaberoun", 60, nullptr},
+};
+
+void PrintTo(const LastLevelOfALocation& last, std::ostream* out) { *out << last.location << " " << last.level; }
+
+class LastLevelPlayTest : public PlayThroughTest, public testing::WithParamInterface<LastLevelOfALocation> {};
+
+// A returning player's file holds the levels before the location's last
+// one passed, savings to spend there and every tip read on the way. The
+// level is played from the map with every machine bought, for its whole
+// day: customers come, are served where the floor can make their orders and
+// leave, served or angry; the airship takes an order away, the shelf holds
+// one and the belt carries a gift. Every frame shows what a whole redraw
+// shows.
+TEST_P(LastLevelPlayTest, AWholeDayOnTheFloor) {
+    const LastLevelOfALocation& last = GetParam();
+    mPass = kDayPass;
+    mWaitPass = kDayWaitPass;
+    mTipsGoBy = true;
+    mPatienceRunsOut = true;
+    SaveReturningPlayer(last.level, kSavings, true);
+    StartGame();
+    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+    ASSERT_TRUE(ClickWindow("play"));
+    PlayLevelFromTheMap(last.level);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Shop()->GetLevel()->GetLocation(), TString(last.location));
+    BuyEveryMachineInTheShop();
+    ASSERT_FALSE(HasFatalFailure());
+    if (last.episode) PassTheEpisode(last.episode);
+    ASSERT_FALSE(HasFatalFailure());
+    ServeTheDay();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntilShown("endlevel", 150000)) << "the level did not end; " << Situation();
+    std::shared_ptr<VValueManager> values = VValueManager::Get();
+    int served = values->GetInt("served_this_level", 0);
+    int angry = values->GetInt("angry_this_level", 0);
+    EXPECT_GT(served, 0);
+    EXPECT_TRUE(Shop()->GetActiveCustomers().empty()) << "customers stay after the day";
+    size_t came = Shop()->GetLevel()->GetCustomers().size() - Shop()->GetPendingCustomers().size();
+    EXPECT_EQ(static_cast<size_t>(served + angry), came) << served << " served and " << angry << " angry";
+    EXPECT_TRUE(mDelivered) << "no airship order came in the level";
+    EXPECT_TRUE(mShelved) << "the shelf went unused";
+    EXPECT_TRUE(mGifted) << "no gift went along the belt";
+    ExpectNoScriptError();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLocation, LastLevelPlayTest, testing::ValuesIn(kLastLevels),
+                         [](const testing::TestParamInfo<LastLevelOfALocation>& info) {
+                             return std::string(info.param.location);
+                         });
+
+// Wrong moves on the floor that owns every machine, each refused where it
+// was made: the refusing customer or machine or belt shakes, the refusal
+// sounds, the tip of what it wants shows, and the hands keep what they
+// hold, which then goes into the bin.
+TEST_F(PlayThroughTest, EveryWrongMoveIsRefusedVisiblyAndAudiblyWithTheTipOfWhatIsWanted) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(VTutorialManager::Get()->AreTutorialsShown());
+    auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
+    std::shared_ptr<VMachine> ingredient = FindMachine("ingredient");
+    std::shared_ptr<VMachine> decorator = FindMachine("decorator");
+    ASSERT_TRUE(belt && ingredient && decorator);
+    std::shared_ptr<VCustomer> customer;
+    auto clickBelt = [&] { return ReadOnPastAComingTip() && ClickSpriteWhereItLights(belt, "the belt"); };
+    auto clickButton = [&](const std::shared_ptr<VMachine>& machine) {
+        return [&, machine] { return Click(OptionButton(machine, 0), machine->GetName().c_str()); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> hold;
+        std::function<bool()> click;
+        std::function<std::shared_ptr<VSprite>()> refuser;
+        const char* tip;
+    } moves[] = {
+        {"a chocolate the customer did not order",
+         [&] {
+             customer = WaitingForAChocolate();
+             ASSERT_NE(customer, nullptr) << "no customer waits for a chocolate; " << Situation();
+             Make({{"mixer", (OrderOf(customer)->GetChocolateType() + 1) % 3}, {"press", 0}});
+         },
+         [&] { return Click(customer, "the customer"); }, [&] { return customer; }, "refused_customer"},
+        {"a bucket on the belt", [&] { Make({{"mixer", 0}}); }, clickBelt, [&] { return belt; }, "refused_belt"},
+        {"a bottle on the belt", [&] { TakeBottle({"sauce", "machine_sauce_2"}); }, clickBelt, [&] { return belt; },
+         "refused_belt"},
+        {"a finished bar in the ingredient machine", [&] { Make({{"mixer", 0}, {"press", 0}}); },
+         clickButton(ingredient), [&] { return ingredient; }, "refused_ingredient"},
+        {"a bucket not yet pressed in the decorator", [&] { Make({{"mixer", 0}}); }, clickButton(decorator),
+         [&] { return decorator; }, "refused_topping"},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.what);
+        move.hold();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(HeldItem(), nullptr) << "the hands hold nothing to try";
+        ExpectRefused(move.click, move.refuser(), move.tip);
+        ASSERT_FALSE(HasFatalFailure());
+        while (HeldItem() && !HasFatalFailure()) ThrowAway(HeldItem());
+    }
+    ExpectNoScriptError();
+}
+
+// How much two pictures of one place differ: the mean change of a pixel's
+// channel, 0 to 1; 1 when they cannot be compared.
+double PixelChange(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.empty() || a.size() != b.size()) return 1.0;
+    double change = 0;
+    for (size_t index = 0; index < a.size(); ++index) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            int before = static_cast<int>((a[index] >> shift) & 0xFF);
+            int after = static_cast<int>((b[index] >> shift) & 0xFF);
+            change += std::abs(after - before);
+        }
+    }
+    return change / (static_cast<double>(a.size()) * 3 * 255);
+}
+
+// A bar held on a floor where chocolates go off: the player stands still
+// with it while it goes off, and sees it change as it does: duller past
+// half its freshness, more so past a quarter, and blinking at the last,
+// before it leaves the hands.
+TEST_F(PlayThroughTest, AHeldChocolateShowsEachStageOfGoingOffBeforeItVanishes) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntil([] { return Station("station01") && Station("station01")->GetCustomer(); }, kWork))
+        << "the day does not begin; " << Situation();
+    Make({{"mixer", 0}, {"press", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    auto bar = std::dynamic_pointer_cast<VChocolate>(HeldItem());
+    ASSERT_NE(bar, nullptr);
+    // What the screen shows of the bar once its freshness is down to the
+    // given value, with no tip over the floor.
+    auto seenAt = [&](float freshness) {
+        EXPECT_TRUE(Await([&] { return bar->GetFreshness() <= freshness; }, 150000))
+            << "the freshness stays at " << bar->GetFreshness();
+        EXPECT_TRUE(Holds(bar)) << "the bar left the hands at freshness " << bar->GetFreshness();
+        EXPECT_TRUE(RunUntil([&] { return !WaitingTip() && !Tutorial(); }, kWork)) << Situation();
+        RunFor(kPass);
+        return ScreenPixels(ScreenRect(bar, -1));
+    };
+    // Once the player has turned to face the room.
+    std::vector<uint32_t> fresh = seenAt(90.0f);
+    std::vector<uint32_t> dull = seenAt(45.0f);
+    std::vector<uint32_t> darker = seenAt(22.0f);
+    std::vector<uint32_t> blinkOne = seenAt(8.0f);
+    RunFor(350);
+    std::vector<uint32_t> blinkTwo = ScreenPixels(ScreenRect(bar, -1));
+    EXPECT_GT(PixelChange(fresh, dull), 0.01) << "no change past half the freshness";
+    EXPECT_GT(PixelChange(dull, darker), 0.01) << "no change past a quarter";
+    EXPECT_GT(PixelChange(blinkOne, blinkTwo), 0.01) << "no blink at the last";
+    EXPECT_TRUE(Await([&] { return !Holds(bar); }, kWork)) << "the gone-off bar stays in the hands";
+    ExpectNoScriptError();
+}
+
+// The game's content folder made of links to the build's, with the folder
+// on the way to the file real, so that the file can be replaced.
+std::filesystem::path ReplaceableAsset(const std::filesystem::path& assets, const std::string& file) {
+    namespace fs = std::filesystem;
+    fs::path source = VANDERMOOT_ASSETS;
+    fs::path target = assets;
+    for (const fs::path& part : fs::path(file)) {
+        if (fs::is_symlink(target)) {
+            fs::remove(target);
+            fs::create_directory(target);
+            for (const auto& entry : fs::directory_iterator(source)) {
+                fs::create_symlink(entry.path(), target / entry.path().filename());
+            }
+        }
+        source /= part;
+        target /= part;
+    }
+    fs::remove(target);
+    return target;
+}
+
+std::string ShippedText(const std::string& file) {
+    std::ifstream in(std::filesystem::path(VANDERMOOT_ASSETS) / file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A damaged level file or catalogue: the globe of the first level tells the
+// player once which file is damaged, Return goes back to the map, and no
+// result of the level is kept. The whole files again, the level opens.
+TEST_F(PlayThroughTest, ADamagedLevelOrCatalogueIsToldNamingItsFileAndTheMapComesBack) {
+    const std::string levelFile = "levels/level01.xml";
+    const std::string catalogueFile = "locations/grytviken/upgrades.xml";
+    const std::string level = ShippedText(levelFile);
+    const std::string catalogue = ShippedText(catalogueFile);
+    const std::filesystem::path assets = mTemp / "assets";
+    const std::filesystem::path levelPath = ReplaceableAsset(assets, levelFile);
+    const std::filesystem::path cataloguePath = ReplaceableAsset(assets, catalogueFile);
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const struct {
+        const char* what;
+        const std::string& file;
+        std::string level;
+        std::string catalogue;
+    } cases[] = {
+        {"a level cut in its first customer", levelFile, level.substr(0, level.find("<customer>") + 20), catalogue},
+        {"a catalogue cut in half", catalogueFile, level, catalogue.substr(0, catalogue.size() / 2)},
+        {"negative minutes", levelFile, replaced(level, "<minutes>", "<minutes>-"), catalogue},
+        {"a goal that is no number", levelFile, replaced(level, "<goal>", "<goal>nan"), catalogue},
+        {"a location out of its folder", levelFile, replaced(level, "<location>", "<location>../../"), catalogue},
+        {"a customer of no type the location has", levelFile, replaced(level, "<type>", "<type>nobody"), catalogue},
+    };
+    StartGame();
+    NameTheFirstPlayer("Ada");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ClickWindow("play"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(levelPath, c.level);
+        WriteText(cataloguePath, c.catalogue);
+        PlayLevelFromTheMap(1);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(RunUntilShown("notice")) << "nothing told; " << Situation() << Log();
+        EXPECT_NE(TextOf("message").find("The game's file " + c.file + " is damaged"), std::string::npos)
+            << TextOf("message");
+        EXPECT_NE(Log().find(c.file), std::string::npos);
+        RunFor(500);
+        PressKey(SDLK_RETURN);
+        ASSERT_TRUE(RunUntilShown("world_map")) << "the map did not come back; " << Situation();
+        EXPECT_EQ(Shop(), nullptr);
+        RunFor(1000);
+        EXPECT_EQ(FindWindow("notice"), nullptr) << "told twice";
+        EXPECT_EQ(VLevelManager::Get()->GetLevelStatus(1), VLevelManager::kNotCompleted);
+        EXPECT_EQ(VLevelManager::Get()->GetHighestComplete(), 0);
+        EXPECT_EQ(VLevelManager::Get()->GetCurrentLevel(), 1);
+    }
+    WriteText(levelPath, level);
+    WriteText(cataloguePath, catalogue);
+    PlayLevelFromTheMap(1);
+    ASSERT_FALSE(HasFatalFailure());
+    PassTheEpisode(kEpisode);
+    EXPECT_EQ(FindWindow("notice"), nullptr);
+    ExpectNoScriptError();
+}
+
+}  // namespace
