@@ -30,6 +30,13 @@ bool DrawsOpaque(const DrawStates& states, const BatchTraits& traits) {
     return stage.alphaOp != StageOp::Modulate || ArgOpaque(stage.alphaArg2, states, traits);
 }
 
+bool TriangleOpaque(const std::vector<Vertex>& vertices, const uint32_t* corners) {
+    for (int k = 0; k < 3; ++k) {
+        if (vertices[corners[k]].diffuse >> 24 != 255) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Landing LandingOf(const Vertex& vertex, VertexKind kind, const Matrix& matrix, const Viewport& viewport) {
@@ -64,6 +71,31 @@ DrawStates ShortcutStates(const DrawStates& states, const BatchTraits& traits) {
     // included.
     if (states.srcBlend == Blend::SrcAlpha && states.destBlend == Blend::InvSrcAlpha) shortcut.blendEnable = false;
     return shortcut;
+}
+
+std::vector<TriangleRun> OpaqueRuns(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices,
+                                    size_t minTriangles) {
+    std::vector<TriangleRun> runs;
+    auto add = [&](size_t first, size_t end, bool opaque) {
+        opaque = opaque && end - first >= minTriangles * 3;
+        if (!runs.empty() && runs.back().diffuseOpaque == opaque) {
+            runs.back().count = end - runs.back().first;
+        } else {
+            runs.push_back({first, end - first, opaque});
+        }
+    };
+    size_t start = 0;
+    bool opaque = false;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        bool next = TriangleOpaque(vertices, &indices[i]);
+        if (i > start && next != opaque) {
+            add(start, i, opaque);
+            start = i;
+        }
+        opaque = next;
+    }
+    if (indices.size() >= 3) add(start, indices.size() - indices.size() % 3, opaque);
+    return runs;
 }
 
 }  // namespace display

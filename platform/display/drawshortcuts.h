@@ -4,6 +4,10 @@
 // software rasteriser pays for each of them on every pixel.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "platform/display/types.h"
 
 namespace display {
@@ -34,5 +38,18 @@ bool TexelExact(const Landing* landings, const Vertex* vertices, int count, int 
 
 // The states the batch draws with instead of the ones asked for.
 DrawStates ShortcutStates(const DrawStates& states, const BatchTraits& traits);
+
+// Indices [first, first + count) of a triangle list drawn as one call.
+struct TriangleRun {
+    size_t first = 0, count = 0;
+    // Every diffuse colour of the run's triangles has alpha 255.
+    bool diffuseOpaque = false;
+};
+// The triangles in their order, split where at least minTriangles in a row
+// have only opaque diffuse colours: those can draw unblended, while a
+// shorter stretch is not worth a draw call of its own and stays with its
+// neighbours. Empty for no triangles.
+std::vector<TriangleRun> OpaqueRuns(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices,
+                                    size_t minTriangles);
 
 }  // namespace display

@@ -14,6 +14,9 @@ namespace {
 
 // Past this many vertices a batch is sent even without a change.
 constexpr size_t kMaxBatchVertices = 65536;
+// Opaque triangles in a row that earn a draw call without blending: a
+// software rasteriser saves reading the target on each of their pixels.
+constexpr size_t kMinOpaqueRun = 8;
 // Samples per pixel of an antialiased back buffer, at most.
 constexpr int kAntialiasSamples = 4;
 
@@ -361,25 +364,51 @@ void GlDevice::DrawBatch(const DrawStates& states, const GlProgram::Inputs& inpu
                  GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                  indices.data(), GL_STREAM_DRAW);
-    ApplyGlStates(states);
     glBindTexture(GL_TEXTURE_2D, mBatchTexture);
-    FrameGroup& group = mFrame.groups[mBatchGroup];
     if (mBatchTexture != mDrawnTexture) {
         ++mFrame.textureBinds;
-        ++group.textureBinds;
+        ++mFrame.groups[mBatchGroup].textureBinds;
     }
     mDrawnTexture = mBatchTexture;
-    mProgram.Apply(inputs);
     if (IsClipped()) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(mClip.left, mClip.top, mClip.Width(), mClip.Height());
     }
-    glDrawElements(mBatchShape == Batch::Shape::Lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(indices.size()),
-                   GL_UNSIGNED_INT, nullptr);
+    if (SplitsOpaqueRuns(states)) {
+        for (const TriangleRun& run : OpaqueRuns(vertices, indices, kMinOpaqueRun)) {
+            BatchTraits traits = mBatchTraits;
+            traits.diffuseOpaque = run.diffuseOpaque;
+            DrawStates runStates = ShortcutStates(mStates, traits);
+            GlProgram::Inputs runInputs = inputs;
+            runInputs.states = &runStates;
+            DrawIndices(runStates, runInputs, run.first, run.count);
+        }
+    } else {
+        DrawIndices(states, inputs, 0, indices.size());
+    }
     if (IsClipped()) glDisable(GL_SCISSOR_TEST);
+}
+
+// A blended batch of coloured triangles whose opaque ones would draw without
+// blending.
+bool GlDevice::SplitsOpaqueRuns(const DrawStates& states) const {
+    if (!states.blendEnable || mBatchShape != Batch::Shape::Triangles || mBatchKind == VertexKind::Lit ||
+        mBatchTraits.diffuseOpaque || mBatch.Indices().size() < kMinOpaqueRun * 3) {
+        return false;
+    }
+    BatchTraits opaque = mBatchTraits;
+    opaque.diffuseOpaque = true;
+    return !ShortcutStates(mStates, opaque).blendEnable;
+}
+
+void GlDevice::DrawIndices(const DrawStates& states, const GlProgram::Inputs& inputs, size_t first, size_t count) {
+    ApplyGlStates(states);
+    mProgram.Apply(inputs);
+    glDrawElements(mBatchShape == Batch::Shape::Lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(count),
+                   GL_UNSIGNED_INT, reinterpret_cast<const void*>(first * sizeof(uint32_t)));
     ++mDrawCalls;
     ++mFrame.drawCalls;
-    ++group.drawCalls;
+    ++mFrame.groups[mBatchGroup].drawCalls;
 }
 
 bool GlDevice::CopyInsteadOfDraw(const DrawStates& states, const GlProgram::Inputs& inputs) {

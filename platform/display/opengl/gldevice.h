@@ -156,6 +156,8 @@ private:
     // with nothing to blend, test or cull, goes as a copy between
     // framebuffers when both store the same format; false when it does not.
     void DrawBatch(const DrawStates& states, const GlProgram::Inputs& inputs);
+    bool SplitsOpaqueRuns(const DrawStates& states) const;
+    void DrawIndices(const DrawStates& states, const GlProgram::Inputs& inputs, size_t first, size_t count);
     bool CopyInsteadOfDraw(const DrawStates& states, const GlProgram::Inputs& inputs);
     // The target pixels of the batch's one quad and the texel offset; false
     // when the quad is not an axis-aligned rectangle on whole pixels.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/display/drawshortcuts.h"
@@ -110,6 +112,67 @@ TEST(DrawShortcutsTest, ExactTexelsArePointFilteredAndNothingElseChanges) {
     EXPECT_EQ(shortcut.filter, display::Filter::Point);
     shortcut.filter = display::Filter::Linear;
     EXPECT_EQ(shortcut, states);
+}
+
+// Two triangles a quad, each quad's diffuse colour given.
+struct QuadBatch {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+QuadBatch QuadsOfColours(std::initializer_list<uint32_t> colours) {
+    QuadBatch batch;
+    for (uint32_t colour : colours) {
+        auto first = static_cast<uint32_t>(batch.vertices.size());
+        Corners corners = QuadCorners(0, 0, 4, 4);
+        for (Vertex& vertex : corners.vertices) {
+            vertex.diffuse = colour;
+            batch.vertices.push_back(vertex);
+        }
+        for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) batch.indices.push_back(first + corner);
+    }
+    return batch;
+}
+
+TEST(DrawShortcutsTest, LongStretchesOfOpaqueColoursAreRunsOfTheirOwn) {
+    const uint32_t opaque = 0xFFFFFFFF, half = 0x80FFFFFF;
+    using Runs = std::vector<display::TriangleRun>;
+    struct Case {
+        const char* name;
+        QuadBatch batch;
+        Runs runs;
+    } cases[] = {
+        {"all opaque", QuadsOfColours({opaque, opaque}), {{0, 12, true}}},
+        {"all translucent", QuadsOfColours({half, half, half}), {{0, 18, false}}},
+        {"translucent between opaque", QuadsOfColours({opaque, opaque, half, opaque, opaque}),
+         {{0, 12, true}, {12, 6, false}, {18, 12, true}}},
+        {"a short opaque stretch stays blended", QuadsOfColours({half, opaque, half, opaque, opaque}),
+         {{0, 18, false}, {18, 12, true}}},
+        {"an empty batch", QuadBatch{}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runs runs = display::OpaqueRuns(c.batch.vertices, c.batch.indices, 4);
+        ASSERT_EQ(runs.size(), c.runs.size());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].first, c.runs[i].first) << i;
+            EXPECT_EQ(runs[i].count, c.runs[i].count) << i;
+            EXPECT_EQ(runs[i].diffuseOpaque, c.runs[i].diffuseOpaque) << i;
+        }
+    }
+}
+
+TEST(DrawShortcutsTest, OneTranslucentCornerMakesItsTriangleTranslucent) {
+    QuadBatch batch = QuadsOfColours({0xFFFFFFFF, 0xFFFFFFFF});
+    // The first quad's second corner belongs to its first triangle only.
+    batch.vertices[1].diffuse = 0xFEFFFFFF;
+    std::vector<display::TriangleRun> runs = display::OpaqueRuns(batch.vertices, batch.indices, 2);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].count, 3u);
+    EXPECT_FALSE(runs[0].diffuseOpaque);
+    EXPECT_EQ(runs[1].first, 3u);
+    EXPECT_EQ(runs[1].count, 9u);
+    EXPECT_TRUE(runs[1].diffuseOpaque);
 }
 
 }  // namespace

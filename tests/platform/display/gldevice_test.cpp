@@ -311,6 +311,27 @@ TEST_F(GlOpaquePictureTest, StaysOpaqueWhenACopyBringsAlpha) {
     EXPECT_TRUE(Near(Pixel(5, 5), 0xFF7F0080, 2)) << std::hex << Pixel(5, 5);
 }
 
+// Long opaque stretches of a blended batch draw apart from its translucent
+// quads, with the same pixels as blending them would give.
+TEST_F(GlDeviceTest, OpaqueStretchesOfABlendedBatchDrawApartWithTheSamePixels) {
+    Fill(0xFFFF0000);
+    uint64_t before = mDevice->GetDrawCallCount();
+    auto row = [this](float top, uint32_t color) {
+        for (int i = 0; i < 64; ++i) DrawQuad(ScreenQuad(i * 10 - 0.5f, top - 0.5f, i * 10 + 9.5f, top + 9.5f, color));
+    };
+    row(0, 0xFF0000FF);
+    DrawQuad(ScreenQuad(-0.5f, 4.5f, 639.5f, 14.5f, 0x80FFFFFF));
+    row(10, 0xFF00FF00);
+    EXPECT_TRUE(Near(Pixel(5, 5), 0xFF7F7FFF, 1)) << std::hex << Pixel(5, 5);
+    EXPECT_EQ(mDevice->GetDrawCallCount(), before + 3);
+    ExpectPixels({
+        {5, 2, 0xFF0000FF},
+        {5, 12, 0xFF00FF00},
+        {639, 19, 0xFF00FF00},
+        {640, 10, 0xFFFF0000},
+    });
+}
+
 TEST_F(GlDeviceTest, IntegerPositionsMapEveryTexelToOnePixelUnderLinearFiltering) {
     std::vector<uint32_t> texels(16 * 16);
     for (int y = 0; y < 16; ++y) {
