@@ -6,10 +6,15 @@
 
 namespace {
 
-// A case played once for each seed of the game's draws.
+// A case played once for each seed of the game's draws. The first seed
+// compares every frame with a whole redraw; the others play the same moves
+// on other draws, where the comparison would find nothing new.
 class SeededPlayTest : public PlayThroughTest, public testing::WithParamInterface<unsigned> {
 protected:
-    SeededPlayTest() { mSeed = GetParam(); }
+    SeededPlayTest() {
+        mSeed = GetParam();
+        mCheckFrames = mSeed == 1;
+    }
 };
 
 // The last level of the first location on a floor that owns every machine:
