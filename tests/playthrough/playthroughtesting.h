@@ -153,7 +153,7 @@ protected:
     // mixer's button, the mixer, the press's button, the press, the counter,
     // the coins left on it, then the last step's Next; the bin's tip after.
     void FollowTheIntroduction(const std::shared_ptr<VCustomer>& customer) {
-        ASSERT_TRUE(RunUntil([this] { return Tutorial() && Tutorial()->GetName() == TString(kIntroduction); }, kWork))
+        ASSERT_TRUE(RunUntil([] { return Tutorial() && Tutorial()->GetName() == TString(kIntroduction); }, kWork))
             << "the introduction did not start; " << Situation() << Log();
         ASSERT_EQ(StepNumber(), 1);
         std::shared_ptr<VSprite> counter = FloorSprite("station01");
