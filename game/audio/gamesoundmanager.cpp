@@ -124,6 +124,10 @@ VSoundManager* VSoundManager::Get() {
     return gSoundManager;
 }
 
+void VSoundManager::PlayEffect(const TString& name) {
+    if (VSoundManager* sounds = Get()) sounds->PlaySFX(name);
+}
+
 VSoundManager::VSoundManager() {
     if (TPlatform* platform = TPlatform::GetInstance()) {
         mUpdateTask = new VSoundManagerUpdate();

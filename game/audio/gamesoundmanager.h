@@ -99,6 +99,8 @@ public:
     static void Release();
     // Null before Create and after Release.
     static VSoundManager* Get();
+    // The sound effect, where the game has its sound manager.
+    static void PlayEffect(const TString& name);
 
     virtual ~VSoundManager();
     VSoundManager(const VSoundManager&) = delete;

@@ -59,17 +59,13 @@ constexpr int kCoinFadeTime = 300;
 constexpr int kCoinDelay = 100;
 constexpr int kDefaultTransitionTime = 200;
 
-void PlaySound(const char* name) {
-    if (VSoundManager* sounds = VSoundManager::Get()) sounds->PlaySFX(name);
-}
-
-void CountStatistic(const char* key) {
-    if (TGameState* state = TGameState::Get()) state->SetState(key, "");
-}
-
 int FadeTime(const char* name, int fallback) { return VValueManager::Get()->GetInt(name, fallback); }
 
 }  // namespace
+
+void VCustomer::CountStatistic(const char* key) {
+    if (TGameState* state = TGameState::Get()) state->SetState(key, "");
+}
 
 std::shared_ptr<VCustomer> VCustomer::Create(const std::shared_ptr<VCustomerVendor>& vendor) {
     auto customer = std::make_shared<VCustomer>(vendor);
@@ -407,7 +403,7 @@ void VCustomer::Leave() {
         mFadeOut = VAlphaEffect::Create(false, 1.0f, FadeTime("customer_fade_time", kDefaultFadeTime), -1.0f, 0);
         AddEffect(mFadeOut);
     }
-    PlaySound("audio/sfx/customer_leaves.ogg");
+    VSoundManager::PlayEffect("audio/sfx/customer_leaves.ogg");
     CountDeparture(served);
 }
 
@@ -464,7 +460,7 @@ void VCustomer::CollectMoney() {
         screen->AddPayment(mMoneyOwed, point + TVec2(0, -50), GetSharedAs<VCustomer>());
     }
     FadeMoney();
-    PlaySound("audio/sfx/score_board.ogg");
+    VSoundManager::PlayEffect("audio/sfx/score_board.ogg");
     mState = kDone;
 }
 

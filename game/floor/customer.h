@@ -139,6 +139,8 @@ public:
     static TString ItemName(const std::shared_ptr<VCarriable>& item);
 
 private:
+    // One more of the statistic counted by that key.
+    static void CountStatistic(const char* key);
     using ChildMap = std::map<TString, std::shared_ptr<VObject>>;
 
     // The children of the keys with the prefix: the old one of the key

@@ -35,14 +35,6 @@ const char kRefusedTip[] = "refused_customer";
 // Kinds of an order record.
 enum { kOrderChocolate = 0, kOrderSauce = 1, kOrderDrink = 2 };
 
-void PlaySound(const char* name) {
-    if (VSoundManager* sounds = VSoundManager::Get()) sounds->PlaySFX(name);
-}
-
-void CountStatistic(const char* key) {
-    if (TGameState* state = TGameState::Get()) state->SetState(key, "");
-}
-
 bool IsStationOwned(const char* upgrade) { return VUpgradeManager::Get()->IsUpgradeOwned(upgrade, "station"); }
 
 // The current level's chocolate vendor; none outside a level.
@@ -75,7 +67,7 @@ void VCustomer::TakeOrder() {
     mState = kOrdering;
     SetMood(mMood);
     if (mBubble) mBubble->Advance();
-    PlaySound("audio/sfx/menu.ogg");
+    VSoundManager::PlayEffect("audio/sfx/menu.ogg");
     // A hold of 0 would wait for ever: a customer thinks for 1 ms at least.
     Suspend(static_cast<uint32_t>(std::max(mOrderDelay, 1)));
     if (ShopWindow* screen = ShopWindow::GetCurrent()) screen->Combo(ShopWindow::kMenuCombo);
@@ -237,7 +229,7 @@ bool VCustomer::OfferItem(const std::shared_ptr<VCarriable>& item) {
     mPatience += VValueManager::Get()->GetReal("order_patience_bonus", 0);
     NextItem();
     if (mBubble) mBubble->Advance();
-    PlaySound("audio/sfx/customer_leaves.ogg");
+    VSoundManager::PlayEffect("audio/sfx/customer_leaves.ogg");
     CountStatistic("++OrderCompleted");
     return true;
 }
@@ -266,7 +258,7 @@ bool VCustomer::OfferComplimentary(const std::shared_ptr<VCarriable>& item) {
     mPatience += bonus;
     // The face and the bubble show the patience gained at once.
     UpdateMood();
-    PlaySound("audio/sfx/chomp.ogg");
+    VSoundManager::PlayEffect("audio/sfx/chomp.ogg");
     ThankForGift(*item, bonus);
     return true;
 }

@@ -91,7 +91,7 @@ void ShopWindow::ArriveStory() {
             continue;
         }
         SendToStation(customer, station);
-        if (VSoundManager* sounds = VSoundManager::Get()) sounds->PlaySFX(kArrivalSound);
+        VSoundManager::PlayEffect(kArrivalSound);
         it = mPendingCustomers.erase(it);
         if (TGameState* state = TGameState::Get()) state->SetState("++TotalCustomers", "");
     }

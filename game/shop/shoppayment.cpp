@@ -44,10 +44,6 @@ const ComboNames& NamesOf(int kind) {
     }
 }
 
-void PlaySound(const char* name) {
-    if (VSoundManager* sounds = VSoundManager::Get()) sounds->PlaySFX(name);
-}
-
 int WholeNumber(float value) {
     return script::truncateNumber<int>(value);
 }
@@ -115,11 +111,11 @@ void ShopWindow::CheckGoal(float levelTotal) {
     int reached = kNothingReached;
     if (mGoalStage <= kGoalReached && static_cast<float>(levels->GetCurrentMastery()) <= levelTotal) {
         reached = kMasteryReached;
-        PlaySound("audio/sfx/master.ogg");
+        VSoundManager::PlayEffect("audio/sfx/master.ogg");
         VValueManager::Get()->SetValue("mastery_this_level", 1.0f, false);
     } else if (mGoalStage == kNothingReached && static_cast<float>(levels->GetCurrentGoal()) <= levelTotal) {
         reached = kGoalReached;
-        PlaySound("audio/sfx/goal.ogg");
+        VSoundManager::PlayEffect("audio/sfx/goal.ogg");
     } else {
         return;
     }
