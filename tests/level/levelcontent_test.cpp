@@ -58,11 +58,14 @@ protected:
     }
 };
 
-TEST_F(LevelContentTest, SixtyLevelsHaveRisingGoalsBelowTheirMastery) {
+// Each location opens a new floor and a bank of its own, so its first goal
+// may ask less than the last location's last.
+TEST_F(LevelContentTest, SixtyLevelsHaveGoalsRisingThroughEachLocationBelowTheirMastery) {
     auto levels = VLevelManager::Get();
     for (int level = 1; level <= VLevelManager::kLevelCount; ++level) {
         SCOPED_TRACE(level);
-        EXPECT_GT(levels->GetGoalScore(level), level > 1 ? levels->GetGoalScore(level - 1) : 0);
+        bool opensLocation = (level - 1) % VLevelManager::kLevelsPerLocation == 0;
+        EXPECT_GT(levels->GetGoalScore(level), opensLocation ? 0 : levels->GetGoalScore(level - 1));
         EXPECT_GT(levels->GetMasteryScore(level), levels->GetGoalScore(level));
     }
     EXPECT_EQ(levels->GetGoalScore(61), 0);
@@ -190,7 +193,7 @@ TEST_F(LevelContentTest, EveryUpgradeHasItsShopTextsThumbnailAndChime) {
 TEST_F(LevelContentTest, MoneyShowsDollarsInGroupsOfThousands) {
     EXPECT_STREQ(FormatMoney(42).c_str(), "$42");
     EXPECT_STREQ(FormatMoney(1234567).c_str(), "$1,234,567");
-    EXPECT_STREQ(ZqLevel::Create(8, LevelFile(8).c_str())->GetGoalText().c_str(), "$2,360");
+    EXPECT_STREQ(ZqLevel::Create(8, LevelFile(8).c_str())->GetGoalText().c_str(), "$2,890");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/app/gamestate.h"
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/decayeffect.h"
 #include "game/floor/customer.h"
@@ -313,6 +314,10 @@ DayResult LevelPlayer::Result() const {
     // The day's takings are banked at its end.
     result.takings = mLevel > 0 ? levels->GetBestScore(mLevel) : values->GetInt("current_level_total", 0);
     result.unfitOrders = mUnfitOrders;
+    // The saved player is new for each day, so its statistics are the day's.
+    for (const char* chain : {"MenuDeliveryChainPointsEarned", "ServiceChainPointsEarned", "CashPickupChainPointsEarned"}) {
+        result.combos += StateValueToInt(TGameState::Get()->GetState(chain).c_str());
+    }
     if (Shop() && Shop()->GetLevelTimer()) {
         result.lasted = static_cast<uint32_t>(Shop()->GetLevelTimer()->GetElapsedTime()) - mLevelStart;
     }

@@ -36,6 +36,8 @@ struct DayResult {
     int served = 0;
     int lost = 0;
     int takings = 0;
+    // The part of the takings the combos paid.
+    int combos = 0;
     int goal = 0;
     int mastery = 0;
     // Not completed, passed or mastered, as the level manager records it.

@@ -6,18 +6,21 @@ Usage: besttakings.py ASSETS [--check]
 Reads the level files, the location catalogues, the customer kinds and the
 tuning values under ASSETS and works out, for each level, what serving every
 customer at once would take in: each order's price with the machines the
-floor has free (no shop upgrades, no combos, no airship), and each tip at the
-patience left after the customer's order is made. Random orders count by
+floor has free and the station upgrades a player who passed every earlier
+level of the location at its goal bought with those takings, in the shop's
+order (no combos, no airship), and each tip at the patience left after the
+customer's order is made. Random orders count by
 their odds as the order picker draws them. Prints a table of the goal and the
 mastery as shares of that best.
 
 With --check, exits 1 when a level's numbers leave the band a fair game keeps:
 the goal 48-62 % of the best and mastery 78-92 %, the goal rising level by
-level, each location asking on average no smaller a share than the one
-before, the goal of level 1 above its first customer's best coins and its
-mastery above the first two's, and the map's goals (levels/goals.xml) the
-same as the level files'.
+level within a location, each location asking on average no smaller a
+share of the best than the one before, the goal of level 1 above
+its first customer's best coins and its mastery above the first two's, and
+the map's goals (levels/goals.xml) the same as the level files'.
 """
+import collections
 import itertools
 import os
 import re
@@ -40,19 +43,26 @@ INGREDIENT, CHOCOLATE, INFUSION, TOPPING = 1, 2, 3, 4
 SHAPES = {'bar': 0, 'truffle': 1, 'novelty': 2, 'infusion': 3}
 INFUSION_SHAPE = 3
 LAYER_WORDS = {'ingredient': INGREDIENT, 'chocolate': CHOCOLATE, 'infusion': INFUSION, 'topping': TOPPING}
-# The upgrade names whose options add a layer of each slot.
+# The upgrade names whose options add a layer of each slot; an option's
+# finer quality is the same name with a Q before its number.
 OPTION_UPGRADES = {CHOCOLATE: 'kmixer', INGREDIENT: 'kingredient', TOPPING: 'ktopping', INFUSION: 'kinfusion'}
 NEVER = 1 << 30
 
+Upgrade = collections.namedtuple('Upgrade', 'category name enabled maxlevel requires cost minlevel')
+
 
 def read_values(assets):
-    """Returns {name: (value, minimum, maximum)} of values.xml."""
+    """Returns {name: (value, minimum, maximum)} of values.xml and
+    {name: [(upgrade, share of the value it adds)]}."""
     values = {}
+    raised = {}
     for value in ElementTree.parse(os.path.join(assets, 'values.xml')).getroot().iter('value'):
         low = float(value.get('min', '-inf'))
         high = float(value.get('max', 'inf'))
         values[value.get('name')] = (float(value.get('value')), low, high)
-    return values
+        raised[value.get('name')] = [(modify.get('upgrade').lower(), float(modify.get('value')))
+                                     for modify in value.iter('modify') if modify.get('upgrade')]
+    return values, raised
 
 
 def read_customer_kinds(assets, location):
@@ -71,7 +81,7 @@ def read_customer_kinds(assets, location):
 
 
 def read_catalogue(assets, location):
-    """Returns [(category, name, enabled, maxlevel, requires)] of the station upgrades in file order."""
+    """Returns the Upgrades of the location in file order."""
     upgrades = []
     root = ElementTree.parse(os.path.join(assets, 'locations', location, 'upgrades.xml')).getroot()
     for kind in root.iter('upgradetype'):
@@ -79,26 +89,47 @@ def read_catalogue(assets, location):
             enabled = upgrade.findtext('enabled')
             maxlevel = upgrade.findtext('maxlevel')
             requires = [word.text.lower() for word in upgrade.iter('requires')]
-            upgrades.append((kind.get('type').lower(), upgrade.get('name').lower(),
-                             int(enabled) if enabled else NEVER, int(maxlevel) if maxlevel else NEVER, requires))
+            cost = upgrade.findtext('cost')
+            upgrades.append(Upgrade(kind.get('type').lower(), upgrade.get('name').lower(),
+                                    int(enabled) if enabled else NEVER, int(maxlevel) if maxlevel else NEVER,
+                                    requires, int(cost) if cost else None, int(upgrade.findtext('minlevel') or 1)))
     return upgrades
 
 
 def free_upgrades(catalogue, level):
     """The upgrades a level grants by itself, in the order the game weighs them."""
     owned = set()
-    for category, name, enabled, maxlevel, requires in sorted(catalogue):
-        if enabled <= level <= maxlevel and all((category, required) in owned for required in requires):
-            owned.add((category, name))
+    for upgrade in sorted(catalogue):
+        required = all((upgrade.category, name) in owned for name in upgrade.requires)
+        if upgrade.enabled <= level <= upgrade.maxlevel and required:
+            owned.add((upgrade.category, upgrade.name))
     return {name for _, name in owned}
 
 
+def owned_upgrades(catalogue, level, savings):
+    """The free upgrades and the station upgrades the savings buy, each on
+    sale at the level bought in file order while the money lasts, as the
+    shop's "Buy all" does."""
+    owned = free_upgrades(catalogue, level)
+    for upgrade in catalogue:
+        on_sale = (upgrade.category == 'station' and upgrade.cost is not None and upgrade.name not in owned and
+                   upgrade.minlevel <= level and all(name in owned for name in upgrade.requires))
+        if on_sale and upgrade.cost <= savings:
+            savings -= upgrade.cost
+            owned.add(upgrade.name)
+    return owned
+
+
 class Floor:
-    """What the free machines make on a level."""
+    """What the owned machines make on a level."""
 
     def __init__(self, owned):
+        self.owned = owned
         self.options = {slot: [n for n in range(3) if '%s%d' % (prefix, n + 1) in owned]
                         for slot, prefix in OPTION_UPGRADES.items()}
+        # The share of each slot's options whose finer quality is owned.
+        self.quality = {slot: sum('%sq%d' % (OPTION_UPGRADES[slot], n + 1) in owned for n in options) /
+                        max(len(options), 1) for slot, options in self.options.items()}
         self.shapes = [n for n in range(3) if 'kpress%d' % (n + 1) in owned]
         if 'kinfusion1' in owned:
             self.shapes.append(INFUSION_SHAPE)
@@ -126,7 +157,7 @@ def read_order(element):
 
 
 def chocolate_layers(floor, shape, budget, mentioned, coin):
-    """The layers the order picker gives a chocolate: the mix, the mentioned
+    """The layer slots the order picker gives a chocolate: the mix, the mentioned
     layers whatever the budget, then an ingredient or a topping for what is left."""
     slots = {CHOCOLATE}
     budget -= 1
@@ -144,7 +175,7 @@ def chocolate_layers(floor, shape, budget, mentioned, coin):
             slots.add(slot)
             budget -= 1
     if budget < 1:
-        return len(slots)
+        return slots
     any_topping = mentioned.get(TOPPING, -1) < 0
     if mentioned.get(INGREDIENT, -1) < 0 and shape != INFUSION_SHAPE:
         if not (budget < 2 and any_topping and coin):
@@ -153,11 +184,11 @@ def chocolate_layers(floor, shape, budget, mentioned, coin):
             budget -= 1
     if budget >= 1 and any_topping and floor.has(TOPPING, shape):
         slots.add(TOPPING)
-    return len(slots)
+    return slots
 
 
 def chocolate_outcomes(floor, order, max_layers):
-    """[(chance, layers)] of a chocolate order, or of a random one for None."""
+    """[(chance, layer slots)] of a chocolate order, or of a random one for None."""
     if order is None:
         shapes, budgets, mentioned = floor.shapes, list(range(1, max_layers + 1)), {}
     else:
@@ -174,8 +205,8 @@ def item_outcomes(floor, order, max_layers, prices):
     """[(chance, price, milliseconds to make)] of one ordered item."""
     if order is not None and order[0] in ('sauce', 'drink'):
         return [(1.0, prices[order[0]], EXTRA_MS)]
-    chocolates = [(chance, layers * prices['layer'], ITEM_MS + layers * LAYER_MS)
-                  for chance, layers in chocolate_outcomes(floor, order, max_layers)]
+    chocolates = [(chance, sum(prices['layer'][slot] for slot in slots), ITEM_MS + len(slots) * LAYER_MS)
+                  for chance, slots in chocolate_outcomes(floor, order, max_layers)]
     if order is not None or not (floor.sauce or floor.drink):
         return chocolates
     # One random item in six is a sauce or a drink; a sauce the floor
@@ -189,13 +220,21 @@ def item_outcomes(floor, order, max_layers, prices):
 class Rules:
     """The game's payment rules over the shipped tuning values."""
 
-    def __init__(self, values):
+    def __init__(self, values, raised):
         self.values = values
-        self.prices = {'layer': self.value('layer_price'), 'sauce': self.value('sauce_price'),
-                       'drink': self.value('drink_price')}
+        self.raised = raised
 
-    def value(self, name):
-        return self.values[name][0]
+    def value(self, name, owned=()):
+        """The named value with the shares the owned upgrades add to it."""
+        base = self.values[name][0]
+        return base * (1 + sum(share for upgrade, share in self.raised.get(name, []) if upgrade in owned))
+
+    def prices(self, floor):
+        """The price of a layer of each slot, of a sauce and of a drink on the floor."""
+        layer = self.value('layer_price', floor.owned)
+        finer = self.value('layer_quality_modifier')
+        return {'layer': {slot: layer * (1 + finer * share) for slot, share in floor.quality.items()},
+                'sauce': self.value('sauce_price', floor.owned), 'drink': self.value('drink_price', floor.owned)}
 
     def tip(self, base, patience):
         scaled, low, high = self.values['tipmodifier']
@@ -217,10 +256,10 @@ class Rules:
         rate = 100.0 / drain * self.value('patience_decay_modifier') * context['customer_decay']
         orders = [read_order(element) for element in customer.iter('order')]
         if orders:
-            lists = [[item_outcomes(floor, order, context['max_layers'], self.prices) for order in orders]]
+            lists = [[item_outcomes(floor, order, context['max_layers'], self.prices(floor)) for order in orders]]
             counts = [(1.0, lists[0])]
         else:
-            single = item_outcomes(floor, None, context['max_layers'], self.prices)
+            single = item_outcomes(floor, None, context['max_layers'], self.prices(floor))
             two = self.two_item_chance(level)
             counts = [(1.0 - two, [single]), (two, [single, single])]
         total = 0.0
@@ -250,7 +289,7 @@ def read_map_goals(assets):
 
 def level_rows(assets):
     """One row per level: number, customers, best, first customer's and first two's, goal, mastery."""
-    rules = Rules(read_values(assets))
+    rules = Rules(*read_values(assets))
     catalogues = {}
     rows = []
     for number in range(1, LEVELS + 1):
@@ -260,7 +299,10 @@ def level_rows(assets):
             catalogues[location] = read_catalogue(assets, location)
         kinds, delay = read_customer_kinds(assets, location)
         customer_decay = float(level.findtext('customerdecay') or 0)
-        context = {'floor': Floor(free_upgrades(catalogues[location], number)), 'kinds': kinds, 'delay': delay,
+        # Each location keeps a bank of its own.
+        savings = sum(row['goal'] for row in rows if row['location'] == location)
+        floor = Floor(owned_upgrades(catalogues[location], number, savings))
+        context = {'floor': floor, 'kinds': kinds, 'delay': delay,
                    'level': number, 'max_layers': int(level.findtext('maxlayers') or 3),
                    'customer_decay': customer_decay + 1 if customer_decay > 0 else 1.0}
         takings = [rules.customer_takings(customer, context) for customer in level.iter('customer')]
@@ -289,7 +331,8 @@ def problems(rows, map_goals):
             if not low <= share <= high:
                 found.append('level %d: %s is %.0f %% of the best, outside %.0f-%.0f %%' %
                              (number, name, share * 100, low * 100, high * 100))
-        if number > 1 and row['goal'] <= rows[number - 2]['goal']:
+        before = rows[number - 2] if number > 1 else None
+        if before and before['location'] == row['location'] and row['goal'] <= before['goal']:
             found.append('level %d: the goal does not rise above the level before' % number)
         if map_goals.get(number) != (int(row['goal']), int(row['mastery'])):
             found.append('level %d: the map says %s, the level file %d / %d' %
