@@ -50,7 +50,7 @@ quests =
     {
         name = "quest_tour_namche_supplies", units = "quest_units_served",
         minlevel = 11, maxlevel = 14,
-        compvalue = "served_this_level", compare = ">=", threshold = 12,
+        compvalue = "served_this_level", compare = ">=", threshold = 10,
         rewardtype = "reveal", rewardcategory = "gameplay", reward = "kComfySeats",
     },
     tour_namche_trade =
@@ -72,14 +72,14 @@ quests =
     {
         name = "quest_tour_krakatoa_output", units = "quest_units_made",
         minlevel = 26, maxlevel = 30,
-        compvalue = "chocolates_made_this_level", compare = ">=", threshold = 16,
+        compvalue = "chocolates_made_this_level", compare = ">=", threshold = 11,
         rewardtype = "activate", rewardcategory = "aesthetic", reward = "kStation1",
     },
     tour_kamchatka_regulars =
     {
         name = "quest_tour_kamchatka_regulars", units = "quest_units_served",
         minlevel = 31, maxlevel = 35,
-        compvalue = "num_served", compare = ">=", threshold = 400,
+        compvalue = "num_served", compare = ">=", threshold = 320,
         rewardtype = "reveal", rewardcategory = "gameplay", reward = "kComfySeats",
     },
     tour_kamchatka_furs =
@@ -94,7 +94,7 @@ quests =
     {
         name = "quest_tour_iquitos_river", units = "quest_units_served",
         minlevel = 41, maxlevel = 45,
-        compvalue = "served_this_level", compare = ">=", threshold = 20,
+        compvalue = "served_this_level", compare = ">=", threshold = 12,
         rewardtype = "reveal", rewardcategory = "gameplay", reward = "kComfySeats",
     },
     tour_iquitos_tidy =
@@ -108,7 +108,7 @@ quests =
     {
         name = "quest_tour_gaberoun_oasis", units = "quest_units_served",
         minlevel = 51, maxlevel = 55,
-        compvalue = "served_this_level", compare = ">=", threshold = 24,
+        compvalue = "served_this_level", compare = ">=", threshold = 12,
         rewardtype = "reveal", rewardcategory = "gameplay", reward = "kComfySeats",
     },
     tour_gaberoun_caravan =

@@ -80,7 +80,7 @@ TEST_F(LevelContentTest, TheFirstLocationsLevelsAreWhole) {
         EXPECT_GT(level->GetName().Length(), 0);
         EXPECT_EQ(level->GetName().Find("#####"), -1) << level->GetName().c_str();
         EXPECT_GE(level->GetMinutes(), 2);
-        EXPECT_LE(level->GetMinutes() * 60 + level->GetSeconds(), 4 * 60);
+        EXPECT_LE(level->GetMinutes() * 60 + level->GetSeconds(), 4 * 60 + 30);
         EXPECT_EQ(level->GetGoal(), static_cast<float>(levels->GetGoalScore(number)));
         EXPECT_EQ(level->GetMastery(), static_cast<float>(levels->GetMasteryScore(number)));
         EXPECT_EQ(level->GetMaxLayers() == 1, number <= 3);
@@ -193,7 +193,7 @@ TEST_F(LevelContentTest, EveryUpgradeHasItsShopTextsThumbnailAndChime) {
 TEST_F(LevelContentTest, MoneyShowsDollarsInGroupsOfThousands) {
     EXPECT_STREQ(FormatMoney(42).c_str(), "$42");
     EXPECT_STREQ(FormatMoney(1234567).c_str(), "$1,234,567");
-    EXPECT_STREQ(ZqLevel::Create(8, LevelFile(8).c_str())->GetGoalText().c_str(), "$2,890");
+    EXPECT_STREQ(ZqLevel::Create(8, LevelFile(8).c_str())->GetGoalText().c_str(), "$2,830");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ their odds as the order picker draws them. Prints a table of the goal and the
 mastery as shares of that best.
 
 With --check, exits 1 when a level's numbers leave the band a fair game keeps:
-the goal 48-62 % of the best and mastery 78-92 %, the goal rising level by
+its customers served by a quick player within the day, the goal 48-62 % of the best and mastery 78-92 %, the goal rising level by
 level within a location, each location asking on average no smaller a
 share of the best than the one before, the goal of level 1 above
 its first customer's best coins and its mastery above the first two's, and
@@ -32,11 +32,15 @@ LEVELS_PER_LOCATION = 10
 GOAL_BAND = (0.48, 0.62)
 MASTERY_BAND = (0.78, 0.92)
 
-# The time a quick player takes to make an item and hand it over: walking
-# and the machines' work, per item and per layer of a chocolate.
-ITEM_MS = 5000
-LAYER_MS = 3000
-EXTRA_MS = 4000
+# The time a quick player (a click every 0.6 s) takes to make an item and
+# hand it over: walking and the machines' work, per item and per layer of a
+# chocolate, as the test player measures it on the floors.
+ITEM_MS = 7500
+LAYER_MS = 5000
+EXTRA_MS = 5000
+# The share of the day a quick player's service of every customer may
+# fill; the customers who come last are served after closing.
+BUSY_DAY = 1.0
 
 # Layer slots and shapes as the game numbers them.
 INGREDIENT, CHOCOLATE, INFUSION, TOPPING = 1, 2, 3, 4
@@ -249,8 +253,9 @@ class Rules:
         return min(max(float(int(percent) + (percent > int(percent))), 0.0), 100.0) / 100.0
 
     def customer_takings(self, customer, context):
-        """The expected best takings of one customer: the price of everything
-        ordered and the tip at the patience left once it is all served."""
+        """The expected best takings of one customer, the price of everything
+        ordered and the tip at the patience left once it is all served, and
+        the expected milliseconds of the visit and the service."""
         floor, kinds, order_delay, level = context['floor'], context['kinds'], context['delay'], context['level']
         drain, tip = kinds[customer.findtext('type')]
         rate = 100.0 / drain * self.value('patience_decay_modifier') * context['customer_decay']
@@ -263,6 +268,7 @@ class Rules:
             two = self.two_item_chance(level)
             counts = [(1.0 - two, [single]), (two, [single, single])]
         total = 0.0
+        busy = 0.0
         for count_chance, items in counts:
             for combination in itertools.product(*items):
                 chance = count_chance
@@ -274,7 +280,8 @@ class Rules:
                     wait += item_ms
                 patience = max(0.0, 100.0 - rate * wait) + self.value('order_patience_bonus') * len(combination)
                 total += chance * (price + self.tip(tip, patience))
-        return total
+                busy += chance * wait
+        return total, busy
 
 
 def level_path(assets, number):
@@ -288,7 +295,8 @@ def read_map_goals(assets):
 
 
 def level_rows(assets):
-    """One row per level: number, customers, best, first customer's and first two's, goal, mastery."""
+    """One row per level: number, customers, best, the share of the day serving
+    them all takes, first customer's and first two's, goal, mastery."""
     rules = Rules(*read_values(assets))
     catalogues = {}
     rows = []
@@ -305,8 +313,10 @@ def level_rows(assets):
         context = {'floor': floor, 'kinds': kinds, 'delay': delay,
                    'level': number, 'max_layers': int(level.findtext('maxlayers') or 3),
                    'customer_decay': customer_decay + 1 if customer_decay > 0 else 1.0}
-        takings = [rules.customer_takings(customer, context) for customer in level.iter('customer')]
+        takings, busy = zip(*[rules.customer_takings(customer, context) for customer in level.iter('customer')])
+        day = int(level.findtext('minutes') or 0) * 60 + int(level.findtext('seconds') or 0)
         rows.append({'level': number, 'location': location, 'customers': len(takings), 'best': sum(takings),
+                     'busy': sum(busy) / 1000.0 / day,
                      'first': takings[0], 'first_two': sum(takings[:2]),
                      'goal': float(level.findtext('goal')), 'mastery': float(level.findtext('mastery'))})
     return rows
@@ -331,6 +341,9 @@ def problems(rows, map_goals):
             if not low <= share <= high:
                 found.append('level %d: %s is %.0f %% of the best, outside %.0f-%.0f %%' %
                              (number, name, share * 100, low * 100, high * 100))
+        if row['busy'] > BUSY_DAY:
+            found.append('level %d: serving every customer takes a quick player %.0f %% of the day, over %.0f %%' %
+                         (number, 100 * row['busy'], 100 * BUSY_DAY))
         before = rows[number - 2] if number > 1 else None
         if before and before['location'] == row['location'] and row['goal'] <= before['goal']:
             found.append('level %d: the goal does not rise above the level before' % number)
@@ -357,11 +370,11 @@ def main(arguments):
         return 2
     assets = arguments[0]
     rows = level_rows(assets)
-    print('%5s %-10s %9s %7s %7s %6s %8s %6s' %
-          ('level', 'location', 'customers', 'best', 'goal', 'share', 'mastery', 'share'))
+    print('%5s %-10s %9s %5s %7s %7s %6s %8s %6s' %
+          ('level', 'location', 'customers', 'busy', 'best', 'goal', 'share', 'mastery', 'share'))
     for row in rows:
-        print('%5d %-10s %9d %7.0f %7.0f %5.0f%% %8.0f %5.0f%%' %
-              (row['level'], row['location'], row['customers'], row['best'], row['goal'],
+        print('%5d %-10s %9d %4.0f%% %7.0f %7.0f %5.0f%% %8.0f %5.0f%%' %
+              (row['level'], row['location'], row['customers'], 100 * row['busy'], row['best'], row['goal'],
                100 * row['goal'] / row['best'], row['mastery'], 100 * row['mastery'] / row['best']))
     if '--check' not in arguments[1:]:
         return 0
