@@ -315,6 +315,7 @@ DayResult LevelPlayer::Result() const {
     result.takings = mLevel > 0 ? levels->GetBestScore(mLevel) : values->GetInt("current_level_total", 0);
     result.unfitOrders = mUnfitOrders;
     // The saved player is new for each day, so its statistics are the day's.
+    result.boxes = values->GetInt("num_deliveries", 0);
     for (const char* chain : {"MenuDeliveryChainPointsEarned", "ServiceChainPointsEarned", "CashPickupChainPointsEarned"}) {
         result.combos += StateValueToInt(TGameState::Get()->GetState(chain).c_str());
     }

@@ -38,6 +38,8 @@ struct DayResult {
     int takings = 0;
     // The part of the takings the combos paid.
     int combos = 0;
+    // The airship's orders boxed.
+    int boxes = 0;
     int goal = 0;
     int mastery = 0;
     // Not completed, passed or mastered, as the level manager records it.

@@ -197,11 +197,14 @@ void FloorPlayer::HandOver(const std::shared_ptr<VCustomer>& customer, const std
     ASSERT_NE(HeldFor(customer), nullptr) << "the player carries " << Named(HeldItem()) << ", not the order, "
                                           << Named(wanted) << "; " << Situation();
     ASSERT_TRUE(Click(target, what));
-    auto taken = [&] { return customer->GetCurrentItem() != wanted || customer->GetState() >= VCustomer::kServed; };
+    // An endless day ends at its last customer lost, maybe while the player walks.
+    auto taken = [&] {
+        return customer->GetCurrentItem() != wanted || customer->GetState() >= VCustomer::kServed || DayIsOver();
+    };
     ASSERT_TRUE(Await(taken, kWork))
         << "the click on " << what << " at " << Describe(ScreenRect(target, 0))
         << " did not serve the customer (state " << customer->GetState() << "); " << Situation();
-    if (customer->GetCurrentItem()) return;
+    if (customer->GetCurrentItem() || DayIsOver()) return;
     ASSERT_TRUE(Await([&] { return customer->GetState() == VCustomer::kMoneyPlaced || Collected(customer); },
                       kWork))
         << "no money was left (state " << customer->GetState() << ")";

@@ -7,14 +7,16 @@ Reads the level files, the location catalogues, the customer kinds and the
 tuning values under ASSETS and works out, for each level, what serving every
 customer at once would take in: each order's price with the machines the
 floor has free and the station upgrades a player who passed every earlier
-level of the location at its goal bought with those takings, in the shop's
-order (no combos, no airship), and each tip at the patience left after the
-customer's order is made. Random orders count by
+level of the location at its goal bought with those takings before each
+level, in the shop's order (no combos), each tip at the patience left after the customer's order
+is made, and the airship's orders boxed between customers where the floor
+has the airship. Random orders count by
 their odds as the order picker draws them. Prints a table of the goal and the
 mastery as shares of that best.
 
 With --check, exits 1 when a level's numbers leave the band a fair game keeps:
-its customers served by a quick player within the day, the goal 48-62 % of the best and mastery 78-92 %, the goal rising level by
+its customers served by a quick player within the day, each served at once
+with a quarter of its patience to spare, the goal 48-62 % of the best and mastery 78-92 %, the goal rising level by
 level within a location, each location asking on average no smaller a
 share of the best than the one before, the goal of level 1 above
 its first customer's best coins and its mastery above the first two's, and
@@ -38,6 +40,12 @@ MASTERY_BAND = (0.78, 0.92)
 ITEM_MS = 7500
 LAYER_MS = 5000
 EXTRA_MS = 5000
+# A quick player boxes one of the airship's orders in this time, between
+# customers, as the test player measures it.
+AIRSHIP_CYCLE_MS = 80000
+# The patience (of 100) a customer should have left once served at once by
+# a quick player: what it may spend waiting for the player to come.
+SPARE_PATIENCE = 25
 # The share of the day a quick player's service of every customer may
 # fill; the customers who come last are served after closing.
 BUSY_DAY = 1.0
@@ -110,18 +118,20 @@ def free_upgrades(catalogue, level):
     return {name for _, name in owned}
 
 
-def owned_upgrades(catalogue, level, savings):
-    """The free upgrades and the station upgrades the savings buy, each on
-    sale at the level bought in file order while the money lasts, as the
-    shop's "Buy all" does."""
-    owned = free_upgrades(catalogue, level)
+def buy_upgrades(catalogue, level, bank, bought):
+    """Adds to the bought set the station upgrades on sale at the level that
+    the bank affords, in file order while the money lasts, as the shop's
+    "Buy all" does before the level; returns what they cost."""
+    owned = free_upgrades(catalogue, level) | bought
+    spent = 0
     for upgrade in catalogue:
         on_sale = (upgrade.category == 'station' and upgrade.cost is not None and upgrade.name not in owned and
                    upgrade.minlevel <= level and all(name in owned for name in upgrade.requires))
-        if on_sale and upgrade.cost <= savings:
-            savings -= upgrade.cost
+        if on_sale and upgrade.cost <= bank - spent:
+            spent += upgrade.cost
             owned.add(upgrade.name)
-    return owned
+            bought.add(upgrade.name)
+    return spent
 
 
 class Floor:
@@ -129,6 +139,7 @@ class Floor:
 
     def __init__(self, owned):
         self.owned = owned
+        self.airship = 'kdelivery1' in owned
         self.options = {slot: [n for n in range(3) if '%s%d' % (prefix, n + 1) in owned]
                         for slot, prefix in OPTION_UPGRADES.items()}
         # The share of each slot's options whose finer quality is owned.
@@ -252,10 +263,21 @@ class Rules:
         percent = self.value('multi_order_chance') * (step - minimum + 1)
         return min(max(float(int(percent) + (percent > int(percent))), 0.0), 100.0) / 100.0
 
+    def airship_takings(self, context, day):
+        """What the airship's orders, each a random chocolate, pay over the day."""
+        floor = context['floor']
+        if not floor.airship:
+            return 0.0
+        prices = self.prices(floor)
+        chocolate = sum(chance * sum(prices['layer'][slot] for slot in slots)
+                        for chance, slots in chocolate_outcomes(floor, None, context['max_layers']))
+        return day * 1000.0 / AIRSHIP_CYCLE_MS * chocolate
+
     def customer_takings(self, customer, context):
         """The expected best takings of one customer, the price of everything
         ordered and the tip at the patience left once it is all served, and
-        the expected milliseconds of the visit and the service."""
+        the expected milliseconds of the visit and the service, and the
+        expected patience left once served."""
         floor, kinds, order_delay, level = context['floor'], context['kinds'], context['delay'], context['level']
         drain, tip = kinds[customer.findtext('type')]
         rate = 100.0 / drain * self.value('patience_decay_modifier') * context['customer_decay']
@@ -269,6 +291,7 @@ class Rules:
             counts = [(1.0 - two, [single]), (two, [single, single])]
         total = 0.0
         busy = 0.0
+        spare = 0.0
         for count_chance, items in counts:
             for combination in itertools.product(*items):
                 chance = count_chance
@@ -278,10 +301,12 @@ class Rules:
                     chance *= item_chance
                     price += item_price
                     wait += item_ms
-                patience = max(0.0, 100.0 - rate * wait) + self.value('order_patience_bonus') * len(combination)
+                left = 100.0 - rate * wait
+                patience = max(0.0, left) + self.value('order_patience_bonus') * len(combination)
                 total += chance * (price + self.tip(tip, patience))
                 busy += chance * wait
-        return total, busy
+                spare += chance * left
+        return total, busy, spare
 
 
 def level_path(assets, number):
@@ -307,16 +332,22 @@ def level_rows(assets):
             catalogues[location] = read_catalogue(assets, location)
         kinds, delay = read_customer_kinds(assets, location)
         customer_decay = float(level.findtext('customerdecay') or 0)
-        # Each location keeps a bank of its own.
-        savings = sum(row['goal'] for row in rows if row['location'] == location)
-        floor = Floor(owned_upgrades(catalogues[location], number, savings))
+        # Each location keeps a bank of its own, and what was bought in it.
+        if (number - 1) % LEVELS_PER_LOCATION == 0:
+            bought, spent = set(), 0
+        bank = sum(row['goal'] for row in rows if row['location'] == location) - spent
+        spent += buy_upgrades(catalogues[location], number, bank, bought)
+        floor = Floor(free_upgrades(catalogues[location], number) | bought)
         context = {'floor': floor, 'kinds': kinds, 'delay': delay,
                    'level': number, 'max_layers': int(level.findtext('maxlayers') or 3),
                    'customer_decay': customer_decay + 1 if customer_decay > 0 else 1.0}
-        takings, busy = zip(*[rules.customer_takings(customer, context) for customer in level.iter('customer')])
+        takings, busy, spare = zip(*[rules.customer_takings(customer, context)
+                                     for customer in level.iter('customer')])
         day = int(level.findtext('minutes') or 0) * 60 + int(level.findtext('seconds') or 0)
-        rows.append({'level': number, 'location': location, 'customers': len(takings), 'best': sum(takings),
-                     'busy': sum(busy) / 1000.0 / day,
+        airship = rules.airship_takings(context, day)
+        rows.append({'level': number, 'location': location, 'customers': len(takings),
+                     'best': sum(takings) + airship,
+                     'busy': sum(busy) / 1000.0 / day, 'impatient': sum(left < SPARE_PATIENCE for left in spare),
                      'first': takings[0], 'first_two': sum(takings[:2]),
                      'goal': float(level.findtext('goal')), 'mastery': float(level.findtext('mastery'))})
     return rows
@@ -344,6 +375,9 @@ def problems(rows, map_goals):
         if row['busy'] > BUSY_DAY:
             found.append('level %d: serving every customer takes a quick player %.0f %% of the day, over %.0f %%' %
                          (number, 100 * row['busy'], 100 * BUSY_DAY))
+        if row['impatient']:
+            found.append('level %d: %d customers leave, or nearly, even when served at once' %
+                         (number, row['impatient']))
         before = rows[number - 2] if number > 1 else None
         if before and before['location'] == row['location'] and row['goal'] <= before['goal']:
             found.append('level %d: the goal does not rise above the level before' % number)
