@@ -20,7 +20,7 @@ namespace {
 
 const int kStoryLevels = 60;
 // Level time an endless game is played at most.
-const uint32_t kEndlessLimit = 20 * 60 * 1000;
+const uint32_t kEndlessLimit = 10 * 60 * 1000;
 const PlayStyle kStyles[] = {kSteady, kSteadyCareless, kQuick};
 const char* const kDifficulties[] = {"easy", "medium", "hard"};
 

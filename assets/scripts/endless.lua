@@ -3,10 +3,11 @@
 -- Back returns nothing.
 ReadFile("scripts/dialogparts.lua")
 
+-- The mode first: choosing a mode sets the difficulty back to Easy.
 local function Choose(mode)
     return function()
-        SetCurrentDifficulty(mode - 1)
         SetCurrentGameMode(mode)
+        SetCurrentDifficulty(mode - 1)
         CloseWindow(true)
     end
 end

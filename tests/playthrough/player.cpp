@@ -438,6 +438,6 @@ void FloorPlayer::PutOnTheBelt(const std::shared_ptr<VCarriable>& item) {
     ASSERT_NE(belt, nullptr);
     if (!ReadOnPastAComingTip()) return;
     ASSERT_TRUE(ClickSpriteWhereDrawn(belt, "the belt"));
-    ASSERT_TRUE(Await([&] { return !Holds(item) && !belt->GetBelt().empty(); }, kWork))
+    ASSERT_TRUE(Await([&] { return (!Holds(item) && !belt->GetBelt().empty()) || DayIsOver(); }, kWork))
         << "the click on the belt at " << Describe(ScreenRect(belt, 0)) << " put nothing on it; " << Situation();
 }

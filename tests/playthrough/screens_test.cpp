@@ -28,6 +28,7 @@
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/textsprite.h"
+#include "game/values/valuemanager.h"
 #include "graphics/render/renderer.h"
 #include "platform/display/framestats.h"
 #include "platform/os/launch.h"
@@ -172,6 +173,10 @@ TEST_F(ScreensPlayTest, TheEndlessMapNamesItsModeKeepsTheRingsClosedAndAPinStart
     ASSERT_TRUE(ClickSprite(first, "the first location's pin"));
     ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000)) << "the pin opened no level; " << Situation();
     EXPECT_TRUE(Shop()->IsEndlessMode());
+    // The level plays at the chosen difficulty.
+    std::shared_ptr<VValueManager> values = VValueManager::Get();
+    EXPECT_GT(values->GetReal("endless_hard_modifier", 0.0f), 0.0f);
+    EXPECT_EQ(values->GetReal("endless_diff_modifier", 0.0f), values->GetReal("endless_hard_modifier", 0.0f));
     ExpectNoScriptError();
 }
 
