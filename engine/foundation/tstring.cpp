@@ -134,6 +134,10 @@ int TString::Compare(const TString& other) const {
     return (result > 0) - (result < 0);
 }
 
+bool TString::operator==(const char* text) const {
+    return std::strcmp(c_str(), text ? text : "") == 0;
+}
+
 int TString::FindChar(char c, int flags, int start) const {
     int length = Length();
     if (start < 0 || start >= length) {
