@@ -400,11 +400,18 @@ void TString::Reserve(int capacity) {
 }
 
 void TString::ToLower() {
-    if (Length() == 0) {
+    const char* text = c_str();
+    const char* first = text;
+    while (*first && std::tolower(static_cast<unsigned char>(*first)) == static_cast<unsigned char>(*first)) {
+        ++first;
+    }
+    // Nothing to lower: the buffer stays shared.
+    if (*first == '\0') {
         return;
     }
+    const int from = static_cast<int>(first - text);
     Unshare();
-    for (char* p = mRep->text; *p; ++p) {
+    for (char* p = mRep->text + from; *p; ++p) {
         *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     }
 }
