@@ -134,6 +134,10 @@ int TString::Compare(const TString& other) const {
     return (result > 0) - (result < 0);
 }
 
+bool TString::operator==(const char* text) const {
+    return std::strcmp(c_str(), text ? text : "") == 0;
+}
+
 int TString::FindChar(char c, int flags, int start) const {
     int length = Length();
     if (start < 0 || start >= length) {
@@ -396,11 +400,18 @@ void TString::Reserve(int capacity) {
 }
 
 void TString::ToLower() {
-    if (Length() == 0) {
+    const char* text = c_str();
+    const char* first = text;
+    while (*first && std::tolower(static_cast<unsigned char>(*first)) == static_cast<unsigned char>(*first)) {
+        ++first;
+    }
+    // Nothing to lower: the buffer stays shared.
+    if (*first == '\0') {
         return;
     }
+    const int from = static_cast<int>(first - text);
     Unshare();
-    for (char* p = mRep->text; *p; ++p) {
+    for (char* p = mRep->text + from; *p; ++p) {
         *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     }
 }

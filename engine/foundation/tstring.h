@@ -44,6 +44,8 @@ public:
     // -1, 0 or 1, comparing bytes as unsigned values; empty equals "".
     int Compare(const TString& other) const;
     bool operator==(const TString& other) const { return Compare(other) == 0; }
+    // The same as comparing with TString(text), without making one; null equals "".
+    bool operator==(const char* text) const;
     bool operator<(const TString& other) const { return Compare(other) < 0; }
 
     int FindChar(char c, int flags = 0, int start = 0) const;

@@ -213,7 +213,7 @@ TXmlNode* TXmlNode::ParseTag(TGetChar& source, bool& closed)
     }
 }
 
-TXmlNode* TXmlNode::FindChild(const TString& name) const
+TXmlNode* TXmlNode::FindChild(const char* name) const
 {
     for (const auto& child : mChildren) {
         if (child->mName == name) {
@@ -244,7 +244,7 @@ bool TXmlNode::NextAttribute(TString& name, TString& value)
     return true;
 }
 
-const TXmlAttribute* TXmlNode::FindAttribute(const TString& name) const
+const TXmlAttribute* TXmlNode::FindAttribute(const char* name) const
 {
     for (const TXmlAttribute& attribute : mAttributes) {
         if (attribute.name == name) {
@@ -254,7 +254,7 @@ const TXmlAttribute* TXmlNode::FindAttribute(const TString& name) const
     return nullptr;
 }
 
-TString TXmlNode::GetAttribute(const TString& name, bool* quoted) const
+TString TXmlNode::GetAttribute(const char* name, bool* quoted) const
 {
     const TXmlAttribute* attribute = FindAttribute(name);
     if (quoted != nullptr) {

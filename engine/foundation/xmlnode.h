@@ -44,14 +44,14 @@ public:
     // the tree then holds only part of what was meant.
     bool IsWhole() const { return mWhole; }
 
-    TXmlNode* FindChild(const TString& name) const;
+    TXmlNode* FindChild(const char* name) const;
     void ResetChildIterator() { mChildCursor = 0; }
     bool NextChild(TString& name, TXmlNode*& node);
     void ResetAttributeIterator() { mAttributeCursor = 0; }
     bool NextAttribute(TString& name, TString& value);
 
     // The first attribute of that name; empty when absent.
-    TString GetAttribute(const TString& name, bool* quoted = nullptr) const;
+    TString GetAttribute(const char* name, bool* quoted = nullptr) const;
     TString GetText() const;
     bool HasChildren() const { return !mChildren.empty(); }
 
@@ -70,7 +70,7 @@ private:
     TXmlNode* ParseTag(TGetChar& source, bool& closed);
     void ParseCompressed(const char* data, size_t size);
     void Write(std::string& out, int indent) const;
-    const TXmlAttribute* FindAttribute(const TString& name) const;
+    const TXmlAttribute* FindAttribute(const char* name) const;
 
     std::string mText; // tokens joined by single blanks
     size_t mWriteHint = 4096;

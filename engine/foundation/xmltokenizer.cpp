@@ -3,6 +3,7 @@
 #include "foundation/file.h"
 #include "foundation/xmlescape.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -65,7 +66,29 @@ void ReadQuotedRun(TGetChar& source, std::string& raw)
     }
 }
 
+size_t HashBytes(const char* bytes, size_t size)
+{
+    size_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
+    }
+    return hash;
+}
+
 } // namespace
+
+TString TXmlTextCache::Get(const char* bytes, size_t size)
+{
+    if (size == 0 || size > kMaxCached) {
+        return TString(bytes, int(size));
+    }
+    TString& slot = mSlots[HashBytes(bytes, size) % kSlots];
+    // A text cut short by a NUL byte never matches, and is made afresh.
+    if (size_t(slot.Length()) != size || std::memcmp(slot.c_str(), bytes, size) != 0) {
+        slot = TString(bytes, int(size));
+    }
+    return slot;
+}
 
 int TGetChar::GetChar()
 {
@@ -173,6 +196,12 @@ void XmlNextToken(TGetChar& source, TXmlToken& token)
     } else if (count > 0) {
         raw.assign(group, count);
         ReadBareRun(source, raw);
+    }
+    // Most runs hold no entity: they are their own text.
+    if (std::memchr(raw.data(), '&', raw.size()) == nullptr) {
+        token.entity = false;
+        token.text = source.texts.Get(raw.data(), raw.size());
+        return;
     }
     token.text = XmlUnescape(raw.data(), int(raw.size()), &token.entity);
 }

@@ -3,9 +3,25 @@
 
 #include "foundation/tstring.h"
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 class TFile;
+
+// The texts of recent short tokens: a token spelled like one of them shares
+// its buffer, so the names and values repeated through a document are held
+// once rather than once each.
+class TXmlTextCache {
+public:
+    // The text of the bytes, the cached one where it is spelled the same.
+    TString Get(const char* bytes, size_t size);
+
+private:
+    static constexpr size_t kSlots = 64;
+    static constexpr size_t kMaxCached = 32;
+    std::array<TString, kSlots> mSlots;
+};
 
 // A byte source with its own push-back stack, so any number of bytes can be
 // stepped back over whatever the underlying source is.
@@ -27,6 +43,7 @@ public:
 
     int depth = 0; // nesting depth of the element being parsed
     bool cut = false; // the document ended inside a tag or an open element, or had more than it read
+    TXmlTextCache texts; // of this document's tokens
 
 protected:
     virtual int ReadByte() = 0;

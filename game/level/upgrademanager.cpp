@@ -65,23 +65,27 @@ void VUpgradeManager::SelectLocation(int levelNumber, const TString& cataloguePa
         mCataloguePath = cataloguePath;
         LoadCatalogue(cataloguePath);
     }
-    LoadOwned();
+    std::shared_ptr<VBinaryBlock> block = LoadOwned();
     // Prerequisites see the states as this pass has left them so far.
     for (const auto& [category, upgrades] : mCatalogue) {
         for (const auto& [name, upgrade] : upgrades) {
             if (!upgrade->IsOwned() && AreRequirementsOwned(*upgrade)) {
-                Evaluate(*upgrade, minLevelOverride, enabledOverride, spider);
+                Evaluate(*upgrade, minLevelOverride, enabledOverride, block.get(), spider);
             }
         }
     }
+    // The pass's gifts are saved in one write: a pass cut short gives them
+    // again at the next set-up.
+    if (block) block->Save();
 }
 
 void VUpgradeManager::Evaluate(const VUpgrade& upgrade, int minLevelOverride, int enabledOverride,
-                               const std::shared_ptr<VUpgradeSpider>& spider) {
+                               VBinaryBlock* block, const std::shared_ptr<VUpgradeSpider>& spider) {
     int enabled = upgrade.GetEnabled();
     int minLevel = upgrade.GetMinLevel();
     if ((enabledOverride < 0 || enabledOverride >= enabled) && mLevelNumber >= enabled) {
-        GrantUpgrade(upgrade.GetName(), upgrade.GetCategory(), true, spider);
+        GrantUpgrade(upgrade.GetName(), upgrade.GetCategory(), false, spider);
+        if (block) RecordOwnership(upgrade, *block);
     } else if ((minLevelOverride < 0 || minLevelOverride >= minLevel) && upgrade.IsLevelInRange(mLevelNumber)) {
         MakeAvailable(upgrade.GetName(), upgrade.GetCategory());
     }
@@ -227,9 +231,9 @@ std::shared_ptr<VBinaryBlock> VUpgradeManager::OwnershipBlock() const {
     return GetPlayerBinaryBlock(mLevel ? TString("upgrades_") + mLevel->GetLocation() : TString("upgrades"));
 }
 
-void VUpgradeManager::LoadOwned() {
+std::shared_ptr<VBinaryBlock> VUpgradeManager::LoadOwned() {
     std::shared_ptr<VBinaryBlock> block = OwnershipBlock();
-    if (!block) return;
+    if (!block) return nullptr;
     block->Load();
     for (const auto& [category, upgrades] : mCatalogue) {
         for (const auto& [name, upgrade] : upgrades) {
@@ -239,14 +243,18 @@ void VUpgradeManager::LoadOwned() {
             }
         }
     }
-    block->Save();
+    return block;
 }
 
 void VUpgradeManager::SaveOwnership(const TString& name, const TString& category) {
     std::shared_ptr<VUpgrade> upgrade = GetUpgrade(name, category);
     std::shared_ptr<VBinaryBlock> block = upgrade ? OwnershipBlock() : nullptr;
-    int index = upgrade ? upgrade->GetIndex() : -1;
-    if (!block || index < 0 || index >= kSavedUpgrades) return;
-    block->WriteByte(index, upgrade->GetState() == VUpgrade::kBought ? 1 : 0);
-    block->Save();
+    if (block && RecordOwnership(*upgrade, *block)) block->Save();
+}
+
+bool VUpgradeManager::RecordOwnership(const VUpgrade& upgrade, VBinaryBlock& block) {
+    int index = upgrade.GetIndex();
+    if (index < 0 || index >= kSavedUpgrades) return false;
+    block.WriteByte(index, upgrade.GetState() == VUpgrade::kBought ? 1 : 0);
+    return true;
 }

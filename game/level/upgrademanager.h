@@ -79,9 +79,10 @@ public:
     // Binds every effect to the manager's objects; nothing is switched.
     void ApplyUpgradeEffects(const VSpriteManager& sprites);
 
-    // Bought upgrades of the block whose level window holds the level.
-    void LoadOwned();
-    // Writes the upgrade's one byte of the block.
+    // Bought upgrades of the block whose level window holds the level; the
+    // block, null in endless mode or without one. Nothing is saved.
+    std::shared_ptr<VBinaryBlock> LoadOwned();
+    // Writes the upgrade's one byte of the block and saves it.
     void SaveOwnership(const TString& name, const TString& category);
 
     int GetLevelNumber() const { return mLevelNumber; }
@@ -96,9 +97,12 @@ private:
     // The player's block of the level's location; null in endless mode or
     // without one.
     std::shared_ptr<VBinaryBlock> OwnershipBlock() const;
-    // Gives or offers the upgrade as the level asks.
-    void Evaluate(const VUpgrade& upgrade, int minLevelOverride, int enabledOverride,
+    // Gives or offers the upgrade as the level asks; a gift is written into
+    // the block, when there is one, unsaved.
+    void Evaluate(const VUpgrade& upgrade, int minLevelOverride, int enabledOverride, VBinaryBlock* block,
                   const std::shared_ptr<VUpgradeSpider>& spider);
+    // Writes the upgrade's byte into the block; false when it has none there.
+    static bool RecordOwnership(const VUpgrade& upgrade, VBinaryBlock& block);
 
     std::map<TString, Category> mCatalogue;
     std::shared_ptr<VLevel> mLevel;

@@ -378,4 +378,14 @@ TEST(TString, ToLowerChangesOnlyLetters) {
     EXPECT_EQ(Bytes(s), "mixed 123 abc");
 }
 
+// A text with nothing to lower keeps the buffer it shares: names looked up
+// in lower case are lowered again on every lookup.
+TEST(TString, ToLowerWithNothingToChangeKeepsTheSharedBuffer) {
+    TString original("mixed 123 abc");
+    TString copy(original);
+    copy.ToLower();
+    EXPECT_EQ(copy.c_str(), original.c_str());
+    EXPECT_EQ(Bytes(copy), "mixed 123 abc");
+}
+
 }  // namespace

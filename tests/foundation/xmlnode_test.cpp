@@ -99,6 +99,96 @@ TEST(XmlNodeTest, RepeatedAttributesAndSetAttribute)
     EXPECT_EQ(pairs, (std::vector<std::string>{"k=changed", "k=second", "n=-42"}));
 }
 
+// The attributes of a node in order, as "name=value".
+std::vector<std::string> AttributePairs(TXmlNode& node)
+{
+    std::vector<std::string> pairs;
+    TString name;
+    TString value;
+    node.ResetAttributeIterator();
+    while (node.NextAttribute(name, value)) {
+        pairs.push_back(std::string(name.c_str()) + "=" + value.c_str());
+    }
+    return pairs;
+}
+
+// The texts of a node's name and attributes, in order: name, then each
+// attribute's name and value.
+std::vector<TString> NodeTexts(TXmlNode& parent, TXmlNode*& node)
+{
+    TString name;
+    std::vector<TString> texts;
+    if (!parent.NextChild(name, node)) {
+        return texts;
+    }
+    texts.push_back(name);
+    TString value;
+    node->ResetAttributeIterator();
+    while (node->NextAttribute(name, value)) {
+        texts.push_back(name);
+        texts.push_back(value);
+    }
+    return texts;
+}
+
+const void* BufferOf(const TString& text)
+{
+    return text.c_str();
+}
+
+// A name or value spelled again through a document shares the buffer of its
+// first spelling, so a large data file holds it once.
+TEST(XmlNodeTest, RepeatedTextsShareOneBuffer)
+{
+    TXmlNode document;
+    document.ParseString("<point name=\"a\" x=1/><point name=\"b\" x=1/>");
+    TXmlNode* node = nullptr;
+    document.ResetChildIterator();
+    const std::vector<TString> first = NodeTexts(document, node);
+    const std::vector<TString> second = NodeTexts(document, node);
+    ASSERT_EQ(first.size(), 5u);
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_EQ(AttributePairs(*node), (std::vector<std::string>{"name=b", "x=1"}));
+    for (size_t i : {0u, 1u, 3u, 4u}) {
+        EXPECT_EQ(BufferOf(first[i]), BufferOf(second[i])) << first[i].c_str();
+    }
+    EXPECT_STREQ(first[2].c_str(), "a");
+    EXPECT_STREQ(second[2].c_str(), "b");
+}
+
+// However many texts a document holds, each reads back as it was written,
+// long ones and those holding entities too.
+TEST(XmlNodeTest, ManyDistinctTextsEachReadBackAsWritten)
+{
+    std::string text;
+    std::vector<std::vector<std::string>> expected;
+    for (int element = 0; element < 40; ++element) {
+        text += "<e";
+        expected.emplace_back();
+        for (int attribute = 0; attribute < 25; ++attribute) {
+            // Names repeat across elements, values differ; some are long or escaped.
+            const int number = (element * 7 + attribute) % 300;
+            std::string name = "n" + std::to_string(attribute * 13 % 50);
+            std::string value = number % 9 == 0 ? std::string(40, char('a' + number % 26)) + std::to_string(number)
+                                                : "v" + std::to_string(number);
+            std::string written = number % 5 == 0 ? "&amp;" + value : value;
+            text += " " + name + "=\"" + written + "\"";
+            expected.back().push_back(name + "=" + (number % 5 == 0 ? "&" + value : value));
+        }
+        text += "/>";
+    }
+    TXmlNode document;
+    document.ParseString(text.c_str());
+    TString name;
+    TXmlNode* child = nullptr;
+    size_t index = 0;
+    for (document.ResetChildIterator(); document.NextChild(name, child); ++index) {
+        ASSERT_LT(index, expected.size());
+        EXPECT_EQ(AttributePairs(*child), expected[index]) << "element " << index;
+    }
+    EXPECT_EQ(index, expected.size());
+}
+
 TEST(XmlNodeTest, EmptyElementsAndUnmatchedClosingTags)
 {
     TXmlNode document;

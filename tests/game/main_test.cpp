@@ -104,9 +104,11 @@ private:
 };
 
 // Log lines of a run: the display is made (the first screen's drawing still
-// to come), and the first screen of "stay" has run (the game's loop next).
+// to come), the first screen of "stay" has run (the game's loop next), and
+// the loop has shown its first frame.
 const char kDisplayMade[] = "D3DDESC: ";
 const char kFirstScreenUp[] = "the first screen is up";
+const char kFirstFrameShown[] = "The first frame is shown.";
 
 struct ProgramTest : ::testing::Test {
     ProgramTest() {
@@ -379,11 +381,10 @@ TEST_F(ProgramTest, AWindowLostToTheWindowSystemEndsTheRunNormally) {
         // The program makes and drops windows of its own meanwhile: one
         // already gone is no failure of the test.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        // Lost while the game runs, its first screen drawn: a connection cut
-        // in the middle of the GL library's making of a screen is not
-        // survived by that library.
-        ASSERT_TRUE(WaitForLogLine("data", kFirstScreenUp));
-        std::this_thread::sleep_for(1s);
+        // Lost while the game runs, its first frame shown: a window lost in
+        // the middle of the GL library's present of a frame is not survived
+        // by that library.
+        ASSERT_TRUE(WaitForLogLine("data", kFirstFrameShown)) << LogOf("data");
         std::vector<Window> windows = WindowsOf(display, run.Id());
         ASSERT_FALSE(windows.empty());
         for (Window window : windows) c.lose(display, window);

@@ -1,6 +1,9 @@
 // The upgrade catalogue: its file, the states an upgrade passes through at
 // level set-up and in the shop, what owning one does to the scene's
 // objects, and the byte per upgrade the player's block keeps.
+#include <filesystem>
+
+#include "foundation/prefs.h"
 #include "game/level/level.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
@@ -328,6 +331,27 @@ TEST_F(UpgradeManagerTest, SavingChangesTheUpgradesOwnByteOnly) {
     Upgrades().GrantUpgrade("kPress1", "station", false, nullptr);
     EXPECT_FALSE(Upgrades().GrantUpgrade("kPress9", "station", true, nullptr));
     EXPECT_EQ(Stored(kBlock), expected);
+}
+
+// A level's set-up saves the grants it makes in one write: the file holds
+// them all, and the backup that write kept is the player's file as it was
+// before the set-up, never one holding part of the grants.
+TEST_F(UpgradeManagerTest, ALevelsSetUpSavesItsGrantsInOneWrite) {
+    StartPlayer();
+    SetUp(5, 5);
+    ASSERT_EQ(State("kMixer1"), VUpgrade::kBought);
+    ASSERT_EQ(State("kPress1"), VUpgrade::kBought);
+    std::vector<uint8_t> bytes(75);
+    {
+        TPrefs saved(false);
+        ASSERT_EQ(saved.GetData(0, kBlock, bytes.data(), 75), 0);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4), (std::vector<uint8_t>{1, 0xFF, 1, 0xFF}));
+    const std::filesystem::path file = mFolder.temp / "user/prefs.dat";
+    std::filesystem::copy_file(file.string() + ".1", file, std::filesystem::copy_options::overwrite_existing);
+    TPrefs backup(false);
+    EXPECT_EQ(backup.GetString(0, "name", ""), "Ada");
+    EXPECT_EQ(backup.GetData(0, kBlock, nullptr, 0), -1) << "the set-up wrote the file more than once";
 }
 
 TEST_F(UpgradeManagerTest, UpgradesBeyondTheBlockAreNeverSaved) {

@@ -219,6 +219,8 @@ private:
     TDirtyRegion mDirtyRegion;
     // The last frame drew the statistics overlay.
     bool mOverlayDrawn = false;
+    // A frame has been drawn and handed to the display.
+    bool mFrameShown = false;
     bool mHighlight = false;
     TWindow* mHover = nullptr;
     std::list<TWindow*> mCaptures;  // front = the latest capture

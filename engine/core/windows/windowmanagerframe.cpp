@@ -7,6 +7,7 @@
 #include "core/windows/framechangesource.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanagerlists.h"
+#include "foundation/debuglog.h"
 #include "foundation/settings.h"
 #include "foundation/task.h"
 #include "graphics/render/renderer.h"
@@ -61,6 +62,11 @@ void TWindowManager::UpdateFrame() {
     DrawChangesWhileDrawing();
     if (!whole && GetSettingBool(kSettingCheckFrames)) CheckFrame();
     mServices.EndDraw(true);
+    // Start-up is over once the windows are on the screen: the log tells when.
+    if (!mFrameShown) {
+        mFrameShown = true;
+        DebugLog("The first frame is shown.");
+    }
 }
 
 // Each changed part is drawn on its own and drawing outside it is clipped

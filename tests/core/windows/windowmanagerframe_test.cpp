@@ -10,6 +10,7 @@
 #include "core/windows/framechangesource.h"
 #include "foundation/task.h"
 #include "tests/graphics/renderertesting.h"
+#include "tests/support/luatesting.h"
 #include "windowmanagertesting.h"
 
 namespace {
@@ -257,6 +258,22 @@ TEST_F(WindowManagerTest, NoFrameWhileTheLastIsPresentedAMovieShowsOrTheDisplayR
     services.beginDrawAnswer = true;
     TickAt(4000);
     EXPECT_EQ(services.presented, std::vector<bool>{true});
+}
+
+// The log tells when the first frame is on the screen, so a watcher of the
+// run knows start-up is over; a frame the display refused is none.
+TEST_F(WindowManagerTest, TheFirstFrameShownIsLoggedOnce) {
+    const char kShown[] = "The first frame is shown.";
+    TestLog log;
+    services.beginDrawAnswer = false;
+    TickAt(1000);
+    EXPECT_EQ(log.Count(kShown), 0u);
+    services.beginDrawAnswer = true;
+    TickAt(1100);
+    manager->Invalidate();
+    TickAt(1200);
+    EXPECT_EQ(services.presented.size(), 2u);
+    EXPECT_EQ(log.Count(kShown), 1u);
 }
 
 TEST_F(WindowManagerTest, DrawingStartsAtTheTopCoveringModal) {
