@@ -191,7 +191,7 @@ private:
     // The part of the window (rows from the bottom) where the back buffer
     // shows over `shown`: copied when shown at its size, else drawn.
     void ShowPart(Surface& back, const Rect& shown, const Rect& part);
-    // The back buffer stretched over the window's rectangle, filtered.
+    // The back buffer stretched over the window's rectangle.
     void DrawBackBuffer(const Surface& back, const Rect& shown);
     // The frame's counts become the last frame's.
     void EndFrameStats();

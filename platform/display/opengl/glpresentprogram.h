@@ -13,8 +13,8 @@ public:
     bool Build();
     // Deletes the program; the context must still be current.
     void Release();
-    // Draws the texture, rows from the top, filtered over the whole viewport
-    // of the bound draw framebuffer. Leaves the program, vertex array,
+    // Draws the texture, rows from the top, stretched over the whole viewport
+    // of the bound draw framebuffer, each pixel its nearest texel. Leaves the program, vertex array,
     // texture and unit 0's sampler changed.
     void Draw(GLuint texture);
 
