@@ -5,10 +5,16 @@
 # returning player (three levels passed, the fourth current) is made first by
 # a run whose main script only writes that progress. Each figure is the
 # processor time of all the game's threads over the seconds given, after a
-# pause to settle. On a loaded machine read the ratios, not the times.
+# pause to settle. On a loaded machine read the ratios, not the times. Last
+# the level with the statistics overlay shown (Alt+F1), which draws every
+# frame whole.
 #
 #   usage: bench/measure-game.sh [VANDERMOOT] [SECONDS] [CORE]
 #          (defaults: build/vandermoot, 10 s, the last core)
+#
+# The game starts full screen on a virtual display of MEASURE_SCREEN
+# (WIDTHxHEIGHT, 800x600 unless given): at 800x600 the frame is shown as
+# drawn, on a larger display scaled.
 #
 # Needs Xvfb, xdotool and taskset. With MEASURE_SHOTS=FOLDER a picture of
 # each screen as measured is kept there (ImageMagick's import).
@@ -58,7 +64,8 @@ SDL_VIDEODRIVER=offscreen "$program" --multiple "-wd=$work/prepare" >"$work/prep
 for number in $(seq 90 130); do
     [ -e "/tmp/.X$number-lock" ] || { display=:$number; break; }
 done
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+screen=${MEASURE_SCREEN:-800x600}
+Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
@@ -66,11 +73,19 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 (cd "$(dirname "$program")" && exec taskset -c "$core" "$program" --multiple) >"$work/game.log" 2>&1 &
 game=$!
 
+# The game's 800x600 coordinates on the display, where full screen scales
+# the frame to fit and centres it.
+width=${screen%x*} height=${screen#*x}
+at() { # X Y
+    awk -v x="$1" -v y="$2" -v w="$width" -v h="$height" 'BEGIN {
+        s = w / 800 < h / 600 ? w / 800 : h / 600
+        printf "%d %d", (w - 800 * s) / 2 + x * s, (h - 600 * s) / 2 + y * s }'
+}
 click() { # X Y SETTLE
-    xdotool mousemove "$1" "$2" click 1
+    xdotool mousemove $(at "$1" "$2") click 1
     sleep "$3"
 }
-rest() { xdotool mousemove 400 2; }
+rest() { xdotool mousemove $(at 400 2); }
 
 hz=$(getconf CLK_TCK)
 ticks() { awk '{ print $14 + $15 }' "/proc/$game/stat"; }
@@ -115,4 +130,7 @@ click 640 557 5 # Done
 rest
 sleep 2
 measure "level 4 as played"
+xdotool key alt+F1
+sleep 2
+measure "level 4 whole frames"
 exit $failed

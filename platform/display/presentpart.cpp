@@ -6,8 +6,9 @@ namespace display {
 
 namespace {
 
-// A linear filter reads one back-buffer pixel either side of a sample; a
-// second keeps rounding in the scale from losing a window pixel.
+// A window pixel's sample may land on the back-buffer pixel beside the one
+// it mostly covers; a second keeps rounding in the scale from losing a
+// window pixel.
 constexpr int kFilterReach = 2;
 
 // The window pixels [first, last) that [from, to) of `size` back-buffer

@@ -406,9 +406,7 @@ void GlDevice::DrawIndices(const DrawStates& states, const GlProgram::Inputs& in
     mProgram.Apply(inputs);
     glDrawElements(mBatchShape == Batch::Shape::Lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(count),
                    GL_UNSIGNED_INT, reinterpret_cast<const void*>(first * sizeof(uint32_t)));
-    ++mDrawCalls;
-    ++mFrame.drawCalls;
-    ++mFrame.groups[mBatchGroup].drawCalls;
+    CountDrawCall(mBatchGroup);
 }
 
 bool GlDevice::CopyInsteadOfDraw(const DrawStates& states, const GlProgram::Inputs& inputs) {

@@ -1,6 +1,6 @@
 // The display device on OpenGL 3.3 core. The back buffer is a framebuffer of
-// the display's size, drawn into the window at Present (letterboxed in full
-// screen); with antialiasing it draws into multisampled buffers that are
+// the display's size, copied into the window at Present (drawn scaled and
+// letterboxed in full screen); with antialiasing it draws into multisampled buffers that are
 // resolved into it before anything reads it. Small textures share pages
 // (GlPages), and draws from the same GL texture with the same states,
 // transforms and viewport are gathered into one indexed draw call.
@@ -188,6 +188,9 @@ private:
     // Within the clip while one is set.
     Rect Clipped(const Rect& rect) const;
     void ClearLetterbox(const Rect& shown);
+    // The part of the window (rows from the bottom) where the back buffer
+    // shows over `shown`: copied when shown at its size, else drawn.
+    void ShowPart(Surface& back, const Rect& shown, const Rect& part);
     // The back buffer stretched over the window's rectangle.
     void DrawBackBuffer(const Surface& back, const Rect& shown);
     // The frame's counts become the last frame's.
@@ -196,6 +199,8 @@ private:
     size_t CurrentGroup();
     // Pixels written for the group, in its count and the frame's.
     void AddFill(double pixels, size_t group);
+    // A GL draw call made for the group.
+    void CountDrawCall(size_t group);
     void ReleaseAll();
 
     SDL_Window* mWindow = nullptr;

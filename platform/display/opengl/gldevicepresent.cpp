@@ -5,8 +5,9 @@
 #include "platform/display/opengl/glerrors.h"
 #include "platform/display/presentpart.h"
 
-// The present: the back buffer drawn into the window whole, or only the
-// parts the damage list names where the window keeps the last frame.
+// The present: the back buffer copied (or drawn scaled) into the window
+// whole, or only the parts the damage list names where the window keeps the
+// last frame.
 
 namespace display {
 
@@ -42,7 +43,7 @@ Result GlDevice::Present() {
     Result usable = CheckUsable(back);
     if (usable != Result::Ok) return usable;
     Flush();
-    // Resolves the samples into the texture drawn below.
+    // Resolves the samples into the texture shown below.
     ReadFramebufferOf(*back);
     Rect shown = PresentRectOf(*back);
     // The window keeps the last frame only where the last present put it,
@@ -66,20 +67,19 @@ Result GlDevice::Present() {
     SetFrameGroup("present");
     if (whole) {
         ClearLetterbox(shown);
-        DrawBackBuffer(*back, shown);
-        AddFill(static_cast<double>(shown.Width()) * shown.Height(), CurrentGroup());
+        parts.assign(1, shown);
         ++mFrame.fullScreenPasses;
     }
-    glEnable(GL_SCISSOR_TEST);
     for (const Rect& part : parts) {
-        glScissor(part.left, part.top, part.Width(), part.Height());
-        DrawBackBuffer(*back, shown);
+        ShowPart(*back, shown, part);
         AddFill(static_cast<double>(part.Width()) * part.Height(), CurrentGroup());
     }
-    glDisable(GL_SCISSOR_TEST);
     EndFrameStats();
-    if (whole) SDL_GL_SwapWindow(mWindow);
-    for (const Rect& part : parts) mSubBuffer.Show(part.left, part.top, part.Width(), part.Height());
+    if (whole) {
+        SDL_GL_SwapWindow(mWindow);
+    } else {
+        for (const Rect& part : parts) mSubBuffer.Show(part.left, part.top, part.Width(), part.Height());
+    }
     BindTarget();
     return GlResult();
 }
@@ -96,12 +96,30 @@ void GlDevice::ClearLetterbox(const Rect& shown) {
     ++mFrame.fullScreenPasses;
 }
 
+void GlDevice::ShowPart(Surface& back, const Rect& shown, const Rect& part) {
+    if (shown.Width() != back.desc.width || shown.Height() != back.desc.height) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(part.left, part.top, part.Width(), part.Height());
+        DrawBackBuffer(back, shown);
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // Rows from the top into the window's rows from the bottom: a driver
+    // that keeps both with their top row first in memory copies the rows as
+    // they are, with no draw.
+    int top = shown.bottom - part.bottom, bottom = shown.bottom - part.top;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(back));
+    glBlitFramebuffer(part.left - shown.left, top, part.right - shown.left, bottom, part.left, part.bottom, part.right,
+                      part.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
 void GlDevice::DrawBackBuffer(const Surface& back, const Rect& shown) {
     glViewport(shown.left, shown.top, shown.Width(), shown.Height());
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    mPresentProgram.Draw(TextureOf(back), shown.Width() != back.desc.width || shown.Height() != back.desc.height);
+    mPresentProgram.Draw(TextureOf(back));
+    CountDrawCall(CurrentGroup());
     // The device's own objects for the draws that follow.
     glBindVertexArray(mVertexArray);
     glBindSampler(0, mSampler);

@@ -66,6 +66,12 @@ size_t GlDevice::CurrentGroup() {
     return mGroup;
 }
 
+void GlDevice::CountDrawCall(size_t group) {
+    ++mDrawCalls;
+    ++mFrame.drawCalls;
+    ++mFrame.groups[group].drawCalls;
+}
+
 void GlDevice::AddFill(double pixels, size_t group) {
     mFrame.pixelsFilled += pixels;
     mFrame.groups[group].pixelsFilled += pixels;

@@ -64,6 +64,9 @@ bool GlPresentProgram::Build() {
     glGenSamplers(1, &mSampler);
     glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The nearest texel: a software rasteriser reads one instead of four.
+    glSamplerParameteri(mSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(mSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return true;
 }
 
@@ -74,10 +77,7 @@ void GlPresentProgram::Release() {
     mProgram = mVertexArray = mSampler = 0;
 }
 
-void GlPresentProgram::Draw(GLuint texture, bool scaled) {
-    GLint filter = scaled ? GL_LINEAR : GL_NEAREST;
-    glSamplerParameteri(mSampler, GL_TEXTURE_MIN_FILTER, filter);
-    glSamplerParameteri(mSampler, GL_TEXTURE_MAG_FILTER, filter);
+void GlPresentProgram::Draw(GLuint texture) {
     glUseProgram(mProgram);
     glBindVertexArray(mVertexArray);
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -130,6 +130,57 @@ TEST_F(GlDeviceTest, FrameGroupsSplitTheCountsByTheNameSetWhenTheyWereAsked) {
     EXPECT_EQ(mDevice->GetFrameStats().groups, expected) << "each frame starts outside any group";
 }
 
+// A back-buffer pixel that tells where it is: x and y in red and green, their
+// high bits in blue.
+uint32_t PlacePixel(int x, int y) {
+    return 0xFF000000u | (x & 255) << 16 | (y & 255) << 8 | (x >> 8) | (y >> 8) << 4;
+}
+
+// The window's pixels, rows from the top (the offscreen video driver keeps
+// them after the swap).
+std::vector<uint32_t> WindowRowsFromTop(int width, int height) {
+    std::vector<uint32_t> rows(static_cast<size_t>(width) * height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    for (int y = 0; y < height; ++y) {
+        glReadPixels(0, height - 1 - y, width, 1, GL_BGRA, GL_UNSIGNED_BYTE, &rows[static_cast<size_t>(y) * width]);
+    }
+    return rows;
+}
+
+TEST_F(GlDeviceTest, APresentAtTheFramesSizeIsACopyAndOnlyAScaledOneDraws) {
+    struct Case {
+        const char* name;
+        bool fullScreen;
+        int presentDraws;
+    } cases[] = {{"a window of the frame's size", false, 0}, {"full screen on a larger desktop", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(mDevice->CreateScreen({mWindow, kWidth, kHeight, c.fullScreen, false, false}), Result::Ok);
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        ASSERT_EQ(mDevice->Lock(display::kBackBuffer, pixels, pitch), Result::Ok);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) pixels[y * pitch + x] = PlacePixel(x, y);
+        }
+        ASSERT_EQ(mDevice->Unlock(display::kBackBuffer), Result::Ok);
+        ASSERT_EQ(mDevice->Present(), Result::Ok);
+
+        display::Rect shown = mDevice->GetPresentRect();
+        ASSERT_EQ(shown.Width() != kWidth, c.fullScreen) << "the desktop is larger than the frame";
+        EXPECT_EQ(mDevice->GetFrameStats().groups.back().name, "present");
+        EXPECT_EQ(mDevice->GetFrameStats().groups.back().drawCalls, c.presentDraws);
+        // The offscreen video driver's window keeps the size it was made with.
+        if (c.fullScreen) continue;
+        std::vector<uint32_t> window = WindowRowsFromTop(kWidth, kHeight);
+        size_t differ = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) differ += ((window[y * kWidth + x] ^ PlacePixel(x, y)) & 0xFFFFFF) != 0;
+        }
+        EXPECT_EQ(differ, 0u) << "the window shows the back buffer pixel for pixel";
+    }
+}
+
 TEST_F(GlDeviceTest, EachVertexKindCoversTheSamePixels) {
     mDevice->SetTransform(display::Transform::Projection, Projection2d(kWidth, kHeight));
     display::Material material;
