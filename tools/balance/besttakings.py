@@ -6,9 +6,9 @@ Usage: besttakings.py ASSETS [--check]
 Reads the level files, the location catalogues, the customer kinds and the
 tuning values under ASSETS and works out, for each level, what serving every
 customer at once would take in: each order's price with the machines the
-floor has free and the station upgrades a player who passed every earlier
-level of the location at its goal bought with those takings before each
-level, in the shop's order (no combos), each tip at the patience left after the customer's order
+floor has free, the station upgrades a player who passed every earlier
+level of the location at its goal buys with those takings in the shop's
+order, and what it bought before in the location (no combos), each tip at the patience left after the customer's order
 is made, and the airship's orders boxed between customers where the floor
 has the airship. Random orders count by
 their odds as the order picker draws them. Prints a table of the goal and the
@@ -118,20 +118,21 @@ def free_upgrades(catalogue, level):
     return {name for _, name in owned}
 
 
-def buy_upgrades(catalogue, level, bank, bought):
-    """Adds to the bought set the station upgrades on sale at the level that
-    the bank affords, in file order while the money lasts, as the shop's
-    "Buy all" does before the level; returns what they cost."""
-    owned = free_upgrades(catalogue, level) | bought
-    spent = 0
-    for upgrade in catalogue:
-        on_sale = (upgrade.category == 'station' and upgrade.cost is not None and upgrade.name not in owned and
-                   upgrade.minlevel <= level and all(name in owned for name in upgrade.requires))
-        if on_sale and upgrade.cost <= bank - spent:
-            spent += upgrade.cost
+def buy_upgrades(catalogue, level, savings):
+    """The station upgrades on sale at the level that the savings buy, as the
+    shop's "Buy all" does: those offered cheapest first, then those whose
+    requirement was bought meanwhile, while the money lasts."""
+    owned = free_upgrades(catalogue, level)
+    bought = set()
+    shop = [upgrade for upgrade in catalogue if upgrade.category == 'station' and upgrade.cost is not None and
+            upgrade.name not in owned and upgrade.minlevel <= level]
+    shop.sort(key=lambda upgrade: (not all(name in owned for name in upgrade.requires), upgrade.cost))
+    for upgrade in shop:
+        if all(name in owned for name in upgrade.requires) and upgrade.cost <= savings:
+            savings -= upgrade.cost
             owned.add(upgrade.name)
             bought.add(upgrade.name)
-    return spent
+    return bought
 
 
 class Floor:
@@ -332,11 +333,11 @@ def level_rows(assets):
             catalogues[location] = read_catalogue(assets, location)
         kinds, delay = read_customer_kinds(assets, location)
         customer_decay = float(level.findtext('customerdecay') or 0)
-        # Each location keeps a bank of its own, and what was bought in it.
+        # Each location keeps a bank of its own; what was bought in it stays.
         if (number - 1) % LEVELS_PER_LOCATION == 0:
-            bought, spent = set(), 0
-        bank = sum(row['goal'] for row in rows if row['location'] == location) - spent
-        spent += buy_upgrades(catalogues[location], number, bank, bought)
+            bought = set()
+        savings = sum(row['goal'] for row in rows if row['location'] == location)
+        bought |= buy_upgrades(catalogues[location], number, savings)
         floor = Floor(free_upgrades(catalogues[location], number) | bought)
         context = {'floor': floor, 'kinds': kinds, 'delay': delay,
                    'level': number, 'max_layers': int(level.findtext('maxlayers') or 3),
