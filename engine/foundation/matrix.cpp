@@ -13,6 +13,10 @@ void TMat3::SetIdentity() {
     *this = TMat3(1, 0, 0, 0, 1, 0, 0, 0, 1);
 }
 
+TMat3 Translation(float x, float y) {
+    return TMat3(1, 0, 0, 0, 1, 0, x, y, 1);
+}
+
 TMat3 operator*(const TMat3& a, const TMat3& b) {
     TMat3 product;
     for (int row = 0; row < 3; ++row) {

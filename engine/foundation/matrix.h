@@ -29,6 +29,8 @@ private:
 };
 
 TMat3 operator*(const TMat3& a, const TMat3& b);
+// The move by (x, y) alone.
+TMat3 Translation(float x, float y);
 
 struct TMat4 {
     float m[4][4];

@@ -29,11 +29,6 @@ void AppendU16LE(std::vector<uint8_t>& out, size_t value) {
     out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-TString Lower(TString text) {
-    text.ToLower();
-    return text;
-}
-
 // Bytes up to the first zero, never past their end.
 TString TextOf(const uint8_t* bytes, size_t size) {
     if (size == 0) {
@@ -73,8 +68,10 @@ enum class TBlockState {
     kGood,
 };
 
+}  // namespace
+
 // Walks the blocks of a prefs file, decrypting every payload but that of "USER".
-class TBlockReader {
+class TPrefs::TBlockReader {
 public:
     TBlockReader(const std::string& contents, TCryptCodec& codec) : mContents(contents), mCodec(codec) {}
 
@@ -119,13 +116,11 @@ private:
     size_t mBlockStart = 0;
 };
 
-}  // namespace
-
 TPrefs::TPrefs(bool saveEnabled)
     : mCodec(GetSetting(kSettingEncryptionKey, "")),
       mEncryptionKey(GetSetting(kSettingEncryptionKey, "")),
       mFile(kPrefsFile, "TPrefs::Save"),
-      mInstallKey(Lower(GetSetting(kSettingInstallKey, ""))),
+      mInstallKey(GetSetting(kSettingInstallKey, "").Lowered()),
       mSaveEnabled(saveEnabled) {
     if (mEncryptionKey.Length() == 0) {
         DebugLog("ERROR: No encryption key set before TPrefs construction!");
@@ -154,7 +149,7 @@ void TPrefs::Init() {
         } else if (text.Length() >= kMaxPlain) {
             DebugLog("ERROR: TPrefs: %s is too long to be an installation key", kInstallFile);
         } else if (text.Length() > 0) {
-            mInstallKey = Lower(text);
+            mInstallKey = text.Lowered();
         }
     }
     const TString installKey = mInstallKey;
@@ -184,7 +179,7 @@ public:
 
     void File(char kind, const std::vector<uint8_t>& payload) {
         if (kind == 'I') {
-            mSet = &mPrefs.mPartitions[Lower(TextOf(payload))];
+            mSet = &mPrefs.mPartitions[TextOf(payload).Lowered()];
         } else if (kind == 'U') {
             StartTable(payload);
         } else if (kind == 'K') {
@@ -263,7 +258,7 @@ TUserFileRead TPrefs::LoadBlocks(const std::string& contents, bool keyFromFile) 
         DebugLog("ERROR: TPrefs: %s does not begin with an installation key; nothing loaded", mFile.GetName().c_str());
         return TUserFileRead::kNothing;
     }
-    TString partition = Lower(TextOf(payload));
+    TString partition = TextOf(payload).Lowered();
     if (keyFromFile) {
         mInstallKey = partition;
     }
@@ -305,7 +300,7 @@ TUserFileRead TPrefs::LoadLegacy(const std::string& contents, bool keyFromFile) 
     }
     if (keyFromFile) {
         if (TXmlNode* install = document->FindChild("install")) {
-            mInstallKey = Lower(install->GetAttribute("qminstallkey"));
+            mInstallKey = install->GetAttribute("qminstallkey").Lowered();
         }
     }
     ReadLegacyDocument(*document);
@@ -342,7 +337,7 @@ void TPrefs::ReadLegacyDocument(TXmlNode& document) {
                 }
             }
         }
-        mPartitions[Lower(install->GetAttribute("qminstallkey"))] = std::move(set);
+        mPartitions[install->GetAttribute("qminstallkey").Lowered()] = std::move(set);
     }
 }
 

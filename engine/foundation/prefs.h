@@ -56,6 +56,7 @@ private:
     using TTable = std::map<TString, std::vector<uint8_t>>;
     using TTableSet = std::vector<TTable>;
 
+    class TBlockReader;
     class TBlockLoad;
 
     void Init();

@@ -399,6 +399,12 @@ void TString::Reserve(int capacity) {
     std::swap(mRep, reserved.mRep);
 }
 
+TString TString::Lowered() const {
+    TString lower = *this;
+    lower.ToLower();
+    return lower;
+}
+
 void TString::ToLower() {
     const char* text = c_str();
     const char* first = text;

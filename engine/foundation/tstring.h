@@ -69,6 +69,8 @@ public:
     int WriteAt(int position, const void* buffer, int count, bool terminate);
     void Reserve(int capacity);
     void ToLower();
+    // A lower-case copy; the text stays as it is.
+    TString Lowered() const;
     void Erase(int position, int count = -1);
     void Replace(const TString& search, const TString& replacement, int flags = 0, int start = 0);
 

@@ -27,12 +27,6 @@ TString gCommonFolder;
 TString gDesktopFolder;
 TString gUnusableUserFolder;
 
-TString Lower(const TString& text) {
-    TString lower = text;
-    lower.ToLower();
-    return lower;
-}
-
 bool StartsWith(const TString& text, const char* prefix) {
     return strncmp(text.c_str(), prefix, strlen(prefix)) == 0;
 }
@@ -87,7 +81,7 @@ TString ResolveRaw(const TString& name) {
 
 // ResolvePath before writes in an unusable user folder are refused.
 TString Resolve(const TString& name, bool check) {
-    TString key = Lower(name);
+    TString key = name.Lowered();
     auto known = gVirtualFiles.find(key);
     if (known != gVirtualFiles.end()) {
         // Pack entries and memory blocks are read-only; a write must reach a disk file.
@@ -115,7 +109,7 @@ void ParseManifest(const std::string& words) {
         size_t end = words.find_first_of(" \t\r\n", start);
         if (end == std::string::npos) end = words.size();
         if (end > start) {
-            TString word = Lower(TString(words.data() + start, static_cast<int>(end - start)));
+            TString word = TString(words.data() + start, static_cast<int>(end - start)).Lowered();
             if (word == "-*") {
                 gExcluded.clear();
             } else {
@@ -172,7 +166,7 @@ void SetUnusableUserFolder(const TString& looked) { gUnusableUserFolder = Folder
 const TString& GetUnusableUserFolder() { return gUnusableUserFolder; }
 
 bool IsRootedName(const TString& name) {
-    TString key = Lower(name);
+    TString key = name.Lowered();
     return StartsWith(key, "user:") || StartsWith(key, "common:") || StartsWith(key, "desktop:") ||
            StartsWith(key, "::");
 }
@@ -184,7 +178,7 @@ TString ResolvePath(const TString& name, bool check) {
 bool FileExists(const TString& name) { return ResolvePath(name, true).Length() > 0; }
 
 void RegisterMemoryFile(const TString& name, const void* address, size_t length) {
-    TString key = Lower(name);
+    TString key = name.Lowered();
     if (!address) {
         gVirtualFiles.erase(key);
         return;
@@ -193,7 +187,7 @@ void RegisterMemoryFile(const TString& name, const void* address, size_t length)
 }
 
 bool FindVirtualFile(const TString& prefix, TString& name, bool recursive) {
-    TString lowerPrefix = Lower(prefix);
+    TString lowerPrefix = prefix.Lowered();
     const int prefixLength = lowerPrefix.Length();
     auto it = gVirtualFiles.lower_bound(name.Length() ? name : lowerPrefix);
     if (name.Length() && it != gVirtualFiles.end() && it->first == name) ++it;
@@ -226,12 +220,12 @@ void ScanFolder(const TString& folder, const TString& prefix) {
     TString namePrefix = prefix == "." ? TString() : prefix;
     TString relative;
     if (prefix.Length() == 0) {
-        relative = Lower(folder);
+        relative = folder.Lowered();
         if (StartsWith(relative, "assets")) relative = relative.SubString(7);
         if (relative.Length()) relative += '/';
     }
     for (const FolderEntry& entry : ListFolder(folder)) {
-        TString lowerName = Lower(entry.name.c_str());
+        TString lowerName = TString(entry.name.c_str()).Lowered();
         TString virtualName = namePrefix + relative + lowerName;
         if (gExcluded.count(virtualName)) continue;
         // An asset file must not stand in for a player's file or a raw path.

@@ -11,6 +11,9 @@
 
 class TGetChar;
 
+// The first line of an XML document written out.
+inline constexpr char kXmlDeclaration[] = "<?xml version=\"1.0\"?>\n";
+
 struct TXmlAttribute {
     TString name;
     TString value;

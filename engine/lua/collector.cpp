@@ -12,8 +12,6 @@ namespace script {
 
 namespace {
 
-constexpr int kMinPoolSize = 32;
-
 struct Marker {
     SharedState* g;
     GcObject* gray = nullptr;  // reached objects whose references are not yet marked
@@ -298,7 +296,7 @@ void sweepStrings(lua_State* L)
             }
         }
     }
-    if (pool.count < static_cast<uint32_t>(pool.size / 4) && pool.size > 2 * kMinPoolSize)
+    if (pool.count < static_cast<uint32_t>(pool.size / 4) && pool.size > 2 * kMinStringPoolSize)
         resizeStringPool(L, pool.size / 2);
 }
 

@@ -9,8 +9,6 @@ namespace script {
 
 namespace {
 
-constexpr int kMinPoolSize = 32;
-
 // Long texts are sampled: about 32 characters, from the end backwards.
 template <typename Unit>
 uint32_t hashText(const Unit* s, size_t length)
@@ -133,7 +131,7 @@ void initStringPool(lua_State* L)
     pool.buckets = nullptr;
     pool.size = 0;
     pool.count = 0;
-    resizeStringPool(L, kMinPoolSize);
+    resizeStringPool(L, kMinStringPoolSize);
 }
 
 void resizeStringPool(lua_State* L, int newSize)

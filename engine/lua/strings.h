@@ -34,6 +34,9 @@ size_t stringObjectSize(const String* s);
 // Number of units of a zero-terminated wide text.
 size_t wideLength(const lua_WChar* s);
 
+// The pool's smallest bucket count: it starts so, and shrinks no further.
+constexpr int kMinStringPoolSize = 32;
+
 // The pool's bucket array; created empty by initStringPool.
 void initStringPool(lua_State* L);
 void resizeStringPool(lua_State* L, int newSize);

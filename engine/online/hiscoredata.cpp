@@ -11,7 +11,6 @@
 namespace {
 
 const char kFileName[] = "user:hiscore.dat";
-const char kDeclaration[] = "<?xml version=\"1.0\"?>\n";
 const size_t kMaxFileBytes = 4 * 1024 * 1024;
 
 void Append(std::string& out, TXmlNode& node) {
@@ -140,7 +139,7 @@ void THiscoreData::Parse(const std::string& text) {
 }
 
 std::string THiscoreData::WriteToString() const {
-    std::string out = kDeclaration;
+    std::string out = kXmlDeclaration;
     for (const auto& [player, login] : mLogins) {
         TXmlNode node("user");
         node.SetAttribute("player", login.player);

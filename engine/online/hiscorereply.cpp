@@ -8,7 +8,7 @@ bool IsTrue(const TString& text) {
     return text == TString("true");
 }
 
-THiscoreReplyRow ReadRow(const TXmlNode& node) {
+THiscoreReplyRow ReadReplyRow(const TXmlNode& node) {
     THiscoreReplyRow row;
     row.name = node.GetAttribute("name");
     row.gameData = node.GetAttribute("data");
@@ -81,7 +81,7 @@ bool THiscoreReply::ReadScores(std::vector<THiscoreReplyRow>& rows, THiscoreRepl
     scores->ResetChildIterator();
     while (scores->NextChild(name, child)) {
         if (name == TString("score")) {
-            rows.push_back(ReadRow(*child));
+            rows.push_back(ReadReplyRow(*child));
             if (rows.back().own) {
                 own = rows.back();
             }

@@ -21,7 +21,6 @@ const int kScoresAsked = 500;
 const int kNoCacheWrite = 1;
 const char kServerFile[] = "::hiscoreserver.txt";
 const int kServerLineSize = 512;
-const char kDeclaration[] = "<?xml version=\"1.0\"?>\n";
 
 const char kConnectFailed[] = "Unable to connect to server. Please try again later.";
 const char kModeNotValid[] = "Score request failed because game mode is not valid";
@@ -185,7 +184,7 @@ void TQmHiscores::RequestScores(int tableIndex) {
 
 // The document travels as base64 text of its Blowfish blocks.
 void TQmHiscores::AddEncryptedDocument(const char* name, const TString& element) {
-    const std::string document = kDeclaration + std::string(element.c_str(), static_cast<size_t>(element.Length()));
+    const std::string document = kXmlDeclaration + std::string(element.c_str(), static_cast<size_t>(element.Length()));
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(document.data());
     const int length = static_cast<int>(document.size());
     std::string text(static_cast<size_t>(mCodec.Encrypt(bytes, length, nullptr, 0, true)), '\0');

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kModule[] = ".\\soundmanager";
+const char kManagerModule[] = ".\\soundmanager";
 const char kWorkerName[] = "TSoundManager";  // as the system lists threads
 const int32_t kSweepInterval = 500;
 const auto kWorkerSleep = std::chrono::milliseconds(50);
@@ -103,12 +103,12 @@ bool TSoundManager::Start() {
     }
     audio::Result result = mData->device->Initialize();
     if (!audio::Succeeded(result)) {
-        LogAudioError(result, kModule, 163);
+        LogAudioError(result, kManagerModule, 163);
         return false;
     }
     result = mData->device->CreatePrimaryBuffer();
     if (!audio::Succeeded(result)) {
-        LogAudioError(result, kModule, 183);
+        LogAudioError(result, kManagerModule, 183);
         return false;
     }
     // The output format is fixed; the answer changes nothing.
@@ -169,6 +169,11 @@ float TSoundManager::GetGroupVolume(int group) {
     TSoundLock lock(*this);
     auto entry = mData->groupVolumes.find(group);
     return entry == mData->groupVolumes.end() ? mData->masterVolume : mData->masterVolume * entry->second;
+}
+
+float TSoundManager::GetMasterVolume() {
+    TSoundLock lock(*this);
+    return mData->masterVolume;
 }
 
 void TSoundManager::SetMasterVolume(float volume) {

@@ -45,6 +45,7 @@ public:
 
     // Master volume times the group's own (1 for a group never set).
     float GetGroupVolume(int group);
+    float GetMasterVolume();
     void SetMasterVolume(float volume);
     void SetGroupVolume(int group, float volume);
     // The application's focus: pauses every live stream, or resumes them

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kModule[] = ".\\soundstream";
+const char kStreamModule[] = ".\\soundstream";
 const uint32_t kMinBufferBytes = 4;
 const uint32_t kMaxBufferBytes = 0x0FFFFFFF;
 const int kFirstHalf = 1;
@@ -60,7 +60,7 @@ bool TSoundStream::Check(audio::Result result, int line) {
     if (audio::Succeeded(result)) {
         return true;
     }
-    LogAudioError(result, kModule, line);
+    LogAudioError(result, kStreamModule, line);
     return false;
 }
 

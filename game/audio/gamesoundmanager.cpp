@@ -21,7 +21,6 @@ VSoundManager* gSoundManager = nullptr;
 
 const int32_t kTickMs = 16;
 const int32_t kFadeMs = 1000;
-const char kSoundOffKey[] = "soundoff";
 
 }  // namespace
 

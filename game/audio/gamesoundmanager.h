@@ -93,6 +93,8 @@ class VSoundManager {
 public:
     static constexpr int kEffectGroup = 1000;
     static constexpr int kMusicGroup = 1001;
+    // The player's preference that silences all sound when 1.
+    static constexpr char kSoundOffKey[] = "soundoff";
 
     // Releases any existing manager first.
     static VSoundManager* Create();

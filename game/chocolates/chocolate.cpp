@@ -19,7 +19,7 @@ namespace {
 
 const char kTransparent[] = "anim/transparent";
 constexpr int kChocolateDrawLayer = 2;
-constexpr unsigned kDefaultFadeTime = 1000;
+constexpr unsigned kChocolateFadeTime = 1000;
 
 // The freshness at which each stage of going off begins.
 constexpr float kDecayStages[] = {50.0f, 25.0f, 10.0f};
@@ -88,7 +88,7 @@ void VChocolate::Decay(bool paused) {
     mFreshness -= rate * static_cast<float>(GetFrameTime());
     ShowDecayStage();
     if (mFreshness > 0) return;
-    unsigned fadeTime = values->GetUint("chocolate_fade_time", kDefaultFadeTime);
+    unsigned fadeTime = values->GetUint("chocolate_fade_time", kChocolateFadeTime);
     mFade = VAlphaEffect::Create(false, 1.0f, static_cast<int>(std::min(fadeTime, 0x7FFFFFFFu)), -1.0f, 0);
     AddEffect(mFade);
     values->AddToValue("decayed_this_level", 1.0f, 0.0f, false);

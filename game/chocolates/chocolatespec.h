@@ -13,6 +13,8 @@ class TXmlNode;
 
 // Layer types, which are also the slots of a chocolate.
 enum ChocolateLayerType { kBucketLayer = 0, kIngredientLayer, kChocolateLayer, kInfusionLayer, kToppingLayer };
+constexpr int kBarShape = 0;
+constexpr int kTruffleShape = 1;
 // The shape that carries an infusion and no ingredient.
 constexpr int kInfusionShape = 3;
 

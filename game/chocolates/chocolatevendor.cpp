@@ -35,7 +35,7 @@ constexpr OptionUpgrade kOptionUpgrades[] = {
     {"kInfusion%i", kInfusionLayer, true},
 };
 
-bool IsStationOwned(VUpgradeManager& upgrades, const char* format, int number) {
+bool IsNumberedStationOwned(VUpgradeManager& upgrades, const char* format, int number) {
     return upgrades.IsUpgradeOwned(TString::Format(format, number), "station");
 }
 
@@ -121,16 +121,16 @@ void VChocolateVendor::UpdateAvailability() {
     std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
     for (const OptionUpgrade& row : kOptionUpgrades) {
         for (int option = 0; option < kOptionCount; ++option) {
-            bool owned = IsStationOwned(*upgrades, row.name, option + 1);
+            bool owned = IsNumberedStationOwned(*upgrades, row.name, option + 1);
             for (int shape = row.infusionOnly ? kInfusionShape : 0; shape < kShapeCount; ++shape) {
                 Mark(mOptions[shape][row.layerType], option, owned);
             }
         }
     }
     for (int shape = 0; shape < kInfusionShape; ++shape) {
-        Mark(mShapes, shape, IsStationOwned(*upgrades, "kPress%i", shape + 1));
+        Mark(mShapes, shape, IsNumberedStationOwned(*upgrades, "kPress%i", shape + 1));
     }
-    Mark(mShapes, kInfusionShape, IsStationOwned(*upgrades, "kInfusion%i", 1));
+    Mark(mShapes, kInfusionShape, IsNumberedStationOwned(*upgrades, "kInfusion%i", 1));
 }
 
 const std::set<int>& VChocolateVendor::GetOptions(int shape, int layerType) const {

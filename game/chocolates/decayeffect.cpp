@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "game/sprites/sprite.h"
 
@@ -18,7 +19,6 @@ const TColor4f kShades[] = {
 // The last stage's blink: one period, and how far the opacity dips.
 constexpr float kBlinkPeriod = 700.0f;
 constexpr float kBlinkDip = 0.5f;
-constexpr float kTwoPi = 6.2831853f;
 
 }  // namespace
 
@@ -46,7 +46,8 @@ bool VDecayEffect::Update(bool paused) {
 TColor4f VDecayEffect::GetShade() const {
     TColor4f shade = kShades[mStage];
     if (mStage == kLastStage) {
-        float wave = 0.5f + 0.5f * std::cos(kTwoPi * static_cast<float>(mBlinkTime) / kBlinkPeriod);
+        float turns = static_cast<float>(mBlinkTime) / kBlinkPeriod;
+        float wave = 0.5f + 0.5f * std::cos(2 * std::numbers::pi_v<float> * turns);
         shade.a *= 1.0f - kBlinkDip * (1.0f - wave);
     }
     return shade;

@@ -13,17 +13,16 @@ const char kName[] = "background";
 const char kCategory[] = "aesthetic";
 const char kUpgrade1[] = "kBackground1";
 const char kUpgrade2[] = "kBackground2";
-const char kDefaultState[] = "default";
 
 bool IsOwned(const VUpgradeManager& upgrades, const char* name) {
     return upgrades.IsUpgradeOwned(name, kCategory);
 }
 
 // The state of the owned upgrades.
-const char* OwnedState(const VUpgradeManager& upgrades) {
+TString OwnedState(const VUpgradeManager& upgrades) {
     if (IsOwned(upgrades, kUpgrade2)) return "upgrade2";
     if (IsOwned(upgrades, kUpgrade1)) return "upgrade1";
-    return kDefaultState;
+    return kDefaultAssetState;
 }
 
 }  // namespace
@@ -35,7 +34,7 @@ std::shared_ptr<VBackground::VStateSpider> VBackground::VStateSpider::Create(con
 }
 
 bool VBackground::VStateSpider::Visit(const std::shared_ptr<VSprite>& sprite) {
-    if (auto object = std::dynamic_pointer_cast<VObject>(sprite)) object->SetAssetState(mState, kDefaultState);
+    if (auto object = std::dynamic_pointer_cast<VObject>(sprite)) object->SetAssetState(mState, kDefaultAssetState);
     return true;
 }
 
@@ -99,22 +98,22 @@ void VBackground::ShowUpgradedBackdrop() {
     };
     bool owned1 = IsOwned(*upgrades, kUpgrade1);
     bool owned2 = IsOwned(*upgrades, kUpgrade2);
-    if (shown(kUpgrade2)) SetAsset(kName, "upgrade2", kDefaultState);
-    if (!owned2 && shown(kUpgrade1)) SetAsset(kName, "upgrade1", kDefaultState);
-    if (!owned1 && !owned2) SetAsset(kName, kDefaultState, kDefaultState);
+    if (shown(kUpgrade2)) SetAsset(kName, "upgrade2", kDefaultAssetState);
+    if (!owned2 && shown(kUpgrade1)) SetAsset(kName, "upgrade1", kDefaultAssetState);
+    if (!owned1 && !owned2) SetAsset(kName, kDefaultAssetState, kDefaultAssetState);
 }
 
 void VBackground::Reset() {
     VObject::Reset();
     std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::GetIfCreated();
-    TString state = upgrades ? OwnedState(*upgrades) : kDefaultState;
-    if (upgrades) SetAssetState(state, kDefaultState);
+    TString state = upgrades ? OwnedState(*upgrades) : kDefaultAssetState;
+    if (upgrades) SetAssetState(state, kDefaultAssetState);
     for (const auto& [key, object] : mStatics) {
         TString category = object->GetProperty("category", kCategory);
         TString upgrade = object->GetProperty("upgrade", TString());
         bool owned = upgrades && upgrades->IsUpgradeOwned(upgrade, category);
         if (owned) {
-            object->SetAssetState(state, kDefaultState);
+            object->SetAssetState(state, kDefaultAssetState);
             object->Reset();
             std::shared_ptr<VStateSpider> spider = VStateSpider::Create(state);
             spider->Visit(object);

@@ -23,8 +23,6 @@ constexpr float kLeftBelow = -2.3561945f;
 // A facing this far from the shown one picks its animation again.
 constexpr float kFacingSlack = 0.02f;
 
-bool IsIdleName(const TString& name) { return name.SubString(0, 5) == "idle_"; }
-
 TVec2 PositionOf(const ZonePoint& point) {
     return TVec2(static_cast<float>(point.GetX()), static_cast<float>(point.GetY()));
 }
@@ -46,6 +44,8 @@ VCharacter::VCharacter(const std::shared_ptr<ZoneController>& zones, const TStri
       mShownFacing(std::numeric_limits<float>::lowest()) {}
 
 VCharacter::~VCharacter() = default;
+
+bool VCharacter::IsIdleName(const TString& name) { return name.SubString(0, 5) == "idle_"; }
 
 void VCharacter::Reset() {
     VSuspendable::Reset();

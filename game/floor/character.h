@@ -74,6 +74,8 @@ public:
     const std::vector<std::shared_ptr<VObject>>& GetIdleAnimations() const { return mIdleAnimations; }
 
 protected:
+    // An idle animation's name begins "idle_".
+    static bool IsIdleName(const TString& name);
     // For subclasses that show their facing otherwise.
     void SetFacingIndex(int index) { mFacingIndex = index; }
     void SetDestination(const std::shared_ptr<ZonePoint>& point) { mDestination = point; }

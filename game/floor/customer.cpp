@@ -28,7 +28,7 @@ namespace {
 const char kStaticPrefix[] = "static_";
 const char kIdlePrefix[] = "idle_";
 constexpr float kDefaultDecay = 100000.0f;
-constexpr int kDefaultFadeTime = 500;
+constexpr int kCustomerFadeTime = 500;
 
 // The customers playing an idle animation, across all levels.
 int gIdleCount = 0;
@@ -180,7 +180,7 @@ void VCustomer::Arrive(const std::shared_ptr<VStation>& station, float patience)
     mMoneyPlacedTime = 0;
     station->AttachCustomer(GetSharedAs<VCustomer>());
     SetStation(station);
-    AddEffect(VAlphaEffect::Create(true, 1.0f, FadeTime("customer_fade_time", kDefaultFadeTime), -1.0f, 0));
+    AddEffect(VAlphaEffect::Create(true, 1.0f, FadeTime("customer_fade_time", kCustomerFadeTime), -1.0f, 0));
     if (mBubble && mMenuSprite) {
         DetachBubble();
         AddChild(mBubble);
@@ -400,7 +400,7 @@ void VCustomer::Leave() {
         mState = kDone;
     }
     if (!mFadeOut) {
-        mFadeOut = VAlphaEffect::Create(false, 1.0f, FadeTime("customer_fade_time", kDefaultFadeTime), -1.0f, 0);
+        mFadeOut = VAlphaEffect::Create(false, 1.0f, FadeTime("customer_fade_time", kCustomerFadeTime), -1.0f, 0);
         AddEffect(mFadeOut);
     }
     VSoundManager::PlayEffect("audio/sfx/customer_leaves.ogg");

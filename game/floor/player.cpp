@@ -15,8 +15,6 @@ namespace {
 const char kLeftArm[] = "left_arm";
 const char kRightArm[] = "right_arm";
 
-bool IsIdleName(const TString& name) { return name.SubString(0, 5) == "idle_"; }
-
 // Facing left or away shows the mirrored art: the hands change arms.
 bool IsMirrored(int index) { return index == VCharacter::kFaceLeft || index == VCharacter::kFaceBack; }
 

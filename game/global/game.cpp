@@ -42,7 +42,6 @@ const char kFullScreenKey[] = "fullscreen";
 const char kNameKey[] = "name";
 const char kSoundLevelKey[] = "soundlevel";
 const char kMusicLevelKey[] = "musiclevel";
-const char kSoundOffKey[] = "soundoff";
 const char kUserVersionKey[] = "userversionnumber";
 const int kDefaultLevel = 750;
 // GetUserEntry's data text holds at most 100 bytes.
@@ -171,8 +170,8 @@ void VGame::RecordFullScreen() {
 
 void VGame::ToggleSoundMute() {
     int user = GetCurrentUser();
-    int off = mPrefs->GetInt(user, kSoundOffKey, 0) != 1 ? 1 : 0;
-    mPrefs->SetInt(user, kSoundOffKey, off, true);
+    int off = mPrefs->GetInt(user, VSoundManager::kSoundOffKey, 0) != 1 ? 1 : 0;
+    mPrefs->SetInt(user, VSoundManager::kSoundOffKey, off, true);
     if (TSoundManager* sound = GetEngineSound()) sound->SetMasterVolume(off == 1 ? 0.0f : 1.0f);
 }
 
@@ -191,7 +190,7 @@ void VGame::ApplySoundLevels() {
     sound->SetGroupVolume(VSoundManager::kEffectGroup, effects);
     sound->SetGroupVolume(0, effects);
     sound->SetGroupVolume(VSoundManager::kMusicGroup, music);
-    sound->SetMasterVolume(mPrefs->GetInt(user, kSoundOffKey, 0) == 0 ? 1.0f : 0.0f);
+    sound->SetMasterVolume(mPrefs->GetInt(user, VSoundManager::kSoundOffKey, 0) == 0 ? 1.0f : 0.0f);
 }
 
 void VGame::ApplyUserOptions() {
@@ -251,7 +250,7 @@ void VGame::CreateNewUser(const TString& name) {
     for (const char* key : {kSoundLevelKey, kMusicLevelKey}) {
         mPrefs->SetInt(user, key, mPrefs->GetInt(current, key, kDefaultLevel), true);
     }
-    mPrefs->SetInt(user, kSoundOffKey, mPrefs->GetInt(current, kSoundOffKey, 0), true);
+    mPrefs->SetInt(user, VSoundManager::kSoundOffKey, mPrefs->GetInt(current, VSoundManager::kSoundOffKey, 0), true);
     mPrefs->SetString(user, kUserVersionKey, kUserVersionNumber, true);
     SetCurrentUser(user);
 }

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr float kMaxPercent = 100.0f;
 constexpr float kMaxDecay = 100.0f;
 constexpr float kMaxTip = 1000.0f;
 

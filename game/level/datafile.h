@@ -23,5 +23,7 @@ bool ReadDataFile(const TString& fileName, const char* element, const char* read
 // A number of a data file: the whole text, blanks aside, one finite decimal
 // number from 0 to limit; false (value untouched) otherwise.
 bool ReadDataNumber(const TString& text, float limit, float& value);
+// The limit of a percentage.
+constexpr float kMaxPercent = 100.0f;
 // The same for a whole number.
 bool ReadDataCount(const TString& text, int limit, int& value);

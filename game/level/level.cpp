@@ -12,10 +12,6 @@
 
 namespace {
 
-int WholeNumber(float value) {
-    return script::truncateNumber<int>(value);
-}
-
 // A location names a folder: lower-case letters only, so never a path.
 bool IsLocationName(const TString& text) {
     if (text.Length() == 0) return false;
@@ -27,7 +23,6 @@ bool IsLocationName(const TString& text) {
 
 constexpr int kMaxSeconds = 59;
 constexpr int kMaxLayers = 10;
-constexpr float kMaxPercent = 100.0f;
 constexpr float kMaxCustomerDecay = 100.0f;
 constexpr int kMaxChocolateDecay = 100000000;
 
@@ -81,11 +76,11 @@ void VLevel::LoadLevelElement(TXmlNode& level) {
 void VLevel::LoadElement(const TString&, TXmlNode&) {}
 
 TString VLevel::GetGoalText() const {
-    return TString::Format("%i", WholeNumber(mGoal));
+    return TString::Format("%i", script::truncateNumber<int>(mGoal));
 }
 
 TString VLevel::GetMasteryText() const {
-    return TString::Format("%i", WholeNumber(mMastery));
+    return TString::Format("%i", script::truncateNumber<int>(mMastery));
 }
 
 std::shared_ptr<ZqLevel> ZqLevel::Create(int number, const TString& fileName) {
@@ -135,11 +130,11 @@ void ZqLevel::LoadAirshipOrders(TXmlNode& zeppelin) {
 }
 
 TString ZqLevel::GetGoalText() const {
-    return FormatMoney(WholeNumber(GetGoal()));
+    return FormatMoney(script::truncateNumber<int>(GetGoal()));
 }
 
 TString ZqLevel::GetMasteryText() const {
-    return FormatMoney(WholeNumber(GetMastery()));
+    return FormatMoney(script::truncateNumber<int>(GetMastery()));
 }
 
 TString FormatMoney(int32_t amount) {

@@ -8,7 +8,6 @@
 
 namespace {
 
-const char kDefaultState[] = "default";
 constexpr float kMaxCost = 1.0e9f;
 
 // True unless the attribute says exactly "false".
@@ -24,9 +23,9 @@ void ShowOn(VObject& target, bool owned, const VUpgradeEffect& effect) {
         // An object returns to its default look, and re-applies what it owns.
         target.Reset();
     } else if (hasAsset && hasState) {
-        target.SetAsset(effect.asset, effect.state, kDefaultState);
+        target.SetAsset(effect.asset, effect.state, kDefaultAssetState);
     } else if (hasState) {
-        target.SetAssetState(effect.state, kDefaultState);
+        target.SetAssetState(effect.state, kDefaultAssetState);
     }
     // An asset without a state switches nothing.
 }

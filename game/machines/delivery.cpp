@@ -5,6 +5,7 @@
 
 #include "foundation/debuglog.h"
 #include "game/chocolates/chocolate.h"
+#include "game/chocolates/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/floor/player.h"
 #include "game/floor/thoughtbubble.h"
@@ -24,10 +25,9 @@
 namespace {
 
 constexpr float kFullPatience = 100.0f;
-constexpr int kFadeTime = 300;
+constexpr int kOrderBubbleFadeTime = 300;
 // Bars and novelties fit the box only a little smaller.
 constexpr float kBoxedScale = 0.8f;
-constexpr int kTruffle = 1;
 // Where the level screen shows the money of a delivery.
 const TVec2 kPaymentPoint(622.0f, 246.0f);
 // The boxing's back part has closed the box by this frame.
@@ -198,7 +198,7 @@ void VDelivery::ShowOrder(bool show) {
     if (!mOrderBubble) return;
     float start = show ? 0.0f : 1.0f;
     if (IsFading()) start = mFadeEffect->GetAlpha();
-    mFadeEffect = VAlphaEffect::Create(show, 1.0f, kFadeTime, start, 0);
+    mFadeEffect = VAlphaEffect::Create(show, 1.0f, kOrderBubbleFadeTime, start, 0);
     if (show) {
         mOrderBubble->SetVisible(true);
         mOrderBubble->Clear();
@@ -230,7 +230,7 @@ void VDelivery::Interact(const std::shared_ptr<VPlayer>& player) {
     }
     if (!chocolate) return;
     VValueManager::Get()->AddToValue("zeppelin_served_this_level", 1.0f, 0.0f, false);
-    if (chocolate->GetShape() != kTruffle) chocolate->SetScale(kBoxedScale, kBoxedScale);
+    if (chocolate->GetShape() != kTruffleShape) chocolate->SetScale(kBoxedScale, kBoxedScale);
     PutItem(chocolate, 1, true);
     mDeliveryState = kBoxing;
     ShowOrder(false);

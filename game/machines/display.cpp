@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kGlowStrength = 0.25f;
+constexpr float kChocolateGlowStrength = 0.25f;
 
 VChocolateVendor* LevelVendor() {
     ShopWindow* screen = ShopWindow::GetCurrent();
@@ -90,7 +90,7 @@ void VDisplay::PlaceChocolate(const std::shared_ptr<VChocolate>& chocolate) {
     chocolate->SetClickable(true);
     chocolate->SetLayer(static_cast<int>(mSlots.size()));
     if (mListener) chocolate->AddListener(mListener);
-    chocolate->AddEffect(VHoverGlow::Create(true, kGlowStrength, true, true));
+    chocolate->AddEffect(VHoverGlow::Create(true, kChocolateGlowStrength, true, true));
     if (VChocolateVendor* vendor = LevelVendor()) vendor->AddDisplayed(chocolate);
     if (TGameState* state = TGameState::Get()) state->SetState("++DisplayUsed", "");
 }

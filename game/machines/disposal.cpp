@@ -15,7 +15,7 @@ const char kTrashedItems[] = "TrashUsedItemID";
 // A thrown item falls from the hand into the bin in this time, fading in
 // its last part; the second hand's follows a moment later.
 constexpr uint32_t kFallTime = 350;
-constexpr uint32_t kFadeTime = 150;
+constexpr uint32_t kDroppedItemFadeTime = 150;
 constexpr uint32_t kThrowGap = 150;
 // Over the bin and its lid.
 constexpr int kFallingLayer = 10;
@@ -73,8 +73,8 @@ void VDisposal::Throw(const std::shared_ptr<VCarriable>& item, const TVec2& inHa
     item->SetLayer(kFallingLayer);
     AddChild(item);
     std::shared_ptr<VSpriteMove> move = VSpriteMove::Carry(item, inHand, opening, kFallTime, delay);
-    int fadeDelay = static_cast<int>(delay + kFallTime - kFadeTime);
-    item->AddEffect(VAlphaEffect::Create(false, 1.0f, kFadeTime, 1.0f, fadeDelay));
+    int fadeDelay = static_cast<int>(delay + kFallTime - kDroppedItemFadeTime);
+    item->AddEffect(VAlphaEffect::Create(false, 1.0f, kDroppedItemFadeTime, 1.0f, fadeDelay));
     mFalling.push_back({item, move});
 }
 

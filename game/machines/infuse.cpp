@@ -1,17 +1,17 @@
 #include "game/machines/infuse.h"
 
 #include "game/chocolates/chocolate.h"
+#include "game/chocolates/chocolatespec.h"
 #include "game/machines/machineparts.h"
 #include "game/machines/optionupgrades.h"
 #include "game/values/valuemanager.h"
 
 namespace {
 
-constexpr int kBucketLayer = 2;
-constexpr int kInfusionShape = 3;
+constexpr int kInfuserBucketSpriteLayer = 2;
 // The product rides in the top while it works.
 const char kTop[] = "anim_top_working";
-const char* const kStillParts[] = {"static_base", "static_top"};
+const char* const kInfuserStillParts[] = {"static_base", "static_top"};
 
 }  // namespace
 
@@ -21,7 +21,7 @@ std::shared_ptr<VInfuse> VInfuse::Create() {
     return machine;
 }
 
-VInfuse::VInfuse() : VBucketMachine(kStage, kBucketLayer) {}
+VInfuse::VInfuse() : VBucketMachine(kStage, kInfuserBucketSpriteLayer) {}
 
 VInfuse::~VInfuse() = default;
 
@@ -40,7 +40,7 @@ bool VInfuse::TryStartWork() {
 
 void VInfuse::StartWork() {
     VMachine::StartWork();
-    for (const char* part : kStillParts) ShowPart(*this, part, true);
+    for (const char* part : kInfuserStillParts) ShowPart(*this, part, true);
     Pour();
     PlayMachineSound("audio/sfx/infusion_machine.ogg");
 }
@@ -51,7 +51,7 @@ bool VInfuse::ContinueWork() {
     if (phase == kPouring) {
         mUserValue = 0;
         SetPhase(kWorking);
-        for (const char* part : kStillParts) ShowPart(*this, part, false);
+        for (const char* part : kInfuserStillParts) ShowPart(*this, part, false);
         PlayPart(*this, kTop, GetForwardAnimation());
         PlayPart(*this, "anim_base", GetForwardAnimation());
         PlayPart(*this, "anim_door", "DoDoor");

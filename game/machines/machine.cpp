@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kMachineSpriteLayer = 7;
-constexpr float kGlowStrength = 0.15f;
+constexpr float kMachineGlowStrength = 0.15f;
 // The "kSteam1" upgrade speeds every animation step up by a tenth.
 constexpr float kSteamFactor = 0.9f;
 const char kPickupSound[] = "audio/sfx/pickup_drop.ogg";
@@ -117,7 +117,7 @@ void VMachine::LoadSelections(const std::shared_ptr<VLuaStyle>& description) {
 
 void VMachine::Glow() {
     DetachEffects();
-    std::shared_ptr<VHoverGlow> glow = VHoverGlow::Create(true, kGlowStrength, true, true);
+    std::shared_ptr<VHoverGlow> glow = VHoverGlow::Create(true, kMachineGlowStrength, true, true);
     AddEffect(glow);
     for (const auto& [key, button] : mSelections) button->RemoveEffect(glow);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kFadeTime = 300;
+constexpr int kButtonFadeTime = 300;
 constexpr int kPartLayer = 1;
 const TColor4f kDarkIconTint(0.5f, 0.5f, 1.0f, 1.0f);
 const TColor4f kAvailableTint(0.0f, 1.0f, 1.0f, 1.0f);
@@ -15,7 +15,7 @@ const TColor4f kAvailableTint(0.0f, 1.0f, 1.0f, 1.0f);
 std::shared_ptr<VAlphaEffect> Fade(const std::shared_ptr<VObject>& part, const std::shared_ptr<VAlphaEffect>& previous,
                                    bool fadeIn) {
     float start = previous ? previous->GetAlpha() : (fadeIn ? 0.0f : 1.0f);
-    std::shared_ptr<VAlphaEffect> fade = VAlphaEffect::Create(fadeIn, 1.0f, kFadeTime, start, 0);
+    std::shared_ptr<VAlphaEffect> fade = VAlphaEffect::Create(fadeIn, 1.0f, kButtonFadeTime, start, 0);
     if (fadeIn) part->SetVisible(true);
     part->AddEffect(fade);
     return fade;

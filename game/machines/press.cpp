@@ -1,6 +1,7 @@
 #include "game/machines/press.h"
 
 #include "game/chocolates/chocolate.h"
+#include "game/chocolates/chocolatespec.h"
 #include "game/chocolates/chocolatelayer.h"
 #include "game/machines/machineparts.h"
 #include "game/machines/optionupgrades.h"
@@ -8,11 +9,9 @@
 
 namespace {
 
-constexpr int kBucketLayer = 1;
-constexpr int kBar = 0;
-constexpr int kTruffle = 1;
+constexpr int kPressBucketSpriteLayer = 1;
 
-const char* const kStillParts[] = {"static_door", "static_largeweight", "static_wheel"};
+const char* const kPressStillParts[] = {"static_door", "static_largeweight", "static_wheel"};
 
 }  // namespace
 
@@ -22,7 +21,7 @@ std::shared_ptr<VPress> VPress::Create() {
     return press;
 }
 
-VPress::VPress() : VBucketMachine(kStage, kBucketLayer) {}
+VPress::VPress() : VBucketMachine(kStage, kPressBucketSpriteLayer) {}
 
 VPress::~VPress() = default;
 
@@ -43,7 +42,7 @@ bool VPress::TryStartWork() {
 
 void VPress::StartWork() {
     VMachine::StartWork();
-    for (const char* part : kStillParts) ShowPart(*this, part, true);
+    for (const char* part : kPressStillParts) ShowPart(*this, part, true);
     PlayPart(*this, "anim_fill", mFillAnimation);
     Pour();
 }
@@ -53,15 +52,15 @@ bool VPress::ContinueWork() {
     if (phase < kPouring) return true;
     if (phase == kPouring) {
         SetPhase(kStamping);
-        for (const char* part : kStillParts) ShowPart(*this, part, false);
+        for (const char* part : kPressStillParts) ShowPart(*this, part, false);
         PlayPart(*this, "anim_door", "DoDoor");
         PlayPart(*this, "anim_largeweight", GetForwardAnimation());
         PlayPart(*this, "anim_wheel", GetForwardAnimation());
         SuspendUntilAsset("anim_largeweight");
         return false;
     }
-    if (mShape == kBar || mShape == kTruffle) {
-        VValueManager::Get()->AddToValue(mShape == kBar ? "num_bars" : "num_truffles", 1, 0, true);
+    if (mShape == kBarShape || mShape == kTruffleShape) {
+        VValueManager::Get()->AddToValue(mShape == kBarShape ? "num_bars" : "num_truffles", 1, 0, true);
     }
     // Art that never stamps still leaves the chocolate in sight.
     if (GetItem()) GetItem()->SetVisible(true);

@@ -25,7 +25,7 @@ namespace {
 
 const char kPlayerZone[] = "avatar";
 const char kCustomerZone[] = "customers";
-const float kGlowStrength = 0.18f;
+const float kStationGlowStrength = 0.18f;
 
 std::shared_ptr<ZoneController> LevelZones() {
     ShopWindow* screen = ShopWindow::GetCurrent();
@@ -72,10 +72,10 @@ std::shared_ptr<VStation> VStation::Create(int number, int kind) {
         case kPlainStation:
         case kDisplayStation:
         case kConveyorStation:
-            station->AddEffect(VHoverGlow::Create(false, kGlowStrength, true, true));
+            station->AddEffect(VHoverGlow::Create(false, kStationGlowStrength, true, true));
             break;
         case kDisposalStation:
-            station->AddEffect(VHoverGlow::Create(true, kGlowStrength, true, false));
+            station->AddEffect(VHoverGlow::Create(true, kStationGlowStrength, true, false));
             break;
         default:
             break;

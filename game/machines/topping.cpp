@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kFadeTime = 300;
+constexpr int kParticlesFadeTime = 300;
 
 }  // namespace
 
@@ -45,9 +45,9 @@ bool VTopping::ContinueWork() {
     if (phase == kFalling) {
         SetPhase(kFading);
         if (std::shared_ptr<VObject> particles = GetChildObject("anim_particles")) {
-            particles->AddEffect(VAlphaEffect::Create(false, 1.0f, kFadeTime, 1.0f, 0));
+            particles->AddEffect(VAlphaEffect::Create(false, 1.0f, kParticlesFadeTime, 1.0f, 0));
         }
-        Suspend(kFadeTime);
+        Suspend(kParticlesFadeTime);
         return false;
     }
     GoIdle();

@@ -9,7 +9,6 @@
 
 namespace {
 
-const TString kDefaultState("default");
 const TString kAllAssets("all");
 const TString kUnusedAssets("unused");
 // A description that holds itself through "children" would nest forever.
@@ -74,11 +73,11 @@ void VObject::MarkImageUsed() {
 void VObject::Reset() {
     VSprite::Reset();
     if (mCurrentAsset) {
-        SetAsset(mCurrentAsset->GetName(), mCurrentState, kDefaultState);
+        SetAsset(mCurrentAsset->GetName(), mCurrentState, kDefaultAssetState);
     } else if (mAutoAsset.Length() > 0) {
-        SetAsset(mAutoAsset, mAutoState, kDefaultState);
+        SetAsset(mAutoAsset, mAutoState, kDefaultAssetState);
     } else if (!mAssets.empty()) {
-        SetAsset(mAssets.begin()->first, mAutoState, kDefaultState);
+        SetAsset(mAssets.begin()->first, mAutoState, kDefaultAssetState);
     }
     StartContinuous();
     for (const auto& [name, child] : ChildMap(mChildObjects)) child->Reset();
@@ -149,7 +148,7 @@ std::shared_ptr<VObject> VObject::AddChildObject(const TString& asset, const TSt
     child->SetLeaf(true);
     AddChild(child);
     child->AddAsset(asset, shown);
-    child->SetAsset(asset, state, kDefaultState);
+    child->SetAsset(asset, state, kDefaultAssetState);
     TString base = LowerCase(asset);
     TString name;
     for (int number = 0; name.Length() == 0 || mChildObjects.count(name) > 0; ++number) {
@@ -204,7 +203,7 @@ void VObject::CopyObjectTo(const std::shared_ptr<VObject>& target) {
     // Onto itself the copy would first empty what it copies.
     if (!target || target.get() == this) return;
     target->mAssets = mAssets;
-    if (mCurrentAsset) target->SetAsset(mCurrentAsset->GetName(), mCurrentState, kDefaultState);
+    if (mCurrentAsset) target->SetAsset(mCurrentAsset->GetName(), mCurrentState, kDefaultAssetState);
     target->mType = mType;
     target->mContinuous = mContinuous;
     target->mProperties = mProperties;

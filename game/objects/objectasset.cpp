@@ -12,7 +12,6 @@
 
 namespace {
 
-const TString kDefaultState("default");
 const TString kAllStates("all");
 // A registration coordinate that was not given.
 constexpr double kNoRegistration = FLT_MIN;
@@ -35,7 +34,7 @@ std::shared_ptr<VAsset> VAsset::Create(const TString& name, bool animateDefault)
 }
 
 VAsset::VAsset(const TString& name, bool animateDefault) : mName(LowerCase(name)) {
-    mStates[kDefaultState].animated = animateDefault;
+    mStates[kDefaultAssetState].animated = animateDefault;
 }
 
 VAsset::~VAsset() = default;
@@ -59,7 +58,7 @@ void VAsset::LoadState(const std::shared_ptr<VLuaStyle>& entry, const TString& b
     TString name;
     {
         VStyleReach own(*entry, 0);
-        name = entry->GetString("state", kDefaultState);
+        name = entry->GetString("state", kDefaultAssetState);
         TString file = entry->GetString("file", TString());
         state.file = SharedFileName(baseDir + file);
         if (state.file.Length() == 0) return;
@@ -94,7 +93,7 @@ const VAsset::State* VAsset::Find(const TString& state) const {
 
 const VAsset::State* VAsset::Resolve(const TString& state) const {
     const State* found = Find(state);
-    return found ? found : Find(kDefaultState);
+    return found ? found : Find(kDefaultAssetState);
 }
 
 bool VAsset::HasState(const TString& state) const {

@@ -13,6 +13,9 @@
 #include "foundation/vector.h"
 
 class TTexture;
+
+// The state every asset has, which a missing state falls back to.
+inline const TString kDefaultAssetState("default");
 class VLuaStyle;
 
 class VAsset {

@@ -9,7 +9,6 @@
 namespace {
 
 const TString kBackground("background");
-const TString kDefaultState("default");
 
 // One column (or row) of the nine pieces: its texture range, its centre in
 // the area and its stretch. An unusable one has an empty range.
@@ -55,7 +54,7 @@ void VTiledObject::SetAnimation(const std::shared_ptr<TTexture>& texture) {
 }
 
 void VTiledObject::Reset() {
-    SetAsset(kBackground, kDefaultState, kDefaultState);
+    SetAsset(kBackground, kDefaultAssetState, kDefaultAssetState);
     VObject::Reset();
 }
 

@@ -6,16 +6,6 @@
 #include "foundation/debuglog.h"
 #include "lua/lua.h"
 
-namespace {
-
-// The global without metamethods.
-void PushRawGlobal(lua_State* L, const char* name) {
-    lua_pushstring(L, name);
-    lua_rawget(L, LUA_GLOBALSINDEX);
-}
-
-}  // namespace
-
 VScreenFunctions::~VScreenFunctions() {
     // The state of a window script that has gone is closed.
     if (!mState || WindowScriptState() != mState) return;

@@ -14,7 +14,7 @@ const char kMachines[] = "station";
 // The machine of an extra by its kind: 1 sauce, 2 drink.
 const char* const kExtraMachines[] = {nullptr, "ksauce1", "kdrink1"};
 const char kDelivery[] = "kdelivery1";
-const int kLayerTypes[] = {kIngredientLayer, kInfusionLayer, kToppingLayer};
+const int kNeededLayerTypes[] = {kIngredientLayer, kInfusionLayer, kToppingLayer};
 
 // The option is offered: any of them when it is -1.
 bool Offers(const std::set<int>& options, int option) {
@@ -28,7 +28,7 @@ bool CanMakeChocolate(const VChocolateSpec& order, const VChocolateVendor& vendo
     if (!shapes.count(order.shape) || !Offers(vendor.GetOptions(order.shape, kChocolateLayer), order.mix)) {
         return false;
     }
-    for (int type : kLayerTypes) {
+    for (int type : kNeededLayerTypes) {
         int option = order.options[type];
         if (option != VChocolateSpec::kNotMentioned && !Offers(vendor.GetOptions(order.shape, type), option)) {
             return false;

@@ -6,14 +6,6 @@
 #include "game/sprites/spritelistener.h"
 #include "game/sprites/spritemanager.h"
 
-namespace {
-
-TDrawState IdentityState() {
-    return TDrawState(TVec2(0, 0), 1.0f, 1.0f, 0);
-}
-
-}  // namespace
-
 void VSprite::SendEvent(int kind, const TPoint& point, const TDrawState& state, int depth) {
     // A hook, listener or effect may drop the last other owner of this
     // sprite; while it renders, Render holds it.
@@ -44,7 +36,7 @@ void VSprite::RunOwnHook(int kind, const TPoint& point, const TDrawState&, int d
     case kEventRelease:
         OnRelease();
         mPressed = false;
-        if (mClickable) SendEvent(kEventClick, point, IdentityState(), depth);
+        if (mClickable) SendEvent(kEventClick, point, TDrawState::Identity(), depth);
         break;
     case kEventClick:
         OnClick();

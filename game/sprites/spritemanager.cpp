@@ -26,10 +26,6 @@ constexpr int kTraceFontSize = 12;
 constexpr int kTraceMargin = 5;
 const char* const kTraceFont = "fonts/myriad_pro.mvec";
 
-TDrawState IdentityState() {
-    return TDrawState(TVec2(0, 0), 1.0f, 1.0f, 0);
-}
-
 // The parts that make a sprite's look (a face, an icon, a lid) take no clicks
 // of their own: the nearest clickable sprite they belong to answers for them,
 // else the nearest that follows the pointer. Empty for what only shows (a
@@ -91,13 +87,13 @@ bool VSpriteManager::UpdateHover(const TPoint& point) {
         std::shared_ptr<VSprite> old = mHovered;
         mHovered = found;
         mHoverTime = 0;
-        if (old) old->SendEvent(VSprite::kEventLeave, TPoint(0, 0), IdentityState(), -1);
+        if (old) old->SendEvent(VSprite::kEventLeave, TPoint(0, 0), TDrawState::Identity(), -1);
         if (found) {
-            found->SendEvent(VSprite::kEventEnter, TPoint(0, 0), IdentityState(), -1);
-            found->SendEvent(VSprite::kEventMove, LocalPoint(*found, point), IdentityState(), -1);
+            found->SendEvent(VSprite::kEventEnter, TPoint(0, 0), TDrawState::Identity(), -1);
+            found->SendEvent(VSprite::kEventMove, LocalPoint(*found, point), TDrawState::Identity(), -1);
         }
     } else if (found) {
-        found->SendEvent(VSprite::kEventMove, LocalPoint(*found, point), IdentityState(), -1);
+        found->SendEvent(VSprite::kEventMove, LocalPoint(*found, point), TDrawState::Identity(), -1);
     }
     mLastHoverTime = Now();
     return found != nullptr;
@@ -113,7 +109,7 @@ bool VSpriteManager::OnMouseMove(const TPoint& point) {
     }
     std::shared_ptr<VSprite> pressed = mPressed;
     pressed->SetHovered(pressed->HitTest(point, mDrawState, 1, -1));
-    pressed->SendEvent(VSprite::kEventDrag, LocalPoint(*pressed, point), IdentityState(), -1);
+    pressed->SendEvent(VSprite::kEventDrag, LocalPoint(*pressed, point), TDrawState::Identity(), -1);
     return true;
 }
 
@@ -128,7 +124,7 @@ bool VSpriteManager::OnMouseDown(const TPoint& point) {
     }
     mPressed = hovered;
     MarkChanged();
-    hovered->SendEvent(VSprite::kEventPress, LocalPoint(*hovered, point), IdentityState(), -1);
+    hovered->SendEvent(VSprite::kEventPress, LocalPoint(*hovered, point), TDrawState::Identity(), -1);
     return true;
 }
 
@@ -137,7 +133,7 @@ bool VSpriteManager::OnMouseUp(const TPoint& point) {
     pressed.swap(mPressed);
     if (!pressed || !Accepts(pressed)) return false;
     MarkChanged();
-    pressed->SendEvent(VSprite::kEventRelease, LocalPoint(*pressed, point), IdentityState(), -1);
+    pressed->SendEvent(VSprite::kEventRelease, LocalPoint(*pressed, point), TDrawState::Identity(), -1);
     return true;
 }
 

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint16_t kFanIndices[4] = {0, 1, 2, 3};
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 
 TVec2 ReadPosition(const TWindowStyle& style, const char* xKey, const char* yKey) {
     return TVec2(static_cast<float>(style.GetNumber(xKey, KBar::kUnsetPosition)),

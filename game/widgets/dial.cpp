@@ -14,10 +14,6 @@
 
 namespace {
 
-TMat3 Translation(float x, float y) {
-    return TMat3(1, 0, 0, 0, 1, 0, x, y, 1);
-}
-
 TMat3 Rotation(float angle) {
     TMat3 rotation;
     rotation.Rotate(angle);

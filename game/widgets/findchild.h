@@ -9,3 +9,6 @@ template <typename T>
 T* FindChildAs(TWindow* window, const char* name) {
     return dynamic_cast<T*>(window->FindChildWindow(TString(name), -1));
 }
+
+// The text child of that name, when there is one, shows the text.
+void SetChildText(TWindow* window, const char* name, const TString& text);

@@ -9,10 +9,6 @@
 
 namespace {
 
-TMat3 Translation(float x, float y) {
-    return TMat3(1, 0, 0, 0, 1, 0, x, y, 1);
-}
-
 TMat3 Scaling(float sx, float sy) {
     return TMat3(sx, 0, 0, 0, sy, 0, 0, 0, 1);
 }

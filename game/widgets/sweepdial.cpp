@@ -8,12 +8,6 @@
 #include "game/widgets/widgetclass.h"
 #include "graphics/render/renderer.h"
 
-namespace {
-
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
-
-}  // namespace
-
 TWindow* KSweepDial::Create() {
     return new KSweepDial();
 }

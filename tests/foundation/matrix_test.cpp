@@ -23,6 +23,13 @@ TEST(TMat3, TranslationLivesInTheThirdRow) {
     ExpectPoint(m.TransformPoint(TVec2(3, 4)), 3, 4);
 }
 
+TEST(TMat3, TranslationMovesPointsAndLeavesDirections) {
+    TMat3 move = Translation(10, -20);
+    EXPECT_EQ(move, TMat3(1, 0, 0, 0, 1, 0, 10, -20, 1));
+    ExpectPoint(move.TransformPoint(TVec2(1, 2)), 11, -18);
+    EXPECT_EQ(move.TransformVector(TVec3(1, 2, 0)), TVec3(1, 2, 0));
+}
+
 TEST(TMat3, ProductAppliesTheLeftMatrixFirst) {
     TMat3 scale(2, 0, 0, 0, 3, 0, 0, 0, 1);
     TMat3 move(1, 0, 0, 0, 1, 0, 5, 7, 1);

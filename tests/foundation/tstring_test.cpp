@@ -388,4 +388,10 @@ TEST(TString, ToLowerWithNothingToChangeKeepsTheSharedBuffer) {
     EXPECT_EQ(Bytes(copy), "mixed 123 abc");
 }
 
+TEST(TString, LoweredGivesALowerCopyAndLeavesTheText) {
+    const TString original("MiXeD 123 ABC");
+    EXPECT_EQ(Bytes(original.Lowered()), "mixed 123 abc");
+    EXPECT_EQ(Bytes(original), "MiXeD 123 ABC");
+}
+
 }  // namespace

@@ -115,6 +115,15 @@ TEST_F(SoundManagerTest, GroupVolumesMultiplyTheMaster) {
     EXPECT_EQ(ungrouped->GetBuffer()->GetVolume(), -2500);
 }
 
+// The master volume is no group's: a group numbered -1 scales only itself.
+TEST_F(SoundManagerTest, MasterVolumeIsNotScaledByAnyGroup) {
+    MakeManager();
+    mManager->SetMasterVolume(0.5f);
+    mManager->SetGroupVolume(-1, 0.5f);
+    EXPECT_FLOAT_EQ(mManager->GetMasterVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(mManager->GetGroupVolume(-1), 0.25f);
+}
+
 TEST_F(SoundManagerTest, VolumeChangesReachTheDeviceAsTwoWrites) {
     MakeManager();
     auto quiet = Playing(Spooler(1, kSecondOfSamples), false, false, nullptr, 7);

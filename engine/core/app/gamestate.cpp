@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kMasterGroup = -1;
-
 TGameState* gInstance = nullptr;
 
 // Made before main runs, so handlers may be added from the first moment.
@@ -123,7 +121,7 @@ void TGameState::ApplyMute(bool wasMuted, bool muted) {
     TSoundManager* sound = services ? services->GetSoundManager() : nullptr;
     if (!sound || wasMuted == muted) return;
     if (muted) {
-        mSavedVolume = sound->GetGroupVolume(kMasterGroup);
+        mSavedVolume = sound->GetMasterVolume();
         sound->SetMasterVolume(0);
     } else {
         sound->SetMasterVolume(mSavedVolume);

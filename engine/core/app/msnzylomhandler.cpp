@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kMasterGroup = -1;
 constexpr uint32_t kBroadcastInterval = 5000;
 constexpr std::string_view kIntervalOption = "-com_interval";
 // The value follows the option's name and one separator character.
@@ -66,7 +65,7 @@ void RunSoundRule() {
         gPortal.savedVolume = 0;
         gPortal.soundMuted = false;
     } else if (!shouldPlay && !gPortal.soundMuted) {
-        gPortal.savedVolume = sound->GetGroupVolume(kMasterGroup);
+        gPortal.savedVolume = sound->GetMasterVolume();
         sound->SetMasterVolume(0);
         gPortal.soundMuted = true;
     }

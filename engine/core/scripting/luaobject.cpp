@@ -80,6 +80,16 @@ void PushLuaString(lua_State* L, const TString& text) {
     lua_pushlstring(L, text.c_str(), static_cast<size_t>(text.Length()));
 }
 
+void PushRawGlobal(lua_State* L, const char* name) {
+    lua_pushstring(L, name);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+}
+
+int AppendChunkBytes(lua_State*, const void* bytes, size_t size, void* code) {
+    static_cast<std::string*>(code)->append(static_cast<const char*>(bytes), size);
+    return 0;
+}
+
 TString LuaToString(lua_State* L, int index) {
     const char* text = lua_tostring(L, index);
     if (!text) return TString();

@@ -4,7 +4,9 @@
 // stack as they found it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 #include "foundation/color.h"
 #include "foundation/tstring.h"
@@ -120,6 +122,11 @@ private:
 };
 
 void PushLuaString(lua_State* L, const TString& text);
+// Pushes the global without running metamethods.
+void PushRawGlobal(lua_State* L, const char* name);
+// The writer of lua_dump that appends the chunk's bytes to the std::string
+// it is given.
+int AppendChunkBytes(lua_State* L, const void* bytes, size_t size, void* code);
 // The value at the index as text (nil, booleans, tables and functions give
 // the empty string); a number is converted in place.
 TString LuaToString(lua_State* L, int index);

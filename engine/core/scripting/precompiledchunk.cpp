@@ -5,19 +5,10 @@
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 
-namespace {
-
-int AppendBlock(lua_State*, const void* bytes, size_t size, void* code) {
-    static_cast<std::string*>(code)->append(static_cast<const char*>(bytes), size);
-    return 0;
-}
-
-}  // namespace
-
 TPrecompiledChunk::TPrecompiledChunk(const char* source, size_t length, const char* name) : mName(name) {
     lua_State* scratch = lua_open();
     if (luaL_loadbuffer(scratch, source, length, name) == 0) {
-        lua_dump(scratch, AppendBlock, &mCode);
+        lua_dump(scratch, AppendChunkBytes, &mCode);
     } else {
         DebugLog("%s does not compile: %s", name, LuaToString(scratch, -1).c_str());
     }

@@ -80,11 +80,6 @@ bool IsLive(const void* script) {
     return false;
 }
 
-void PushRawGlobal(lua_State* L, const char* name) {
-    lua_pushstring(L, name);
-    lua_rawget(L, LUA_GLOBALSINDEX);
-}
-
 void SetRawGlobal(lua_State* L, const char* name) {
     lua_pushstring(L, name);
     lua_insert(L, -2);

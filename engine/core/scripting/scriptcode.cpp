@@ -18,11 +18,6 @@ namespace {
 
 constexpr size_t kReadBlock = 512;
 
-int AppendBlock(lua_State*, const void* bytes, size_t size, void* buffer) {
-    static_cast<std::string*>(buffer)->append(static_cast<const char*>(bytes), size);
-    return 0;
-}
-
 // Compiles the file in L and dumps it; on failure the message goes to error.
 bool CompileFile(lua_State* L, const TString& fileName, const TString& searchPath, std::string& code, TString& error) {
     lua_pushstring(L, "LUA_PATH");
@@ -32,7 +27,7 @@ bool CompileFile(lua_State* L, const TString& fileName, const TString& searchPat
         error = LuaToString(L, -1);
         return false;
     }
-    lua_dump(L, AppendBlock, &code);
+    lua_dump(L, AppendChunkBytes, &code);
     return true;
 }
 

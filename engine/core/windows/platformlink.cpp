@@ -2,14 +2,14 @@
 
 namespace {
 
-TPlatformLink* gLink = nullptr;
+TPlatformLink* gPlatformLink = nullptr;
 
 }  // namespace
 
 TPlatformLink* GetPlatformLink() {
-    return gLink;
+    return gPlatformLink;
 }
 
 void SetPlatformLink(TPlatformLink* link) {
-    gLink = link;
+    gPlatformLink = link;
 }

@@ -2,14 +2,14 @@
 
 namespace {
 
-TWindowManagerLink* gLink = nullptr;
+TWindowManagerLink* gWindowManagerLink = nullptr;
 
 }  // namespace
 
 TWindowManagerLink* GetWindowManagerLink() {
-    return gLink;
+    return gWindowManagerLink;
 }
 
 void SetWindowManagerLink(TWindowManagerLink* link) {
-    gLink = link;
+    gWindowManagerLink = link;
 }

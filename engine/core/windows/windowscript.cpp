@@ -44,11 +44,6 @@ std::map<TString, TWindowClassId>& WidgetClasses() {
     return classes;
 }
 
-void PushRawGlobal(lua_State* L, const char* name) {
-    lua_pushstring(L, name);
-    lua_rawget(L, LUA_GLOBALSINDEX);
-}
-
 // Letters, digits and underscores, not led by a digit.
 bool IsIdentifier(const TString& name) {
     const char* text = name.c_str();

@@ -17,12 +17,6 @@ namespace {
 const char kSetupFunction[] = "SetupXSell";
 const char kLaunchFunction[] = "LaunchGameLink";
 
-// Pushes the global without running metamethods.
-void PushRawGlobal(lua_State* L, const char* name) {
-    lua_pushstring(L, name);
-    lua_rawget(L, LUA_GLOBALSINDEX);
-}
-
 // The window's rectangle with those of its subtree, in its own coordinates.
 TRect SubtreeBounds(const TWindow& window) {
     TRect bounds = window.GetClientRect();

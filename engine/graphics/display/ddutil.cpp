@@ -9,6 +9,10 @@ constexpr int kPresentTries = 100;
 
 }  // namespace
 
+display::Rect ToDisplayRect(const TRect& rect) {
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
 bool DxCheck(display::Result result, TDisplayHost& host, const char* unit, int line) {
     if (result == display::Result::Ok) return true;
     if (result == display::Result::OutOfVideoMemory) host.OutOfVideoMemory();

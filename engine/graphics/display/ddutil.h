@@ -24,6 +24,9 @@ inline constexpr const char* kDdutilUnit = ".\\ddutil";
 // out of video memory first tells the host. True when the result is Ok.
 bool DxCheck(display::Result result, TDisplayHost& host, const char* unit, int line);
 
+// The rectangle in the device's terms.
+display::Rect ToDisplayRect(const TRect& rect);
+
 // A plain surface made by CDisplay::CreateSurface; released with the holder.
 class CDisplaySurface {
 public:

@@ -12,16 +12,16 @@ namespace {
 
 constexpr uint32_t kMinimumTextureSide = 1024;
 constexpr int kLowColorLimit = 16;
-constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t kOpaqueAlpha = 0xFF000000u;
 
 // Magenta within a tolerance is left out; every other pixel is opaque.
 uint32_t ColorKeyRule(uint32_t argb) {
     uint32_t red = argb >> 16 & 255, green = argb >> 8 & 255, blue = argb & 255;
-    return red >= 248 && blue >= 248 && green == 0 ? 0 : argb | kOpaque;
+    return red >= 248 && blue >= 248 && green == 0 ? 0 : argb | kOpaqueAlpha;
 }
 
 uint32_t AlphaRule(uint32_t argb) {
-    return argb >> 24 ? argb | kOpaque : 0;
+    return argb >> 24 ? argb | kOpaqueAlpha : 0;
 }
 
 uint32_t AsItIs(uint32_t argb) {

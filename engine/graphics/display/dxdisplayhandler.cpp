@@ -27,10 +27,6 @@ constexpr int kAlphaMaskTarget = 4;
 
 TDxDisplayHandler* gInstance = nullptr;
 
-display::Rect ToDisplay(const TRect& rect) {
-    return {rect.left, rect.top, rect.right, rect.bottom};
-}
-
 bool IsPrimitive(int type) {
     return type >= static_cast<int>(display::Primitive::LineList) &&
            type <= static_cast<int>(display::Primitive::TriangleFan);
@@ -179,8 +175,8 @@ bool TDxDisplayHandler::BeginRenderTarget(const std::shared_ptr<TTexture>& textu
     TRect onScreen;
     onScreen.Intersect(target, state.screen);
     if (mode == kOverTarget || mode == kOverTargetToo) {
-        DxCheck(mDevice.Copy(surface, ToDisplay(onScreen), display::kBackBuffer, ToDisplay(onScreen)), mHost, kUnit,
-                __LINE__);
+        DxCheck(mDevice.Copy(surface, ToDisplayRect(onScreen), display::kBackBuffer, ToDisplayRect(onScreen)), mHost,
+                kUnit, __LINE__);
     } else if (mode == kAlphaMaskTarget) {
         FillOnScreen(target, TColor4f(0, 0, 0, 0));
     }
@@ -426,7 +422,7 @@ bool TDxDisplayHandler::ReadScreen(std::vector<uint32_t>& pixels) {
     const TDxDisplayState& state = *mState;
     if (!state.hasDevice || state.broken || state.screen.IsEmpty()) return false;
     pixels.resize(static_cast<size_t>(state.screen.Width()) * state.screen.Height());
-    return DxCheck(mDevice.ReadPixels(display::kBackBuffer, ToDisplay(state.screen), pixels.data()), mHost, kUnit,
+    return DxCheck(mDevice.ReadPixels(display::kBackBuffer, ToDisplayRect(state.screen), pixels.data()), mHost, kUnit,
                    __LINE__);
 }
 
@@ -456,7 +452,7 @@ void TDxDisplayHandler::SetViewport(const TRect& rect) {
 
 // An embedded display scales its drawing: it is never clipped.
 void TDxDisplayHandler::SetClip(const TRect& rect) {
-    if (mState->hasDevice) mDevice.SetClip(mHost.IsEmbedded() ? display::Rect{} : ToDisplay(rect));
+    if (mState->hasDevice) mDevice.SetClip(mHost.IsEmbedded() ? display::Rect{} : ToDisplayRect(rect));
 }
 
 void TDxDisplayHandler::PushViewport(const TRect& rect) {
@@ -522,7 +518,7 @@ bool TDxDisplayHandler::FillTexture(const TRect& rect, const TColor4f& color, co
     if (clipped.Width() <= 0 || clipped.Height() <= 0) return true;
     display::SurfaceId surface = SurfaceOf(texture);
     if (surface == display::kNoSurface) return false;
-    return DxCheck(mDevice.ColorFill(surface, ToDisplay(clipped), TColor(color).ARGB()), mHost, kUnit, __LINE__);
+    return DxCheck(mDevice.ColorFill(surface, ToDisplayRect(clipped), TColor(color).ARGB()), mHost, kUnit, __LINE__);
 }
 
 bool TDxDisplayHandler::FillOpenTarget(const TRect& rect, const TColor4f& color) {
@@ -532,7 +528,7 @@ bool TDxDisplayHandler::FillOpenTarget(const TRect& rect, const TColor4f& color)
     clipped.Intersect(inTarget, mState->screen);
     if (clipped.Width() <= 0 || clipped.Height() <= 0) return true;
     // Replaces the pixels, alpha included.
-    return DxCheck(mDevice.ColorFill(display::kBackBuffer, ToDisplay(clipped), TColor(color).ARGB()), mHost, kUnit,
+    return DxCheck(mDevice.ColorFill(display::kBackBuffer, ToDisplayRect(clipped), TColor(color).ARGB()), mHost, kUnit,
                    __LINE__);
 }
 

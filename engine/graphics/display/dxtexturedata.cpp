@@ -22,10 +22,6 @@ std::set<TDxTextureData*>& LiveTextureData() {
 // Far above any surface the game asks for, and within the device's int sizes.
 constexpr uint32_t kMaxSurfaceSide = 16384;
 
-display::Rect ToDisplay(const TRect& rect) {
-    return {rect.left, rect.top, rect.right, rect.bottom};
-}
-
 // The name less anything from its first "?", as it is, or with ".png" or
 // ".jpg" added, names an existing file.
 bool ImageFileExists(const TString& name) {
@@ -170,7 +166,7 @@ bool TDxTextureData::Blit(int x, int y, const TRect* source, TTextureData* targe
     display::SurfaceId to = surfaceTarget ? surfaceTarget->mSurface : display::kBackBuffer;
     bool scaled = !surfaceTarget && mOwner->GetHost().IsEmbedded();
     display::Result result =
-        mOwner->GetDevice().Copy(mSurface, ToDisplay(from), to, BlitTarget(x, y, from, scaled));
+        mOwner->GetDevice().Copy(mSurface, ToDisplayRect(from), to, BlitTarget(x, y, from, scaled));
     if (result == display::Result::SurfaceLost) {
         mOwner->MarkBrokenThrottled();
         return false;

@@ -34,7 +34,7 @@ struct SourceManager {
     bool startOfFile;
 };
 
-// What one decode owns; the error path jumps back into Decode, so it lives
+// What one decode owns; the error path jumps back into DecodeJpeg, so it lives
 // here in memory rather than in locals.
 struct JpegDecode {
     ErrorManager errors;
@@ -54,7 +54,7 @@ void LogMessage(j_common_ptr info, const char* kind) {
     DebugLog("LoadJpeg: %s: %s%s", errors->name->c_str(), kind, message);
 }
 
-[[noreturn]] void OnError(j_common_ptr info) {
+[[noreturn]] void OnJpegError(j_common_ptr info) {
     LogMessage(info, "");
     longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
@@ -115,7 +115,7 @@ void InstallSource(j_decompress_ptr info, TFile* file) {
     info->src = &source->standard;
 }
 
-bool Decode(JpegDecode& d, const TString& name) {
+bool DecodeJpeg(JpegDecode& d, const TString& name) {
     if (setjmp(d.errors.jump)) return false;
     jpeg_create_decompress(&d.info);
     d.created = true;
@@ -151,10 +151,10 @@ bool LoadJpeg(const TString& name, uint32_t*& pixels, int& width, int& height, i
         return false;
     }
     d.info.err = jpeg_std_error(&d.errors.standard);
-    d.errors.standard.error_exit = OnError;
+    d.errors.standard.error_exit = OnJpegError;
     d.errors.standard.output_message = OnMessage;
     d.errors.name = &name;
-    bool decoded = Decode(d, name);
+    bool decoded = DecodeJpeg(d, name);
     if (d.created) jpeg_destroy_decompress(&d.info);
     if (!decoded) {
         FreeJpegPixels(d.pixels);

@@ -12,6 +12,10 @@ void TDrawState::Assign(const TDrawState& other) {
     *this = other;
 }
 
+TDrawState TDrawState::Identity() {
+    return TDrawState(TVec2(0, 0), 1.0f, 1.0f, 0);
+}
+
 TDrawState TDrawState::Compose(const TDrawState& child, const TDrawState& parent) {
     const int kMirrorBits = kMirrorHorizontal | kMirrorVertical;
     TDrawState result = child;

@@ -20,6 +20,9 @@ struct TDrawState {
     // Identity, scaled when the scale is not 1, moved to the position.
     TDrawState(const TVec2& position, float alphaValue, float scale, int flagBits);
 
+    // At the origin, opaque, unscaled and unmirrored: a parent that changes nothing.
+    static TDrawState Identity();
+
     void Assign(const TDrawState& other);
     // The child placed within its parent: the child's matrix is applied first,
     // mirroring accumulates, alphas multiply, and the source-rectangle and

@@ -18,6 +18,9 @@ struct TRenderVertex {
     float v = 0;
 };
 
+// The diffuse colour that leaves a texture's colours as they are.
+inline constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
+
 // The display layer reads these records as they stand.
 static_assert(sizeof(TRenderVertex) == 32);
 static_assert(offsetof(TRenderVertex, x) == 0 && offsetof(TRenderVertex, y) == 4 && offsetof(TRenderVertex, z) == 8);

@@ -15,7 +15,6 @@ TQmMiniVecDraw* gInstance = nullptr;
 const float kVertexZ = 0.1f;
 const float kVertexRhw = 0.5f;
 const uint32_t kOpaqueBlack = 0xFF000000u;
-const int kFullCoverage = 16;
 // Shape positions stay well inside int range in quarter pixels.
 const float kPositionLimit = 1 << 26;
 // Boxes are cut to this reach around the origin: beyond it nothing shows.
@@ -119,7 +118,7 @@ void TQmMiniVecDraw::SetColour(int slot, const TColor4f& colour, float alpha) {
     uint32_t rgb = TColor(colour).ARGB() & 0x00FFFFFFu;
     float alpha255 = std::clamp(colour.a * alpha, 0.0f, 1.0f) * 255;
     if (std::isnan(alpha255)) alpha255 = 0;
-    for (int coverage = 0; coverage <= kFullCoverage; ++coverage) {
+    for (int coverage = 0; coverage <= TShapeScanner::kFullCoverage; ++coverage) {
         uint32_t level = static_cast<uint32_t>(alpha255 * (16 * coverage) / 256);
         mRamps[slot][coverage] = level << 24 | rgb;
     }

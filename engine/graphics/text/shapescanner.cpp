@@ -10,7 +10,6 @@ namespace {
 const int kWindowQuarters = TShapeScanner::kWindowPixels * 4;
 const int kHalfWindowQuarters = kWindowQuarters / 2;
 const int kHalfWindowPixels = TShapeScanner::kWindowPixels / 2;
-const int kFullCoverage = 16;
 const int kFirstFillLevel = 2;
 const int kTopLevelLimit = 255;
 // Colour slots 254 and 255 belong to the strokes.

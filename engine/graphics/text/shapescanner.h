@@ -37,6 +37,8 @@ public:
     // Spans reach 1600 pixels to either side of the origin, in both directions.
     static constexpr int kWindowPixels = 3200;
     static constexpr int kCoverageRows = 4;
+    // A span's level where the shape covers the whole pixel: 16 sub-samples.
+    static constexpr int kFullCoverage = 16;
 
     TShapeScanner();
 

@@ -13,7 +13,7 @@ constexpr uint8_t kEarnedByte = 1;
 constexpr float kMaxThreshold = 1.0e9f;
 
 // The player's block when it has a byte for the index.
-std::shared_ptr<VBinaryBlock> BlockHolding(int index) {
+std::shared_ptr<VBinaryBlock> EarnedBlockHolding(int index) {
     std::shared_ptr<VBinaryBlock> block = GetPlayerBinaryBlock("achievements");
     if (!block || !block->Holds(index)) return nullptr;
     return block;
@@ -62,12 +62,12 @@ bool VAchievement::Evaluate(float value) const {
 }
 
 void VAchievement::LoadEarned() {
-    std::shared_ptr<VBinaryBlock> block = BlockHolding(mIndex);
+    std::shared_ptr<VBinaryBlock> block = EarnedBlockHolding(mIndex);
     mEarned = block && block->ReadByte(mIndex) == kEarnedByte;
 }
 
 void VAchievement::SaveEarned() {
-    std::shared_ptr<VBinaryBlock> block = BlockHolding(mIndex);
+    std::shared_ptr<VBinaryBlock> block = EarnedBlockHolding(mIndex);
     if (!block) return;
     block->WriteByte(mIndex, mEarned ? kEarnedByte : 0);
     block->Save();

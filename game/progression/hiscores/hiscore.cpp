@@ -27,7 +27,6 @@ const char kPrivacyPage[] = "privacy.html";
 const char kSubmitScript[] = "scripts/hiscoresubmit.lua";
 // Room for a name or a game data text of a row, its end included.
 constexpr int kEntryTextSize = 64;
-constexpr int kErrorTextSize = 512;
 // A name too wide for its text shrinks from this size down to 1.
 constexpr int kLargestNameSize = 19;
 // How far "leftpanel" moves right when only local tables are shown.
@@ -207,7 +206,7 @@ void THiscore::RequestScores() {
 bool THiscore::Animate() {
     TQmHiscores* hiscores = GetGameHiscores();
     if (!hiscores || (mState != kAwaitingCategories && mState != kAwaitingScores)) return true;
-    char message[kErrorTextSize] = "";
+    char message[kHiscoreErrorTextSize] = "";
     bool ranked = false;
     int outcome = hiscores->PollReply(message, sizeof message, &ranked);
     if (outcome == TQmHiscores::kRequestRunning) return true;
@@ -413,6 +412,3 @@ void ShowChild(TWindow* window, const char* name, bool shown) {
     child->SetFlags(shown ? state | TWindow::kVisible : state);
 }
 
-void SetChildText(TWindow* window, const char* name, const TString& text) {
-    if (auto* child = FindChildAs<TText>(window, name)) child->SetText(text);
-}

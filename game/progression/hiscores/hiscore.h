@@ -10,16 +10,18 @@
 #include "core/windows/window.h"
 #include "foundation/tstring.h"
 #include "game/scripting/screenfunctions.h"
+#include "game/widgets/findchild.h"
 
 class TQmHiscores;
 class THiscoreSubmit;
+
+// Room for the hiscore client's error message.
+constexpr int kHiscoreErrorTextSize = 512;
 
 // The game's hiscore client; null without a game.
 TQmHiscores* GetGameHiscores();
 // The child of that name, when there is one, shown or hidden.
 void ShowChild(TWindow* window, const char* name, bool shown);
-// The text child of that name, when there is one, shows the text.
-void SetChildText(TWindow* window, const char* name, const TString& text);
 // Runs the statement on the window manager's script, when there is one.
 void RunOnMainScript(const char* statement);
 // The string table's text of the label; "" without a string table.

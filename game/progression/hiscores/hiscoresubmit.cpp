@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kErrorTextSize = 512;
 constexpr int kDataSize = 64;
 
 }  // namespace
@@ -78,7 +77,7 @@ void THiscoreSubmit::InitUserScore() {
 bool THiscoreSubmit::Animate() {
     TQmHiscores* hiscores = GetGameHiscores();
     if (!hiscores || mState != kSubmitting) return false;
-    char message[kErrorTextSize] = "";
+    char message[kHiscoreErrorTextSize] = "";
     bool ranked = false;
     int outcome = hiscores->PollReply(message, sizeof message, &ranked);
     if (outcome == TQmHiscores::kRequestRunning) return true;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kFadeTime = 500;
+constexpr int kPlotStepFadeTime = 500;
 
 }  // namespace
 
@@ -108,13 +108,13 @@ bool VPlotStep::Poll() {
 }
 
 void VPlotStep::FadeIn() {
-    mFade = VAlphaEffect::Create(true, 1.0f, kFadeTime, 0.0f, 0);
+    mFade = VAlphaEffect::Create(true, 1.0f, kPlotStepFadeTime, 0.0f, 0);
     AddEffect(mFade);
 }
 
 void VPlotStep::FadeOut() {
     if (mFade) RemoveEffect(mFade);
-    mFade = VAlphaEffect::Create(false, 1.0f, kFadeTime, GetAlpha(), 0);
+    mFade = VAlphaEffect::Create(false, 1.0f, kPlotStepFadeTime, GetAlpha(), 0);
     AddEffect(mFade);
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-const int kFadeTime = 500;
+const int kStepChangeFadeTime = 500;
 // Windows of this trigger value let clicks through to what lies beneath.
 const int kClickThrough = 4;
 const int kAdvanceOnUse = 1;
@@ -160,8 +160,8 @@ void VTutorial::Advance() {
     std::shared_ptr<VTutorialStep> previous = GetCurrentStep();
     std::shared_ptr<VTutorialStep> next = GetStep(++mCurrentStep);
     if (next) {
-        if (previous) previous->End(VAlphaEffect::Create(false, 1.0f, kFadeTime, -1.0f, 0));
-        mTransition = VAlphaEffect::Create(true, 1.0f, kFadeTime, -1.0f, 0);
+        if (previous) previous->End(VAlphaEffect::Create(false, 1.0f, kStepChangeFadeTime, -1.0f, 0));
+        mTransition = VAlphaEffect::Create(true, 1.0f, kStepChangeFadeTime, -1.0f, 0);
         next->Begin(mTransition, mPause);
         mHighlighter->BeginStep(mCurrentStep);
         return;

@@ -8,7 +8,7 @@
 
 namespace {
 
-const int kFadeTime = 500;
+const int kTutorialFadeTime = 500;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ void VTutorialWindow::SetTutorial(const std::shared_ptr<VTutorial>& tutorial) {
     if (!mTutorial) return;
     AddSprite(mTutorial);
     mTutorial->DetachEffects();
-    mTutorial->AddEffect(VAlphaEffect::Create(true, 1.0f, kFadeTime, -1.0f, 0));
+    mTutorial->AddEffect(VAlphaEffect::Create(true, 1.0f, kTutorialFadeTime, -1.0f, 0));
 }
 
 bool VTutorialWindow::StartAnimation() {
@@ -57,7 +57,7 @@ bool VTutorialWindow::Animate() {
         manager->EndTutorial(mTutorial);
     } else if (mTutorial->IsFinished()) {
         if (!mFadeOut) {
-            mFadeOut = VAlphaEffect::Create(false, 1.0f, kFadeTime, -1.0f, 0);
+            mFadeOut = VAlphaEffect::Create(false, 1.0f, kTutorialFadeTime, -1.0f, 0);
             mTutorial->DetachEffects();
             mTutorial->AddEffect(mFadeOut);
         }

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr const char* kTutorial = "tutorial_upgrades";
-constexpr int32_t kStepPeriod = 10;
+constexpr int32_t kWindowStepPeriod = 10;
 constexpr int kKeyUp = 38;
 constexpr int kKeyDown = 40;
 // The notice line under the scene, and the one over an empty list.
@@ -75,7 +75,7 @@ void VPrelevelWindow::PostInit(const TWindowStyle& style) {
     SetupTabs();
     auto* modal = dynamic_cast<TModalWindow*>(GetParentModal());
     if (!modal) return;
-    StartAnimation(kStepPeriod, true, true, true);
+    StartAnimation(kWindowStepPeriod, true, true, true);
     RScreenInvalidator* invalidator = RScreenInvalidator::Create();
     invalidator->BindTo(mLifeToken);
     // The shop behind is redrawn only where it changes; the window's own

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kTabScript = "scripts/upgrade.lua";
 constexpr const char* kTabName = "upgrade_tab";
-constexpr int32_t kStepPeriod = 20;
+constexpr int32_t kListStepPeriod = 20;
 // Pixels a tab rises per step.
 constexpr int kMaxRise = 10;
 // The wheel's codes among the other mouse buttons.
@@ -43,7 +43,7 @@ bool VUpgradeList::IsA(TWindowClassId id) const {
 
 void VUpgradeList::PostInit(const TWindowStyle& style) {
     RScrollable::PostInit(style);
-    StartAnimation(kStepPeriod, true, true, false);
+    StartAnimation(kListStepPeriod, true, true, false);
 }
 
 bool VUpgradeList::ShowCategory(const TString& category) {

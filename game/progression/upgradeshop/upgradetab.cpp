@@ -16,6 +16,7 @@
 #include "game/widgets/forwardevent.h"
 #include "game/scripting/localised.h"
 #include "game/widgets/disablebutton.h"
+#include "game/widgets/findchild.h"
 #include "game/widgets/scrollable.h"
 #include "game/widgets/widgetclass.h"
 #include "widgets/image.h"
@@ -26,20 +27,11 @@ namespace {
 constexpr const char* kBuyButton = "btn_buy_upgrade";
 constexpr const char* kPurchaseSound = "audio/sfx/purchase_upgrade_button.ogg";
 constexpr const char* kStatusRecord = "UpgradeChosenStory";
-constexpr const char* kStatusText = "txt_status";
+constexpr const char* kUpgradeStatusText = "txt_status";
 
 bool IsStoryMode() {
     VGame* game = VGame::Get();
     return !game || game->GetCurrentGameMode() == 0;
-}
-
-template <typename T>
-T* Child(TWindow* window, const char* name) {
-    return dynamic_cast<T*>(window->FindChildWindow(TString(name), -1));
-}
-
-void SetChildText(TWindow* window, const char* name, const TString& text) {
-    if (TText* child = Child<TText>(window, name)) child->SetText(text);
 }
 
 TString Price(float cost) {
@@ -73,13 +65,13 @@ void VUpgradeTab::SetUpgrade(const std::shared_ptr<VUpgrade>& upgrade) {
         SetChildText(this, "txt_header", Localised(mUpgrade->GetProperty("header")));
         SetChildText(this, "txt_content", Localised(mUpgrade->GetProperty("content")));
         TString image = mUpgrade->GetProperty("image");
-        if (TImage* thumbnail = Child<TImage>(this, "img_thumbnail"); thumbnail && image.Length() > 0) {
+        if (TImage* thumbnail = FindChildAs<TImage>(this, "img_thumbnail"); thumbnail && image.Length() > 0) {
             thumbnail->SetImage(image, 1.0f);
         }
         TString price = Price(mUpgrade->GetCost());
         SetChildText(this, "txt_price", price);
         SetChildText(this, "txt_price_shadow", price);
-        mBuyButton = Child<RDisableButton>(this, kBuyButton);
+        mBuyButton = FindChildAs<RDisableButton>(this, kBuyButton);
         Refresh();
     }
     FitToChildren();
@@ -109,7 +101,7 @@ void VUpgradeTab::Refresh() {
 void VUpgradeTab::ShowStatus(const TString& status) {
     if (status == mStatus) return;
     mStatus = status;
-    SetChildText(this, kStatusText, status);
+    SetChildText(this, kUpgradeStatusText, status);
 }
 
 TString VUpgradeTab::GetStatus() const {

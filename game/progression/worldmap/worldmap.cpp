@@ -24,7 +24,7 @@
 
 namespace {
 
-const char kGlobePrefix[] = "level_btn_";
+const char kLevelButtonPrefix[] = "level_btn_";
 const char kCloseCommand[] = "CloseWorldMap();";
 constexpr int kLevelsPerPin = 10;
 constexpr int kEndlessOptionsX = 341;
@@ -41,8 +41,8 @@ bool IsStoryLevel(int level) {
 
 // The level of a globe's name: the digits after the prefix, 0 for anything else.
 int GlobeLevel(const TString& name) {
-    const int prefix = static_cast<int>(sizeof(kGlobePrefix) - 1);
-    if (name.Length() <= prefix || name.Find(kGlobePrefix) != 0) return 0;
+    const int prefix = static_cast<int>(sizeof(kLevelButtonPrefix) - 1);
+    if (name.Length() <= prefix || name.Find(kLevelButtonPrefix) != 0) return 0;
     TString digits = name.SubString(prefix);
     const char* text = digits.c_str();
     if (!std::all_of(text, text + digits.Length(), [](char c) { return c >= '0' && c <= '9'; })) return 0;

@@ -8,7 +8,7 @@ namespace {
 
 // Corners from the vertex number, as a strip; the top row of the texture
 // at the top of the viewport.
-const char* kVertexShader = R"(#version 330 core
+const char* kPresentVertexShader = R"(#version 330 core
 out vec2 vTexCoord;
 void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
@@ -17,7 +17,7 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+const char* kPresentFragmentShader = R"(#version 330 core
 in vec2 vTexCoord;
 uniform sampler2D uFrame;
 out vec4 fragColor;
@@ -43,8 +43,8 @@ GLuint CompileShader(GLenum type, const char* source) {
 }  // namespace
 
 bool GlPresentProgram::Build() {
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, kPresentVertexShader);
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kPresentFragmentShader);
     GLint ok = 0;
     if (vertex && fragment) {
         mProgram = glCreateProgram();

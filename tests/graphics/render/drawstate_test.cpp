@@ -82,6 +82,17 @@ TEST(TDrawState, ComposeCombinesFlagsAndBlendModes) {
     }
 }
 
+TEST(TDrawState, ComposedWithinTheIdentityAChildStaysAsItIs) {
+    TDrawState child(TVec2(10, -4), 0.5f, 2, TDrawState::kMirrorHorizontal);
+    child.matrix.Rotate(0.5f);
+    child.blendMode = 2;
+    TDrawState result = TDrawState::Compose(child, TDrawState::Identity());
+    ExpectMatrix(result.matrix, child.matrix);
+    EXPECT_FLOAT_EQ(result.alpha, 0.5f);
+    EXPECT_EQ(result.flags, TDrawState::kMirrorHorizontal);
+    EXPECT_EQ(result.blendMode, 2);
+}
+
 TEST(TDrawState, ComposePlacesTheChildWithinItsParent) {
     TDrawState child(TVec2(10, 0), 0.5f, 2, 0);
     child.pivot = TVec2(3, 4);
