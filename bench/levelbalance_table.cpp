@@ -6,7 +6,6 @@
 // of the days played.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -66,9 +65,8 @@ TEST_P(LevelTable, Story) {
 INSTANTIATE_TEST_SUITE_P(All, LevelTable,
                          testing::Combine(testing::Range(1, kStoryLevels + 1), testing::Range(0, 3)),
                          [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
-                             std::string style = kStyles[std::get<1>(info.param)].name;
-                             std::replace(style.begin(), style.end(), '-', '_');
-                             return "level" + RowName(std::get<0>(info.param)) + "_" + style;
+                             return "level" + RowName(std::get<0>(info.param)) + "_" +
+                                    TestNameOf(kStyles[std::get<1>(info.param)]);
                          });
 
 class EndlessTable : public LevelPlayer, public testing::WithParamInterface<std::tuple<int, int>> {};
@@ -81,9 +79,8 @@ TEST_P(EndlessTable, Endless) {
 
 INSTANTIATE_TEST_SUITE_P(All, EndlessTable, testing::Combine(testing::Range(0, 3), testing::Range(0, 3)),
                          [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
-                             std::string style = kStyles[std::get<1>(info.param)].name;
-                             std::replace(style.begin(), style.end(), '-', '_');
-                             return std::string(kDifficulties[std::get<0>(info.param)]) + "_" + style;
+                             return std::string(kDifficulties[std::get<0>(info.param)]) + "_" +
+                                    TestNameOf(kStyles[std::get<1>(info.param)]);
                          });
 
 }  // namespace

@@ -7,7 +7,6 @@
 // does not master, the quick one masters.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,9 +60,7 @@ TEST_P(LevelBalanceTest, TheDayEndsAsThePlayersPaceAndCareEarn) {
 
 INSTANTIATE_TEST_SUITE_P(Sample, LevelBalanceTest, testing::ValuesIn(BalanceCases()),
                          [](const testing::TestParamInfo<BalanceCase>& info) {
-                             std::string style = info.param.style.name;
-                             std::replace(style.begin(), style.end(), '-', '_');
-                             return "level" + std::to_string(info.param.level) + "_" + style;
+                             return "level" + std::to_string(info.param.level) + "_" + TestNameOf(info.param.style);
                          });
 
 }  // namespace

@@ -39,6 +39,12 @@ const uint32_t kPlayWaitPass = 250;
 
 }  // namespace
 
+std::string TestNameOf(const PlayStyle& style) {
+    std::string name = style.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
 void LevelPlayer::SetUp() {
     mCheckFrames = false;
     mPass = kPlayPass;

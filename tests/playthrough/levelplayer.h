@@ -31,6 +31,9 @@ inline constexpr PlayStyle kSteady{"steady", 1500, false};
 inline constexpr PlayStyle kSteadyCareless{"steady-careless", 1500, true};
 inline constexpr PlayStyle kQuick{"quick", 600, false};
 
+// The style's name as a test's name may spell it ("steady_careless").
+std::string TestNameOf(const PlayStyle& style);
+
 // What a day's play came to.
 struct DayResult {
     int served = 0;

@@ -8,19 +8,20 @@ tuning values under ASSETS and works out, for each level, what serving every
 customer at once would take in: each order's price with the machines the
 floor has free, the station upgrades a player who passed every earlier
 level of the location at its goal buys with those takings in the shop's
-order, and what it bought before in the location (no combos), each tip at the patience left after the customer's order
-is made, and the airship's orders boxed between customers where the floor
-has the airship. Random orders count by
-their odds as the order picker draws them. Prints a table of the goal and the
-mastery as shares of that best.
+order and what it bought before in the location (no combos); each tip at
+the patience left after the customer's order is made; and the airship's
+orders boxed between customers where the floor has the airship. Random
+orders count by their odds as the order picker draws them. Prints a table
+of the goal and the mastery as shares of that best.
 
-With --check, exits 1 when a level's numbers leave the band a fair game keeps:
-its customers served by a quick player within the day, each served at once
-with a quarter of its patience to spare, the goal 48-62 % of the best and mastery 78-92 %, the goal rising level by
-level within a location, each location asking on average no smaller a
-share of the best than the one before, the goal of level 1 above
-its first customer's best coins and its mastery above the first two's, and
-the map's goals (levels/goals.xml) the same as the level files'.
+With --check, exits 1 when a level's numbers leave the band a fair game
+keeps: its customers served by a quick player within the day, each served
+at once with a quarter of its patience to spare, the goal 48-62 % of the
+best and mastery 78-92 %, the goal rising level by level within a location,
+each location asking on average no smaller a share of the best than the one
+before, the goal of level 1 above its first customer's best coins and its
+mastery above the first two's, and the map's goals (levels/goals.xml) the
+same as the level files'.
 """
 import collections
 import itertools
@@ -118,11 +119,11 @@ def free_upgrades(catalogue, level):
     return {name for _, name in owned}
 
 
-def buy_upgrades(catalogue, level, savings):
-    """The station upgrades on sale at the level that the savings buy, as the
-    shop's "Buy all" does: those offered cheapest first, then those whose
-    requirement was bought meanwhile, while the money lasts."""
-    owned = free_upgrades(catalogue, level)
+def buy_upgrades(catalogue, level, savings, free):
+    """The station upgrades on sale at the level that the savings buy beside
+    the free ones, as the shop's "Buy all" does: those offered cheapest first,
+    then those whose requirement was bought meanwhile, while the money lasts."""
+    owned = set(free)
     bought = set()
     shop = [upgrade for upgrade in catalogue if upgrade.category == 'station' and upgrade.cost is not None and
             upgrade.name not in owned and upgrade.minlevel <= level]
@@ -217,11 +218,15 @@ def chocolate_outcomes(floor, order, max_layers):
     return outcomes
 
 
+def chocolate_price(prices, slots):
+    return sum(prices['layer'][slot] for slot in slots)
+
+
 def item_outcomes(floor, order, max_layers, prices):
     """[(chance, price, milliseconds to make)] of one ordered item."""
     if order is not None and order[0] in ('sauce', 'drink'):
         return [(1.0, prices[order[0]], EXTRA_MS)]
-    chocolates = [(chance, sum(prices['layer'][slot] for slot in slots), ITEM_MS + len(slots) * LAYER_MS)
+    chocolates = [(chance, chocolate_price(prices, slots), ITEM_MS + len(slots) * LAYER_MS)
                   for chance, slots in chocolate_outcomes(floor, order, max_layers)]
     if order is not None or not (floor.sauce or floor.drink):
         return chocolates
@@ -269,8 +274,7 @@ class Rules:
         floor = context['floor']
         if not floor.airship:
             return 0.0
-        prices = self.prices(floor)
-        chocolate = sum(chance * sum(prices['layer'][slot] for slot in slots)
+        chocolate = sum(chance * chocolate_price(context['prices'], slots)
                         for chance, slots in chocolate_outcomes(floor, None, context['max_layers']))
         return day * 1000.0 / AIRSHIP_CYCLE_MS * chocolate
 
@@ -284,10 +288,10 @@ class Rules:
         rate = 100.0 / drain * self.value('patience_decay_modifier') * context['customer_decay']
         orders = [read_order(element) for element in customer.iter('order')]
         if orders:
-            lists = [[item_outcomes(floor, order, context['max_layers'], self.prices(floor)) for order in orders]]
+            lists = [[item_outcomes(floor, order, context['max_layers'], context['prices']) for order in orders]]
             counts = [(1.0, lists[0])]
         else:
-            single = item_outcomes(floor, None, context['max_layers'], self.prices(floor))
+            single = item_outcomes(floor, None, context['max_layers'], context['prices'])
             two = self.two_item_chance(level)
             counts = [(1.0 - two, [single]), (two, [single, single])]
         total = 0.0
@@ -337,9 +341,10 @@ def level_rows(assets):
         if (number - 1) % LEVELS_PER_LOCATION == 0:
             bought = set()
         savings = sum(row['goal'] for row in rows if row['location'] == location)
-        bought |= buy_upgrades(catalogues[location], number, savings)
-        floor = Floor(free_upgrades(catalogues[location], number) | bought)
-        context = {'floor': floor, 'kinds': kinds, 'delay': delay,
+        free = free_upgrades(catalogues[location], number)
+        bought |= buy_upgrades(catalogues[location], number, savings, free)
+        floor = Floor(free | bought)
+        context = {'floor': floor, 'prices': rules.prices(floor), 'kinds': kinds, 'delay': delay,
                    'level': number, 'max_layers': int(level.findtext('maxlayers') or 3),
                    'customer_decay': customer_decay + 1 if customer_decay > 0 else 1.0}
         takings, busy, spare = zip(*[rules.customer_takings(customer, context)
