@@ -47,7 +47,7 @@ void PrintTable() {
     std::printf("\n%-12s %-16s %6s %5s %5s %8s %6s %6s %8s %9s %5s %9s\n", "level", "player", "served", "lost",
                 "boxes", "takings", "combos", "goal", "mastery", "result", "side", "lasted s");
     for (const auto& [key, day] : Days()) {
-        std::string side = std::to_string(day.sideGoalsMet) + "/" + std::to_string(day.sideGoals);
+        std::string side = std::to_string(SideGoalsMet(day)) + "/" + std::to_string(day.sideGoals.size());
         std::printf("%-12s %-16s %6d %5d %5d %8d %6d %6d %8d %9s %5s %9u\n", key.first.c_str(),
                     key.second.c_str(), day.served, day.lost, day.boxes, day.takings, day.combos, day.goal,
                     day.mastery, Status(day).c_str(), side.c_str(), day.lasted / 1000);

@@ -39,6 +39,35 @@ const uint32_t kPlayWaitPass = 250;
 
 }  // namespace
 
+int SideGoalsMet(const DayResult& day) {
+    return static_cast<int>(std::count_if(day.sideGoals.begin(), day.sideGoals.end(),
+                                          [](const SideGoalDay& goal) { return goal.met; }));
+}
+
+int SideGoalMetAt(const std::vector<DayResult>& days, const std::string& name) {
+    for (const DayResult& day : days) {
+        for (const SideGoalDay& goal : day.sideGoals) {
+            if (goal.name == name && goal.met) return day.level;
+        }
+    }
+    return 0;
+}
+
+std::string DescribeRun(const std::vector<DayResult>& days) {
+    std::string text;
+    for (const DayResult& day : days) {
+        text += "level " + std::to_string(day.level) + ": " + std::to_string(day.served) + " served, " +
+                std::to_string(day.lost) + " lost, $" + std::to_string(day.takings) + " of goal $" +
+                std::to_string(day.goal) + ", status " + std::to_string(day.status) + ", bank $" +
+                std::to_string(day.bank);
+        for (const SideGoalDay& goal : day.sideGoals) {
+            text += "; " + goal.name + (goal.met ? " met " : " open ") + goal.progress;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
 std::string TestNameOf(const PlayStyle& style) {
     std::string name = style.name;
     std::replace(name.begin(), name.end(), '-', '_');
@@ -57,11 +86,39 @@ void LevelPlayer::SetUp() {
 DayResult LevelPlayer::PlayStoryLevel(int level, const PlayStyle& style) {
     mStyle = style;
     mReaction = style.reaction;
-    mLevel = level;
     SaveReturningPlayerAtTheGoals(level);
     StartGame();
     EXPECT_TRUE(RunUntilShown("play")) << Situation() << Log();
     if (!ClickWindow("play")) return {};
+    return PlayTheLevelFromTheMap(level);
+}
+
+std::vector<DayResult> LevelPlayer::PlayFirstRun(int first, int last, const PlayStyle& style,
+                                                 const std::function<bool(const std::vector<DayResult>&)>& done) {
+    mStyle = style;
+    mReaction = style.reaction;
+    SaveReturningPlayer(first, 0, true);
+    StartGame();
+    EXPECT_TRUE(RunUntilShown("play")) << Situation() << Log();
+    if (!ClickWindow("play")) return {};
+    std::vector<DayResult> days;
+    // Each level once, and as many again for the failed ones.
+    const size_t mostDays = 2 * static_cast<size_t>(last - first + 1);
+    while (!HasFatalFailure()) {
+        days.push_back(PlayTheLevelFromTheMap(VLevelManager::Get()->GetCurrentLevel()));
+        const DayResult& day = days.back();
+        bool lastPassed = day.level >= last && day.status != VLevelManager::kNotCompleted;
+        if (HasFatalFailure() || lastPassed || days.size() >= mostDays || done(days)) break;
+        RunFor(1000);
+        if (!ClickWindow("next")) break;
+        EXPECT_TRUE(RunUntilShown("world_map", kWork)) << "Next did not go back to the map; " << Situation();
+    }
+    return days;
+}
+
+DayResult LevelPlayer::PlayTheLevelFromTheMap(int level) {
+    mLevel = level;
+    ForgetTheDayBefore();
     PlayLevelFromTheMap(level);
     if (HasFatalFailure()) return {};
     ReachTheFloor();
@@ -70,6 +127,15 @@ DayResult LevelPlayer::PlayStoryLevel(int level, const PlayStyle& style) {
     PlayTheDay(kLongestDay);
     EXPECT_TRUE(RunUntilShown("endlevel", kLongestDay)) << "the level did not end; " << Situation();
     return Result();
+}
+
+void LevelPlayer::ForgetTheDayBefore() {
+    mArrivals.clear();
+    mOrdersChecked.clear();
+    mSightings.clear();
+    mStarted.clear();
+    mServing = nullptr;
+    mUnfitOrders.clear();
 }
 
 DayResult LevelPlayer::PlayEndless(const char* difficulty, const PlayStyle& style, uint32_t limit) {
@@ -319,9 +385,9 @@ DayResult LevelPlayer::Result() const {
     result.lost = values->GetInt("angry_this_level", 0);
     // The day's takings are banked at its end.
     result.takings = mLevel > 0 ? levels->GetBestScore(mLevel) : values->GetInt("current_level_total", 0);
+    result.bank = values->GetInt("current_worth", 0);
     result.unfitOrders = mUnfitOrders;
-    // The saved player is new for each day, so its statistics are the day's.
-    result.boxes = values->GetInt("num_deliveries", 0);
+    result.boxes = values->GetInt("zeppelin_served_this_level", 0);
     for (const char* chain : {"MenuDeliveryChainPointsEarned", "ServiceChainPointsEarned", "CashPickupChainPointsEarned"}) {
         result.combos += StateValueToInt(TGameState::Get()->GetState(chain).c_str());
     }
@@ -329,11 +395,13 @@ DayResult LevelPlayer::Result() const {
         result.lasted = static_cast<uint32_t>(Shop()->GetLevelTimer()->GetElapsedTime()) - mLevelStart;
     }
     if (mLevel > 0) {
+        result.level = mLevel;
         result.goal = levels->GetGoalScore(mLevel);
         result.mastery = levels->GetMasteryScore(mLevel);
         result.status = levels->GetLevelStatus(mLevel);
-        result.sideGoals = static_cast<int>(mSideGoals.size());
-        for (const std::shared_ptr<VQuest>& quest : mSideGoals) result.sideGoalsMet += quest->IsComplete() ? 1 : 0;
+        for (const std::shared_ptr<VQuest>& quest : mSideGoals) {
+            result.sideGoals.push_back({quest->GetName().c_str(), quest->IsComplete(), quest->GetProgressText().c_str()});
+        }
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,11 +35,24 @@ inline constexpr PlayStyle kQuick{"quick", 600, false};
 // The style's name as a test's name may spell it ("steady_careless").
 std::string TestNameOf(const PlayStyle& style);
 
+// A side goal running in a day.
+struct SideGoalDay {
+    // The quest's name label ("quest_regulars").
+    std::string name;
+    bool met = false;
+    // What the quest board shows at the day's end; a worth holds the day's
+    // takings and the rewards, banked.
+    std::string progress;
+};
+
 // What a day's play came to.
 struct DayResult {
+    int level = 0;
     int served = 0;
     int lost = 0;
     int takings = 0;
+    // The location's bank at the day's end: a pass banked the takings.
+    int bank = 0;
     // The part of the takings the combos paid.
     int combos = 0;
     // The airship's orders boxed.
@@ -47,14 +61,20 @@ struct DayResult {
     int mastery = 0;
     // Not completed, passed or mastered, as the level manager records it.
     int status = 0;
-    int sideGoals = 0;
-    int sideGoalsMet = 0;
+    std::vector<SideGoalDay> sideGoals;
     // The orders customers showed that the floor had no machine or option
     // for, each followed by "; ".
     std::string unfitOrders;
     // Level time played (ms).
     uint32_t lasted = 0;
 };
+
+int SideGoalsMet(const DayResult& day);
+// The level of the first day that met the named side goal; 0 when none did.
+int SideGoalMetAt(const std::vector<DayResult>& days, const std::string& name);
+// A line a day: the level, its customers, takings and result, and the
+// progress of each side goal running.
+std::string DescribeRun(const std::vector<DayResult>& days);
 
 class LevelPlayer : public FloorPlayer {
 protected:
@@ -63,11 +83,22 @@ protected:
     // A returning player who passed the levels before, each at its goal,
     // plays the level from the map.
     DayResult PlayStoryLevel(int level, const PlayStyle& style);
+    // A first run from a location's first level with an empty bank, by a
+    // player who read the tips: day after day as the story leads, Next on
+    // the end dialog and the map's next globe, a failed level played again,
+    // until the last level is passed or the days so far answer true to done.
+    std::vector<DayResult> PlayFirstRun(int first, int last, const PlayStyle& style,
+                                        const std::function<bool(const std::vector<DayResult>&)>& done);
     // A new player plays the first location of the endless mode of that
     // difficulty until it ends or the level time runs past the limit.
     DayResult PlayEndless(const char* difficulty, const PlayStyle& style, uint32_t limit);
 
 private:
+    // The level's globe on the map open: the shop, the day played, the end
+    // dialog.
+    DayResult PlayTheLevelFromTheMap(int level);
+    // What the player noted of the customers and machines of the day before.
+    void ForgetTheDayBefore();
     // Each category of the shop in its order, everything affordable bought.
     void BuyWhatTheSavingsAfford();
     // The shop before the level and the level's episodes, up to its floor.
