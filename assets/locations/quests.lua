@@ -1,6 +1,9 @@
 -- The quests of the story: each measures a named value against its
 -- threshold while the levels from minlevel to maxlevel are played, and pays
 -- its reward at the end of the first of them in which the goal holds.
+-- A worth is measured with the day's takings, before they are banked: a
+-- saving goal asks what a quick player who buys the shop's upgrades as it
+-- goes holds after a day or two of its levels, not at their first.
 -- The quest board shows the value now against the goal, "$" before both
 -- with format "currency", and the units after them.
 -- A player's state of each quest is kept in the place of its key in byte
@@ -20,7 +23,7 @@ quests =
     {
         name = "quest_nest_egg",
         minlevel = 3, maxlevel = 6,
-        compvalue = "current_worth", compare = ">=", threshold = 1000,
+        compvalue = "current_worth", compare = ">=", threshold = 4000,
         format = "currency",
         rewardtype = "reveal", rewardcategory = "gameplay", reward = "kComfySeats",
     },
@@ -42,7 +45,7 @@ quests =
     {
         name = "quest_small_fortune",
         minlevel = 7, maxlevel = 9,
-        compvalue = "current_worth", compare = "not + less than", threshold = 3000,
+        compvalue = "current_worth", compare = "not + less than", threshold = 12000,
         format = "currency",
         rewardtype = "money", reward = "500",
     },
@@ -57,7 +60,7 @@ quests =
     {
         name = "quest_tour_namche_trade",
         minlevel = 15, maxlevel = 19,
-        compvalue = "current_worth", compare = ">=", threshold = 5000,
+        compvalue = "current_worth", compare = ">=", threshold = 15000,
         format = "currency",
         rewardtype = "money", reward = "600",
     },
@@ -115,7 +118,7 @@ quests =
     {
         name = "quest_tour_gaberoun_caravan",
         minlevel = 56, maxlevel = 59,
-        compvalue = "current_worth", compare = "not + less than", threshold = 30000,
+        compvalue = "current_worth", compare = "not + less than", threshold = 8000,
         format = "currency",
         rewardtype = "money", reward = "1500",
     },

@@ -92,10 +92,17 @@ bool FloorPlayer::Click(const std::shared_ptr<VSprite>& sprite, const std::strin
     for (int click = 0; click < 2; ++click) {
         if (!ReadOnPastAComingTip()) return false;
         int taken = TakenClicks();
-        if (!ClickSprite(sprite, what)) return false;
+        mClickingTheFloor = true;
+        bool aimed = ClickSprite(sprite, what);
+        mClickingTheFloor = false;
+        if (!aimed) return false;
         if (!mTipsGoBy || !Tutorial() || TakenClicks() > taken) return true;
     }
     return true;
+}
+
+bool FloorPlayer::StillWanted() const {
+    return !mClickingTheFloor || !DayIsOver();
 }
 
 bool FloorPlayer::Await(const std::function<bool()>& condition, uint32_t limit) {

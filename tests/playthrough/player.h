@@ -45,6 +45,9 @@ protected:
     // airship's) takes the click: once it is read on, the player clicks
     // again.
     bool Click(const std::shared_ptr<VSprite>& sprite, const std::string& what);
+    // A click on the floor is held back once the end dialog shows: it
+    // would land on the dialog's buttons.
+    bool StillWanted() const override;
     // Waits on the game; where tips go by, a tip that comes meanwhile is
     // read on first, as a player reads on past it.
     bool Await(const std::function<bool()>& condition, uint32_t limit);
@@ -146,4 +149,7 @@ protected:
     bool mShelved = false;
     bool mBinned = false;
     bool mDelivered = false;
+
+private:
+    bool mClickingTheFloor = false;
 };

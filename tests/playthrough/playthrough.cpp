@@ -219,13 +219,20 @@ void PlayThrough::Hover(const TPoint& point, uint32_t rest) {
 
 void PlayThrough::ClickAt(const TPoint& point) {
     Hover(point, kAim);
+    AwaitReaction();
+    // What came up meanwhile is seen before the press.
+    if (!StillWanted()) return;
     PressAt(point);
     ReleaseAt(point);
 }
 
-void PlayThrough::PressAt(const TPoint& point) {
+void PlayThrough::AwaitReaction() {
     uint32_t since = mTimer.Milliseconds() - mLastPress;
     if (since < mReaction) RunFor(mReaction - since);
+}
+
+void PlayThrough::PressAt(const TPoint& point) {
+    AwaitReaction();
     mLastPress = mTimer.Milliseconds();
     PushButton(SDL_MOUSEBUTTONDOWN, point);
     RunFor(kHold);

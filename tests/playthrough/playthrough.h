@@ -74,8 +74,12 @@ protected:
     void MoveTo(const TPoint& point);
     // Moves there and rests.
     void Hover(const TPoint& point, uint32_t rest);
-    // Moves there, rests a moment, presses and releases the left button.
+    // Moves there, rests a moment, presses and releases the left button;
+    // no press when the click is no longer wanted by then.
     void ClickAt(const TPoint& point);
+    // A click aimed is still wanted when the press comes; a player who sees
+    // the screen change under the pointer meanwhile holds it back.
+    virtual bool StillWanted() const { return true; }
     // The left button down there, held a moment; ReleaseAt lets it go there.
     void PressAt(const TPoint& point);
     void ReleaseAt(const TPoint& point);
@@ -194,6 +198,8 @@ protected:
 
 private:
     void SaveReturningPlayer(int level, const std::function<int()>& savings, bool tipsRead);
+    // Until the reaction time has passed since the last press.
+    void AwaitReaction();
     // Level time of the last press of the button.
     uint32_t mLastPress = 0;
     void Push(SDL_Event& event);
