@@ -178,7 +178,7 @@ TEST_F(QuestContentTest, EveryQuestShowsItsValueAgainstItsGoal) {
 TEST_F(QuestContentTest, TheNestEggRevealsComfySeatsForTheShop) {
     PlayLevel(3);
     const int open = Upgrades().CountOpenUpgrades("gameplay");
-    Values().SetValue("current_worth", 1200, false);
+    Values().SetValue("current_worth", 4200, false);
     EXPECT_NE(std::string(Quests().FinishLevel().c_str())
                   .find("Side goal met, Nest egg: Comfy seats can now be bought in the upgrade shop."),
               std::string::npos);
