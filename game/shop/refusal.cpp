@@ -48,6 +48,9 @@ void ShowTip(const std::shared_ptr<VSprite>& refuser, const char* label) {
     ShopWindow* shop = ShopWindow::GetCurrent();
     RActiveTextLayer* layer = shop ? shop->GetTextLayer() : nullptr;
     if (!layer || IsShowing(*layer, label)) return;
+    // One tip at a time: two would lie over each other, and the latest wrong
+    // move's is the one to read.
+    layer->RemoveIf([](const RActiveText& text) { return dynamic_cast<const VTipText*>(&text) != nullptr; });
     TRect bounds = SceneBounds(refuser);
     const int32_t halfWidth = VTipText::kWidth / 2;
     const int32_t halfHeight = VTipText::kHeight / 2;

@@ -86,6 +86,14 @@ void RActiveTextLayer::AddText(RActiveText* text) {
     Redraw(*text);
 }
 
+void RActiveTextLayer::RemoveIf(const std::function<bool(const RActiveText&)>& picked) {
+    std::erase_if(mTexts, [&picked](const std::unique_ptr<RActiveText>& text) {
+        if (!picked(*text)) return false;
+        Redraw(*text);
+        return true;
+    });
+}
+
 void RActiveTextLayer::Clear() {
     for (const std::unique_ptr<RActiveText>& text : mTexts) Redraw(*text);
     mTexts.clear();

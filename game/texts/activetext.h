@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,8 @@ public:
 
     // The layer owns the text from here; null is ignored.
     void AddText(RActiveText* text);
+    // Drops the texts the test picks, redrawing where they were.
+    void RemoveIf(const std::function<bool(const RActiveText&)>& picked);
     void Clear();
     size_t GetTextCount() const { return mTexts.size(); }
     // In the order added; null past the end.

@@ -16,6 +16,7 @@
 #include "game/level/customerdata.h"
 #include "game/machines/station.h"
 #include "game/shop/floatingtexts.h"
+#include "game/shop/refusal.h"
 #include "tests/chocolates/chocolatetesting.h"
 #include "tests/floor/customertesting.h"
 #include "tests/shop/shoptesting.h"
@@ -364,6 +365,23 @@ TEST_F(CustomerOrderTest, AWaitingCustomerOfferedNothingSheWantsRefusesWithTheTi
         EXPECT_EQ(customer->HasOutstandingOrder(), c.refused);
         station->DetachCustomer();
     }
+}
+
+// Two wrong moves in a row, at a machine and then at a customer: only the
+// later tip shows, where the two would lie over each other unread.
+TEST_F(CustomerOrderTest, ARefusalsTipTakesThePlaceOfTheTipOfAnEarlierOne) {
+    auto customer = Waiting(kMilkBar);
+    customer->SetManager(manager);
+    auto machine = VSprite::Create("mixer", 0);
+    machine->SetManager(manager);
+    layer->Clear();
+    Refuse(machine, "refused_mixer");
+    customer->Interact(Holding({}));
+    ASSERT_EQ(layer->GetTextCount(), 1u);
+    auto* tip = dynamic_cast<VTipText*>(layer->GetText(0));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetLabel(), TString("refused_customer"));
+    station->DetachCustomer();
 }
 
 TEST_F(CustomerOrderTest, SaucesAndDrinksAreChargedAtTheirPrices) {
