@@ -15,10 +15,15 @@ namespace {
 // Textures up to this size on both sides go on shared pages.
 constexpr int kMaxPagedSide = 512;
 
+// Eight bits a channel with alpha is asked for unsized: the driver then
+// stores the BGRA bytes the device hands it in their order, as a window
+// does, so uploads, reads, copies and the present move them unchanged.
+constexpr GLenum kBgraStorage = GL_RGBA;
+
 GLenum InternalFormat(Format format, bool keepsAlpha) {
-    if (keepsAlpha && format == Format::X8R8G8B8) return GL_RGBA8;
+    if (keepsAlpha && format == Format::X8R8G8B8) return kBgraStorage;
     switch (format) {
-        case Format::A8R8G8B8: return GL_RGBA8;
+        case Format::A8R8G8B8: return kBgraStorage;
         case Format::R5G6B5: return GL_RGB565;
         case Format::A4R4G4B4: return GL_RGBA4;
         case Format::X8R8G8B8: break;
@@ -88,7 +93,7 @@ void GlDevice::MakeAlphaOpaque(Surface& surface, const Rect& rect) {
 
 bool GlDevice::StoresAlpha(const Surface& surface) {
     GLenum format = InternalFormat(surface.desc.format, surface.keepsAlpha);
-    return format == GL_RGBA8 || format == GL_RGBA4;
+    return format == kBgraStorage || format == GL_RGBA4;
 }
 
 void GlDevice::NoteWrite(Surface& surface, const Rect& rect, bool opaqueTexels) {

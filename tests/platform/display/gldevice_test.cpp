@@ -181,6 +181,24 @@ TEST_F(GlDeviceTest, APresentAtTheFramesSizeIsACopyAndOnlyAScaledOneDraws) {
     }
 }
 
+// Pixels go to and from the device as BGRA bytes; a target that stores them
+// in that order is read back, copied and presented without reordering, by
+// the driver's plain copies.
+TEST_F(GlDeviceTest, TargetsWithAlphaStoreTheirPixelsInTheDevicesByteOrder) {
+    display::SurfaceId target = display::kNoSurface;
+    ASSERT_EQ(mDevice->CreateSurface({64, 32, display::Format::A8R8G8B8, display::SurfaceKind::RenderTarget}, target),
+              Result::Ok);
+    for (display::SurfaceId surface : {display::kBackBuffer, target}) {
+        SCOPED_TRACE(surface == target ? "a render target" : "the back buffer");
+        ASSERT_EQ(mDevice->SetRenderTarget(surface), Result::Ok);
+        GLint format = 0, type = 0;
+        glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+        glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+        EXPECT_EQ(format, GL_BGRA);
+        EXPECT_EQ(type, GL_UNSIGNED_BYTE);
+    }
+}
+
 TEST_F(GlDeviceTest, EachVertexKindCoversTheSamePixels) {
     mDevice->SetTransform(display::Transform::Projection, Projection2d(kWidth, kHeight));
     display::Material material;
