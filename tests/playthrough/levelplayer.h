@@ -103,16 +103,24 @@ private:
     void Box(const std::shared_ptr<VDelivery>& delivery);
     DayResult Result() const;
 
+    // What the player remembers of the days before is forgotten.
+    void BeginTheDay();
+
+    // What the player remembers of each customer, held by the customer
+    // itself: one who left may leave its address to one who comes later.
+    template <typename Memory>
+    using PerCustomer = std::map<std::weak_ptr<VCustomer>, Memory, std::owner_less<std::weak_ptr<VCustomer>>>;
+
     PlayStyle mStyle = kSteady;
-    std::map<const VCustomer*, int> mArrivals;
-    std::map<const VCustomer*, bool> mOrdersChecked;
+    PerCustomer<int> mArrivals;
+    PerCustomer<bool> mOrdersChecked;
     // A customer's patience as last seen and how fast it drains.
     struct Sighting {
         uint32_t time;
         float patience;
         float drain;
     };
-    std::map<const VCustomer*, Sighting> mSightings;
+    PerCustomer<Sighting> mSightings;
     bool mOnErrands = false;
     std::shared_ptr<VCustomer> mServing;
     std::string mUnfitOrders;
