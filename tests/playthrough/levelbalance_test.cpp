@@ -110,7 +110,9 @@ TEST_F(EndlessLevelBalanceTest, OrdersFitTheFloorAndTheSteadyPlayerLastsLongerTh
     uint32_t lasted[3] = {};
     for (int mode = 0; mode < 3; ++mode) {
         SCOPED_TRACE(difficulties[mode]);
-        if (mode > 0) StartAfresh();
+        if (mode > 0) {
+            ASSERT_TRUE(StartAfresh());
+        }
         DayResult day = PlayEndless(difficulties[mode], kSteady, kEndlessLimit);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(day.unfitOrders, "") << "orders the floor cannot make";
@@ -124,7 +126,7 @@ TEST_F(EndlessLevelBalanceTest, OrdersFitTheFloorAndTheSteadyPlayerLastsLongerTh
 TEST_F(EndlessLevelBalanceTest, TheSameInputReplaysTheSameGameOnABusyMachine) {
     DayResult first = PlayEndless("hard", kSteady, kReplayLimit);
     ASSERT_FALSE(HasFatalFailure());
-    StartAfresh();
+    ASSERT_TRUE(StartAfresh());
     DayResult replayed;
     {
         BusyCoresWhileReplaying busy(1);

@@ -99,7 +99,7 @@ std::string PlayThrough::KeepFrameCheckPictures() const {
     return kept.string();
 }
 
-void PlayThrough::StartAfresh() {
+bool PlayThrough::StartAfresh() {
     EndTheGame();
     TearDown();
     for (const char* folder : {"user", "common", "desktop"}) {
@@ -113,6 +113,7 @@ void PlayThrough::StartAfresh() {
     mQuit = false;
     mEffectsHeard.clear();
     SetUp();
+    return mPlatform != nullptr;
 }
 
 void PlayThrough::SaveReturningPlayer(int level, int savings, bool tipsRead) {
