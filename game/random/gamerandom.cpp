@@ -1,5 +1,7 @@
 #include "game/random/gamerandom.h"
 
+#include <optional>
+
 #include "runtime/platform.h"
 #include "foundation/debuglog.h"
 #include "foundation/random.h"
@@ -20,11 +22,21 @@ TRandom MakeGameRandom() {
     return random;
 }
 
+std::optional<TRandom>& GameRandomSlot() {
+    static std::optional<TRandom> random;
+    return random;
+}
+
 }  // namespace
 
 TRandom& GetGameRandom() {
-    static TRandom random = MakeGameRandom();
-    return random;
+    std::optional<TRandom>& random = GameRandomSlot();
+    if (!random) random = MakeGameRandom();
+    return *random;
+}
+
+void ReleaseGameRandom() {
+    GameRandomSlot().reset();
 }
 
 uint32_t PlatformRandom() {

@@ -8,8 +8,11 @@
 class TRandom;
 
 // Made on first use and seeded from the platform's generator; lives until
-// the process ends.
+// released.
 TRandom& GetGameRandom();
+// The generator ends with its game: the next game's first use seeds a new
+// one, so a game plays the same whatever ran before it in the process.
+void ReleaseGameRandom();
 // The platform generator's next number, through the animation host; 0, with
 // a log line, while no host is installed.
 uint32_t PlatformRandom();

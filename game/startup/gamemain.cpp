@@ -33,6 +33,7 @@
 #include "game/progression/upgradeshop/upgradelist.h"
 #include "game/progression/upgradeshop/upgradetab.h"
 #include "game/progression/worldmap/worldmap.h"
+#include "game/random/gamerandom.h"
 #include "game/global/game.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/startup/sessionmetrics.h"
@@ -261,6 +262,7 @@ void GameMainTearDown(TGameSession& session) {
     ReleaseManagerSingleton<VPlotManager>();
     ReleaseManagerSingleton<VUpgradeManager>();
     ReleaseManagerSingleton<VTutorialManager>();
+    ReleaseGameRandom();
     session.heldAssets.reset();
 }
 

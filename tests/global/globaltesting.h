@@ -127,7 +127,8 @@ protected:
     // Set before SetUp: the platform draws with OpenGL in an offscreen SDL
     // window instead of on the recording display.
     bool mOnOpenGl = false;
-    os::FakeTimer mTimer{5000};
+    static constexpr uint32_t kClockStart = 5000;
+    os::FakeTimer mTimer{kClockStart};
     TestPlatformFolder mFolder;
     TempFolder& mTemp = mFolder.temp;
     TestLog mLog;

@@ -4,10 +4,14 @@
 // level time), the same player letting every third customer go, and a quick
 // one (a click every 0.6 s), each with what a player who passed the earlier
 // levels at their goals can buy. The steady player passes, the careless one
-// does not master, the quick one masters.
+// does not master, the quick one masters. In endless mode every order fits
+// the floor and the steady player lasts longer the easier the mode; a game
+// replayed with the same input on a busy machine plays as it did.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/level/levelmanager.h"
@@ -62,5 +66,75 @@ INSTANTIATE_TEST_SUITE_P(Sample, LevelBalanceTest, testing::ValuesIn(BalanceCase
                          [](const testing::TestParamInfo<BalanceCase>& info) {
                              return "level" + std::to_string(info.param.level) + "_" + TestNameOf(info.param.style);
                          });
+
+// Level time an endless game is played at most: far longer than the
+// steady player lasts on Easy.
+const uint32_t kEndlessLimit = 8 * 60 * 1000;
+// Level time a replayed endless game is played at most: past its first
+// step up, at a minute.
+const uint32_t kReplayLimit = 75 * 1000;
+
+// What an endless day came to, as far as a replay must repeat it.
+std::string DescribeEndlessDay(const DayResult& day) {
+    return std::to_string(day.served) + " served, " + std::to_string(day.lost) + " lost, $" +
+           std::to_string(day.takings) + " taken, $" + std::to_string(day.combos) + " of combos, " +
+           std::to_string(day.lasted) + " ms played";
+}
+
+// Threads that keep cores busy while they live, as other programs on the
+// machine do.
+class BusyCoresWhileReplaying {
+public:
+    explicit BusyCoresWhileReplaying(int cores) {
+        for (int core = 0; core < cores; ++core) {
+            mThreads.emplace_back([this] {
+                while (!mStop.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~BusyCoresWhileReplaying() {
+        mStop = true;
+        for (std::thread& thread : mThreads) thread.join();
+    }
+
+private:
+    std::atomic<bool> mStop{false};
+    std::vector<std::thread> mThreads;
+};
+
+class EndlessLevelBalanceTest : public LevelPlayer {};
+
+TEST_F(EndlessLevelBalanceTest, OrdersFitTheFloorAndTheSteadyPlayerLastsLongerTheEasierTheMode) {
+    const char* const difficulties[] = {"easy", "medium", "hard"};
+    uint32_t lasted[3] = {};
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(difficulties[mode]);
+        if (mode > 0) {
+            ASSERT_TRUE(StartAfresh());
+        }
+        DayResult day = PlayEndless(difficulties[mode], kSteady, kEndlessLimit);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(day.unfitOrders, "") << "orders the floor cannot make";
+        lasted[mode] = day.lasted;
+    }
+    EXPECT_GT(lasted[0], lasted[1]) << "easy lasted " << lasted[0] << " ms, medium " << lasted[1] << " ms";
+    EXPECT_GT(lasted[1], lasted[2]) << "medium lasted " << lasted[1] << " ms, hard " << lasted[2] << " ms";
+    ExpectNoScriptError();
+}
+
+TEST_F(EndlessLevelBalanceTest, TheSameInputReplaysTheSameGameOnABusyMachine) {
+    DayResult first = PlayEndless("hard", kSteady, kReplayLimit);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StartAfresh());
+    DayResult replayed;
+    {
+        BusyCoresWhileReplaying busy(1);
+        replayed = PlayEndless("hard", kSteady, kReplayLimit);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(DescribeEndlessDay(replayed), DescribeEndlessDay(first));
+    ExpectNoScriptError();
+}
 
 }  // namespace

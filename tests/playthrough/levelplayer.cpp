@@ -118,7 +118,7 @@ std::vector<DayResult> LevelPlayer::PlayFirstRun(int first, int last, const Play
 
 DayResult LevelPlayer::PlayTheLevelFromTheMap(int level) {
     mLevel = level;
-    ForgetTheDayBefore();
+    BeginTheDay();
     PlayLevelFromTheMap(level);
     if (HasFatalFailure()) return {};
     ReachTheFloor();
@@ -129,24 +129,27 @@ DayResult LevelPlayer::PlayTheLevelFromTheMap(int level) {
     return Result();
 }
 
-void LevelPlayer::ForgetTheDayBefore() {
-    mArrivals.clear();
-    mOrdersChecked.clear();
-    mSightings.clear();
-    mStarted.clear();
-    mServing = nullptr;
-    mUnfitOrders.clear();
-}
-
 DayResult LevelPlayer::PlayEndless(const char* difficulty, const PlayStyle& style, uint32_t limit) {
     mStyle = style;
     mReaction = style.reaction;
+    mLevel = 0;
+    BeginTheDay();
     OpenTheFirstEndlessLocation(difficulty);
     if (HasFatalFailure()) return {};
     ReachTheFloor();
     if (HasFatalFailure()) return {};
     PlayTheDay(limit);
     return Result();
+}
+
+void LevelPlayer::BeginTheDay() {
+    mArrivals.clear();
+    mOrdersChecked.clear();
+    mSightings.clear();
+    mServing.reset();
+    mUnfitOrders.clear();
+    mSideGoals.clear();
+    mStarted.clear();
 }
 
 void LevelPlayer::BuyWhatTheSavingsAfford() {
@@ -225,7 +228,9 @@ void LevelPlayer::Serve(const std::shared_ptr<VCustomer>& customer) {
     }
     ExpectTheOrder(customer);
     CheckTheOrders();
-    while (customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem()) {
+    // Once the day is over the floor takes no clicks: a hand-over would
+    // be tried for ever.
+    while (customer->GetState() == VCustomer::kWaiting && customer->GetCurrentItem() && !DayOver()) {
         if (!HeldFor(customer)) {
             if (std::shared_ptr<VCarriable> shelved = ShelvedFor(customer)) {
                 TakeFromTheShelf(shelved);
@@ -240,7 +245,7 @@ void LevelPlayer::Serve(const std::shared_ptr<VCustomer>& customer) {
         HandOver(customer, customer, "the customer");
         if (HasFatalFailure()) return;
     }
-    if (customer->GetState() >= VCustomer::kServed && customer->GetState() != VCustomer::kAngry) {
+    if (customer->GetState() >= VCustomer::kServed && customer->GetState() != VCustomer::kAngry && !DayOver()) {
         CollectMoney(customer);
     }
 }
@@ -275,7 +280,7 @@ std::shared_ptr<VCarriable> LevelPlayer::ShelvedFor(const std::shared_ptr<VCusto
 }
 
 bool LevelPlayer::Cared(const std::shared_ptr<VCustomer>& customer) {
-    auto [entry, first] = mArrivals.emplace(customer.get(), static_cast<int>(mArrivals.size()) + 1);
+    auto [entry, first] = mArrivals.emplace(customer, static_cast<int>(mArrivals.size()) + 1);
     return !mStyle.letsEveryThirdGo || entry->second % 3 != 0;
 }
 
@@ -292,7 +297,7 @@ std::shared_ptr<VCustomer> LevelPlayer::FirstToServe(const std::shared_ptr<VCust
         bool servable = state != VCustomer::kWaiting || CanMake(customer->GetCurrentItem()) || ShelvedFor(customer);
         if (!servable) continue;
         uint32_t left = TimeLeft(customer);
-        bool earlier = !first || mArrivals[customer.get()] < mArrivals[first.get()];
+        bool earlier = !first || mArrivals[customer] < mArrivals[first];
         if (left >= TimeNeeded(customer) && earlier) first = customer;
         if (!mostPatient || left > mostLeft) {
             mostPatient = customer;
@@ -305,7 +310,7 @@ std::shared_ptr<VCustomer> LevelPlayer::FirstToServe(const std::shared_ptr<VCust
 uint32_t LevelPlayer::TimeLeft(const std::shared_ptr<VCustomer>& customer) {
     const uint32_t now = mTimer.Milliseconds();
     const float patience = customer->GetPatience();
-    auto [seen, first] = mSightings.emplace(customer.get(), Sighting{now, patience, 0.0f});
+    auto [seen, first] = mSightings.emplace(customer, Sighting{now, patience, 0.0f});
     Sighting& sighting = seen->second;
     // An order or a gift raises the patience: the drain is measured anew.
     if (!first && now > sighting.time + 1000) {
@@ -365,8 +370,8 @@ void LevelPlayer::CheckTheOrders() {
     ShopWindow* shop = Shop();
     if (!shop) return;
     for (const std::shared_ptr<VCustomer>& customer : shop->GetActiveCustomers()) {
-        if (customer->GetState() != VCustomer::kWaiting || mOrdersChecked.count(customer.get())) continue;
-        mOrdersChecked[customer.get()] = true;
+        if (customer->GetState() != VCustomer::kWaiting || mOrdersChecked.count(customer)) continue;
+        mOrdersChecked[customer] = true;
         for (const std::shared_ptr<VCarriable>& item : customer->GetOrder()) {
             if (!CanMake(item)) {
                 mUnfitOrders += Named(item) + "; ";

@@ -97,8 +97,6 @@ private:
     // The level's globe on the map open: the shop, the day played, the end
     // dialog.
     DayResult PlayTheLevelFromTheMap(int level);
-    // What the player noted of the customers and machines of the day before.
-    void ForgetTheDayBefore();
     // Each category of the shop in its order, everything affordable bought.
     void BuyWhatTheSavingsAfford();
     // The shop before the level and the level's episodes, up to its floor.
@@ -134,16 +132,24 @@ private:
     void Box(const std::shared_ptr<VDelivery>& delivery);
     DayResult Result() const;
 
+    // What the player remembers of the days before is forgotten.
+    void BeginTheDay();
+
+    // What the player remembers of each customer, held by the customer
+    // itself: one who left may leave its address to one who comes later.
+    template <typename Memory>
+    using PerCustomer = std::map<std::weak_ptr<VCustomer>, Memory, std::owner_less<std::weak_ptr<VCustomer>>>;
+
     PlayStyle mStyle = kSteady;
-    std::map<const VCustomer*, int> mArrivals;
-    std::map<const VCustomer*, bool> mOrdersChecked;
+    PerCustomer<int> mArrivals;
+    PerCustomer<bool> mOrdersChecked;
     // A customer's patience as last seen and how fast it drains.
     struct Sighting {
         uint32_t time;
         float patience;
         float drain;
     };
-    std::map<const VCustomer*, Sighting> mSightings;
+    PerCustomer<Sighting> mSightings;
     bool mOnErrands = false;
     std::shared_ptr<VCustomer> mServing;
     std::string mUnfitOrders;

@@ -235,7 +235,7 @@ bool FloorPlayer::Collected(const std::shared_ptr<VCustomer>& customer) {
 
 void FloorPlayer::CollectMoney(const std::shared_ptr<VCustomer>& customer) {
     // One who leaves with nothing paid for places no money.
-    ASSERT_TRUE(Await([&] { return customer->GetState() >= VCustomer::kMoneyPlaced; }, kWork))
+    ASSERT_TRUE(Await([&] { return customer->GetState() >= VCustomer::kMoneyPlaced || DayIsOver(); }, kWork))
         << "the customer does not leave (state " << customer->GetState() << "); " << Situation();
     std::shared_ptr<VObject> money = customer->GetMoneySprite();
     // A tip that comes up as the hand clicks takes the click: once it
@@ -243,9 +243,10 @@ void FloorPlayer::CollectMoney(const std::shared_ptr<VCustomer>& customer) {
     // counter meanwhile and take the money on the way.
     for (int click = 0; click < 2; ++click) {
         if (!ReadOnPastAComingTip()) return;
-        if (Collected(customer)) return;
+        if (Collected(customer) || DayIsOver()) return;
         ASSERT_TRUE(ClickSprite(money, "the money"));
-        if (Await([&] { return Collected(customer); }, kWork)) return;
+        // The end of the day takes the clicks off the floor, the money with them.
+        if (Await([&] { return Collected(customer) || DayIsOver(); }, kWork)) return;
     }
     ADD_FAILURE() << "the click on the money at " << Describe(ScreenRect(money, 0)) << " did not collect it; "
                   << Situation();

@@ -12,6 +12,7 @@
 #include "core/windows/windowmanager.h"
 #include "foundation/debuglog.h"
 #include "foundation/settings.h"
+#include "foundation/virtualfiles.h"
 #include "game/floor/player.h"
 #include "game/machines/machine.h"
 #include "game/machines/machinebutton.h"
@@ -96,6 +97,23 @@ std::string PlayThrough::KeepFrameCheckPictures() const {
                                    error);
     }
     return kept.string();
+}
+
+bool PlayThrough::StartAfresh() {
+    EndTheGame();
+    TearDown();
+    for (const char* folder : {"user", "common", "desktop"}) {
+        std::filesystem::remove_all(mTemp / folder);
+        std::filesystem::create_directories(mTemp / folder);
+    }
+    ClearSettings();
+    ClearVirtualFiles();
+    mTimer.Set(kClockStart);
+    mLastPress = 0;
+    mQuit = false;
+    mEffectsHeard.clear();
+    SetUp();
+    return mPlatform != nullptr;
 }
 
 void PlayThrough::SaveReturningPlayer(int level, int savings, bool tipsRead) {
@@ -191,6 +209,8 @@ uint32_t PlayThrough::WindowId() const {
 }
 
 void PlayThrough::Push(SDL_Event& event) {
+    // A game that quit reads no more input: what came would pile up unread.
+    ASSERT_FALSE(mQuit) << "input after the game quit; " << Situation();
     event.common.timestamp = SDL_GetTicks();
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }

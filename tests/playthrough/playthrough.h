@@ -49,6 +49,11 @@ protected:
     // GameMainTearDown: the game ends as it does at quitting, its player
     // folder kept for the next start.
     void EndTheGame();
+    // The game ended and the machine as the case found it: a new platform
+    // over empty player folders, the clock and the seed of the draws back
+    // at their start, so the same input plays the same game again. False
+    // when no platform could be made.
+    bool StartAfresh();
     // Before the start, a returning player's file in the player folder: the
     // levels before the given one passed, the savings banked in its
     // location, and when asked every tip read, as by a player who met each

@@ -1,4 +1,5 @@
-// The game's own generator, seeded once from the platform's generator, and
+// The game's own generator, seeded from the platform's generator once per
+// game, and
 // the platform's generator as the shop floor draws from it, and floats drawn
 // within a range.
 #include <gtest/gtest.h>
@@ -44,6 +45,24 @@ TEST_F(GameRandomTest, TheGeneratorIsSeededFromThePlatformsNextValueOnce) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(game.Next(), expected.Next());
     // The platform's generator moved on by the one value.
     EXPECT_EQ(platform->Rand(), platformCopy.Next());
+}
+
+// A game started again on a new platform draws as the first did: its
+// generator is seeded anew from the platform, not carried over.
+TEST_F(GameRandomTest, AReleasedGeneratorIsSeededAgainFromThePlatform) {
+    ReleaseGameRandom();
+    TRandom platformCopy = platform->GetData().GetRandom();
+    TRandom expected;
+    expected.Seed(platformCopy.Next());
+    EXPECT_EQ(GetGameRandom().Next(), expected.Next());
+    GetGameRandom().Next();
+
+    ReleaseGameRandom();
+    TRandom again;
+    again.Seed(platformCopy.Next());
+    EXPECT_EQ(GetGameRandom().Next(), again.Next());
+    EXPECT_EQ(platform->Rand(), platformCopy.Next());
+    ReleaseGameRandom();
 }
 
 TEST_F(GameRandomTest, PlatformDrawsComeFromTheLivingPlatformElseZeroWithALogLine) {
