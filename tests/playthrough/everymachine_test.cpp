@@ -324,6 +324,9 @@ TEST_F(PlayThroughTest, AHeldChocolateShowsEachStageOfGoingOffBeforeItVanishes) 
     ASSERT_FALSE(HasFatalFailure());
     auto bar = std::dynamic_pointer_cast<VChocolate>(HeldItem());
     ASSERT_NE(bar, nullptr);
+    // The bar goes off over two minutes of game time, waited on in a whole
+    // day's passes.
+    mWaitPass = kDayWaitPass;
     // What the screen shows of the bar once its freshness is down to the
     // given value, with no tip over the floor.
     auto seenAt = [&](float freshness) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/opengl/pixelbufferwindow.h"
 #include "platform/display/x11/fullscreen.h"
 
 // The device's set-up, its draw states and the batching of draws. Its
@@ -107,6 +108,7 @@ bool GlDevice::MakeContext(SDL_Window* window) {
         return false;
     }
     mSubBuffer.Init(window);
+    mWindowKeepsPixels = IsPixelBufferWindow(window);
     return true;
 }
 

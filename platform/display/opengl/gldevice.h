@@ -237,6 +237,8 @@ private:
     GLuint mDrawnTexture = 0;
     FrameStats mFrame, mLastFrame;
     GlxSubBuffer mSubBuffer;
+    // The window is a pixel buffer: what a present draws into it stays.
+    bool mWindowKeepsPixels = false;
     // The back buffer's parts written since the last present, one for each
     // clip that was drawn in; whether a write outside a clip made it the
     // whole frame, and where the last present showed it (another place

@@ -47,8 +47,10 @@ Result GlDevice::Present() {
     ReadFramebufferOf(*back);
     Rect shown = PresentRectOf(*back);
     // The window keeps the last frame only where the last present put it,
-    // and only a copy of part of the frame keeps the rest of the window.
-    bool whole = mDamageWhole || !mSubBuffer.IsAvailable() || shown != mShownBefore;
+    // and only a window that keeps its pixels or a copy of part of the
+    // frame keeps the rest of the window.
+    bool partsKept = mWindowKeepsPixels || mSubBuffer.IsAvailable();
+    bool whole = mDamageWhole || !partsKept || shown != mShownBefore;
     std::vector<Rect> parts;
     if (!whole) {
         for (const Rect& damage : mDamage) {
@@ -77,7 +79,7 @@ Result GlDevice::Present() {
     EndFrameStats();
     if (whole) {
         SDL_GL_SwapWindow(mWindow);
-    } else {
+    } else if (!mWindowKeepsPixels) {
         for (const Rect& part : parts) mSubBuffer.Show(part.left, part.top, part.Width(), part.Height());
     }
     BindTarget();

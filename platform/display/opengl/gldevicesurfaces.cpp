@@ -466,7 +466,10 @@ Result GlDevice::ReadPixels(SurfaceId id, const Rect& rect, uint32_t* pixels) {
     glReadPixels(at.left, at.top, at.Width(), at.Height(), GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     BindTarget();
     if (surface->keepsAlpha && surface->desc.format == Format::X8R8G8B8) {
-        for (size_t i = 0; i < static_cast<size_t>(rect.Width()) * rect.Height(); ++i) pixels[i] |= 0xFF000000u;
+        // The count held apart from the rectangle, which the pixels might
+        // alias: the loop then runs vectorised.
+        const size_t count = static_cast<size_t>(rect.Width()) * rect.Height();
+        for (size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
     }
     return GlResult();
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "glfixture.h"
+#include "platform/display/presentpart.h"
 
 namespace displaytest {
 namespace {
@@ -91,11 +92,12 @@ TEST_F(GlDeviceTest, FrameStatsCountWhatThePresentedFrameAskedOfTheDriver) {
     EXPECT_EQ(frame.fullScreenPasses, 3) << "the clear, the quad over the screen and the copy to the window";
     EXPECT_DOUBLE_EQ(frame.pixelsFilled, screen + 100 * 100 + 200 * 100 + 25 * 50 + screen + screen);
 
+    // The offscreen driver's window keeps the frame: nothing drawn, nothing copied.
     ASSERT_EQ(mDevice->Present(), Result::Ok);
     frame = mDevice->GetFrameStats();
     EXPECT_EQ(frame.drawCalls, 0);
-    EXPECT_EQ(frame.fullScreenPasses, 1);
-    EXPECT_DOUBLE_EQ(frame.pixelsFilled, screen);
+    EXPECT_EQ(frame.fullScreenPasses, 0);
+    EXPECT_DOUBLE_EQ(frame.pixelsFilled, 0);
 }
 
 TEST_F(GlDeviceTest, FrameGroupsSplitTheCountsByTheNameSetWhenTheyWereAsked) {
@@ -197,6 +199,35 @@ TEST_F(GlDeviceTest, TargetsWithAlphaStoreTheirPixelsInTheDevicesByteOrder) {
         EXPECT_EQ(format, GL_BGRA);
         EXPECT_EQ(type, GL_UNSIGNED_BYTE);
     }
+}
+
+// The offscreen video driver's window is a pixel buffer, never swapped: it
+// keeps what the last present put there, so the present copies a frame
+// drawn in a clip into it alone.
+TEST_F(GlDeviceTest, AWindowThatKeepsItsPixelsTakesOnlyTheClippedPartOfAFrame) {
+    Fill(0xFF000080);
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+    const display::Rect clip{100, 50, 300, 90};
+    mDevice->SetClip(clip);
+    DrawQuad(ScreenQuad(-0.5f, -0.5f, 799.5f, 599.5f, 0xFFFF0000));
+    mDevice->SetClip({});
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+
+    const display::FrameGroup& present = mDevice->GetFrameStats().groups.back();
+    EXPECT_EQ(present.name, "present");
+    // The part with the pixels around it that a scaled present's filter reads.
+    const display::Rect part = display::PresentPart(clip, kWidth, kHeight, {0, 0, kWidth, kHeight});
+    EXPECT_LT(part.Width() * part.Height(), kWidth * kHeight / 50);
+    EXPECT_DOUBLE_EQ(present.pixelsFilled, part.Width() * part.Height());
+    std::vector<uint32_t> window = WindowRowsFromTop(kWidth, kHeight);
+    size_t differ = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+            differ += ((window[y * kWidth + x] ^ (inside ? 0xFFFF0000u : 0xFF000080u)) & 0xFFFFFF) != 0;
+        }
+    }
+    EXPECT_EQ(differ, 0u) << "the window shows the new part over the last frame";
 }
 
 TEST_F(GlDeviceTest, EachVertexKindCoversTheSamePixels) {
