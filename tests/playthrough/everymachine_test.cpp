@@ -182,6 +182,31 @@ TEST_F(PlayThroughTest, TheAirshipsOrderStandsOnTheBenchClearOfTheShelfAndTheCho
     ExpectNoScriptError();
 }
 
+// A two-place shelf holding one chocolate takes a second: the player puts
+// it down without taking the first back into a free hand.
+TEST_F(PlayThroughTest, AShelfHoldingOneChocolateTakesASecondBesideIt) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VDisplay> shelf = Shelf();
+    ASSERT_NE(shelf, nullptr);
+    ASSERT_EQ(shelf->GetCapacity(), 2) << "the shelf has one place";
+    std::vector<std::shared_ptr<VCarriable>> made;
+    for (int bar = 0; bar < 2; ++bar) {
+        Make({{"mixer", bar}, {"press", 0}});
+        ASSERT_FALSE(HasFatalFailure());
+        made.push_back(HeldItem());
+        Shelve(made.back());
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    RunFor(1000);
+    EXPECT_EQ(shelf->GetCount(), 2) << "the player holds " << Named(HeldItem()) << "; " << Situation();
+    for (const std::shared_ptr<VCarriable>& bar : made) {
+        EXPECT_FALSE(Holds(bar)) << Named(bar) << " went back into the hands";
+    }
+    ExpectNoScriptError();
+}
+
 // The last level of a location and the episode that opens it, if any.
 struct LastLevelOfALocation {
     const char* location;

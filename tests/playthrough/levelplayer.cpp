@@ -36,6 +36,9 @@ const uint32_t kLongestDay = 30 * 60 * 1000;
 // frame per pass is drawn at most.
 const uint32_t kPlayPass = 50;
 const uint32_t kPlayWaitPass = 250;
+// The airship's order shows its patience in five moods, a fifth (20 s) each.
+const int kAirshipMoods = 5;
+const uint32_t kAirshipMoodSpan = 20000;
 
 }  // namespace
 
@@ -190,7 +193,7 @@ void LevelPlayer::ReachTheFloor() {
 
 void LevelPlayer::PlayTheDay(uint32_t limit) {
     auto delivery = std::dynamic_pointer_cast<VDelivery>(FindMachine("delivery"));
-    auto airshipOrder = [&] { return delivery && delivery->IsVisible() && CanMake(delivery->GetOrder()); };
+    auto airshipOrder = [&] { return AirshipOrderToBox(delivery); };
     auto played = [&] { return static_cast<uint32_t>(Shop()->GetLevelTimer()->GetElapsedTime()) - mLevelStart; };
     for (int round = 0; round < kMostDayRounds && !DayOver() && played() < limit; ++round) {
         SCOPED_TRACE("round " + std::to_string(round) + ", " + Situation());
@@ -209,6 +212,15 @@ void LevelPlayer::PlayTheDay(uint32_t limit) {
         ASSERT_FALSE(HasFatalFailure());
     }
     CheckTheOrders();
+}
+
+bool LevelPlayer::AirshipOrderToBox(const std::shared_ptr<VDelivery>& delivery) const {
+    if (!delivery || !delivery->IsVisible() || delivery->GetDeliveryState() != VDelivery::kOrderShown) return false;
+    std::shared_ptr<VChocolate> order = delivery->GetOrder();
+    if (!CanMake(order)) return false;
+    // Each mood after the first shows a fifth of the order's patience gone.
+    const uint32_t shownLeft = static_cast<uint32_t>(kAirshipMoods - delivery->GetMood()) * kAirshipMoodSpan;
+    return shownLeft >= TimeToMake(order);
 }
 
 void LevelPlayer::Box(const std::shared_ptr<VDelivery>& delivery) {
@@ -325,16 +337,22 @@ uint32_t LevelPlayer::TimeLeft(const std::shared_ptr<VCustomer>& customer) {
 uint32_t LevelPlayer::TimeNeeded(const std::shared_ptr<VCustomer>& customer) const {
     // A machine's work and the walk with it, a hand-over, and the visit
     // and order of one who has not ordered yet.
-    const uint32_t step = 4500 + 2 * mStyle.reaction;
+    const uint32_t step = Step();
     const uint32_t handOver = 2000 + mStyle.reaction;
     const uint32_t visit = 4000 + mStyle.reaction;
     if (customer->GetState() != VCustomer::kWaiting) return visit + 3 * step + handOver;
     uint32_t needed = handOver;
     for (const std::shared_ptr<VCarriable>& item : customer->GetOrder()) {
         auto chocolate = std::dynamic_pointer_cast<VChocolate>(item);
-        needed += chocolate ? static_cast<uint32_t>(RecipeOf(chocolate).size()) * step : step;
+        needed += chocolate ? TimeToMake(chocolate) : step;
     }
     return needed;
+}
+
+uint32_t LevelPlayer::Step() const { return 4500 + 2 * mStyle.reaction; }
+
+uint32_t LevelPlayer::TimeToMake(const std::shared_ptr<VChocolate>& chocolate) const {
+    return static_cast<uint32_t>(RecipeOf(chocolate).size()) * Step();
 }
 
 void LevelPlayer::RunErrands(const std::shared_ptr<VMachine>& working) {

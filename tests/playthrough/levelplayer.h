@@ -128,6 +128,13 @@ private:
     // Counts the orders the floor cannot make, once per customer.
     void CheckTheOrders();
     bool DayOver() const { return DayIsOver() || mQuit; }
+    // The airship's order waits in its bubble, and its mood shows time
+    // enough left to make it; not while one is boxed.
+    bool AirshipOrderToBox(const std::shared_ptr<VDelivery>& delivery) const;
+    // The level time a machine's step takes the player, the walks included,
+    // and making the chocolate takes (ms).
+    uint32_t Step() const;
+    uint32_t TimeToMake(const std::shared_ptr<VChocolate>& chocolate) const;
     // The airship's order made and brought to the bench while it waits.
     void Box(const std::shared_ptr<VDelivery>& delivery);
     DayResult Result() const;

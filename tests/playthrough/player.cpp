@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include "core/app/gamestate.h"
 #include "game/chocolates/chocolate.h"
@@ -21,12 +23,15 @@
 #include "game/progression/upgradeshop/prelevelwindow.h"
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
+#include "game/sprites/spritemanager.h"
 #include "tests/startup/gamescreentesting.h"
 
 namespace {
 
 // A floor that shows every machine at once brings a tip for each.
 const int kMostTipsInARow = 16;
+// The grid the eye looks for a free place on the shelf by (pixels).
+const int kShelfScanStep = 4;
 
 }  // namespace
 
@@ -421,11 +426,37 @@ VUpgradeList* FloorPlayer::UpgradeList() const {
     return shop ? shop->GetList() : nullptr;
 }
 
+bool FloorPlayer::FreePlaceOn(const std::shared_ptr<VDisplay>& shelf, TPoint& place) const {
+    const TRect rect = ScreenRect(shelf, 0);
+    std::shared_ptr<VSpriteManager> manager = shelf->GetRoot()->GetManager();
+    if (!manager || IsEmpty(rect)) return false;
+    std::vector<TRect> shelved;
+    for (const std::shared_ptr<VChocolate>& chocolate : shelf->GetSlots()) {
+        if (chocolate) shelved.push_back(ScreenRect(chocolate, -1));
+    }
+    const TPoint middle = Centre(rect);
+    int nearest = INT_MAX;
+    for (int y = rect.top; y < rect.bottom; y += kShelfScanStep) {
+        for (int x = rect.left; x < rect.right; x += kShelfScanStep) {
+            const TPoint point(x, y);
+            bool covered = std::any_of(shelved.begin(), shelved.end(), [&](const TRect& r) { return r.Contains(point); });
+            int distance = std::abs(x - middle.x) + std::abs(y - middle.y);
+            if (covered || distance >= nearest || !shelf->HitTest(point, manager->GetDrawState(), 1, 0)) continue;
+            nearest = distance;
+            place = point;
+        }
+    }
+    return nearest != INT_MAX;
+}
+
 void FloorPlayer::Shelve(const std::shared_ptr<VCarriable>& item) {
     std::shared_ptr<VDisplay> shelf = Shelf();
     ASSERT_NE(shelf, nullptr);
     const int before = shelf->GetCount();
-    ASSERT_TRUE(Click(shelf, "the shelf"));
+    TPoint place;
+    ASSERT_TRUE(FreePlaceOn(shelf, place)) << "the shelf shows no place clear of its chocolates; " << Situation();
+    if (!ReadOnPastAComingTip()) return;
+    ClickAt(ToWindow(place));
     ASSERT_TRUE(Await([&] { return (shelf->GetCount() == before + 1 && !Holds(item)) || DayIsOver(); }, kWork))
         << "the click on the shelf at " << Describe(ScreenRect(shelf, 0)) << " did not shelve " << Named(item) << "; "
         << Situation();

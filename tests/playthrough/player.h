@@ -120,8 +120,12 @@ protected:
     static std::shared_ptr<VCustomer> ServableCustomer();
 
     static std::shared_ptr<VDisplay> Shelf();
-    // A click on the shelf puts the held item on it, unless the day ends
-    // first.
+    // The point of the shelf's own image nearest its centre that no
+    // shelved chocolate covers: a click on a shelved one would fetch it.
+    // False when they cover it all.
+    bool FreePlaceOn(const std::shared_ptr<VDisplay>& shelf, TPoint& place) const;
+    // A click on a free place of the shelf puts the held item on it,
+    // unless the day ends first.
     void Shelve(const std::shared_ptr<VCarriable>& item);
     // A click on the shelved item sends the player to fetch it, unless it
     // goes off or the day ends first.
