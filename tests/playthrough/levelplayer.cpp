@@ -334,6 +334,13 @@ uint32_t LevelPlayer::TimeLeft(const std::shared_ptr<VCustomer>& customer) {
     return static_cast<uint32_t>(std::min(patience / sighting.drain, 4.0e9f));
 }
 
+std::vector<std::shared_ptr<VCarriable>> LevelPlayer::ItemsWanted(const std::shared_ptr<VCustomer>& customer) {
+    std::vector<std::shared_ptr<VCarriable>> items;
+    if (customer->GetCurrentItem()) items.push_back(customer->GetCurrentItem());
+    items.insert(items.end(), customer->GetOrder().begin(), customer->GetOrder().end());
+    return items;
+}
+
 uint32_t LevelPlayer::TimeNeeded(const std::shared_ptr<VCustomer>& customer) const {
     // A machine's work and the walk with it, a hand-over, and the visit
     // and order of one who has not ordered yet.
@@ -342,7 +349,7 @@ uint32_t LevelPlayer::TimeNeeded(const std::shared_ptr<VCustomer>& customer) con
     const uint32_t visit = 4000 + mStyle.reaction;
     if (customer->GetState() != VCustomer::kWaiting) return visit + 3 * step + handOver;
     uint32_t needed = handOver;
-    for (const std::shared_ptr<VCarriable>& item : customer->GetOrder()) {
+    for (const std::shared_ptr<VCarriable>& item : ItemsWanted(customer)) {
         auto chocolate = std::dynamic_pointer_cast<VChocolate>(item);
         needed += chocolate ? TimeToMake(chocolate) : step;
     }

@@ -93,14 +93,20 @@ protected:
     // difficulty until it ends or the level time runs past the limit.
     DayResult PlayEndless(const char* difficulty, const PlayStyle& style, uint32_t limit);
 
+    // The shop before the level and the level's episodes, up to its floor.
+    void ReachTheFloor();
+    // The level time serving the customer takes the player (ms).
+    uint32_t TimeNeeded(const std::shared_ptr<VCustomer>& customer) const;
+    // The level time making the chocolate takes the player, the walks
+    // included (ms).
+    uint32_t TimeToMake(const std::shared_ptr<VChocolate>& chocolate) const;
+
 private:
     // The level's globe on the map open: the shop, the day played, the end
     // dialog.
     DayResult PlayTheLevelFromTheMap(int level);
     // Each category of the shop in its order, everything affordable bought.
     void BuyWhatTheSavingsAfford();
-    // The shop before the level and the level's episodes, up to its floor.
-    void ReachTheFloor();
     // Until the end dialog or the level time limit.
     void PlayTheDay(uint32_t limit);
     // The customer's order, item by item, from the shelf or the machines.
@@ -123,18 +129,17 @@ private:
     // The level time the customer's face shows it will wait (ms), from how
     // fast its patience drained since it was first seen.
     uint32_t TimeLeft(const std::shared_ptr<VCustomer>& customer);
-    // The level time serving the customer takes the player (ms).
-    uint32_t TimeNeeded(const std::shared_ptr<VCustomer>& customer) const;
+    // What the customer still wants: the item it shows and those after it.
+    static std::vector<std::shared_ptr<VCarriable>> ItemsWanted(const std::shared_ptr<VCustomer>& customer);
     // Counts the orders the floor cannot make, once per customer.
     void CheckTheOrders();
     bool DayOver() const { return DayIsOver() || mQuit; }
     // The airship's order waits in its bubble, and its mood shows time
     // enough left to make it; not while one is boxed.
     bool AirshipOrderToBox(const std::shared_ptr<VDelivery>& delivery) const;
-    // The level time a machine's step takes the player, the walks included,
-    // and making the chocolate takes (ms).
+    // The level time a machine's step takes the player, the walks included
+    // (ms).
     uint32_t Step() const;
-    uint32_t TimeToMake(const std::shared_ptr<VChocolate>& chocolate) const;
     // The airship's order made and brought to the bench while it waits.
     void Box(const std::shared_ptr<VDelivery>& delivery);
     DayResult Result() const;
