@@ -397,7 +397,7 @@ void LevelPlayer::CheckTheOrders() {
     for (const std::shared_ptr<VCustomer>& customer : shop->GetActiveCustomers()) {
         if (customer->GetState() != VCustomer::kWaiting || mOrdersChecked.count(customer)) continue;
         mOrdersChecked[customer] = true;
-        for (const std::shared_ptr<VCarriable>& item : customer->GetOrder()) {
+        for (const std::shared_ptr<VCarriable>& item : ItemsWanted(customer)) {
             if (!CanMake(item)) {
                 mUnfitOrders += Named(item) + "; ";
                 break;
@@ -405,7 +405,6 @@ void LevelPlayer::CheckTheOrders() {
         }
     }
 }
-
 
 DayResult LevelPlayer::Result() const {
     std::shared_ptr<VValueManager> values = VValueManager::Get();
