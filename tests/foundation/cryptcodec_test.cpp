@@ -8,24 +8,24 @@
 
 namespace {
 
-const uint8_t* Bytes(const char* text)
+const uint8_t* TextBytes(const char* text)
 {
     return reinterpret_cast<const uint8_t*>(text);
 }
 
 std::vector<uint8_t> EncryptRaw(TCryptCodec& codec, const std::string& plain)
 {
-    const int needed = codec.Encrypt(Bytes(plain.data()), int(plain.size()), nullptr, 0, false);
+    const int needed = codec.Encrypt(TextBytes(plain.data()), int(plain.size()), nullptr, 0, false);
     std::vector<uint8_t> out(needed);
-    EXPECT_EQ(codec.Encrypt(Bytes(plain.data()), int(plain.size()), out.data(), needed, false), 0);
+    EXPECT_EQ(codec.Encrypt(TextBytes(plain.data()), int(plain.size()), out.data(), needed, false), 0);
     return out;
 }
 
 std::string EncryptText(TCryptCodec& codec, const std::string& plain)
 {
-    const int needed = codec.Encrypt(Bytes(plain.data()), int(plain.size()), nullptr, 0, true);
+    const int needed = codec.Encrypt(TextBytes(plain.data()), int(plain.size()), nullptr, 0, true);
     std::vector<uint8_t> out(needed, 0xEE);
-    EXPECT_EQ(codec.Encrypt(Bytes(plain.data()), int(plain.size()), out.data(), needed, true), 0);
+    EXPECT_EQ(codec.Encrypt(TextBytes(plain.data()), int(plain.size()), out.data(), needed, true), 0);
     EXPECT_EQ(out.back(), 0) << "base64 output is NUL-terminated";
     return std::string(reinterpret_cast<const char*>(out.data()));
 }
@@ -53,20 +53,20 @@ TEST(CryptCodecTest, SizingProtocol)
 {
     TCryptCodec codec("Qm9vbXNoYWth");
     const char* plain = "hello";
-    const int needed = codec.Encrypt(Bytes(plain), 5, nullptr, 0, true);
+    const int needed = codec.Encrypt(TextBytes(plain), 5, nullptr, 0, true);
     EXPECT_EQ(needed, 12 + 1); // one block, 12 base64 characters and the NUL
 
     // Room for the text but not its NUL: nothing is copied.
     std::vector<uint8_t> tight(needed - 1, 0xEE);
-    EXPECT_EQ(codec.Encrypt(Bytes(plain), 5, tight.data(), needed - 1, true), needed);
+    EXPECT_EQ(codec.Encrypt(TextBytes(plain), 5, tight.data(), needed - 1, true), needed);
     EXPECT_EQ(tight, std::vector<uint8_t>(needed - 1, 0xEE));
     EXPECT_EQ(codec.GetLastLength(), 0);
 
     const std::string text = EncryptText(codec, plain);
-    const int plainSize = codec.Decrypt(Bytes(text.c_str()), int(text.size()), nullptr, 0, true);
+    const int plainSize = codec.Decrypt(TextBytes(text.c_str()), int(text.size()), nullptr, 0, true);
     EXPECT_EQ(plainSize, 5);
     uint8_t small[4] = {};
-    EXPECT_EQ(codec.Decrypt(Bytes(text.c_str()), int(text.size()), small, 4, true), 5);
+    EXPECT_EQ(codec.Decrypt(TextBytes(text.c_str()), int(text.size()), small, 4, true), 5);
 }
 
 TEST(CryptCodecTest, KeysThatNormaliseAlikeEncryptAlike)
@@ -93,7 +93,7 @@ TEST(CryptCodecTest, KeyTextDecodesToNineCipherKeyBytes)
     const uint8_t key[9] = {0xF0, 0xE1, 0xD2, 0xC3, 0xB4, 0xA5, 0x94, 0x00, 0x00};
     TBlowfish fish;
     ASSERT_TRUE(fish.SetKey(key, 9));
-    EXPECT_EQ(EncryptRaw(codec, "12345678"), fish.EncryptBuffer(Bytes("12345678"), 8));
+    EXPECT_EQ(EncryptRaw(codec, "12345678"), fish.EncryptBuffer(TextBytes("12345678"), 8));
 }
 
 TEST(CryptCodecTest, DecryptStringStopsAtNulAndToleratesGarbage)

@@ -18,7 +18,7 @@ std::string ReadAll(TFile& file) {
     return bytes;
 }
 
-bool WriteFile(const char* name, const std::string& bytes, int mode = kFileWriteBinary) {
+bool WriteThroughTFile(const char* name, const std::string& bytes, int mode = kFileWriteBinary) {
     TFile file;
     return file.Open(name, mode) && file.Write(bytes.data(), bytes.size()) == bytes.size();
 }
@@ -27,22 +27,22 @@ TEST_F(FileTest, WritingAUserFileCreatesItsFolderWhileReadingItFirstFails) {
     TFile file;
     EXPECT_FALSE(file.Open("user:a/b.txt", kFileReadBinary));
     EXPECT_FALSE(FileExists("user:a/b.txt"));
-    ASSERT_TRUE(WriteFile("user:a/b.txt", "hello"));
+    ASSERT_TRUE(WriteThroughTFile("user:a/b.txt", "hello"));
     EXPECT_EQ(mTemp.Read("user/a/b.txt"), "hello");
     ASSERT_TRUE(file.Open("user:a/b.txt", kFileReadBinary));
     EXPECT_EQ(ReadAll(file), "hello");
     // Deeper folders below the common folder too.
-    ASSERT_TRUE(WriteFile("common:x/y/z.dat", "deep"));
+    ASSERT_TRUE(WriteThroughTFile("common:x/y/z.dat", "deep"));
     EXPECT_EQ(mTemp.Read("common/x/y/z.dat"), "deep");
     // Folders given with a trailing separator work the same.
     SetDataFolders((UserFolder() + "\\").c_str(), (CommonFolder() + "/").c_str(), "");
-    ASSERT_TRUE(WriteFile("user:c/d.txt", "trailing"));
+    ASSERT_TRUE(WriteThroughTFile("user:c/d.txt", "trailing"));
     EXPECT_EQ(mTemp.Read("user/c/d.txt"), "trailing");
 }
 
 TEST_F(FileTest, RootedNamesFindFilesWhateverTheirLetterCase) {
     // Written under one case, found again under another in a later run.
-    ASSERT_TRUE(WriteFile("user:Prefs.dat", "prefs"));
+    ASSERT_TRUE(WriteThroughTFile("user:Prefs.dat", "prefs"));
     mTemp.Write("user/Saves/Slot1.DAT", "slot");
     ClearVirtualFiles();
     EXPECT_TRUE(FileExists("user:prefs.dat"));
@@ -51,7 +51,7 @@ TEST_F(FileTest, RootedNamesFindFilesWhateverTheirLetterCase) {
     ASSERT_TRUE(file.Open("user:saves\\SLOT1.dat", kFileReadBinary));
     EXPECT_EQ(ReadAll(file), "slot");
     // Rewriting under another case replaces the file on disk rather than adding a twin.
-    ASSERT_TRUE(WriteFile("user:PREFS.DAT", "new"));
+    ASSERT_TRUE(WriteThroughTFile("user:PREFS.DAT", "new"));
     EXPECT_EQ(mTemp.Read("user/Prefs.dat"), "new");
     EXPECT_EQ(mTemp.Read("user/PREFS.DAT"), "");
 }
@@ -69,9 +69,9 @@ TEST_F(FileTest, RawPathsReachDiskFiles) {
     EXPECT_FALSE(file.Open("::data", kFileReadBinary));
     EXPECT_FALSE(file.Open("user:", kFileReadBinary));
     // A raw path is written only when the file is already there.
-    EXPECT_FALSE(WriteFile("::Data/New.txt", "new"));
+    EXPECT_FALSE(WriteThroughTFile("::Data/New.txt", "new"));
     EXPECT_FALSE(std::filesystem::exists(mTemp / "Data/New.txt"));
-    ASSERT_TRUE(WriteFile("::DATA/raw.TXT", "rewritten"));
+    ASSERT_TRUE(WriteThroughTFile("::DATA/raw.TXT", "rewritten"));
     EXPECT_EQ(mTemp.Read("Data/Raw.txt"), "rewritten");
     // Names that look like memory or pack targets are still disk files.
     mTemp.Write("&4096,16", "not memory");
@@ -83,9 +83,9 @@ TEST_F(FileTest, RawPathsReachDiskFiles) {
 }
 
 TEST_F(FileTest, OpenModes) {
-    ASSERT_TRUE(WriteFile("user:log.txt", "one\n", kFileWriteText));
-    ASSERT_TRUE(WriteFile("user:log.txt", "two\r\n", kFileAppendBinary));
-    ASSERT_TRUE(WriteFile("user:log.txt", "three\n", kFileAppendText));
+    ASSERT_TRUE(WriteThroughTFile("user:log.txt", "one\n", kFileWriteText));
+    ASSERT_TRUE(WriteThroughTFile("user:log.txt", "two\r\n", kFileAppendBinary));
+    ASSERT_TRUE(WriteThroughTFile("user:log.txt", "three\n", kFileAppendText));
     EXPECT_EQ(mTemp.Read("user/log.txt"), "one\ntwo\r\nthree\n");
     TFile file;
     ASSERT_TRUE(file.Open("user:log.txt", kFileReadBinary));
@@ -96,7 +96,7 @@ TEST_F(FileTest, OpenModes) {
         EXPECT_EQ(ReadAll(file), "one\ntwo\nthree\n") << mode;
     }
     // Writing replaces the file; a read-only handle writes nothing.
-    ASSERT_TRUE(WriteFile("user:log.txt", "new"));
+    ASSERT_TRUE(WriteThroughTFile("user:log.txt", "new"));
     ASSERT_TRUE(file.Open("user:log.txt", kFileReadBinary));
     EXPECT_EQ(file.Write("x", 1), 0u);
     EXPECT_EQ(ReadAll(file), "new");

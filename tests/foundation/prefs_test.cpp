@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "foundation/xmlnode.h"
 #include "tests/foundation/legacyprefs.h"
 #include "tests/support/damagedfiles.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/tempfolder.h"
 
@@ -25,17 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kKey[] = "QmVyZ2FtbzEy";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Builds prefs files block by block, encrypted as the game writes them.
 class BlockWriter {
@@ -198,7 +186,7 @@ TEST_F(TPrefsTest, InstallationsKeepSeparateTables) {
     }
     // The first block names the installation that saved last.
     TCryptCodec codec(kKey);
-    const std::string file = ReadFile(mPrefsFile);
+    const std::string file = ReadFileBytes(mPrefsFile);
     ASSERT_EQ(file.substr(0, 4), "IKEY");
     std::vector<uint8_t> plain(16);
     ASSERT_EQ(codec.Decrypt(reinterpret_cast<const uint8_t*>(file.data()) + 8, 16, plain.data(), 16, false), 0);
@@ -241,7 +229,7 @@ TEST_F(TPrefsTest, MissingInstallKeyIsUnknown) {
     }
     BlockWriter expected;
     expected.Install("unknown");
-    EXPECT_EQ(ReadFile(mPrefsFile).substr(0, expected.Bytes().size()), expected.Bytes());
+    EXPECT_EQ(ReadFileBytes(mPrefsFile).substr(0, expected.Bytes().size()), expected.Bytes());
 }
 
 struct CorruptCase {
@@ -273,7 +261,7 @@ TEST_F(TPrefsTest, CorruptFilesKeepWhatPrecedesTheFault) {
     };
     for (const CorruptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(mPrefsFile, c.file);
+        WriteFileBytes(mPrefsFile, c.file);
         TPrefs prefs(false);
         EXPECT_STREQ(prefs.GetString(TPrefs::kGlobal, "a", "-").c_str(), c.globalValue);
         EXPECT_STREQ(prefs.GetString(0, "b", "-").c_str(), c.userValue);
@@ -290,7 +278,7 @@ TEST_F(TPrefsTest, DamagedMiddleBlockKeepsTheOtherUsersAndTheDamagedFile) {
                                     .Raw("U\xff" "ER", "\2\0").Pair("name", "middle")
                                     .User(3).Pair("name", "last")
                                     .Bytes();
-    WriteFile(mPrefsFile, damaged);
+    WriteFileBytes(mPrefsFile, damaged);
     const fs::path bad = mUser / "prefs.dat.bad";
     {
         TPrefs prefs(true);
@@ -301,17 +289,17 @@ TEST_F(TPrefsTest, DamagedMiddleBlockKeepsTheOtherUsersAndTheDamagedFile) {
         EXPECT_NE(Log().find("skipped block"), std::string::npos) << Log();
         EXPECT_FALSE(fs::exists(bad));
         ASSERT_TRUE(prefs.Save());
-        EXPECT_EQ(ReadFile(bad), damaged);
+        EXPECT_EQ(ReadFileBytes(bad), damaged);
         ASSERT_TRUE(prefs.SetString(0, "name", "renamed", true));
     }
-    EXPECT_EQ(ReadFile(bad), damaged);
+    EXPECT_EQ(ReadFileBytes(bad), damaged);
     TPrefs reloaded(true);
     EXPECT_STREQ(reloaded.GetString(0, "name", "-").c_str(), "renamed");
     EXPECT_STREQ(reloaded.GetString(2, "name", "-").c_str(), "last");
 }
 
 TEST_F(TPrefsTest, SoundFilesLeaveNoDamagedCopy) {
-    WriteFile(mPrefsFile, BlockWriter().Install("install-a").User(0).Pair("a", "A").Bytes());
+    WriteFileBytes(mPrefsFile, BlockWriter().Install("install-a").User(0).Pair("a", "A").Bytes());
     TPrefs prefs(true);
     EXPECT_EQ(prefs.GetLoadResult(), TUserFileLoad::kWhole);
     ASSERT_TRUE(prefs.Save());
@@ -328,12 +316,12 @@ TEST_F(TPrefsTest, SettersSaveOnlyWhatChanged) {
         ASSERT_TRUE(first.SetInt(0, "level", 5, true));
     }
     fs::remove(backupFile);
-    const std::string sound = ReadFile(mPrefsFile);
+    const std::string sound = ReadFileBytes(mPrefsFile);
     TPrefs prefs(true);
     ASSERT_EQ(prefs.GetLoadResult(), TUserFileLoad::kWhole);
     ASSERT_TRUE(prefs.SetString(0, "name", "Ann", true));
     ASSERT_TRUE(prefs.SetInt(0, "level", 5, true));
-    EXPECT_EQ(ReadFile(mPrefsFile), sound);
+    EXPECT_EQ(ReadFileBytes(mPrefsFile), sound);
     EXPECT_FALSE(fs::exists(backupFile));
 
     struct Case {
@@ -350,19 +338,19 @@ TEST_F(TPrefsTest, SettersSaveOnlyWhatChanged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string before = ReadFile(mPrefsFile);
+        const std::string before = ReadFileBytes(mPrefsFile);
         c.change();
         // An unchanged value saved at once writes what changed before it.
         ASSERT_TRUE(prefs.SetString(-1, "mode", "", true));
-        EXPECT_NE(ReadFile(mPrefsFile), before);
-        EXPECT_EQ(ReadFile(backupFile), before);
+        EXPECT_NE(ReadFileBytes(mPrefsFile), before);
+        EXPECT_EQ(ReadFileBytes(backupFile), before);
         TPrefs loaded(true);
         c.expect(loaded);
     }
 
     // Damaged, the file is rewritten by the first setter even when it changes nothing.
-    WriteFile(mPrefsFile, sound.substr(0, sound.size() - 3));
-    WriteFile(backupFile, sound);
+    WriteFileBytes(mPrefsFile, sound.substr(0, sound.size() - 3));
+    WriteFileBytes(backupFile, sound);
     TPrefs restored(true);
     ASSERT_EQ(restored.GetLoadResult(), TUserFileLoad::kBackup);
     ASSERT_TRUE(restored.SetString(0, "name", "Ann", true));
@@ -382,7 +370,7 @@ TEST_F(TPrefsTest, ADamagedFileLoadsTheSaveBeforeIt) {
         SCOPED_TRACE(damage.name);
         fs::remove_all(mUser / "prefs.dat.bad");
         damage.WriteAt(mPrefsFile);
-        WriteFile(backupFile, backup);
+        WriteFileBytes(backupFile, backup);
         TPrefs prefs(true);
         EXPECT_EQ(prefs.GetLoadResult(), TUserFileLoad::kBackup);
         EXPECT_EQ(prefs.GetNumUsers(), 1);
@@ -390,7 +378,7 @@ TEST_F(TPrefsTest, ADamagedFileLoadsTheSaveBeforeIt) {
         EXPECT_STREQ(prefs.GetString(0, "level", "-").c_str(), "-");
         ASSERT_TRUE(prefs.SetString(0, "level", "6", true));
         EXPECT_TRUE(damage.IsAt(mUser / "prefs.dat.bad"));
-        EXPECT_EQ(ReadFile(backupFile), backup);
+        EXPECT_EQ(ReadFileBytes(backupFile), backup);
         EXPECT_EQ(prefs.GetDamagedCopyPath().c_str(), (mUser / "prefs.dat.bad").string());
     }
 }
@@ -408,10 +396,10 @@ TEST_F(TPrefsTest, WithoutASoundBackupTheLoadSaysWhatCameBack) {
         {"cut after the first pair", good + "KVPR", TUserFileLoad::kPart, "Ann"},
         {"first block damaged", good.substr(1), TUserFileLoad::kLost, "-"},
     };
-    WriteFile(mUser / "prefs.dat.1", "damaged too");
+    WriteFileBytes(mUser / "prefs.dat.1", "damaged too");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(mPrefsFile, c.file);
+        WriteFileBytes(mPrefsFile, c.file);
         TPrefs prefs(false);
         EXPECT_EQ(prefs.GetLoadResult(), c.result);
         EXPECT_STREQ(prefs.GetString(0, "name", "-").c_str(), c.loaded);
@@ -420,7 +408,7 @@ TEST_F(TPrefsTest, WithoutASoundBackupTheLoadSaysWhatCameBack) {
 
 TEST_F(TPrefsTest, SaveRemovesTemporaryFilesOfAnInterruptedSave) {
     const fs::path stale = mUser / "prefs.dat.x7Yq2Z";
-    WriteFile(stale, "half written");
+    WriteFileBytes(stale, "half written");
     TPrefs prefs(true);
     ASSERT_TRUE(prefs.SetString(0, "name", "x", true));
     EXPECT_FALSE(fs::exists(stale));
@@ -433,8 +421,8 @@ TEST_F(TPrefsTest, AssetsNeverShadowThePlayersFile) {
     const fs::path work = mRoot / "work";
     fs::create_directories(work / "assets");
     const std::string pack = std::string("QMPK\1\0\0\0\x0euser:prefs.dat", 23) + std::string("\x1f\0\0\0\x05\0\0\0", 8) + "bogus";
-    WriteFile(work / "assets/data.qmp", pack);
-    WriteFile(work / "assets/common:prefs.dat", "loose");
+    WriteFileBytes(work / "assets/data.qmp", pack);
+    WriteFileBytes(work / "assets/common:prefs.dat", "loose");
     const fs::path previous = fs::current_path();
     fs::current_path(work);
     LoadAssetManifest();
@@ -461,7 +449,7 @@ TEST_F(TPrefsTest, BlockLengthLimitAndUnterminatedTexts) {
     // A length field above 4 MiB ends the load.
     std::string big = BlockWriter().Install("install-a").User(0).Pair("a", "A").Bytes();
     big += std::string("USER\x01\x00\x40\x00", 8) + std::string(4194305, '\0');
-    WriteFile(mPrefsFile, big);
+    WriteFileBytes(mPrefsFile, big);
     {
         TPrefs prefs(false);
         EXPECT_STREQ(prefs.GetString(TPrefs::kGlobal, "a", "-").c_str(), "A");
@@ -469,13 +457,13 @@ TEST_F(TPrefsTest, BlockLengthLimitAndUnterminatedTexts) {
     }
     // Texts that lack their zero are read up to the end of their payload.
     std::string pair = std::string("\x03\0", 2) + "key" + "value";
-    WriteFile(mPrefsFile, BlockWriter().Encrypted("IKEY", "install-a").User(1).Encrypted("KVPR", pair).Bytes());
+    WriteFileBytes(mPrefsFile, BlockWriter().Encrypted("IKEY", "install-a").User(1).Encrypted("KVPR", pair).Bytes());
     TPrefs prefs(false);
     EXPECT_STREQ(prefs.GetString(0, "key", "-").c_str(), "value");
 }
 
 TEST_F(TPrefsTest, UserIndex1024IsAccepted) {
-    WriteFile(mPrefsFile, BlockWriter().Install("install-a").User(1024).Pair("b", "B").Bytes());
+    WriteFileBytes(mPrefsFile, BlockWriter().Install("install-a").User(1024).Pair("b", "B").Bytes());
     TPrefs prefs(false);
     EXPECT_EQ(prefs.GetNumUsers(), 1024);
     EXPECT_STREQ(prefs.GetString(1023, "b", "-").c_str(), "B");
@@ -502,8 +490,8 @@ std::string LegacyFile(const char* key, bool rightChecksum) {
 }
 
 TEST_F(TPrefsTest, LegacyFileIsConvertedOnLoad) {
-    WriteFile(mPrefsFile, LegacyFile(kKey, true));
-    ASSERT_EQ(ReadFile(mPrefsFile).substr(0, 2), "<>");
+    WriteFileBytes(mPrefsFile, LegacyFile(kKey, true));
+    ASSERT_EQ(ReadFileBytes(mPrefsFile).substr(0, 2), "<>");
     {
         TPrefs prefs(true);
         EXPECT_EQ(prefs.GetNumUsers(), 1);
@@ -511,27 +499,27 @@ TEST_F(TPrefsTest, LegacyFileIsConvertedOnLoad) {
         EXPECT_STREQ(prefs.GetString(0, "name", "").c_str(), "Öld");
         EXPECT_EQ(prefs.GetData(0, "name", nullptr, 0), 5);
     }
-    EXPECT_EQ(ReadFile(mPrefsFile).substr(0, 4), "IKEY");
+    EXPECT_EQ(ReadFileBytes(mPrefsFile).substr(0, 4), "IKEY");
     SetSetting(kSettingInstallKey, "elsewhere");
     TPrefs other(false);
     EXPECT_STREQ(other.GetString(TPrefs::kGlobal, "curuser", "").c_str(), "5");
 }
 
 TEST_F(TPrefsTest, LegacyFileWithWrongChecksumGivesEmptyTables) {
-    WriteFile(mPrefsFile, LegacyFile(kKey, false));
+    WriteFileBytes(mPrefsFile, LegacyFile(kKey, false));
     {
         TPrefs prefs(true);
         EXPECT_EQ(prefs.GetNumUsers(), 0);
         EXPECT_STREQ(prefs.GetString(TPrefs::kGlobal, "curuser", "-").c_str(), "-");
     }
-    EXPECT_EQ(ReadFile(mPrefsFile).substr(0, 4), "IKEY");
+    EXPECT_EQ(ReadFileBytes(mPrefsFile).substr(0, 4), "IKEY");
 }
 
 TEST_F(TPrefsTest, LegacyFileWithoutKeyIsPlainAndGivesTheInstallKey) {
     SetSetting(kSettingEncryptionKey, "");
     SetSetting(kSettingInstallKey, "ignored");
     SetInstallFile("");
-    WriteFile(mPrefsFile, LegacyFile("", true));
+    WriteFileBytes(mPrefsFile, LegacyFile("", true));
     TPrefs prefs(false);
     EXPECT_STREQ(prefs.GetString(0, "name", "").c_str(), "Öld");
     EXPECT_NE(Log().find("ERROR: No encryption key set before TPrefs construction!"), std::string::npos);
@@ -549,7 +537,7 @@ TEST_F(TPrefsTest, LegacyTablesBeyondTheUserLimitAreDroppedSoTheSavedFileReloads
     }
     TString text;
     document.WriteToString(text);
-    WriteFile(mPrefsFile, text.c_str());
+    WriteFileBytes(mPrefsFile, text.c_str());
     {
         TPrefs prefs(true);
         EXPECT_EQ(prefs.GetNumUsers(), 1024);
@@ -567,7 +555,7 @@ TEST_F(TPrefsTest, FailedSaveKeepsTheOldFile) {
         prefs.SetString(0, "name", "kept", false);
         ASSERT_TRUE(prefs.SetData(0, "bulk", bulk.data(), static_cast<int>(bulk.size()), true));
     }
-    const std::string before = ReadFile(mPrefsFile);
+    const std::string before = ReadFileBytes(mPrefsFile);
     TPrefs prefs(true);
     prefs.SetString(0, "name", "changed", false);
     bool savedOk = true;
@@ -578,7 +566,7 @@ TEST_F(TPrefsTest, FailedSaveKeepsTheOldFile) {
         savedOk = prefs.Save();
     }
     EXPECT_FALSE(savedOk);
-    EXPECT_EQ(ReadFile(mPrefsFile), before);
+    EXPECT_EQ(ReadFileBytes(mPrefsFile), before);
     EXPECT_NE(Log().find("ERROR: TPrefs::Save: cannot write"), std::string::npos) << Log();
     // No temporary file is left behind, only the file and its backup.
     std::set<std::string> files;

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Bytes(const TString& s) {
+std::string BytesOf(const TString& s) {
     return std::string(s.c_str(), s.Length());
 }
 
@@ -40,11 +40,11 @@ TEST(TString, CompareTreatsBytesAsUnsigned) {
 }
 
 TEST(TString, BufferConstructorStopsAtCountOrFirstZero) {
-    EXPECT_EQ(Bytes(TString("abcdef", 3)), "abc");
-    EXPECT_EQ(Bytes(TString("ab\0cd", 5)), "ab");
-    EXPECT_EQ(Bytes(TString("abc", 0)), "");
-    EXPECT_EQ(Bytes(TString("abc", -1)), "");
-    EXPECT_EQ(Bytes(TString("abc", -100)), "");
+    EXPECT_EQ(BytesOf(TString("abcdef", 3)), "abc");
+    EXPECT_EQ(BytesOf(TString("ab\0cd", 5)), "ab");
+    EXPECT_EQ(BytesOf(TString("abc", 0)), "");
+    EXPECT_EQ(BytesOf(TString("abc", -1)), "");
+    EXPECT_EQ(BytesOf(TString("abc", -100)), "");
 }
 
 TEST(TString, NumbersAndCharacterAccess) {
@@ -86,36 +86,36 @@ TEST(TString, EveryWriterUnsharesFirst) {
         TString copy(original);
         ASSERT_EQ(copy.c_str(), text);  // shared until written
         w.write(copy);
-        EXPECT_EQ(Bytes(copy), w.expected);
-        EXPECT_EQ(Bytes(original), "Hello World");
+        EXPECT_EQ(BytesOf(copy), w.expected);
+        EXPECT_EQ(BytesOf(original), "Hello World");
         EXPECT_EQ(original.c_str(), text);
 
         // And the other way round: writing the original leaves the copy alone.
         TString second(original);
         w.write(original);
-        EXPECT_EQ(Bytes(original), w.expected);
-        EXPECT_EQ(Bytes(second), "Hello World");
+        EXPECT_EQ(BytesOf(original), w.expected);
+        EXPECT_EQ(BytesOf(second), "Hello World");
     }
 }
 
 TEST(TString, AppendingItselfDoublesTheText) {
     TString s("abc");
     s += s;
-    EXPECT_EQ(Bytes(s), "abcabc");
+    EXPECT_EQ(BytesOf(s), "abcabc");
     TString big(std::string(40, 'x').c_str());
     big += big;
-    EXPECT_EQ(Bytes(big), std::string(80, 'x'));
+    EXPECT_EQ(BytesOf(big), std::string(80, 'x'));
 }
 
 TEST(TString, ConcatenationMakesNewStrings) {
     TString a("foo");
     TString b = a + TString("bar");
     TString c = a + '!';
-    EXPECT_EQ(Bytes(a), "foo");
-    EXPECT_EQ(Bytes(b), "foobar");
-    EXPECT_EQ(Bytes(c), "foo!");
-    EXPECT_EQ(Bytes(TString() + TString()), "");
-    EXPECT_EQ(Bytes(TString() + 'z'), "z");
+    EXPECT_EQ(BytesOf(a), "foo");
+    EXPECT_EQ(BytesOf(b), "foobar");
+    EXPECT_EQ(BytesOf(c), "foo!");
+    EXPECT_EQ(BytesOf(TString() + TString()), "");
+    EXPECT_EQ(BytesOf(TString() + 'z'), "z");
 }
 
 TEST(TString, FindCharCases) {
@@ -220,29 +220,29 @@ TEST(TString, ReplaceCases) {
         SCOPED_TRACE(testing::Message() << c.text << " / " << c.search << " flags " << c.flags);
         TString s(c.text);
         s.Replace(c.search, c.replacement, c.flags, c.start);
-        EXPECT_EQ(Bytes(s), c.expected ? c.expected : "a" + longText);
+        EXPECT_EQ(BytesOf(s), c.expected ? c.expected : "a" + longText);
     }
 }
 
 TEST(TString, ReplaceWithItselfAsArgument) {
     TString s("abc");
     s.Replace(s, TString("x"));
-    EXPECT_EQ(Bytes(s), "x");
+    EXPECT_EQ(BytesOf(s), "x");
     TString t("ab");
     t.Replace(TString("b"), t, TString::kReplaceAll);
-    EXPECT_EQ(Bytes(t), "aab");
+    EXPECT_EQ(BytesOf(t), "aab");
 }
 
 TEST(TString, SubStringCases) {
     TString s("abcdef");
-    EXPECT_EQ(Bytes(s.SubString(0)), "abcdef");
-    EXPECT_EQ(Bytes(s.SubString(2, 3)), "cde");
-    EXPECT_EQ(Bytes(s.SubString(4, 100)), "ef");
-    EXPECT_EQ(Bytes(s.SubString(2, 0)), "");
-    EXPECT_EQ(Bytes(s.SubString(6)), "");
-    EXPECT_EQ(Bytes(TString("abc").SubString(5, -1)), "");
-    EXPECT_EQ(Bytes(s.SubString(-1, 2)), "");
-    EXPECT_EQ(Bytes(s.SubString(-100)), "");
+    EXPECT_EQ(BytesOf(s.SubString(0)), "abcdef");
+    EXPECT_EQ(BytesOf(s.SubString(2, 3)), "cde");
+    EXPECT_EQ(BytesOf(s.SubString(4, 100)), "ef");
+    EXPECT_EQ(BytesOf(s.SubString(2, 0)), "");
+    EXPECT_EQ(BytesOf(s.SubString(6)), "");
+    EXPECT_EQ(BytesOf(TString("abc").SubString(5, -1)), "");
+    EXPECT_EQ(BytesOf(s.SubString(-1, 2)), "");
+    EXPECT_EQ(BytesOf(s.SubString(-100)), "");
 }
 
 TEST(TString, EraseCases) {
@@ -259,7 +259,7 @@ TEST(TString, EraseCases) {
         SCOPED_TRACE(testing::Message() << c.position << ", " << c.count);
         TString s("abcdef");
         s.Erase(c.position, c.count);
-        EXPECT_EQ(Bytes(s), c.expected);
+        EXPECT_EQ(BytesOf(s), c.expected);
     }
 }
 
@@ -267,24 +267,24 @@ TEST(TString, WriteAtGrowsAndZeroFillsTheGap) {
     TString s("abcdefgh");
     s.Erase(2);  // leaves the old bytes behind the terminator
     EXPECT_EQ(s.WriteAt(5, "XY", 2, true), 7);
-    EXPECT_EQ(Bytes(s), "ab");
+    EXPECT_EQ(BytesOf(s), "ab");
     EXPECT_EQ(std::memcmp(s.c_str(), "ab\0\0\0XY\0", 8), 0);
 
     TString t("ab");
     EXPECT_EQ(t.WriteAt(-1, "cd", 2, true), 4);
-    EXPECT_EQ(Bytes(t), "abcd");
+    EXPECT_EQ(BytesOf(t), "abcd");
     EXPECT_EQ(t.WriteAt(1, "Z", 1, false), 2);
-    EXPECT_EQ(Bytes(t), "aZcd");
+    EXPECT_EQ(BytesOf(t), "aZcd");
     EXPECT_EQ(t.WriteAt(1, "Z", 1, true), 2);
-    EXPECT_EQ(Bytes(t), "aZ");
+    EXPECT_EQ(BytesOf(t), "aZ");
 
     const std::string big(1000, 'q');
     TString u;
     EXPECT_EQ(u.WriteAt(0, big.data(), 1000, true), 1000);
-    EXPECT_EQ(Bytes(u), big);
+    EXPECT_EQ(BytesOf(u), big);
     EXPECT_EQ(u.WriteAt(-2, "x", 1, true), -1);
     EXPECT_EQ(u.WriteAt(0, "x", -1, true), -1);
-    EXPECT_EQ(Bytes(u), big);
+    EXPECT_EQ(BytesOf(u), big);
 }
 
 // The kept length must always be where the first NUL is, whatever wrote the
@@ -317,7 +317,7 @@ TEST(TString, LengthFollowsTheFirstZeroAfterEveryWrite) {
         EXPECT_EQ(s.Length(), static_cast<int>(std::strlen(s.c_str()))) << step.name;
         EXPECT_EQ(s.CharAt(s.Length()), 0) << step.name;
     }
-    EXPECT_EQ(Bytes(shared), "abcdefghij");
+    EXPECT_EQ(BytesOf(shared), "abcdefghij");
     EXPECT_EQ((TString("ab") + '\0').Length(), 2);
     EXPECT_EQ(TString::Format("%s", std::string(5000, 'f').c_str()).Length(), 5000);
 }
@@ -325,10 +325,10 @@ TEST(TString, LengthFollowsTheFirstZeroAfterEveryWrite) {
 TEST(TString, ReserveKeepsTheText) {
     TString s("keep");
     s.Reserve(2);  // never shrinks below the text
-    EXPECT_EQ(Bytes(s), "keep");
+    EXPECT_EQ(BytesOf(s), "keep");
     s.Reserve(5000);
     s += " going";
-    EXPECT_EQ(Bytes(s), "keep going");
+    EXPECT_EQ(BytesOf(s), "keep going");
 }
 
 TEST(TString, FormatAroundTheLocalBufferSize) {
@@ -336,12 +336,12 @@ TEST(TString, FormatAroundTheLocalBufferSize) {
         SCOPED_TRACE(length);
         const std::string body(length, 'f');
         TString s = TString::Format("%s", body.c_str());
-        EXPECT_EQ(Bytes(s), body);
+        EXPECT_EQ(BytesOf(s), body);
         TString t;
         t.SetFormat("<%s>", body.c_str());
-        EXPECT_EQ(Bytes(t), "<" + body + ">");
+        EXPECT_EQ(BytesOf(t), "<" + body + ">");
     }
-    EXPECT_EQ(Bytes(TString::Format("%d-%s-%.2f", 12, "x", 1.5)), "12-x-1.50");
+    EXPECT_EQ(BytesOf(TString::Format("%d-%s-%.2f", 12, "x", 1.5)), "12-x-1.50");
 }
 
 TEST(TString, FromWideAcrossTheEncodingBoundaries) {
@@ -368,14 +368,14 @@ TEST(TString, FromWideAcrossTheEncodingBoundaries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.codePoint);
-        EXPECT_EQ(Bytes(TString::FromWide(c.codePoint)), c.expected);
+        EXPECT_EQ(BytesOf(TString::FromWide(c.codePoint)), c.expected);
     }
 }
 
 TEST(TString, ToLowerChangesOnlyLetters) {
     TString s("MiXeD 123 ABC");
     s.ToLower();
-    EXPECT_EQ(Bytes(s), "mixed 123 abc");
+    EXPECT_EQ(BytesOf(s), "mixed 123 abc");
 }
 
 // A text with nothing to lower keeps the buffer it shares: names looked up
@@ -385,13 +385,13 @@ TEST(TString, ToLowerWithNothingToChangeKeepsTheSharedBuffer) {
     TString copy(original);
     copy.ToLower();
     EXPECT_EQ(copy.c_str(), original.c_str());
-    EXPECT_EQ(Bytes(copy), "mixed 123 abc");
+    EXPECT_EQ(BytesOf(copy), "mixed 123 abc");
 }
 
 TEST(TString, LoweredGivesALowerCopyAndLeavesTheText) {
     const TString original("MiXeD 123 ABC");
-    EXPECT_EQ(Bytes(original.Lowered()), "mixed 123 abc");
-    EXPECT_EQ(Bytes(original), "MiXeD 123 ABC");
+    EXPECT_EQ(BytesOf(original.Lowered()), "mixed 123 abc");
+    EXPECT_EQ(BytesOf(original), "MiXeD 123 ABC");
 }
 
 }  // namespace

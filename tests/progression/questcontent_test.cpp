@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/readfile.h"
+#include "game/level/levelmanager.h"
 #include "tests/progression/quests/questtesting.h"
 
 namespace {
@@ -31,7 +32,6 @@ const LocationQuests kLaterLocations[] = {
     {"iquitos", 41, {"tour_iquitos_river", "tour_iquitos_tidy"}},
     {"gaberoun", 51, {"tour_gaberoun_oasis", "tour_gaberoun_caravan"}},
 };
-constexpr int kLevelsPerLocation = 10;
 constexpr int kLastLevel = 60;
 
 class QuestContentTest : public QuestTestBase {
@@ -114,7 +114,7 @@ TEST_F(QuestContentTest, EachLocationsQuestsAreActiveInItsOwnLevelsOnly) {
         std::set<std::string> own;
         for (const std::string& key : location.keys) own.insert(Quest(key.c_str()).GetName().c_str());
         std::set<std::string> shown;
-        for (int level = location.firstLevel; level < location.firstLevel + kLevelsPerLocation; ++level) {
+        for (int level = location.firstLevel; level < location.firstLevel + VLevelManager::kLevelsPerLocation; ++level) {
             PlayLevel(level);
             for (const std::string& name : ActiveNames()) {
                 EXPECT_EQ(own.count(name), 1u) << name << " in level " << level;
@@ -213,7 +213,7 @@ TEST_F(QuestContentTest, NoUpgradeGivenAsAPrizeIsSoldWhileItCanStillBeWon) {
     }
     EXPECT_EQ(prizes.size(), 6u);
     for (const Prize& prize : prizes) {
-        int opening = (prize.first - 1) / kLevelsPerLocation * kLevelsPerLocation + 1;
+        int opening = (prize.first - 1) / VLevelManager::kLevelsPerLocation * VLevelManager::kLevelsPerLocation + 1;
         for (int level = opening; level <= prize.last; ++level) {
             EXPECT_FALSE(OnSale(prize.location, level, prize.upgrade.c_str(), prize.category.c_str()))
                 << prize.upgrade << " in level " << level << " of " << prize.location;

@@ -20,6 +20,7 @@
 #include "platform/os/programpath.h"
 #include "platform/os/singleinstance.h"
 #include "tests/core/app/handlermodule.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
@@ -72,17 +73,6 @@ size_t ThreadCount() {
         closedir(tasks);
     }
     return count;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::string bytes;
-    if (FILE* file = fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t count;
-        while ((count = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
-        fclose(file);
-    }
-    return bytes;
 }
 
 std::string Lowered(std::string text) {
@@ -144,7 +134,7 @@ TEST_F(DriverTest, RunsTheGameAndLeavesNothingBehindForTheNextRun) {
     // The host library was let go with the platform.
     EXPECT_EQ(recordOf()->created, 1);
     EXPECT_EQ(recordOf()->destroyed, 1);
-    std::string log = ReadFile(userFolder + "/logfile.txt");
+    std::string log = ReadFileBytes(userFolder + "/logfile.txt");
     EXPECT_NE(log.find("vandermoot, version "), std::string::npos) << log;
     EXPECT_NE(log.find("Switching current directory to: " + temp / "work"), std::string::npos) << log;
     EXPECT_NE(log.find("broken.qmmod"), std::string::npos) << log;
@@ -201,10 +191,10 @@ TEST_F(DriverTest, EmbeddedRunsKeepTheirDataBesideTheProgramAndWriteNoLog) {
         EXPECT_EQ(gSeen.workingFolder, temp / "work") << c.parent;
         if (c.hosted) {
             EXPECT_EQ(gSeen.userDataDir, "module:" + temp / "data/Quenmarth/vandermoot") << c.parent;
-            EXPECT_NE(ReadFile(log), "") << c.parent;
+            EXPECT_NE(ReadFileBytes(log), "") << c.parent;
         } else {
             EXPECT_EQ(gSeen.userDataDir, "module:" + exeFolder) << c.parent;
-            EXPECT_EQ(ReadFile(log), "") << c.parent;
+            EXPECT_EQ(ReadFileBytes(log), "") << c.parent;
         }
     }
     // The platform's host channel owned the parent's end and closed it.

@@ -6,23 +6,17 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
-namespace {
+#include "tests/support/filebytes.h"
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+namespace {
 
 // Waits until the file holds something (the child wrote and closed it).
 std::string WaitForFile(const std::string& path) {
     for (int i = 0; i < 500; ++i) {
-        std::string text = ReadFile(path);
+        std::string text = ReadFileBytes(path);
         if (!text.empty()) return text;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

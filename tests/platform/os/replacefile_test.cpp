@@ -6,23 +6,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/filebytes.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/tempfolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class ReplaceFileTest : public testing::Test {
 protected:
@@ -40,11 +33,11 @@ protected:
 TEST_F(ReplaceFileTest, CreatesAndReplaces) {
     const std::string first("first\0with zero", 15);
     ASSERT_TRUE(os::ReplaceFile(mFile.string(), first.data(), first.size()));
-    EXPECT_EQ(ReadFile(mFile), first);
+    EXPECT_EQ(ReadFileBytes(mFile), first);
     ASSERT_TRUE(os::ReplaceFile(mFile.string(), "2", 1));
-    EXPECT_EQ(ReadFile(mFile), "2");
+    EXPECT_EQ(ReadFileBytes(mFile), "2");
     ASSERT_TRUE(os::ReplaceFile(mFile.string(), nullptr, 0));
-    EXPECT_EQ(ReadFile(mFile), "");
+    EXPECT_EQ(ReadFileBytes(mFile), "");
     ExpectOnlyTarget();
 }
 
@@ -58,7 +51,7 @@ TEST_F(ReplaceFileTest, TemporariesLeftByAnInterruptedSaveAreRemoved) {
     ASSERT_TRUE(os::ReplaceFile(mFile.string(), "new", 3));
     EXPECT_FALSE(fs::exists(stale));
     for (const std::string& name : kept) EXPECT_TRUE(fs::exists(name)) << name;
-    EXPECT_EQ(ReadFile(mFile), "new");
+    EXPECT_EQ(ReadFileBytes(mFile), "new");
 }
 
 TEST_F(ReplaceFileTest, MissingFolderFailsWithAReason) {
@@ -88,7 +81,7 @@ TEST_F(ReplaceFileTest, WriteFailingHalfWayKeepsTheOldFile) {
     }
     EXPECT_FALSE(replaced);
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
-    EXPECT_EQ(ReadFile(mFile), "old");
+    EXPECT_EQ(ReadFileBytes(mFile), "old");
     ExpectOnlyTarget();
 }
 
@@ -102,8 +95,8 @@ TEST_F(ReplaceFileTest, AKeptCopyHoldsTheContentsBeforeTheReplace) {
     for (const char* text : {"first", "second", "third"}) {
         ASSERT_TRUE(os::KeepAsCopy(mFile.string(), copy));
         ASSERT_TRUE(os::ReplaceFile(mFile.string(), text, std::strlen(text)));
-        EXPECT_EQ(ReadFile(mFile), text);
-        EXPECT_EQ(ReadFile(copy), before);
+        EXPECT_EQ(ReadFileBytes(mFile), text);
+        EXPECT_EQ(ReadFileBytes(copy), before);
         before = text;
     }
 }
@@ -138,10 +131,10 @@ TEST_F(ReplaceFileTest, WhereHardLinksAreRefusedTheCopyIsWrittenOut) {
         ASSERT_TRUE(os::ReplaceFile(mFile.string(), "old", 3));
         std::string error;
         EXPECT_TRUE(os::KeepAsCopy(mFile.string(), copy, &error, RefusingLink(c.refusal))) << error;
-        EXPECT_EQ(ReadFile(copy), "old");
+        EXPECT_EQ(ReadFileBytes(copy), "old");
         ASSERT_TRUE(os::ReplaceFile(mFile.string(), "new", 3));
-        EXPECT_EQ(ReadFile(copy), "old");
-        EXPECT_EQ(ReadFile(mFile), "new");
+        EXPECT_EQ(ReadFileBytes(copy), "old");
+        EXPECT_EQ(ReadFileBytes(mFile), "new");
         EXPECT_EQ(std::distance(fs::directory_iterator(mFolder.Path()), fs::directory_iterator()), 2);
     }
 }
@@ -163,8 +156,8 @@ TEST_F(ReplaceFileTest, ACopyThatCannotBeWrittenKeepsTheOldOne) {
     }
     EXPECT_FALSE(kept);
     EXPECT_NE(error.find(copy), std::string::npos) << error;
-    EXPECT_EQ(ReadFile(copy), "older");
-    EXPECT_EQ(ReadFile(mFile), big);
+    EXPECT_EQ(ReadFileBytes(copy), "older");
+    EXPECT_EQ(ReadFileBytes(mFile), big);
     EXPECT_EQ(std::distance(fs::directory_iterator(mFolder.Path()), fs::directory_iterator()), 2);
 }
 
@@ -174,7 +167,7 @@ TEST_F(ReplaceFileTest, AFolderInTheCopysPlaceIsAnError) {
     std::string error;
     EXPECT_FALSE(os::KeepAsCopy(mFile.string(), mFile.string() + ".1", &error));
     EXPECT_NE(error.find("data.bin.1"), std::string::npos) << error;
-    EXPECT_EQ(ReadFile(mFile), "old");
+    EXPECT_EQ(ReadFileBytes(mFile), "old");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/level/level.h"
+#include "game/level/levelmanager.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/progression/upgradeshop/upgradetab.h"
@@ -23,9 +24,8 @@
 
 namespace {
 
-const char* const kLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};
+const char* const kShopLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};
 const char* const kCategories[] = {"station", "aesthetic", "gameplay"};
-constexpr int kLevelsPerLocation = 10;
 // The levels before it open no shop.
 constexpr int kFirstShopLevel = ZqLevel::kLastLevelWithoutPrelevel + 1;
 
@@ -45,7 +45,7 @@ protected:
             AddFile(name, ReadAsset(name));
             AddFile(std::string("assets/") + name, ReadAsset(name));
         }
-        for (const char* location : kLocations) {
+        for (const char* location : kShopLocations) {
             std::string catalogue = Catalogue(location).c_str();
             AddFile(catalogue, ReadAsset(catalogue));
         }
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(UpgradeShopScreenTest, EveryUpgradeShowsItsNameAndWholeDescriptionInTheirBoxesAndAPictureOfItsOwn) {
     std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
-    for (const char* location : kLocations) {
+    for (const char* location : kShopLocations) {
         upgrades->SelectLocation(1, Catalogue(location), -1, -1, nullptr);
         std::map<std::string, std::string> pictures;
         for (const char* category : kCategories) {
@@ -99,8 +99,8 @@ TEST_F(UpgradeShopScreenTest, EveryUpgradeShowsItsNameAndWholeDescriptionInTheir
 TEST_F(UpgradeShopScreenTest, EveryShopOffersAnUpgradeThatShowsOnTheScene) {
     std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
     int first = 1;
-    for (const char* location : kLocations) {
-        for (int level = std::max(first, kFirstShopLevel); level < first + kLevelsPerLocation; ++level) {
+    for (const char* location : kShopLocations) {
+        for (int level = std::max(first, kFirstShopLevel); level < first + VLevelManager::kLevelsPerLocation; ++level) {
             upgrades->SelectLocation(level, Catalogue(location), -1, -1, nullptr);
             bool offered = false;
             for (const char* category : kCategories) {
@@ -110,7 +110,7 @@ TEST_F(UpgradeShopScreenTest, EveryShopOffersAnUpgradeThatShowsOnTheScene) {
             }
             EXPECT_TRUE(offered) << location << " level " << level << " offers nothing that shows on the scene";
         }
-        first += kLevelsPerLocation;
+        first += VLevelManager::kLevelsPerLocation;
     }
 }
 
