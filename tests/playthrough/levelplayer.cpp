@@ -187,7 +187,7 @@ void LevelPlayer::ReachTheFloor() {
             }
         }
     }
-    ASSERT_TRUE(onTheFloor()) << "the level's day did not begin; " << Situation();
+    ASSERT_TRUE(onTheFloor()) << "the level's day did not begin; " << Situation() << Log();
     mLevelStart = Shop()->GetLevelTimer()->GetElapsedTime();
 }
 
