@@ -230,6 +230,39 @@ TEST_F(GlDeviceTest, AWindowThatKeepsItsPixelsTakesOnlyTheClippedPartOfAFrame) {
     EXPECT_EQ(differ, 0u) << "the window shows the new part over the last frame";
 }
 
+// A frame drawn again whole over what a clipped frame left adds nothing to
+// the present while it repeats that frame; once it stops, a draw outside a
+// clip is a whole frame again.
+TEST_F(GlDeviceTest, AFrameRepeatedWholeOverAClippedOneLeavesThePresentToTheClippedPart) {
+    Fill(0xFF000080);
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+    const display::Rect clip{100, 50, 300, 90};
+    mDevice->SetClip(clip);
+    DrawQuad(ScreenQuad(-0.5f, -0.5f, 799.5f, 599.5f, 0xFFFF0000));
+    mDevice->SetClip({});
+    mDevice->SetRepeatingFrame(true);
+    Fill(0xFF000080);
+    DrawQuad(ScreenQuad(99.5f, 49.5f, 299.5f, 89.5f, 0xFFFF0000));
+    mDevice->SetRepeatingFrame(false);
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+
+    const display::Rect part = display::PresentPart(clip, kWidth, kHeight, {0, 0, kWidth, kHeight});
+    EXPECT_DOUBLE_EQ(mDevice->GetFrameStats().groups.back().pixelsFilled, part.Width() * part.Height());
+    std::vector<uint32_t> window = WindowRowsFromTop(kWidth, kHeight);
+    size_t differ = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+            differ += ((window[y * kWidth + x] ^ (inside ? 0xFFFF0000u : 0xFF000080u)) & 0xFFFFFF) != 0;
+        }
+    }
+    EXPECT_EQ(differ, 0u) << "the window shows the clipped part over the last frame";
+
+    DrawQuad(ScreenQuad(9.5f, 9.5f, 19.5f, 19.5f, 0xFF00FF00));
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+    EXPECT_DOUBLE_EQ(mDevice->GetFrameStats().groups.back().pixelsFilled, kWidth * kHeight);
+}
+
 TEST_F(GlDeviceTest, EachVertexKindCoversTheSamePixels) {
     mDevice->SetTransform(display::Transform::Projection, Projection2d(kWidth, kHeight));
     display::Material material;
