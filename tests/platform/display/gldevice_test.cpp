@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "glfixture.h"
@@ -361,6 +362,19 @@ TEST_F(GlDeviceTest, TexturesWithoutAlphaSampleOpaque) {
     mDevice->SetTexture(MakeTexture(1, 1, {0x0000FF00}, display::Format::X8R8G8B8));
     DrawQuad(ScreenQuad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF));
     EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
+}
+
+// The back buffer keeps the alpha drawn into it, yet reads back opaque, as
+// its format says, in rectangles of every width.
+TEST_F(GlDeviceTest, TheBackBufferReadsOpaqueWhateverAlphaItKeeps) {
+    ASSERT_EQ(mDevice->ColorFill(display::kBackBuffer, {0, 0, kWidth, kHeight}, 0x00123456), Result::Ok);
+    const display::Rect rects[] = {{0, 0, 1, 1}, {3, 2, 18, 3}, {5, 5, 22, 8}, {0, 0, kWidth, kHeight}};
+    for (const display::Rect& rect : rects) {
+        SCOPED_TRACE(std::to_string(rect.Width()) + "x" + std::to_string(rect.Height()));
+        std::vector<uint32_t> pixels = Pixels(rect);
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(rect.Width()) * rect.Height());
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF123456u), static_cast<std::ptrdiff_t>(pixels.size()));
+    }
 }
 
 // A picture too wide for a shared page, of the opaque format, its texels
