@@ -50,6 +50,9 @@ public:
     virtual FrameStats GetFrameStats() const = 0;
     // Names the group that the frame's next counts go to ("" until set).
     virtual void SetFrameGroup(const std::string& name) = 0;
+    // While on, writes to the back buffer draw again what it already holds:
+    // they add nothing to what the next present shows.
+    virtual void SetRepeatingFrame(bool repeating) = 0;
 
     // Scene and draw states.
     virtual Result BeginScene() = 0;

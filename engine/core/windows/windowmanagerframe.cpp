@@ -126,12 +126,15 @@ void TWindowManager::DrawChangesWhileDrawing() {
 
 // The partial frame is read, the same state drawn whole over it and read
 // again: where the two differ, the frame missed a change. The whole redraw
-// is counted apart from the frame's own drawing.
+// is counted apart from the frame's own drawing, and repeats what the
+// partial frame shows: the present still shows only the parts.
 void TWindowManager::CheckFrame() {
     TRenderer* renderer = TRenderer::GetInstance();
     if (!mFrameCheck.TakePartial(*renderer)) return;
     renderer->HoldFrameGroup(TFrameCheck::kGroup);
+    renderer->SetRepeatingFrame(true);
     DrawAreas({TRect()});
+    renderer->SetRepeatingFrame(false);
     renderer->ReleaseFrameGroup();
     mFrameCheck.CompareWhole(*renderer);
 }

@@ -169,6 +169,7 @@ public:
     bool ReadScreen(std::vector<uint32_t>& pixels) override;
     display::FrameStats GetFrameStats() const override { return mDevice.GetFrameStats(); }
     void SetFrameGroup(const std::string& name) override { mDevice.SetFrameGroup(name); }
+    void SetRepeatingFrame(bool repeating) override { mDevice.SetRepeatingFrame(repeating); }
     TRect GetViewport() const override { return mState->viewport; }
     void SetViewport(const TRect& rect);
     void PushViewport(const TRect& rect) override;

@@ -32,6 +32,7 @@ public:
         kSetViewRect,
         kSetClip,
         kSetFrameGroup,
+        kSetRepeatingFrame,
     };
 
     struct TCall {
@@ -90,6 +91,7 @@ public:
     bool ReadScreen(std::vector<uint32_t>&) override { return false; }
     display::FrameStats GetFrameStats() const override { return mResults.frameStats; }
     void SetFrameGroup(const std::string& name) override;
+    void SetRepeatingFrame(bool repeating) override { Record(kSetRepeatingFrame).value = repeating; }
     TRect GetViewport() const override { return mViewport; }
     void PushViewport(const TRect& rect) override;
     // A pop without a matching push keeps the viewport.

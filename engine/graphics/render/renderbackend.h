@@ -61,6 +61,9 @@ public:
     virtual display::FrameStats GetFrameStats() const = 0;
     // Names the group that the frame's next draws are counted under.
     virtual void SetFrameGroup(const std::string& name) = 0;
+    // While on, drawing repeats what the screen already shows: the next
+    // present leaves it out.
+    virtual void SetRepeatingFrame(bool repeating) = 0;
     // The current device viewport: where drawing may land.
     virtual TRect GetViewport() const = 0;
     // Saves the current viewport and makes the rectangle the viewport.

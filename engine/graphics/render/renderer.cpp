@@ -237,6 +237,10 @@ void TRenderer::ReleaseFrameGroup() {
     SetFrameGroup(std::string());
 }
 
+void TRenderer::SetRepeatingFrame(bool repeating) {
+    if (mBackEnd) mBackEnd->SetRepeatingFrame(repeating);
+}
+
 TRect TRenderer::GetViewport() const {
     return mBackEnd ? mBackEnd->GetViewport() : TRect();
 }

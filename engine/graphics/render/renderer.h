@@ -116,6 +116,9 @@ public:
     // group the drawing names: a pass that is not the frame's own.
     void HoldFrameGroup(const std::string& name);
     void ReleaseFrameGroup();
+    // Drawing until it is turned off repeats what the screen already shows:
+    // the next present leaves it out.
+    void SetRepeatingFrame(bool repeating);
 
     // The device viewport, which clips all drawing; empty without a back end.
     TRect GetViewport() const;

@@ -53,6 +53,7 @@ public:
     bool HasExactPixelCentres() const override { return true; }
     FrameStats GetFrameStats() const override { return mLastFrame; }
     void SetFrameGroup(const std::string& name) override;
+    void SetRepeatingFrame(bool repeating) override { mRepeatingFrame = repeating; }
 
     Result BeginScene() override;
     Result EndScene() override;
@@ -246,6 +247,8 @@ private:
     std::vector<Rect> mDamage;
     bool mClipDamaged = false;
     bool mDamageWhole = true;
+    // Writes to the back buffer repeat what it holds and damage nothing.
+    bool mRepeatingFrame = false;
     Rect mClip;
     Rect mShownBefore;
     std::string mGroupName;

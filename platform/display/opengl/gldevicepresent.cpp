@@ -140,7 +140,7 @@ void GlDevice::SetVSync(bool on) {
 }
 
 void GlDevice::Damage(SurfaceId surface, const Rect& rect) {
-    if (surface != kBackBuffer || rect.Width() <= 0 || rect.Height() <= 0) return;
+    if (surface != kBackBuffer || mRepeatingFrame || rect.Width() <= 0 || rect.Height() <= 0) return;
     // Unclipped drawing belongs to a whole frame.
     if (!IsClipped()) mDamageWhole = true;
     // Each clip's drawing is shown as one part, apart from other clips'.

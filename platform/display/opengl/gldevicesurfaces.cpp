@@ -56,6 +56,17 @@ std::vector<uint32_t> WithOpaqueAlpha(const uint32_t* pixels, int pitch, int wid
     return opaque;
 }
 
+// Alpha 255 in place, a block of fixed size at a time: the compiler turns a
+// loop of known count into vector code at -O2, an open-ended one it does not.
+void MakeOpaqueInPlace(uint32_t* pixels, size_t count) {
+    constexpr size_t kBlock = 16;
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        for (size_t k = 0; k < kBlock; ++k) pixels[i + k] |= 0xFF000000u;
+    }
+    for (; i < count; ++i) pixels[i] |= 0xFF000000u;
+}
+
 // Samples 0 makes a plain renderbuffer.
 GLuint NewRenderbuffer(GLenum format, int samples, int width, int height) {
     GLuint renderbuffer = 0;
@@ -466,10 +477,7 @@ Result GlDevice::ReadPixels(SurfaceId id, const Rect& rect, uint32_t* pixels) {
     glReadPixels(at.left, at.top, at.Width(), at.Height(), GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     BindTarget();
     if (surface->keepsAlpha && surface->desc.format == Format::X8R8G8B8) {
-        // The count held apart from the rectangle, which the pixels might
-        // alias: the loop then runs vectorised.
-        const size_t count = static_cast<size_t>(rect.Width()) * rect.Height();
-        for (size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
+        MakeOpaqueInPlace(pixels, static_cast<size_t>(rect.Width()) * rect.Height());
     }
     return GlResult();
 }

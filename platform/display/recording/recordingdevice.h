@@ -59,6 +59,8 @@ public:
     // It fills no pixels.
     FrameStats GetFrameStats() const override { return {}; }
     void SetFrameGroup(const std::string&) override {}
+    // It presents nothing.
+    void SetRepeatingFrame(bool) override {}
 
     Result BeginScene() override;
     Result EndScene() override;

@@ -12,6 +12,7 @@
 #include "core/windows/windowmanager.h"
 #include "foundation/settings.h"
 #include "graphics/texture.h"
+#include "platform/display/presentpart.h"
 #include "glframeservices.h"
 #include "tests/graphics/dxgltesting.h"
 #include "tests/support/luatesting.h"
@@ -148,6 +149,26 @@ TEST_F(DisplayFrameTest, TheFrameCheckFindsAChangeThatNoPartRedrew) {
                                             "framecheck-partial.png");
         EXPECT_EQ(kept, c.failures > 0);
     }
+}
+
+// The check's whole redraw repeats the partial frame: the present still
+// shows only the part drawn.
+TEST_F(DisplayFrameTest, ACheckedPartialFramePresentsOnlyItsPart) {
+    SetSetting(kSettingCheckFrames, "1");
+    mScreen->SetClearColor(TColor4f(0, 1, 0, 1));
+    mManager->Invalidate();
+    Tick();
+    const TRect corner(0, 0, 16, 16);
+    mManager->InvalidateRect(corner);
+    Tick();
+    SetSetting(kSettingCheckFrames, "0");
+    EXPECT_EQ(mManager->GetFrameCheckFailures(), 0);
+    const display::FrameStats stats = mRenderer->GetFrameStats();
+    ASSERT_FALSE(stats.groups.empty());
+    EXPECT_EQ(stats.groups.back().name, "present");
+    const display::Rect part = display::PresentPart({corner.left, corner.top, corner.right, corner.bottom}, 800,
+                                                    600, {0, 0, 800, 600});
+    EXPECT_DOUBLE_EQ(stats.groups.back().pixelsFilled, part.Width() * part.Height());
 }
 
 }  // namespace

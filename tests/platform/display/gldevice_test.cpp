@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "glfixture.h"
@@ -230,6 +231,39 @@ TEST_F(GlDeviceTest, AWindowThatKeepsItsPixelsTakesOnlyTheClippedPartOfAFrame) {
     EXPECT_EQ(differ, 0u) << "the window shows the new part over the last frame";
 }
 
+// A frame drawn again whole over what a clipped frame left adds nothing to
+// the present while it repeats that frame; once it stops, a draw outside a
+// clip is a whole frame again.
+TEST_F(GlDeviceTest, AFrameRepeatedWholeOverAClippedOneLeavesThePresentToTheClippedPart) {
+    Fill(0xFF000080);
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+    const display::Rect clip{100, 50, 300, 90};
+    mDevice->SetClip(clip);
+    DrawQuad(ScreenQuad(-0.5f, -0.5f, 799.5f, 599.5f, 0xFFFF0000));
+    mDevice->SetClip({});
+    mDevice->SetRepeatingFrame(true);
+    Fill(0xFF000080);
+    DrawQuad(ScreenQuad(99.5f, 49.5f, 299.5f, 89.5f, 0xFFFF0000));
+    mDevice->SetRepeatingFrame(false);
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+
+    const display::Rect part = display::PresentPart(clip, kWidth, kHeight, {0, 0, kWidth, kHeight});
+    EXPECT_DOUBLE_EQ(mDevice->GetFrameStats().groups.back().pixelsFilled, part.Width() * part.Height());
+    std::vector<uint32_t> window = WindowRowsFromTop(kWidth, kHeight);
+    size_t differ = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+            differ += ((window[y * kWidth + x] ^ (inside ? 0xFFFF0000u : 0xFF000080u)) & 0xFFFFFF) != 0;
+        }
+    }
+    EXPECT_EQ(differ, 0u) << "the window shows the clipped part over the last frame";
+
+    DrawQuad(ScreenQuad(9.5f, 9.5f, 19.5f, 19.5f, 0xFF00FF00));
+    ASSERT_EQ(mDevice->Present(), Result::Ok);
+    EXPECT_DOUBLE_EQ(mDevice->GetFrameStats().groups.back().pixelsFilled, kWidth * kHeight);
+}
+
 TEST_F(GlDeviceTest, EachVertexKindCoversTheSamePixels) {
     mDevice->SetTransform(display::Transform::Projection, Projection2d(kWidth, kHeight));
     display::Material material;
@@ -328,6 +362,19 @@ TEST_F(GlDeviceTest, TexturesWithoutAlphaSampleOpaque) {
     mDevice->SetTexture(MakeTexture(1, 1, {0x0000FF00}, display::Format::X8R8G8B8));
     DrawQuad(ScreenQuad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF));
     EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
+}
+
+// The back buffer keeps the alpha drawn into it, yet reads back opaque, as
+// its format says, in rectangles of every width.
+TEST_F(GlDeviceTest, TheBackBufferReadsOpaqueWhateverAlphaItKeeps) {
+    ASSERT_EQ(mDevice->ColorFill(display::kBackBuffer, {0, 0, kWidth, kHeight}, 0x00123456), Result::Ok);
+    const display::Rect rects[] = {{0, 0, 1, 1}, {3, 2, 18, 3}, {5, 5, 22, 8}, {0, 0, kWidth, kHeight}};
+    for (const display::Rect& rect : rects) {
+        SCOPED_TRACE(std::to_string(rect.Width()) + "x" + std::to_string(rect.Height()));
+        std::vector<uint32_t> pixels = Pixels(rect);
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(rect.Width()) * rect.Height());
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF123456u), static_cast<std::ptrdiff_t>(pixels.size()));
+    }
 }
 
 // A picture too wide for a shared page, of the opaque format, its texels
