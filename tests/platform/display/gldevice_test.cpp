@@ -214,7 +214,7 @@ TEST_F(GlDeviceTest, AWindowThatKeepsItsPixelsTakesOnlyTheClippedPartOfAFrame) {
     mDevice->SetClip({});
     ASSERT_EQ(mDevice->Present(), Result::Ok);
 
-    const display::FrameGroup& present = mDevice->GetFrameStats().groups.back();
+    const display::FrameGroup present = mDevice->GetFrameStats().groups.back();
     EXPECT_EQ(present.name, "present");
     // The part with the pixels around it that a scaled present's filter reads.
     const display::Rect part = display::PresentPart(clip, kWidth, kHeight, {0, 0, kWidth, kHeight});
