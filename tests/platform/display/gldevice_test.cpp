@@ -151,6 +151,20 @@ std::vector<uint32_t> WindowRowsFromTop(int width, int height) {
     return rows;
 }
 
+// The window's pixels that show neither the colour inside the rectangle nor
+// the one outside it (alpha aside).
+size_t WindowPixelsOtherThan(int width, int height, const display::Rect& rect, uint32_t inside, uint32_t outside) {
+    std::vector<uint32_t> window = WindowRowsFromTop(width, height);
+    size_t differ = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bool in = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+            differ += ((window[y * width + x] ^ (in ? inside : outside)) & 0xFFFFFF) != 0;
+        }
+    }
+    return differ;
+}
+
 TEST_F(GlDeviceTest, APresentAtTheFramesSizeIsACopyAndOnlyAScaledOneDraws) {
     struct Case {
         const char* name;
@@ -220,15 +234,8 @@ TEST_F(GlDeviceTest, AWindowThatKeepsItsPixelsTakesOnlyTheClippedPartOfAFrame) {
     const display::Rect part = display::PresentPart(clip, kWidth, kHeight, {0, 0, kWidth, kHeight});
     EXPECT_LT(part.Width() * part.Height(), kWidth * kHeight / 50);
     EXPECT_DOUBLE_EQ(present.pixelsFilled, part.Width() * part.Height());
-    std::vector<uint32_t> window = WindowRowsFromTop(kWidth, kHeight);
-    size_t differ = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
-            differ += ((window[y * kWidth + x] ^ (inside ? 0xFFFF0000u : 0xFF000080u)) & 0xFFFFFF) != 0;
-        }
-    }
-    EXPECT_EQ(differ, 0u) << "the window shows the new part over the last frame";
+    EXPECT_EQ(WindowPixelsOtherThan(kWidth, kHeight, clip, 0xFFFF0000u, 0xFF000080u), 0u)
+        << "the window shows the new part over the last frame";
 }
 
 // A frame drawn again whole over what a clipped frame left adds nothing to
@@ -249,15 +256,8 @@ TEST_F(GlDeviceTest, AFrameRepeatedWholeOverAClippedOneLeavesThePresentToTheClip
 
     const display::Rect part = display::PresentPart(clip, kWidth, kHeight, {0, 0, kWidth, kHeight});
     EXPECT_DOUBLE_EQ(mDevice->GetFrameStats().groups.back().pixelsFilled, part.Width() * part.Height());
-    std::vector<uint32_t> window = WindowRowsFromTop(kWidth, kHeight);
-    size_t differ = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
-            differ += ((window[y * kWidth + x] ^ (inside ? 0xFFFF0000u : 0xFF000080u)) & 0xFFFFFF) != 0;
-        }
-    }
-    EXPECT_EQ(differ, 0u) << "the window shows the clipped part over the last frame";
+    EXPECT_EQ(WindowPixelsOtherThan(kWidth, kHeight, clip, 0xFFFF0000u, 0xFF000080u), 0u)
+        << "the window shows the clipped part over the last frame";
 
     DrawQuad(ScreenQuad(9.5f, 9.5f, 19.5f, 19.5f, 0xFF00FF00));
     ASSERT_EQ(mDevice->Present(), Result::Ok);
