@@ -451,8 +451,9 @@ void PlayThrough::PassTheEpisode(const char* name) {
         SCOPED_TRACE("page " + std::to_string(page + 1));
         std::shared_ptr<VPlotStep> step = episode->GetCurrentStep();
         ASSERT_NE(step, nullptr);
-        ASSERT_TRUE(RunUntil([&] { return step->IsShown(); }, 5000)) << "the page does not show";
-        RunFor(1200);
+        // A player reads on once the page has faded in.
+        ASSERT_TRUE(RunUntil([&] { return step->IsShown() && step->GetAlpha() >= 1.0f; }, 5000))
+            << "the page does not show";
         if (step->GetAnswers().empty()) {
             PressKey(SDLK_RETURN);
         } else {
