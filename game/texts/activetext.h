@@ -67,7 +67,7 @@ public:
 
     // The layer owns the text from here; null is ignored.
     void AddText(RActiveText* text);
-    // Drops the texts the test picks, redrawing where they were.
+    // Drops the texts that picked accepts, redrawing where they were.
     void RemoveIf(const std::function<bool(const RActiveText&)>& picked);
     void Clear();
     size_t GetTextCount() const { return mTexts.size(); }

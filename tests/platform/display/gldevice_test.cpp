@@ -220,12 +220,8 @@ TEST_F(GlDeviceTest, TargetsWithAlphaStoreTheirPixelsInTheDevicesByteOrder) {
 // keeps what the last present put there, so the present copies a frame
 // drawn in a clip into it alone.
 TEST_F(GlDeviceTest, AWindowThatKeepsItsPixelsTakesOnlyTheClippedPartOfAFrame) {
-    Fill(0xFF000080);
-    ASSERT_EQ(mDevice->Present(), Result::Ok);
     const display::Rect clip{100, 50, 300, 90};
-    mDevice->SetClip(clip);
-    DrawQuad(ScreenQuad(-0.5f, -0.5f, 799.5f, 599.5f, 0xFFFF0000));
-    mDevice->SetClip({});
+    ASSERT_NO_FATAL_FAILURE(DrawInClipOverAPresentedFrame(clip, 0xFF000080, 0xFFFF0000));
     ASSERT_EQ(mDevice->Present(), Result::Ok);
 
     const display::FrameGroup present = mDevice->GetFrameStats().groups.back();
@@ -242,12 +238,8 @@ TEST_F(GlDeviceTest, AWindowThatKeepsItsPixelsTakesOnlyTheClippedPartOfAFrame) {
 // the present while it repeats that frame; once it stops, a draw outside a
 // clip is a whole frame again.
 TEST_F(GlDeviceTest, AFrameRepeatedWholeOverAClippedOneLeavesThePresentToTheClippedPart) {
-    Fill(0xFF000080);
-    ASSERT_EQ(mDevice->Present(), Result::Ok);
     const display::Rect clip{100, 50, 300, 90};
-    mDevice->SetClip(clip);
-    DrawQuad(ScreenQuad(-0.5f, -0.5f, 799.5f, 599.5f, 0xFFFF0000));
-    mDevice->SetClip({});
+    ASSERT_NO_FATAL_FAILURE(DrawInClipOverAPresentedFrame(clip, 0xFF000080, 0xFFFF0000));
     mDevice->SetRepeatingFrame(true);
     Fill(0xFF000080);
     DrawQuad(ScreenQuad(99.5f, 49.5f, 299.5f, 89.5f, 0xFFFF0000));

@@ -78,6 +78,16 @@ protected:
         ASSERT_EQ(mDevice->Draw(display::Primitive::TriangleFan, kind, quad.data(), 4), display::Result::Ok);
     }
 
+    // A frame of one colour presented, then the next one's change: the
+    // other colour over the whole screen, drawn with the clip set.
+    void DrawInClipOverAPresentedFrame(const display::Rect& clip, uint32_t shown, uint32_t drawn) {
+        Fill(shown);
+        ASSERT_EQ(mDevice->Present(), display::Result::Ok);
+        mDevice->SetClip(clip);
+        DrawQuad(ScreenQuad(-0.5f, -0.5f, kWidth - 0.5f, kHeight - 0.5f, drawn));
+        mDevice->SetClip({});
+    }
+
     // The back buffer's pixel (ARGB).
     uint32_t Pixel(int x, int y) {
         uint32_t pixel = 0;
