@@ -6,7 +6,9 @@
 // level is played again. A row a day played:
 //   cmake --build build --target campaign_table && build/bench/campaign_table
 // --gtest_filter narrows the styles ("*quick"); each style is one test, so
-// several processes play the styles side by side.
+// several processes play the styles side by side. "earned" is what the run
+// had earned in the location by the day's shop, spent or banked: a player
+// set up at that level with those savings shops as this run did.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,14 +38,17 @@ const char* ResultOf(const DayResult& day) {
 }
 
 void PrintCampaign() {
-    std::printf("\n%5s %-16s %6s %4s %5s %6s %7s %5s %7s %8s %5s %6s\n", "level", "style", "served", "lost", "boxes",
-                "combos", "takings", "goal", "mastery", "result", "side", "bank");
+    std::printf("\n%5s %-16s %6s %4s %5s %6s %7s %5s %7s %8s %5s %6s %6s\n", "level", "style", "served", "lost",
+                "boxes", "combos", "takings", "goal", "mastery", "result", "side", "bank", "earned");
     for (const auto& [style, days] : Runs()) {
+        int spent = 0;
         for (const DayResult& day : days) {
+            if ((day.level - 1) % VLevelManager::kLevelsPerLocation == 0 && day.bankBeforeShop == 0) spent = 0;
             std::string side = std::to_string(SideGoalsMet(day)) + "/" + std::to_string(day.sideGoals.size());
-            std::printf("%5d %-16s %6d %4d %5d %6d %7d %5d %7d %8s %5s %6d\n", day.level, style.c_str(), day.served,
-                        day.lost, day.boxes, day.combos, day.takings, day.goal, day.mastery, ResultOf(day),
-                        side.c_str(), day.bankAfterShop);
+            std::printf("%5d %-16s %6d %4d %5d %6d %7d %5d %7d %8s %5s %6d %6d\n", day.level, style.c_str(),
+                        day.served, day.lost, day.boxes, day.combos, day.takings, day.goal, day.mastery, ResultOf(day),
+                        side.c_str(), day.bankAfterShop, day.bankBeforeShop + spent);
+            spent += day.bankBeforeShop - day.bankAfterShop;
             if (!day.unfitOrders.empty()) std::printf("      orders the floor cannot make: %s\n", day.unfitOrders.c_str());
         }
     }

@@ -100,7 +100,7 @@ void LevelPlayer::SetUp() {
 DayResult LevelPlayer::PlayStoryLevel(int level, const PlayStyle& style) {
     mStyle = style;
     mReaction = style.reaction;
-    SaveReturningPlayerAtTheGoals(level);
+    SaveReturningPlayer(level, kCampaignSavings[level - 1], true);
     StartGame();
     EXPECT_TRUE(RunUntilShown("play")) << Situation() << Log();
     if (!ClickWindow("play")) return {};
@@ -164,7 +164,8 @@ void LevelPlayer::BeginTheDay() {
     mUnfitOrders.clear();
     mSideGoals.clear();
     mStarted.clear();
-    mBankAfterShop = VValueManager::Get() ? VValueManager::Get()->GetInt("current_worth", 0) : 0;
+    mBankBeforeShop = mLevel > 0 ? VLevelManager::Get()->GetLocationScore(mLevel) : 0;
+    mBankAfterShop = mBankBeforeShop;
 }
 
 namespace {
@@ -375,7 +376,8 @@ void LevelPlayer::PutAwayTheHeld() {
     while (std::shared_ptr<VCarriable> held = HeldItem()) {
         if (DayOver() || HasFatalFailure()) return;
         auto chocolate = std::dynamic_pointer_cast<VChocolate>(held);
-        bool finished = chocolate && !chocolate->IsUnshaped();
+        // The shelf and the belt refuse one about to go off.
+        bool finished = chocolate && !chocolate->IsUnshaped() && chocolate->GetDecayStage() < VDecayEffect::kLastStage;
         if (finished && shelf && shelf->IsVisible() && shelf->GetCount() < shelf->GetCapacity()) {
             Shelve(held);
         } else if (finished && belt && belt->IsVisible()) {
@@ -522,6 +524,7 @@ DayResult LevelPlayer::Result() const {
     // The day's takings are banked at its end.
     result.takings = mLevel > 0 ? levels->GetBestScore(mLevel) : values->GetInt("current_level_total", 0);
     result.bank = values->GetInt("current_worth", 0);
+    result.bankBeforeShop = mBankBeforeShop;
     result.bankAfterShop = mBankAfterShop;
     result.unfitOrders = mUnfitOrders;
     result.boxes = values->GetInt("zeppelin_served_this_level", 0);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/playthrough/campaignsavings.h"
 #include "tests/playthrough/player.h"
 
 class VDelivery;
@@ -55,7 +56,8 @@ struct DayResult {
     int takings = 0;
     // The location's bank at the day's end: a pass banked the takings.
     int bank = 0;
-    // The location's bank once the shop before the day was left.
+    // The location's bank as the day's shop opened, and once it was left.
+    int bankBeforeShop = 0;
     int bankAfterShop = 0;
     // The part of the takings the combos paid.
     int combos = 0;
@@ -84,8 +86,9 @@ class LevelPlayer : public FloorPlayer {
 protected:
     void SetUp() override;
 
-    // A returning player who passed the levels before, each at its goal,
-    // plays the level from the map.
+    // A returning player who reached the level as the steady player of the
+    // story played in order did, with the savings that run had earned in
+    // the location (kCampaignSavings), plays the level from the map.
     DayResult PlayStoryLevel(int level, const PlayStyle& style);
     // A first run from a location's first level with an empty bank, by a
     // player who read the tips: day after day as the story leads, Next on
@@ -125,7 +128,7 @@ private:
     // The customer's order, item by item, from the shelf or the machines.
     void Serve(const std::shared_ptr<VCustomer>& customer);
     // What the hands hold for nobody: on the shelf while it has room, else
-    // onto the belt when it is a chocolate, else into the bin.
+    // onto the belt when it is a fresh chocolate, else into the bin.
     void PutAwayTheHeld();
     // The shelved item the customer wants now; empty when none.
     static std::shared_ptr<VCarriable> ShelvedFor(const std::shared_ptr<VCustomer>& customer);
@@ -182,5 +185,6 @@ private:
     std::vector<std::shared_ptr<VQuest>> mSideGoals;
     int mLevel = 0;
     uint32_t mLevelStart = 0;
+    int mBankBeforeShop = 0;
     int mBankAfterShop = 0;
 };
