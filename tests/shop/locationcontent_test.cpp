@@ -387,4 +387,60 @@ TEST_F(LocationContentTest, EveryPlotLoadsWithinItsRecordWithTheEpisodesItsLevel
     plots->Clear();
 }
 
+// The count words of the plot's episodes, from none to twenty.
+const char* const kCountWords[] = {"none",    "one",     "two",       "three",    "four",    "five",    "six",
+                                   "seven",   "eight",   "nine",      "ten",      "eleven",  "twelve",  "thirteen",
+                                   "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen", "twenty"};
+
+// The lower-case words of the text.
+std::set<std::string> WordsOf(const std::string& text) {
+    std::set<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!word.empty()) {
+            words.insert(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+// A plot goal that counts the day's customers asks fewer than the level
+// that tells it brings, so that one may leave, and its episode says the
+// count it asks.
+TEST_F(LocationContentTest, EveryPlotGoalThatCountsCustomersLeavesOneToSpareAndSaysItsCount) {
+    ASSERT_TRUE(mPlatform->GetData().GetStringTable()->AddFile("strings/en/strings.xml"));
+    int goals = 0;
+    for (int index = 0; index < 6; ++index) {
+        const std::string location = kShippedLocations[index];
+        std::map<std::string, int> customers;
+        for (int number = index * kLevelsPerLocation + 1; number <= (index + 1) * kLevelsPerLocation; ++number) {
+            auto level = ZqLevel::Create(number, ShippedLevelFile(number).c_str());
+            for (const TString& plot : level->GetPlots()) {
+                customers[plot.c_str()] = static_cast<int>(level->GetCustomers().size());
+            }
+        }
+        ASSERT_EQ(Run("story = ReadFile('locations/" + location + "/plot.lua') out = '' "
+                      "for key, item in pairs(story) do if item.compValue == 'served_this_level' then "
+                      "  out = out .. key .. ' ' .. item.threshold .. '\\n' end end"),
+                  "");
+        std::istringstream lines(Eval("out"));
+        std::string key;
+        int threshold = 0;
+        while (lines >> key >> threshold) {
+            SCOPED_TRACE(location + " " + key);
+            ++goals;
+            ASSERT_EQ(customers.count(key), 1u) << "no level tells it";
+            EXPECT_LE(threshold, customers[key] - 1) << "of " << customers[key] << " customers";
+            ASSERT_LT(threshold, static_cast<int>(std::size(kCountWords)));
+            std::set<std::string> said;
+            for (const std::string& label : Fields("story." + key, "label")) said.merge(WordsOf(Localised(label.c_str()).c_str()));
+            EXPECT_EQ(said.count(kCountWords[threshold]), 1u) << "its episode does not say " << kCountWords[threshold];
+        }
+    }
+    EXPECT_GT(goals, 0);
+}
+
 }  // namespace
