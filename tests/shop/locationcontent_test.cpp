@@ -443,4 +443,37 @@ TEST_F(LocationContentTest, EveryPlotGoalThatCountsCustomersLeavesOneToSpareAndS
     EXPECT_GT(goals, 0);
 }
 
+// Every achievement can be earned on one first run of the story and some
+// endless play: what it counts reaches its threshold there. Only the
+// story's customers count as served, and some of them leave.
+TEST_F(LocationContentTest, EveryAchievementCanBeEarnedOnAFirstRunAndEndlessPlay) {
+    AddFile("achievements.xml", ReadAsset("achievements.xml"));
+    int storyCustomers = 0;
+    for (int number = 1; number <= kLevels; ++number) {
+        storyCustomers += static_cast<int>(ZqLevel::Create(number, ShippedLevelFile(number).c_str())->GetCustomers().size());
+    }
+    std::map<std::string, float> reached = {
+        {"num_served", 0.8f * static_cast<float>(storyCustomers)},
+        {"num_levels_mastered", static_cast<float>(kLevels)},
+        // An hour of endless play.
+        {"endless_time", 3600.0f},
+    };
+    for (const char* location : kShippedLocations) {
+        reached[std::string("completed_") + location] = static_cast<float>(kLevelsPerLocation);
+    }
+    std::shared_ptr<VAchievementManager> achievements = VAchievementManager::Get();
+    achievements->Load("achievements.xml");
+    VAchievementManager::AchievementList all;
+    achievements->ListAll(all);
+    EXPECT_FALSE(all.empty());
+    for (const auto& achievement : all) {
+        SCOPED_TRACE(achievement->GetName().c_str());
+        auto most = reached.find(achievement->GetValueName().c_str());
+        ASSERT_NE(most, reached.end()) << "counts " << achievement->GetValueName().c_str()
+                                       << ", which no first run is known to reach";
+        EXPECT_TRUE(achievement->Evaluate(most->second))
+            << "asks " << achievement->GetThreshold() << " of " << most->first << ", a first run reaches " << most->second;
+    }
+}
+
 }  // namespace
