@@ -476,4 +476,32 @@ TEST_F(LocationContentTest, EveryAchievementCanBeEarnedOnAFirstRunAndEndlessPlay
     }
 }
 
+// The shop sells the upgrade on the level: in its window, not yet free, not
+// hidden, to a player who owns what it requires.
+bool IsSoldOn(const VUpgrade& upgrade, int level) {
+    return upgrade.GetCost() > 0 && !upgrade.IsHidden() && upgrade.GetMinLevel() <= level &&
+           level <= upgrade.GetMaxLevel() && level < upgrade.GetEnabled();
+}
+
+// An option that adds a layer beside the chocolate's own is of use only to
+// the orders of a level of two layers or more: no shop sells it earlier.
+TEST_F(LocationContentTest, NoShopSellsALayerBeforeItsLevelsOrdersCanHaveOne) {
+    int sold = 0;
+    for (int number = 1; number <= kLevels; ++number) {
+        SCOPED_TRACE(number);
+        int layers = ZqLevel::Create(number, ShippedLevelFile(number).c_str())->GetMaxLayers();
+        ASSERT_TRUE(VUpgradeManager::Get()->LoadCatalogue(Catalogue(LocationOf(number)).c_str()));
+        for (const auto& [name, upgrade] : VUpgradeManager::Get()->GetCategory("station")) {
+            bool addsALayer = false;
+            for (const char* layer : {"kingredient", "ktopping", "kinfusion"}) {
+                addsALayer = addsALayer || std::string(name.c_str()).rfind(layer, 0) == 0;
+            }
+            if (!addsALayer || !IsSoldOn(*upgrade, number)) continue;
+            ++sold;
+            EXPECT_GE(layers, 2) << name.c_str() << " is sold to a level of " << layers << " layer";
+        }
+    }
+    EXPECT_GT(sold, 0);
+}
+
 }  // namespace
