@@ -504,4 +504,26 @@ TEST_F(LocationContentTest, NoShopSellsALayerBeforeItsLevelsOrdersCanHaveOne) {
     EXPECT_GT(sold, 0);
 }
 
+// The second sauce machine stands in the drink machine's place, and only
+// while the shop serves no drinks: a location whose drinks come free
+// neither sells it nor gives it.
+TEST_F(LocationContentTest, TheSecondSauceIsHadOnlyWhereNoDrinksComeFree) {
+    for (int index = 0; index < 6; ++index) {
+        const std::string location = kShippedLocations[index];
+        SCOPED_TRACE(location);
+        ASSERT_TRUE(VUpgradeManager::Get()->LoadCatalogue(Catalogue(location).c_str()));
+        std::shared_ptr<VUpgrade> second = VUpgradeManager::Get()->GetUpgrade("ksauce3", "station");
+        std::shared_ptr<VUpgrade> drinks = VUpgradeManager::Get()->GetUpgrade("kdrink1", "station");
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(drinks, nullptr);
+        const int last = (index + 1) * kLevelsPerLocation;
+        for (int number = index * kLevelsPerLocation + 1; number <= last; ++number) {
+            if (IsSoldOn(*second, number) || second->GetEnabled() <= number) {
+                EXPECT_GT(drinks->GetEnabled(), last) << "had on level " << number << ", drinks free from level "
+                                                      << drinks->GetEnabled();
+            }
+        }
+    }
+}
+
 }  // namespace
