@@ -3,10 +3,15 @@
 // ask for has a prototype whose art loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "foundation/virtualfiles.h"
 #include "graphics/animatedtexture.h"
@@ -22,30 +27,49 @@ struct MeanColour {
     bool IsRed() const { return r > g + 60 && r > b + 60; }
 };
 
-// The mean colour of the picture's solid pixels (8-bit channels).
-MeanColour SolidMean(const char* name) {
+// The solid pixels of a picture the build made, as 8-bit colours.
+std::vector<MeanColour> SolidPixels(const char* name) {
     uint32_t* pixels = nullptr;
     int width = 0, height = 0, side = 0;
     bool alpha = false;
-    MeanColour mean;
+    std::vector<MeanColour> solid;
     if (!LoadPng(name, pixels, width, height, side, alpha)) {
         ADD_FAILURE() << "no picture " << name;
-        return mean;
+        return solid;
     }
-    int count = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             uint32_t p = pixels[y * side + x];
             if ((p >> 24) < 128) continue;
-            mean.r += (p >> 16) & 0xff;
-            mean.g += (p >> 8) & 0xff;
-            mean.b += p & 0xff;
-            ++count;
+            solid.push_back({static_cast<double>((p >> 16) & 0xff), static_cast<double>((p >> 8) & 0xff),
+                             static_cast<double>(p & 0xff)});
         }
     }
     FreePngPixels(pixels);
-    EXPECT_GT(count, 0) << name;
-    return count > 0 ? mean.Times(1.0 / count) : mean;
+    EXPECT_FALSE(solid.empty()) << name;
+    return solid;
+}
+
+// The mean colour of the picture's solid pixels (8-bit channels).
+MeanColour SolidMean(const char* name) {
+    MeanColour mean;
+    std::vector<MeanColour> solid = SolidPixels(name);
+    for (const MeanColour& pixel : solid) mean = {mean.r + pixel.r, mean.g + pixel.g, mean.b + pixel.b};
+    return solid.empty() ? mean : mean.Times(1.0 / static_cast<double>(solid.size()));
+}
+
+// The colour most of the picture's solid pixels have, its dark outline
+// aside.
+MeanColour CommonestColour(const char* name) {
+    constexpr double kOutline = 80.0;
+    std::map<std::tuple<double, double, double>, int> counts;
+    for (const MeanColour& pixel : SolidPixels(name)) {
+        if (std::max({pixel.r, pixel.g, pixel.b}) > kOutline) ++counts[{pixel.r, pixel.g, pixel.b}];
+    }
+    auto most = std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == counts.end()) return {};
+    return {std::get<0>(most->first), std::get<1>(most->first), std::get<2>(most->first)};
 }
 
 class ChocolateContentTest : public ChocolatesTest {
@@ -134,6 +158,39 @@ TEST_F(ChocolateContentTest, TheCarriedSauceBottleIsTheRedOfTheOrderedOne) {
     EXPECT_TRUE(ordered.IsRed());
     EXPECT_TRUE(carried.IsRed()) << carried.r << ", " << carried.g << ", " << carried.b;
     EXPECT_LE(carried.DistanceTo(ordered), 60.0);
+}
+
+// An option of an ingredient or an infusion shows one colour: on its
+// machine's button, in the chocolate's layer and in the picture of the
+// upgrade that brings it to the shop.
+TEST_F(ChocolateContentTest, EachOptionShowsOneColourOnItsButtonItsLayerAndItsUpgrade) {
+    const struct {
+        const char* button;
+        const char* layer;
+        const char* upgrade;
+    } kinds[] = {
+        {"shop/machines/icon_ingredient_%d.png", "shop/chocolates/bar_ingredient_%d.png", "ui/upgrades/thumb_kingredient%d.png"},
+        {"shop/machines/icon_infusion_%d.png", "shop/chocolates/infusion_filling_%d.png", "ui/upgrades/thumb_kinfusion%d.png"},
+    };
+    auto named = [](const char* pattern, int number) {
+        char name[96];
+        std::snprintf(name, sizeof name, pattern, number);
+        return std::string(name);
+    };
+    for (const auto& kind : kinds) {
+        for (int option = 0; option < 3; ++option) {
+            SCOPED_TRACE(named(kind.button, option));
+            MeanColour colour = CommonestColour(named(kind.button, option).c_str());
+            // The layer is shaded around the colour.
+            MeanColour layer = SolidMean(named(kind.layer, option).c_str());
+            EXPECT_LE(layer.DistanceTo(colour), 60.0) << layer.r << ", " << layer.g << ", " << layer.b;
+            // The upgrade's picture shows the colour on its tile.
+            std::vector<MeanColour> picture = SolidPixels(named(kind.upgrade, option + 1).c_str());
+            auto near = std::count_if(picture.begin(), picture.end(),
+                                      [&](const MeanColour& pixel) { return pixel.DistanceTo(colour) <= 30.0; });
+            EXPECT_GE(near, 40) << "of " << colour.r << ", " << colour.g << ", " << colour.b;
+        }
+    }
 }
 
 }  // namespace

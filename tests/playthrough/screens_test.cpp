@@ -4,7 +4,7 @@
 // for Options. Endless mode's map names its mode and difficulty, keeps the
 // story's rings closed, and a pin starts its location. The rewards screen
 // names the medals not yet earned in full colour; the scores name the
-// column of the figures they list.
+// column of the figures they list. The upgrade shop points out the airship.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,9 @@
 #include "game/progression/achievements/reward.h"
 #include "game/progression/achievements/rewardswindow.h"
 #include "game/progression/tutorials/tutorial.h"
+#include "game/progression/upgradeshop/prelevelwindow.h"
+#include "game/progression/upgradeshop/upgradelist.h"
+#include "game/progression/upgradeshop/upgradetab.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/worldmap/worldmap.h"
 #include "game/shop/shopwindow.h"
@@ -33,6 +36,7 @@
 #include "platform/display/framestats.h"
 #include "platform/os/launch.h"
 #include "tests/playthrough/playthrough.h"
+#include "widgets/text.h"
 
 namespace {
 
@@ -242,6 +246,34 @@ TEST_F(ScreensPlayTest, TheUpgradeShopHidesTheLevelBelowItSoTheFloorIsNotDrawn) 
     ASSERT_TRUE(RunUntilShown("prelevel", 20000)) << "no upgrade shop before the level; " << Situation();
     RunFor(2000);
     ExpectAWholeFrameWithout("prelevel", {"shop_floor", "shop_hud", "console_window"}, 2.5);
+}
+
+// The airship is the dearest upgrade of a location's shop and the one that
+// earns the most: from the first level that sells it in the second
+// location, its card in the shop says it is the best buy.
+TEST_F(ScreensPlayTest, TheAirshipsCardInTheShopPointsItOutAsTheBestBuy) {
+    constexpr int kFirstSold = 15;
+    SaveReturningPlayer(kFirstSold, 5000, true);
+    StartGame();
+    ASSERT_TRUE(RunUntilShown("play")) << Situation();
+    ASSERT_TRUE(ClickWindow("play"));
+    PlayLevelFromTheMap(kFirstSold);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntilShown("prelevel", 20000)) << "no upgrade shop before the level; " << Situation();
+    auto* shop = dynamic_cast<VPrelevelWindow*>(FindWindow("prelevel"));
+    VUpgradeList* list = shop ? shop->GetList() : nullptr;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCategory(), TString("station")) << "the shop opens on another category";
+    VUpgradeTab* card = nullptr;
+    for (VUpgradeTab* tab : list->GetTabs()) {
+        if (tab->GetName() == TString("upgrade_tab_kdelivery1")) card = tab;
+    }
+    ASSERT_NE(card, nullptr) << "the airship is not in the shop";
+    EXPECT_NE(card->GetShownLayer(), VUpgradeTab::kLockedLayer) << "the airship is not on sale";
+    TText* content = CastToTText(card->FindChildWindow("txt_content", -1));
+    ASSERT_NE(content, nullptr);
+    std::string text = content->GetText().c_str();
+    EXPECT_NE(text.find("best buy"), std::string::npos) << text;
 }
 
 // The map at rest redraws only its pulsing globe, pass after pass; when the

@@ -387,4 +387,143 @@ TEST_F(LocationContentTest, EveryPlotLoadsWithinItsRecordWithTheEpisodesItsLevel
     plots->Clear();
 }
 
+// The count words of the plot's episodes, from none to twenty.
+const char* const kCountWords[] = {"none",    "one",     "two",       "three",    "four",    "five",    "six",
+                                   "seven",   "eight",   "nine",      "ten",      "eleven",  "twelve",  "thirteen",
+                                   "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen", "twenty"};
+
+// The lower-case words of the text.
+std::set<std::string> WordsOf(const std::string& text) {
+    std::set<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!word.empty()) {
+            words.insert(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+// A plot goal that counts the day's customers asks fewer than the level
+// that tells it brings, so that one may leave, and its episode says the
+// count it asks.
+TEST_F(LocationContentTest, EveryPlotGoalThatCountsCustomersLeavesOneToSpareAndSaysItsCount) {
+    ASSERT_TRUE(mPlatform->GetData().GetStringTable()->AddFile("strings/en/strings.xml"));
+    int goals = 0;
+    for (int index = 0; index < 6; ++index) {
+        const std::string location = kShippedLocations[index];
+        std::map<std::string, int> customers;
+        for (int number = index * kLevelsPerLocation + 1; number <= (index + 1) * kLevelsPerLocation; ++number) {
+            auto level = ZqLevel::Create(number, ShippedLevelFile(number).c_str());
+            for (const TString& plot : level->GetPlots()) {
+                customers[plot.c_str()] = static_cast<int>(level->GetCustomers().size());
+            }
+        }
+        ASSERT_EQ(Run("story = ReadFile('locations/" + location + "/plot.lua') out = '' "
+                      "for key, item in pairs(story) do if item.compValue == 'served_this_level' then "
+                      "  out = out .. key .. ' ' .. item.threshold .. '\\n' end end"),
+                  "");
+        std::istringstream lines(Eval("out"));
+        std::string key;
+        int threshold = 0;
+        while (lines >> key >> threshold) {
+            SCOPED_TRACE(location + " " + key);
+            ++goals;
+            ASSERT_EQ(customers.count(key), 1u) << "no level tells it";
+            EXPECT_LE(threshold, customers[key] - 1) << "of " << customers[key] << " customers";
+            ASSERT_LT(threshold, static_cast<int>(std::size(kCountWords)));
+            std::set<std::string> said;
+            for (const std::string& label : Fields("story." + key, "label")) said.merge(WordsOf(Localised(label.c_str()).c_str()));
+            EXPECT_EQ(said.count(kCountWords[threshold]), 1u) << "its episode does not say " << kCountWords[threshold];
+        }
+    }
+    EXPECT_GT(goals, 0);
+}
+
+// Every achievement can be earned on one first run of the story and some
+// endless play: what it counts reaches its threshold there. Only the
+// story's customers count as served, and some of them leave.
+TEST_F(LocationContentTest, EveryAchievementCanBeEarnedOnAFirstRunAndEndlessPlay) {
+    AddFile("achievements.xml", ReadAsset("achievements.xml"));
+    int storyCustomers = 0;
+    for (int number = 1; number <= kLevels; ++number) {
+        storyCustomers += static_cast<int>(ZqLevel::Create(number, ShippedLevelFile(number).c_str())->GetCustomers().size());
+    }
+    std::map<std::string, float> reached = {
+        {"num_served", 0.8f * static_cast<float>(storyCustomers)},
+        {"num_levels_mastered", static_cast<float>(kLevels)},
+        // An hour of endless play.
+        {"endless_time", 3600.0f},
+    };
+    for (const char* location : kShippedLocations) {
+        reached[std::string("completed_") + location] = static_cast<float>(kLevelsPerLocation);
+    }
+    std::shared_ptr<VAchievementManager> achievements = VAchievementManager::Get();
+    achievements->Load("achievements.xml");
+    VAchievementManager::AchievementList all;
+    achievements->ListAll(all);
+    EXPECT_FALSE(all.empty());
+    for (const auto& achievement : all) {
+        SCOPED_TRACE(achievement->GetName().c_str());
+        auto most = reached.find(achievement->GetValueName().c_str());
+        ASSERT_NE(most, reached.end()) << "counts " << achievement->GetValueName().c_str()
+                                       << ", which no first run is known to reach";
+        EXPECT_TRUE(achievement->Evaluate(most->second))
+            << "asks " << achievement->GetThreshold() << " of " << most->first << ", a first run reaches " << most->second;
+    }
+}
+
+// The shop sells the upgrade on the level: in its window, not yet free, not
+// hidden, to a player who owns what it requires.
+bool IsSoldOn(const VUpgrade& upgrade, int level) {
+    return upgrade.GetCost() > 0 && !upgrade.IsHidden() && upgrade.GetMinLevel() <= level &&
+           level <= upgrade.GetMaxLevel() && level < upgrade.GetEnabled();
+}
+
+// An option that adds a layer beside the chocolate's own is of use only to
+// the orders of a level of two layers or more: no shop sells it earlier.
+TEST_F(LocationContentTest, NoShopSellsALayerBeforeItsLevelsOrdersCanHaveOne) {
+    int sold = 0;
+    for (int number = 1; number <= kLevels; ++number) {
+        SCOPED_TRACE(number);
+        int layers = ZqLevel::Create(number, ShippedLevelFile(number).c_str())->GetMaxLayers();
+        ASSERT_TRUE(VUpgradeManager::Get()->LoadCatalogue(Catalogue(LocationOf(number)).c_str()));
+        for (const auto& [name, upgrade] : VUpgradeManager::Get()->GetCategory("station")) {
+            bool addsALayer = false;
+            for (const char* layer : {"kingredient", "ktopping", "kinfusion"}) {
+                addsALayer = addsALayer || std::string(name.c_str()).rfind(layer, 0) == 0;
+            }
+            if (!addsALayer || !IsSoldOn(*upgrade, number)) continue;
+            ++sold;
+            EXPECT_GE(layers, 2) << name.c_str() << " is sold to a level of " << layers << " layer";
+        }
+    }
+    EXPECT_GT(sold, 0);
+}
+
+// The second sauce machine stands in the drink machine's place, and only
+// while the shop serves no drinks: a location whose drinks come free
+// neither sells it nor gives it.
+TEST_F(LocationContentTest, TheSecondSauceIsHadOnlyWhereNoDrinksComeFree) {
+    for (int index = 0; index < 6; ++index) {
+        const std::string location = kShippedLocations[index];
+        SCOPED_TRACE(location);
+        ASSERT_TRUE(VUpgradeManager::Get()->LoadCatalogue(Catalogue(location).c_str()));
+        std::shared_ptr<VUpgrade> second = VUpgradeManager::Get()->GetUpgrade("ksauce3", "station");
+        std::shared_ptr<VUpgrade> drinks = VUpgradeManager::Get()->GetUpgrade("kdrink1", "station");
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(drinks, nullptr);
+        const int last = (index + 1) * kLevelsPerLocation;
+        for (int number = index * kLevelsPerLocation + 1; number <= last; ++number) {
+            if (IsSoldOn(*second, number) || second->GetEnabled() <= number) {
+                EXPECT_GT(drinks->GetEnabled(), last) << "had on level " << number << ", drinks free from level "
+                                                      << drinks->GetEnabled();
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/makeimages/canvas.h"
+#include "tools/makeimages/optioncolours.h"
 #include "tools/makeimages/framesheet.h"
 #include "tools/makeimages/pngwriter.h"
 
@@ -182,12 +183,9 @@ void Stream(Canvas& sheet, float left, int frame) {
                 Solid(colour));
 }
 
-// The ingredient machine, the topping machine and the infuser. Their
-// options' colours: the ingredients (nut, cherry, mint), the toppings and
-// the infusions' fillings, as on the chocolates.
-const Rgba kIngredients[] = {Colour(196, 140, 80), Colour(176, 32, 52), Colour(120, 178, 88)};
+// The ingredient machine, the topping machine and the infuser. The
+// toppings' colours, as on the chocolates.
 const Rgba kToppings[] = {Colour(250, 240, 220), Colour(204, 136, 62), Colour(214, 80, 112)};
-const Rgba kFillings[] = {Colour(188, 58, 92), Colour(222, 160, 70), Colour(140, 206, 150)};
 // The tops' metal in the plain look and in those of the three ingredients.
 const Rgba kTopMetals[] = {kSteel, Colour(206, 164, 72), Colour(190, 110, 70), Colour(236, 206, 92)};
 
@@ -246,7 +244,7 @@ void Sprinkles(Canvas& sheet, float left, int frame) {
 void Vessel(Canvas& sheet, float left, int frame) {
     Plate(sheet, left, 1, 1, 23, 25, 6, Colour(200, 214, 226));
     sheet.Paint(At(left, Box(4, 9, 20, 22, 4)),
-                Vertical(kFillings[0], Mix(kFillings[0], Colour(0, 0, 0), 0.3f), 9, 22));
+                Vertical(kInfusionColours[0], Mix(kInfusionColours[0], Colour(0, 0, 0), 0.3f), 9, 22));
     for (int i = 0; frame >= 0 && i < 3; ++i) {
         float t = std::fmod(static_cast<float>(i) / 3.0f + static_cast<float>(frame) / 8.0f, 1.0f);
         Disc(sheet, left, 8 + 4 * static_cast<float>(i), 21 - 11 * t, 1.2f, Colour(255, 230, 240));
@@ -312,7 +310,8 @@ bool WriteAddingMachines(const std::string& folder) {
     written = WriteStill(folder, "infuser_head_still", 28, 22, [](Canvas& c) { Head(c, 0, 0); }) && written;
     for (int option = 0; option < 3; ++option) {
         std::string n = std::to_string(option);
-        const Rgba ingredient = kIngredients[option], topping = kToppings[option], filling = kFillings[option];
+        const Rgba ingredient = kIngredientColours[option], topping = kToppings[option];
+        const Rgba filling = kInfusionColours[option];
         auto ingredientIcon = [=](Canvas& c) { IngredientIcon(c, ingredient); };
         auto toppingIcon = [=](Canvas& c) { ToppingIcon(c, topping); };
         written = WriteStill(folder, "icon_ingredient_" + n, 14, 14, ingredientIcon) && written;

@@ -16,6 +16,7 @@
 #include "tools/makeimages/customers.h"
 #include "tools/makeimages/helppictures.h"
 #include "tools/makeimages/medals.h"
+#include "tools/makeimages/optioncolours.h"
 #include "tools/makeimages/machines.h"
 #include "tools/makeimages/servingmachines.h"
 #include "tools/makeimages/player.h"
@@ -301,20 +302,18 @@ bool WriteShopChocolates(const std::string& folder) {
     // Dark, milk and white far apart in lightness, so that each reads at a
     // glance in a bubble, dimmed behind another one too.
     const Rgba types[] = {Colour(46, 24, 14), Colour(180, 116, 66), Colour(242, 230, 206)};
-    const Rgba ingredients[] = {Colour(196, 140, 80), Colour(176, 32, 52), Colour(120, 178, 88)};
     const struct {
         Topping topping;
         Rgba colour;
     } toppings[] = {{Topping::kDrizzle, Colour(250, 240, 220)},
                     {Topping::kStripes, Colour(204, 136, 62)},
                     {Topping::kPearl, Colour(214, 80, 112)}};
-    const Rgba fillings[] = {Colour(188, 58, 92), Colour(222, 160, 70), Colour(140, 206, 150)};
     bool written = write("bowl", makeimages::Bowl());
     for (int option = 0; option < 3; ++option) {
         std::string n = std::to_string(option);
         written = write("bowl_chocolate_" + n, makeimages::BowlChocolate(types[option])) && written;
-        written = write("bowl_ingredient_" + n, makeimages::BowlPieces(ingredients[option])) && written;
-        written = write("infusion_filling_" + n, makeimages::ChocolateFilling(fillings[option])) && written;
+        written = write("bowl_ingredient_" + n, makeimages::BowlPieces(makeimages::kIngredientColours[option])) && written;
+        written = write("infusion_filling_" + n, makeimages::ChocolateFilling(makeimages::kInfusionColours[option])) && written;
         for (const auto& shape : shapes) {
             std::string prefix = std::string(shape.name) + "_";
             // The core a little darker than the coating.
@@ -327,7 +326,7 @@ bool WriteShopChocolates(const std::string& folder) {
                       written;
             if (shape.top == Topping::kNone) {
                 written = write(prefix + "ingredient_" + n,
-                                makeimages::ChocolateBand(shape.shape, ingredients[option], 0.35f, 0.7f)) &&
+                                makeimages::ChocolateBand(shape.shape, makeimages::kIngredientColours[option], 0.35f, 0.7f)) &&
                           written;
             }
         }

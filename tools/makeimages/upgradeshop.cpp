@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/makeimages/canvas.h"
+#include "tools/makeimages/optioncolours.h"
 #include "tools/makeimages/pngwriter.h"
 
 namespace makeimages {
@@ -196,9 +197,7 @@ std::vector<Thumb> Thumbs() {
     const Rgba dark = Colour(70, 36, 20);
     const Rgba white = Colour(250, 236, 200);
     const Rgba chocolate[] = {milk, dark, white};
-    const Rgba fillings[] = {Colour(180, 120, 60), Colour(200, 50, 70), Colour(220, 140, 40)};
     const Rgba toppings[] = {Colour(240, 90, 160), Colour(250, 236, 200), Colour(250, 200, 40)};
-    const Rgba flavours[] = {Colour(90, 200, 120), Colour(250, 150, 40), Colour(220, 40, 30)};
     const Rgba mixerTile = Colour(170, 74, 66);
     const Rgba ingredientTile = Colour(200, 140, 60);
     const Rgba toppingTile = Colour(196, 90, 150);
@@ -208,13 +207,13 @@ std::vector<Thumb> Thumbs() {
         const Rgba& option = chocolate[n - 1];
         thumbs.push_back({"kmixer", Mixer, mixerTile, option, n, false});
         thumbs.push_back({"kpress", Press, Colour(64, 96, 140), milk, n, false});
-        thumbs.push_back({"kingredient", Ingredient, ingredientTile, fillings[n - 1], n, false});
+        thumbs.push_back({"kingredient", Ingredient, ingredientTile, kIngredientColours[n - 1], n, false});
         thumbs.push_back({"ktopping", Topping, toppingTile, toppings[n - 1], n, false});
-        thumbs.push_back({"kinfusion", Infusion, infusionTile, flavours[n - 1], n, false});
+        thumbs.push_back({"kinfusion", Infusion, infusionTile, kInfusionColours[n - 1], n, false});
         thumbs.push_back({"kmixerq", Mixer, mixerTile, option, n, true});
-        thumbs.push_back({"kingredientq", Ingredient, ingredientTile, fillings[n - 1], n, true});
+        thumbs.push_back({"kingredientq", Ingredient, ingredientTile, kIngredientColours[n - 1], n, true});
         thumbs.push_back({"ktoppingq", Topping, toppingTile, toppings[n - 1], n, true});
-        thumbs.push_back({"kinfusionq", Infusion, infusionTile, flavours[n - 1], n, true});
+        thumbs.push_back({"kinfusionq", Infusion, infusionTile, kInfusionColours[n - 1], n, true});
     }
     const Rgba sauceTile = Colour(120, 60, 40);
     const Thumb singles[] = {
