@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,19 @@ void PrintCampaign() {
             spent += day.bankBeforeShop - day.bankAfterShop;
             if (!day.unfitOrders.empty()) std::printf("      orders the floor cannot make: %s\n", day.unfitOrders.c_str());
         }
+    }
+    std::printf("\n%-16s %s\n", "style", "side goals: the level each was met at");
+    for (const auto& [style, days] : Runs()) {
+        std::set<std::string> seen;
+        std::string line;
+        for (const DayResult& day : days) {
+            for (const SideGoalDay& goal : day.sideGoals) {
+                if (!seen.insert(goal.name).second) continue;
+                int met = SideGoalMetAt(days, goal.name);
+                line += " " + goal.name + " " + (met ? std::to_string(met) : std::string("missed")) + ";";
+            }
+        }
+        std::printf("%-16s%s\n", style.c_str(), line.c_str());
     }
 }
 

@@ -71,6 +71,10 @@ TEST_F(LevelContentTest, SixtyLevelsHaveGoalsRisingThroughEachLocationBelowTheir
     EXPECT_EQ(levels->GetGoalScore(61), 0);
 }
 
+// A level file's customer decay from which the level drains patience
+// faster than the customers' kinds do.
+constexpr float kPatienceDrainingDecay = 0.1f;
+
 TEST_F(LevelContentTest, TheFirstLocationsLevelsAreWhole) {
     auto levels = VLevelManager::Get();
     for (int number = 1; number <= 10; ++number) {
@@ -85,7 +89,10 @@ TEST_F(LevelContentTest, TheFirstLocationsLevelsAreWhole) {
         EXPECT_EQ(level->GetMastery(), static_cast<float>(levels->GetMasteryScore(number)));
         EXPECT_EQ(level->GetMaxLayers() == 1, number <= 3);
         EXPECT_EQ(level->GetChocolateDecay() > 0, number >= 6);
-        EXPECT_EQ(level->GetCustomerDecay() > 0.0f, number >= 6);
+        // The first five drain patience at the kinds' own pace; each sets
+        // the level's decay all the same, so none keeps a later level's.
+        EXPECT_GT(level->GetCustomerDecay(), 0.0f);
+        EXPECT_EQ(level->GetCustomerDecay() >= kPatienceDrainingDecay, number >= 6);
 
         const auto& customers = level->GetCustomers();
         EXPECT_GE(customers.size(), 4u);

@@ -11,9 +11,9 @@
 
 namespace {
 
-// Gaberoun's first level: its first customer orders one item, its third two.
+// Gaberoun's first level: its first customer orders one item, its fourth two.
 const int kLevelWithTwoItemOrders = 51;
-const int kCustomersVisited = 3;
+const int kCustomersVisited = 4;
 // Level time the next customer takes to come at most (ms).
 const uint32_t kArrivalGap = 60000;
 
