@@ -1,12 +1,13 @@
-// The shipped levels played whole by the test player, by input only: a
-// level of one kind each (one layer to a chocolate and no airship; three
-// layers and the airship), each by a steady player (a click every 1.5 s of
-// level time), the same player letting every third customer go, and a quick
-// one (a click every 0.6 s), each with what a player who passed the earlier
-// levels at their goals can buy. The steady player passes, the careless one
-// does not master, the quick one masters. In endless mode every order fits
-// the floor and the steady player lasts longer the easier the mode; a game
-// replayed with the same input on a busy machine plays as it did.
+// The shipped levels played whole by the test player, by input only: an
+// early and a late level of each location, each by a relaxed player (a click
+// every 2.5 s of level time), a steady one (1.5 s), the steady one letting
+// every third customer go and a quick one (0.6 s), each set up as the story
+// played in order left the steady player there (its savings in the
+// location, kCampaignSavings). The relaxed and the steady player pass, the
+// careless one does not master, the quick one masters. In endless mode every
+// order fits the floor and the steady player lasts longer the easier the
+// mode; a game replayed with the same input on a busy machine plays as it
+// did.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,13 +32,16 @@ constexpr int kFailed = VLevelManager::kNotCompleted;
 constexpr int kPassed = VLevelManager::kPassed;
 constexpr int kMastered = VLevelManager::kMastered;
 
-// Each costs about a minute of a core for its three players; the table of
-// every level is bench/levelbalance_table's.
-const int kSampleLevels[] = {23, 38};
+// The second and the eighth level of each location: one with the location's
+// first machines, one with most of them and the airship. Each costs about
+// 10-20 s of a core a player; the table of every level is
+// bench/campaign_table's.
+const int kSampleLevels[] = {2, 8, 12, 18, 22, 28, 32, 38, 42, 48, 52, 58};
 
 std::vector<BalanceCase> BalanceCases() {
     std::vector<BalanceCase> cases;
     for (int level : kSampleLevels) {
+        cases.push_back({level, kRelaxed, kPassed, kMastered});
         cases.push_back({level, kSteady, kPassed, kMastered});
         cases.push_back({level, kSteadyCareless, kFailed, kPassed});
         cases.push_back({level, kQuick, kMastered, kMastered});

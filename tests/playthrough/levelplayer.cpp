@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "core/app/gamestate.h"
 #include "game/chocolates/chocolate.h"
@@ -15,6 +16,12 @@
 #include "game/machines/display.h"
 #include "game/machines/station.h"
 #include "game/progression/quests/quest.h"
+#include "game/progression/upgradeshop/upgradelist.h"
+#include "game/progression/upgradeshop/upgradetab.h"
+#include "game/level/customerdata.h"
+#include "game/level/upgrade.h"
+#include "game/chocolates/chocolatespec.h"
+#include "game/widgets/disablebutton.h"
 #include "game/progression/quests/questmanager.h"
 #include "game/progression/story/plotitem.h"
 #include "game/progression/story/plotmanager.h"
@@ -39,6 +46,10 @@ const uint32_t kPlayWaitPass = 250;
 // The airship's order shows its patience in five moods, a fifth (20 s) each.
 const int kAirshipMoods = 5;
 const uint32_t kAirshipMoodSpan = 20000;
+// The wheel scrolls the upgrade list a step a notch; its tabs slide a
+// step at a time.
+const int kMostWheelNotches = 40;
+const uint32_t kListStep = 100;
 
 }  // namespace
 
@@ -89,7 +100,7 @@ void LevelPlayer::SetUp() {
 DayResult LevelPlayer::PlayStoryLevel(int level, const PlayStyle& style) {
     mStyle = style;
     mReaction = style.reaction;
-    SaveReturningPlayerAtTheGoals(level);
+    SaveReturningPlayer(level, kCampaignSavings[level - 1], true);
     StartGame();
     EXPECT_TRUE(RunUntilShown("play")) << Situation() << Log();
     if (!ClickWindow("play")) return {};
@@ -153,16 +164,113 @@ void LevelPlayer::BeginTheDay() {
     mUnfitOrders.clear();
     mSideGoals.clear();
     mStarted.clear();
+    mBankBeforeShop = mLevel > 0 ? VLevelManager::Get()->GetLocationScore(mLevel) : 0;
+    mBankAfterShop = mBankBeforeShop;
 }
 
-void LevelPlayer::BuyWhatTheSavingsAfford() {
+namespace {
+
+// The upgrade names a fixed order asks the floor for: its chocolate, its
+// shape or infusion, its layers' options, its sauce or drink machine.
+std::set<std::string> UpgradesAskedFor(const VChocolateSpec& order) {
+    if (order.kind == 1) return {"kSauce1"};
+    if (order.kind == 2) return {"kDrink1"};
+    std::set<std::string> asked;
+    auto numbered = [&](const char* name, int option) { asked.insert(name + std::to_string(std::max(option, 0) + 1)); };
+    if (order.mix >= 0) numbered("kMixer", order.mix);
+    if (order.shape >= 0 && order.shape < kInfusionShape) numbered("kPress", order.shape);
+    const std::pair<int, const char*> layers[] = {
+        {kIngredientLayer, "kIngredient"}, {kInfusionLayer, "kInfusion"}, {kToppingLayer, "kTopping"}};
+    for (const auto& [type, name] : layers) {
+        if (order.options[type] != VChocolateSpec::kNotMentioned) numbered(name, order.options[type]);
+    }
+    return asked;
+}
+
+std::set<std::string> UpgradesTheLevelAsksFor(const ZqLevel& level) {
+    std::set<std::string> asked;
+    for (const VChocolateSpec& order : level.GetAirshipOrders()) asked.merge(UpgradesAskedFor(order));
+    for (const auto& customer : level.GetCustomers()) {
+        for (const VChocolateSpec& order : customer->GetOrders()) asked.merge(UpgradesAskedFor(order));
+    }
+    return asked;
+}
+
+// A layer beside the chocolate's own comes only to a level of two layers
+// or more; everything else on sale some order of the level can use.
+bool SomeOrderCanUse(const std::string& upgrade, const ZqLevel& level) {
+    for (const char* layer : {"kIngredient", "kInfusion", "kTopping"}) {
+        if (upgrade.rfind(layer, 0) == 0) return level.GetMaxLayers() >= 2;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<TString> LevelPlayer::TabsToBuy() const {
+    const std::shared_ptr<ZqLevel>& level = Shop()->GetLevel();
+    const std::set<std::string> asked = UpgradesTheLevelAsksFor(*level);
+    std::vector<TString> first;
+    std::vector<TString> then;
+    for (const VUpgradeTab* tab : UpgradeList()->GetTabs()) {
+        const std::string name = tab->GetName().c_str();
+        if (!tab->CanAfford() || !SomeOrderCanUse(name, *level)) continue;
+        (asked.count(name) ? first : then).push_back(tab->GetName());
+    }
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+void LevelPlayer::BuyTab(const TString& name) {
+    auto tabNamed = [&]() -> VUpgradeTab* {
+        for (VUpgradeTab* tab : UpgradeList()->GetTabs()) {
+            if (tab->GetName() == name) return tab;
+        }
+        return nullptr;
+    };
+    const TRect view = UpgradeList()->GetGlobalRect();
+    for (int notch = 0; notch < kMostWheelNotches; ++notch) {
+        // A person aims once the tabs stop sliding into a bought one's place.
+        ASSERT_TRUE(RunUntil([&] { return ListAtRest(); }, kWork)) << "the upgrade list never came to rest";
+        VUpgradeTab* tab = tabNamed();
+        ASSERT_NE(tab, nullptr) << name.c_str() << " left the list before it was bought";
+        if (!tab->CanAfford()) return;
+        const TRect button = tab->GetBuyButton()->GetGlobalRect();
+        if (button.top >= view.top && button.bottom <= view.bottom) {
+            // The tab leaves the list once bought: the upgrade is kept.
+            std::shared_ptr<VUpgrade> upgrade = tab->GetUpgrade();
+            ClickAt(ToWindow(Centre(button)));
+            ASSERT_TRUE(RunUntil([&] { return upgrade->IsOwned(); }, kWork))
+                << "Buy on " << name.c_str() << " at " << Describe(button) << " bought nothing; " << Situation();
+            return;
+        }
+        TurnTheWheelAt(ToWindow(Centre(view)), button.top < view.top);
+    }
+    ADD_FAILURE() << "the wheel never brought " << name.c_str() << "'s Buy into the list's view";
+}
+
+bool LevelPlayer::ListAtRest() {
+    auto places = [this] {
+        std::vector<int> tops;
+        for (const VUpgradeTab* tab : UpgradeList()->GetTabs()) tops.push_back(tab->GetGlobalRect().top);
+        return tops;
+    };
+    const std::vector<int> before = places();
+    RunFor(kListStep);
+    return places() == before;
+}
+
+void LevelPlayer::ShopAsAPersonDoes() {
     RunFor(800);
     for (const char* category : kCategories) {
         if (!ClickWindow(category)) return;
         RunFor(500);
-        if (!ClickWindow("btn_buy")) return;
-        RunFor(500);
+        for (const TString& name : TabsToBuy()) {
+            BuyTab(name);
+            if (HasFatalFailure()) return;
+        }
     }
+    mBankAfterShop = VValueManager::Get()->GetInt("current_worth", 0);
     ASSERT_TRUE(ClickWindow("done"));
     ASSERT_TRUE(RunUntil([this] { return FindWindow("prelevel") == nullptr; }, 5000)) << "Done left the shop open";
 }
@@ -175,7 +283,7 @@ void LevelPlayer::ReachTheFloor() {
     for (int screen = 0; screen < 8 && !onTheFloor() && !HasFatalFailure(); ++screen) {
         Await([&] { return onTheFloor() || FindWindow("prelevel") || FindWindow("plot_window"); }, kWork);
         if (FindWindow("prelevel")) {
-            BuyWhatTheSavingsAfford();
+            ShopAsAPersonDoes();
             continue;
         }
         if (!FindWindow("plot_window")) continue;
@@ -268,7 +376,8 @@ void LevelPlayer::PutAwayTheHeld() {
     while (std::shared_ptr<VCarriable> held = HeldItem()) {
         if (DayOver() || HasFatalFailure()) return;
         auto chocolate = std::dynamic_pointer_cast<VChocolate>(held);
-        bool finished = chocolate && !chocolate->IsUnshaped();
+        // The shelf and the belt refuse one about to go off.
+        bool finished = chocolate && !chocolate->IsUnshaped() && chocolate->GetDecayStage() < VDecayEffect::kLastStage;
         if (finished && shelf && shelf->IsVisible() && shelf->GetCount() < shelf->GetCapacity()) {
             Shelve(held);
         } else if (finished && belt && belt->IsVisible()) {
@@ -415,6 +524,8 @@ DayResult LevelPlayer::Result() const {
     // The day's takings are banked at its end.
     result.takings = mLevel > 0 ? levels->GetBestScore(mLevel) : values->GetInt("current_level_total", 0);
     result.bank = values->GetInt("current_worth", 0);
+    result.bankBeforeShop = mBankBeforeShop;
+    result.bankAfterShop = mBankAfterShop;
     result.unfitOrders = mUnfitOrders;
     result.boxes = values->GetInt("zeppelin_served_this_level", 0);
     for (const char* chain : {"MenuDeliveryChainPointsEarned", "ServiceChainPointsEarned", "CashPickupChainPointsEarned"}) {

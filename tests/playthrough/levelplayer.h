@@ -1,6 +1,7 @@
 // A player who plays a whole level, by input
-// only: before a story level it buys what its savings afford in the shop's
-// order, then it takes the customers in the order they came, makes each
+// only: before a story level it shops as a person does (what the level's
+// own orders need first, then the rest while the money lasts, never what
+// no order of the level can use), then it takes the customers in the order they came, makes each
 // order on the floor's machines, serves and collects; it boxes the
 // airship's orders when nobody waits, keeps what was made for one who left
 // on the shelf for a later order, and puts on the belt what the shelf has
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/playthrough/campaignsavings.h"
 #include "tests/playthrough/player.h"
 
 class VDelivery;
@@ -28,6 +30,7 @@ struct PlayStyle {
     bool letsEveryThirdGo;
 };
 
+inline constexpr PlayStyle kRelaxed{"relaxed", 2500, false};
 inline constexpr PlayStyle kSteady{"steady", 1500, false};
 inline constexpr PlayStyle kSteadyCareless{"steady-careless", 1500, true};
 inline constexpr PlayStyle kQuick{"quick", 600, false};
@@ -53,6 +56,9 @@ struct DayResult {
     int takings = 0;
     // The location's bank at the day's end: a pass banked the takings.
     int bank = 0;
+    // The location's bank as the day's shop opened, and once it was left.
+    int bankBeforeShop = 0;
+    int bankAfterShop = 0;
     // The part of the takings the combos paid.
     int combos = 0;
     // The airship's orders boxed.
@@ -80,8 +86,9 @@ class LevelPlayer : public FloorPlayer {
 protected:
     void SetUp() override;
 
-    // A returning player who passed the levels before, each at its goal,
-    // plays the level from the map.
+    // A returning player who reached the level as the steady player of the
+    // story played in order did, with the savings that run had earned in
+    // the location (kCampaignSavings), plays the level from the map.
     DayResult PlayStoryLevel(int level, const PlayStyle& style);
     // A first run from a location's first level with an empty bank, by a
     // player who read the tips: day after day as the story leads, Next on
@@ -105,14 +112,23 @@ private:
     // The level's globe on the map open: the shop, the day played, the end
     // dialog.
     DayResult PlayTheLevelFromTheMap(int level);
-    // Each category of the shop in its order, everything affordable bought.
-    void BuyWhatTheSavingsAfford();
+    // Each category of the shop in its order: the upgrades the level's
+    // orders ask for first, then the others in the list's order while the
+    // money lasts; none that no order of the level can use.
+    void ShopAsAPersonDoes();
+    // The list's affordable tabs, in the order a person buys them.
+    std::vector<TString> TabsToBuy() const;
+    // The tab's buy button brought into the list's view by the wheel, then
+    // pressed; the upgrade is owned.
+    void BuyTab(const TString& name);
+    // The list's tabs stay where they are for a step of its sliding.
+    bool ListAtRest();
     // Until the end dialog or the level time limit.
     void PlayTheDay(uint32_t limit);
     // The customer's order, item by item, from the shelf or the machines.
     void Serve(const std::shared_ptr<VCustomer>& customer);
     // What the hands hold for nobody: on the shelf while it has room, else
-    // onto the belt when it is a chocolate, else into the bin.
+    // onto the belt when it is a fresh chocolate, else into the bin.
     void PutAwayTheHeld();
     // The shelved item the customer wants now; empty when none.
     static std::shared_ptr<VCarriable> ShelvedFor(const std::shared_ptr<VCustomer>& customer);
@@ -169,4 +185,6 @@ private:
     std::vector<std::shared_ptr<VQuest>> mSideGoals;
     int mLevel = 0;
     uint32_t mLevelStart = 0;
+    int mBankBeforeShop = 0;
+    int mBankAfterShop = 0;
 };

@@ -457,9 +457,13 @@ void FloorPlayer::Shelve(const std::shared_ptr<VCarriable>& item) {
     ASSERT_TRUE(FreePlaceOn(shelf, place)) << "the shelf shows no place clear of its chocolates; " << Situation();
     if (!ReadOnPastAComingTip()) return;
     ClickAt(ToWindow(place));
-    ASSERT_TRUE(Await([&] { return (shelf->GetCount() == before + 1 && !Holds(item)) || DayIsOver(); }, kWork))
-        << "the click on the shelf at " << Describe(ScreenRect(shelf, 0)) << " did not shelve " << Named(item) << "; "
-        << Situation();
+    // One that goes off on the way leaves the hands unshelved.
+    auto wentOff = [&] { return item->IsExpired() && !Holds(item); };
+    ASSERT_TRUE(Await([&] { return (shelf->GetCount() == before + 1 && !Holds(item)) || wentOff() || DayIsOver(); },
+                      kWork))
+        << "the click on the shelf at " << Describe(ScreenRect(shelf, 0)) << " did not shelve " << Named(item) << " ("
+        << (Holds(item) ? "still held" : "held no more") << ", the shelf holding " << shelf->GetCount() << " of "
+        << shelf->GetCapacity() << "); " << Situation();
 }
 
 void FloorPlayer::TakeFromTheShelf(const std::shared_ptr<VCarriable>& item) {

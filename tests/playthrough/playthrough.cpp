@@ -263,6 +263,17 @@ void PlayThrough::ReleaseAt(const TPoint& point) {
     RunFor(kHold);
 }
 
+void PlayThrough::TurnTheWheelAt(const TPoint& point, bool forward) {
+    Hover(point, kAim);
+    SDL_Event event{};
+    event.wheel.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = WindowId();
+    event.wheel.y = forward ? 1 : -1;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    Push(event);
+    RunFor(kHold);
+}
+
 void PlayThrough::PushButton(uint32_t type, const TPoint& point) {
     SDL_Event event{};
     event.button.type = type;

@@ -88,6 +88,9 @@ protected:
     // The left button down there, held a moment; ReleaseAt lets it go there.
     void PressAt(const TPoint& point);
     void ReleaseAt(const TPoint& point);
+    // The pointer rests there and the wheel turns a notch: forward (up) or
+    // back (down).
+    void TurnTheWheelAt(const TPoint& point, bool forward);
     // False, with a failure, when the named window is not in the top modal
     // or has no area.
     bool ClickWindow(const char* name);

@@ -1,0 +1,75 @@
+// The story played in order as one first run from a new player, in four
+// styles: relaxed (a click every 2.5 s of level time), steady (1.5 s),
+// quick (0.6 s) and careless (steady, letting every third customer go).
+// Before each day the player shops with what the location's bank holds, as
+// a person does; the money, purchases and rewards carry on, and a failed
+// level is played again. A row a day played:
+//   cmake --build build --target campaign_table && build/bench/campaign_table
+// --gtest_filter narrows the styles ("*quick"); each style is one test, so
+// several processes play the styles side by side. "earned" is what the run
+// had earned in the location by the day's shop, spent or banked: a player
+// set up at that level with those savings shops as this run did.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/level/levelmanager.h"
+#include "tests/playthrough/levelplayer.h"
+
+namespace {
+
+const int kStoryLevels = 60;
+const PlayStyle kCampaignStyles[] = {kRelaxed, kSteady, kQuick, kSteadyCareless};
+
+std::map<std::string, std::vector<DayResult>>& Runs() {
+    static std::map<std::string, std::vector<DayResult>> runs;
+    return runs;
+}
+
+const char* ResultOf(const DayResult& day) {
+    switch (day.status) {
+        case VLevelManager::kMastered: return "mastered";
+        case VLevelManager::kPassed: return "passed";
+        default: return "failed";
+    }
+}
+
+void PrintCampaign() {
+    std::printf("\n%5s %-16s %6s %4s %5s %6s %7s %5s %7s %8s %5s %6s %6s\n", "level", "style", "served", "lost",
+                "boxes", "combos", "takings", "goal", "mastery", "result", "side", "bank", "earned");
+    for (const auto& [style, days] : Runs()) {
+        int spent = 0;
+        for (const DayResult& day : days) {
+            if ((day.level - 1) % VLevelManager::kLevelsPerLocation == 0 && day.bankBeforeShop == 0) spent = 0;
+            std::string side = std::to_string(SideGoalsMet(day)) + "/" + std::to_string(day.sideGoals.size());
+            std::printf("%5d %-16s %6d %4d %5d %6d %7d %5d %7d %8s %5s %6d %6d\n", day.level, style.c_str(),
+                        day.served, day.lost, day.boxes, day.combos, day.takings, day.goal, day.mastery, ResultOf(day),
+                        side.c_str(), day.bankAfterShop, day.bankBeforeShop + spent);
+            spent += day.bankBeforeShop - day.bankAfterShop;
+            if (!day.unfitOrders.empty()) std::printf("      orders the floor cannot make: %s\n", day.unfitOrders.c_str());
+        }
+    }
+}
+
+class Campaign : public LevelPlayer, public testing::WithParamInterface<int> {};
+
+TEST_P(Campaign, FirstRun) {
+    const PlayStyle& style = kCampaignStyles[GetParam()];
+    Runs()[style.name] = PlayFirstRun(1, kStoryLevels, style, [](const std::vector<DayResult>&) { return false; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Story, Campaign, testing::Range(0, 4), [](const testing::TestParamInfo<int>& info) {
+    return TestNameOf(kCampaignStyles[info.param]);
+});
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    PrintCampaign();
+    return result;
+}
