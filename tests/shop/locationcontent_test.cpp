@@ -407,10 +407,10 @@ std::set<std::string> WordsOf(const std::string& text) {
     return words;
 }
 
-// A plot goal that counts the day's customers asks fewer than the level
-// that tells it brings, so that one may leave, and its episode says the
-// count it asks.
-TEST_F(LocationContentTest, EveryPlotGoalThatCountsCustomersLeavesOneToSpareAndSaysItsCount) {
+// A plot goal that counts the day's customers asks a little fewer than the
+// level that tells it brings: one may leave, but not a quarter of them.
+// Its episode says the count it asks.
+TEST_F(LocationContentTest, EveryPlotGoalThatCountsCustomersAsksALittleBelowItsLevelsAndSaysItsCount) {
     ASSERT_TRUE(mPlatform->GetData().GetStringTable()->AddFile("strings/en/strings.xml"));
     int goals = 0;
     for (int index = 0; index < 6; ++index) {
@@ -434,6 +434,7 @@ TEST_F(LocationContentTest, EveryPlotGoalThatCountsCustomersLeavesOneToSpareAndS
             ++goals;
             ASSERT_EQ(customers.count(key), 1u) << "no level tells it";
             EXPECT_LE(threshold, customers[key] - 1) << "of " << customers[key] << " customers";
+            EXPECT_GE(threshold, 0.75 * customers[key]) << "of " << customers[key] << " customers";
             ASSERT_LT(threshold, static_cast<int>(std::size(kCountWords)));
             std::set<std::string> said;
             for (const std::string& label : Fields("story." + key, "label")) {
