@@ -169,8 +169,10 @@ TEST_F(ChocolateContentTest, EachOptionShowsOneColourOnItsButtonItsLayerAndItsUp
         const char* layer;
         const char* upgrade;
     } kinds[] = {
-        {"shop/machines/icon_ingredient_%d.png", "shop/chocolates/bar_ingredient_%d.png", "ui/upgrades/thumb_kingredient%d.png"},
-        {"shop/machines/icon_infusion_%d.png", "shop/chocolates/infusion_filling_%d.png", "ui/upgrades/thumb_kinfusion%d.png"},
+        {"shop/machines/icon_ingredient_%d.png", "shop/chocolates/bar_ingredient_%d.png",
+         "ui/upgrades/thumb_kingredient%d.png"},
+        {"shop/machines/icon_infusion_%d.png", "shop/chocolates/infusion_filling_%d.png",
+         "ui/upgrades/thumb_kinfusion%d.png"},
     };
     auto named = [](const char* pattern, int number) {
         char name[96];

@@ -407,10 +407,10 @@ std::set<std::string> WordsOf(const std::string& text) {
     return words;
 }
 
-// A plot goal that counts the day's customers asks fewer than the level
-// that tells it brings, so that one may leave, and its episode says the
-// count it asks.
-TEST_F(LocationContentTest, EveryPlotGoalThatCountsCustomersLeavesOneToSpareAndSaysItsCount) {
+// A plot goal that counts the day's customers asks a little fewer than the
+// level that tells it brings: one may leave, but not a quarter of them.
+// Its episode says the count it asks.
+TEST_F(LocationContentTest, EveryPlotGoalThatCountsCustomersAsksALittleBelowItsLevelsAndSaysItsCount) {
     ASSERT_TRUE(mPlatform->GetData().GetStringTable()->AddFile("strings/en/strings.xml"));
     int goals = 0;
     for (int index = 0; index < 6; ++index) {
@@ -434,9 +434,12 @@ TEST_F(LocationContentTest, EveryPlotGoalThatCountsCustomersLeavesOneToSpareAndS
             ++goals;
             ASSERT_EQ(customers.count(key), 1u) << "no level tells it";
             EXPECT_LE(threshold, customers[key] - 1) << "of " << customers[key] << " customers";
+            EXPECT_GE(threshold, 0.75 * customers[key]) << "of " << customers[key] << " customers";
             ASSERT_LT(threshold, static_cast<int>(std::size(kCountWords)));
             std::set<std::string> said;
-            for (const std::string& label : Fields("story." + key, "label")) said.merge(WordsOf(Localised(label.c_str()).c_str()));
+            for (const std::string& label : Fields("story." + key, "label")) {
+                said.merge(WordsOf(Localised(label.c_str()).c_str()));
+            }
             EXPECT_EQ(said.count(kCountWords[threshold]), 1u) << "its episode does not say " << kCountWords[threshold];
         }
     }
@@ -450,7 +453,8 @@ TEST_F(LocationContentTest, EveryAchievementCanBeEarnedOnAFirstRunAndEndlessPlay
     AddFile("achievements.xml", ReadAsset("achievements.xml"));
     int storyCustomers = 0;
     for (int number = 1; number <= kLevels; ++number) {
-        storyCustomers += static_cast<int>(ZqLevel::Create(number, ShippedLevelFile(number).c_str())->GetCustomers().size());
+        auto level = ZqLevel::Create(number, ShippedLevelFile(number).c_str());
+        storyCustomers += static_cast<int>(level->GetCustomers().size());
     }
     std::map<std::string, float> reached = {
         {"num_served", 0.8f * static_cast<float>(storyCustomers)},
@@ -472,7 +476,8 @@ TEST_F(LocationContentTest, EveryAchievementCanBeEarnedOnAFirstRunAndEndlessPlay
         ASSERT_NE(most, reached.end()) << "counts " << achievement->GetValueName().c_str()
                                        << ", which no first run is known to reach";
         EXPECT_TRUE(achievement->Evaluate(most->second))
-            << "asks " << achievement->GetThreshold() << " of " << most->first << ", a first run reaches " << most->second;
+            << "asks " << achievement->GetThreshold() << " of " << most->first << ", a first run reaches "
+            << most->second;
     }
 }
 

@@ -286,6 +286,8 @@ bool Write(const std::string& folder, const char* name, const Canvas& canvas) {
 // and ingredient pieces by option.
 bool WriteShopChocolates(const std::string& folder) {
     using makeimages::ChocolateShape;
+    using makeimages::kInfusionColours;
+    using makeimages::kIngredientColours;
     using makeimages::Topping;
     const std::string base = folder + "/shop/chocolates/";
     auto write = [&](const std::string& name, const Canvas& canvas) {
@@ -312,8 +314,8 @@ bool WriteShopChocolates(const std::string& folder) {
     for (int option = 0; option < 3; ++option) {
         std::string n = std::to_string(option);
         written = write("bowl_chocolate_" + n, makeimages::BowlChocolate(types[option])) && written;
-        written = write("bowl_ingredient_" + n, makeimages::BowlPieces(makeimages::kIngredientColours[option])) && written;
-        written = write("infusion_filling_" + n, makeimages::ChocolateFilling(makeimages::kInfusionColours[option])) && written;
+        written = write("bowl_ingredient_" + n, makeimages::BowlPieces(kIngredientColours[option])) && written;
+        written = write("infusion_filling_" + n, makeimages::ChocolateFilling(kInfusionColours[option])) && written;
         for (const auto& shape : shapes) {
             std::string prefix = std::string(shape.name) + "_";
             // The core a little darker than the coating.
@@ -326,7 +328,7 @@ bool WriteShopChocolates(const std::string& folder) {
                       written;
             if (shape.top == Topping::kNone) {
                 written = write(prefix + "ingredient_" + n,
-                                makeimages::ChocolateBand(shape.shape, makeimages::kIngredientColours[option], 0.35f, 0.7f)) &&
+                                makeimages::ChocolateBand(shape.shape, kIngredientColours[option], 0.35f, 0.7f)) &&
                           written;
             }
         }
