@@ -1,0 +1,137 @@
+// What the floor tells a newcomer, seen as a player sees it: where a piece
+// waits once a machine has worked on it, what a refusal names, the tips'
+// words and keys.
+#include "game/sprites/textsprite.h"
+#include "tests/playthrough/playthroughtesting.h"
+
+namespace {
+
+class FloorTellsTest : public PlayThroughTest {
+protected:
+    // A returning player who passed the levels before, with or without the
+    // tips read on the way, at the start of the level's day.
+    void ReachTheLevel(int level, bool tipsRead) {
+        SaveReturningPlayer(level, kSavings, tipsRead);
+        StartGame();
+        ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+        ASSERT_TRUE(ClickWindow("play"));
+        PlayLevelFromTheMap(level);
+        ASSERT_FALSE(HasFatalFailure());
+        EnterTheLevel();
+    }
+
+    // The tips that come as the level opens read on, one after another; the
+    // words of each, by its name.
+    std::map<std::string, std::string> ReadTheOpeningTips() {
+        std::map<std::string, std::string> words;
+        while (RunUntil([] { return WaitingTip() != nullptr; }, 3000) && !HasFatalFailure()) {
+            std::shared_ptr<VTextSprite> text = WaitingTip()->GetText();
+            words[Tutorial()->GetName().c_str()] = text ? text->GetText().c_str() : "";
+            ReadOnPastTheTip();
+        }
+        return words;
+    }
+
+    // The first customer to come, visited: her order shows.
+    std::shared_ptr<VCustomer> AWaitingCustomer() {
+        std::shared_ptr<VCustomer> customer;
+        EXPECT_TRUE(Await([&] { return (customer = NextCustomer()) != nullptr; }, 150000))
+            << "no customer came; " << Situation();
+        if (!customer) return nullptr;
+        if (customer->GetState() == VCustomer::kArrived) {
+            EXPECT_TRUE(Click(customer, "the customer"));
+        }
+        ExpectTheOrder(customer);
+        return customer;
+    }
+};
+
+// At the fourth level a newcomer meets the ingredient machine. Its tip says
+// that the bucket waits on the machine to be taken; the bucket is drawn on
+// the machine while it waits; and the press, asked for a shape meanwhile,
+// sends the player to the ingredient machine for it.
+TEST_F(FloorTellsTest, TheIngredientMachinesBucketWaitsOnItAndThePressSaysWhere) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, false);
+    ASSERT_FALSE(HasFatalFailure());
+    std::map<std::string, std::string> tips = ReadTheOpeningTips();
+    ASSERT_TRUE(tips.count("tip_ingredient")) << "no tip of the ingredient machine";
+    EXPECT_NE(tips["tip_ingredient"].find("click the machine to take it"), std::string::npos)
+        << tips["tip_ingredient"];
+    std::shared_ptr<VMachine> ingredient = FindMachine("ingredient");
+    std::shared_ptr<VMachine> press = FindMachine("press");
+    ASSERT_TRUE(ingredient && press);
+    Make({{"mixer", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    ChooseOption(ingredient, 0);
+    WaitForWork(ingredient);
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectThePieceOnThePlate(ingredient);
+    ASSERT_EQ(HeldItem(), nullptr);
+    ExpectRefused([&] { return Click(OptionButton(press, 0), "the press's button"); }, press,
+                  "refused_waits_ingredient");
+    ExpectNoScriptError();
+}
+
+// Return reads on past a tip as its Next does: each tip that opens the
+// fourth level for a newcomer goes with a press of Return, and the level's
+// clock runs again once they have gone.
+TEST_F(FloorTellsTest, ReturnReadsOnPastATipAsItsNextDoes) {
+    ReachTheLevel(4, false);
+    ASSERT_FALSE(HasFatalFailure());
+    int read = 0;
+    for (std::shared_ptr<VTutorialStep> step; RunUntil([&] { return (step = WaitingTip()) != nullptr; }, 3000);) {
+        SCOPED_TRACE(Tutorial()->GetName().c_str());
+        ASSERT_LT(++read, 8) << "the tips do not end";
+        RunFor(800);
+        PressKey(SDLK_RETURN);
+        ASSERT_TRUE(RunUntil([&] { return !Tutorial() || Tutorial()->GetCurrentStep() != step; }, 3000))
+            << "Return left the tip showing; " << Situation();
+    }
+    EXPECT_GT(read, 0) << "no tip came";
+    ASSERT_TRUE(RunUntil([this] { return !Tutorial() && !FindWindow("tutorial_window"); }, 5000)) << Situation();
+    EXPECT_EQ(FindWindow("pause"), nullptr) << "Return paused the level";
+    RTimer* timer = Shop()->GetLevelTimer();
+    const int64_t elapsed = timer->GetElapsedTime();
+    RunFor(1000, kWaitPass);
+    EXPECT_GT(timer->GetElapsedTime(), elapsed) << "the clock stays held after the tips";
+    ExpectNoScriptError();
+}
+
+// A customer visited with empty hands says that nothing was brought, not
+// that what came was wrong.
+TEST_F(FloorTellsTest, ACustomerVisitedWithEmptyHandsSaysSo) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> customer = AWaitingCustomer();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(HeldItem(), nullptr);
+    ExpectRefused([&] { return Click(customer, "the customer"); }, customer, "refused_customer_empty");
+    EXPECT_FALSE(ShowsTip("refused_customer")) << "the customer says what came was wrong";
+    ExpectNoScriptError();
+}
+
+// The side goal that counts the customers served over the days shows the
+// day's served at once, as the worth shows the day's takings.
+TEST_F(FloorTellsTest, TheRegularsSideGoalCountsTheCustomerJustServed) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    // The board turns its pages: the side goal's line comes in turn.
+    auto shows = [this](const std::string& progress) {
+        return RunUntil([&] { return TextOf("txt_quest_status").find(progress) != std::string::npos; }, 20000);
+    };
+    const int banked = VValueManager::Get()->GetInt("num_served", 0);
+    ASSERT_TRUE(shows(std::to_string(banked) + " / 40")) << TextOf("txt_quest_status");
+    std::shared_ptr<VCustomer> customer = AWaitingCustomer();
+    ASSERT_FALSE(HasFatalFailure());
+    ServeByHand(customer);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(VValueManager::Get()->GetInt("served_this_level", 0), 1) << Situation();
+    const std::string served = std::to_string(banked + 1) + " / 40";
+    EXPECT_TRUE(shows(served)) << "the board shows " << TextOf("txt_quest_status") << " with one served today";
+    ExpectNoScriptError();
+}
+
+}  // namespace
