@@ -73,6 +73,28 @@ TEST_F(FloorTellsTest, TheIngredientMachinesBucketWaitsOnItAndThePressSaysWhere)
     ExpectNoScriptError();
 }
 
+// The display shelf keeps a fresh bucket as it keeps a finished chocolate,
+// and the tip that shows the shelf to a newcomer says so.
+TEST_F(FloorTellsTest, TheShelfsTipSaysThatItKeepsABucketAsItDoes) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, false);
+    ASSERT_FALSE(HasFatalFailure());
+    std::map<std::string, std::string> tips = ReadTheOpeningTips();
+    ASSERT_TRUE(tips.count("tip_display")) << "no tip of the shelf";
+    EXPECT_NE(tips["tip_display"].find("a fresh bucket"), std::string::npos) << tips["tip_display"];
+    Make({{"mixer", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> bucket = HeldItem();
+    Shelve(bucket);
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(500);
+    EXPECT_EQ(Shelf()->GetCount(), 1);
+    EXPECT_TRUE(Inside(ScreenRect(Shelf(), -1), ScreenRect(bucket, -1)))
+        << "the shelved bucket " << Describe(ScreenRect(bucket, -1)) << " is not drawn on the shelf "
+        << Describe(ScreenRect(Shelf(), -1));
+    ExpectNoScriptError();
+}
+
 // Return reads on past a tip as its Next does: each tip that opens the
 // fourth level for a newcomer goes with a press of Return, and the level's
 // clock runs again once they have gone.
