@@ -61,6 +61,12 @@ public:
     VGiftText(int32_t patience, int32_t x, int32_t y);
 };
 
+// A customer who walked out, marked where she stood.
+class VWalkOutText : public VFloatingText {
+public:
+    VWalkOutText(int32_t x, int32_t y);
+};
+
 // The goal or the mastery score reached, across the middle of the screen.
 class VGoalText : public VFloatingText {
 public:

@@ -156,4 +156,32 @@ TEST_F(FloorTellsTest, TheRegularsSideGoalCountsTheCustomerJustServed) {
     ExpectNoScriptError();
 }
 
+// A customer out of patience walks out with a mark where she stood: a red
+// "Walked out!" over her place while she fades.
+TEST_F(FloorTellsTest, ACustomerWhoWalksOutLeavesAMarkWhereSheStood) {
+    mTipsGoBy = true;
+    mPatienceRunsOut = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> customer = AWaitingCustomer();
+    ASSERT_FALSE(HasFatalFailure());
+    const TRect stood = ScreenRect(customer, -1);
+    bool marked = false;
+    auto gone = [&] {
+        RActiveTextLayer* layer = Shop()->GetTextLayer();
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            auto* mark = dynamic_cast<VWalkOutText*>(layer->GetText(index));
+            marked |= mark && mark->GetAlpha() > 0.5f && mark->GetX() >= stood.left && mark->GetX() < stood.right &&
+                      mark->GetY() >= stood.top && mark->GetY() < stood.bottom;
+        }
+        return customer->GetState() == VCustomer::kDone && !customer->IsVisible();
+    };
+    // Her patience runs out over minutes of game time.
+    mWaitPass = kDayWaitPass;
+    ASSERT_TRUE(RunUntil(gone, 600000)) << "the customer does not walk out; " << Situation();
+    EXPECT_EQ(VValueManager::Get()->GetInt("angry_this_level", 0), 1);
+    EXPECT_TRUE(marked) << "no mark rose where she stood, " << Describe(stood);
+    ExpectNoScriptError();
+}
+
 }  // namespace
