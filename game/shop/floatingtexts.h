@@ -48,7 +48,7 @@ public:
     VPaymentText(int32_t amount, int32_t x, int32_t y);
 };
 
-// "Service combo x3" and the bonus it paid, over the player.
+// "Service combo x3" and the bonus it paid, beside the player.
 class VComboText : public VFloatingText {
 public:
     VComboText(const TString& label, int32_t chain, int32_t bonus, int32_t x, int32_t y);

@@ -184,4 +184,57 @@ TEST_F(FloorTellsTest, ACustomerWhoWalksOutLeavesAMarkWhereSheStood) {
     ExpectNoScriptError();
 }
 
+// The words of an order combo rise where they hide no customer's face.
+TEST_F(FloorTellsTest, AnOrderCombosWordsRiseClearOfTheCustomers) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string hidden;
+    bool shown = false;
+    int faces = 0;
+    auto watch = [&] {
+        RActiveTextLayer* layer = Shop()->GetTextLayer();
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            auto* combo = dynamic_cast<VComboText*>(layer->GetText(index));
+            if (!combo || combo->GetAlpha() <= 0.0f) continue;
+            shown = true;
+            const TRect words = combo->GetDrawnArea();
+            for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+                auto part = customer->GetStaticChildren().find("static_face");
+                const TRect face =
+                    part != customer->GetStaticChildren().end() ? ScreenRect(part->second, 0) : TRect();
+                faces += !IsEmpty(face);
+                if (hidden.empty() && customer->IsVisible() && Overlap(words, face)) {
+                    hidden = "the combo's words " + Describe(words) + " over a customer " + Describe(face);
+                }
+            }
+        }
+        return false;
+    };
+    // Two customers visited one after the other: the second order is a combo.
+    std::vector<std::shared_ptr<VCustomer>> arrived;
+    ASSERT_TRUE(Await([&] {
+        arrived.clear();
+        for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+            if (customer->GetStation() && customer->GetState() == VCustomer::kArrived) arrived.push_back(customer);
+        }
+        return arrived.size() >= 2;
+    }, 150000)) << "two customers do not wait to be visited; " << Situation();
+    ASSERT_TRUE(Click(arrived[0], "the first customer"));
+    ExpectTheOrder(arrived[0]);
+    ASSERT_TRUE(Click(arrived[1], "the second customer"));
+    auto combos = [&] {
+        RActiveTextLayer* layer = Shop()->GetTextLayer();
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            if (dynamic_cast<VComboText*>(layer->GetText(index))) return true;
+        }
+        return false;
+    };
+    RunUntil([&] { return watch() || (shown && !combos()); }, 10000);
+    EXPECT_TRUE(shown) << "no combo came of two orders taken in a row";
+    EXPECT_GT(faces, 0) << "no face to be seen";
+    EXPECT_EQ(hidden, "");
+    ExpectNoScriptError();
+}
+
 }  // namespace
