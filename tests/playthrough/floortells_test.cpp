@@ -237,4 +237,30 @@ TEST_F(FloorTellsTest, AnOrderCombosWordsRiseClearOfTheCustomers) {
     ExpectNoScriptError();
 }
 
+// The upgrade shop's list shows its first three cards whole, each Buy
+// button in view without scrolling.
+TEST_F(FloorTellsTest, TheShopsFirstThreeCardsShowTheirBuyButtonsWithoutScrolling) {
+    SaveReturningPlayer(10, kSavings, true);
+    StartGame();
+    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+    ASSERT_TRUE(ClickWindow("play"));
+    PlayLevelFromTheMap(10);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
+    RunFor(800);
+    VUpgradeList* list = UpgradeList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->GetTabs().size(), 3u) << "the shop offers fewer than three machines";
+    const TRect shown = list->GetGlobalRect();
+    const std::vector<VUpgradeTab*> cards(list->GetTabs().begin(), std::next(list->GetTabs().begin(), 3));
+    for (VUpgradeTab* card : cards) {
+        SCOPED_TRACE(card->GetName().c_str());
+        TWindow* buy = card->FindChildWindow("btn_buy_upgrade", -1);
+        ASSERT_NE(buy, nullptr);
+        EXPECT_TRUE(Inside(shown, buy->GetGlobalRect()))
+            << "its Buy " << Describe(buy->GetGlobalRect()) << " runs past the list " << Describe(shown);
+    }
+    ExpectNoScriptError();
+}
+
 }  // namespace
