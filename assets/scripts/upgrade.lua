@@ -27,22 +27,22 @@ MakeDialog
 {
     VUpgradeTab
     {
-        name = "upgrade_tab", x = 0, y = 0, w = 290, h = 138,
+        name = "upgrade_tab", x = 0, y = 0, w = 290, h = 130,
         Look(0, "offered"),
         Look(1, "hover"),
         Look(3, "locked"),
         Look(4, "bought"),
         SelectLayer(kAllLayers),
         Bitmap { name = "img_thumbnail", x = 10, y = 24 },
-        TabText("txt_header", 84, 4, 198, 26, 21, Color(74, 40, 20)),
-        TabText("txt_content", 84, 30, 198, 62, 15, Color(96, 60, 36), kHAlignLeft + kVAlignTop),
-        TabText("txt_status", 10, 92, 272, 16, 14, Color(150, 36, 24)),
+        TabText("txt_header", 84, 2, 198, 24, 21, Color(74, 40, 20)),
+        TabText("txt_content", 84, 26, 198, 60, 15, Color(96, 60, 36), kHAlignLeft + kVAlignTop),
+        TabText("txt_status", 10, 86, 272, 15, 14, Color(150, 36, 24)),
         -- The price over its shadow.
-        TabText("txt_price_shadow", 86, 108, 100, 28, 24, Color(60, 30, 10)),
-        TabText("txt_price", 84, 106, 100, 28, 24, Color(255, 224, 156)),
+        TabText("txt_price_shadow", 86, 103, 100, 28, 24, Color(60, 30, 10)),
+        TabText("txt_price", 84, 101, 100, 28, 24, Color(255, 224, 156)),
         RDisableButton
         {
-            name = "btn_buy_upgrade", x = 196, y = 106, graphics = kBuyImages,
+            name = "btn_buy_upgrade", x = 196, y = 101, graphics = kBuyImages,
             Text
             {
                 name = "label", x = 0, y = 0, w = 84, h = 28, label = "upgrade_buy",

@@ -18,6 +18,7 @@
 #include "game/audio/gamesoundmanager.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"
+#include "game/shop/floatingtexts.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/random/gamerandom.h"
@@ -29,6 +30,9 @@ const char kStaticPrefix[] = "static_";
 const char kIdlePrefix[] = "idle_";
 constexpr float kDefaultDecay = 100000.0f;
 constexpr int kCustomerFadeTime = 500;
+// The mark of a customer who walked out starts this far above where she
+// stands.
+constexpr float kWalkOutHeight = -60.0f;
 
 // The customers playing an idle animation, across all levels.
 int gIdleCount = 0;
@@ -404,7 +408,16 @@ void VCustomer::Leave() {
         AddEffect(mFadeOut);
     }
     VSoundManager::PlayEffect("audio/sfx/customer_leaves.ogg");
+    if (!served) MarkWalkOut();
     CountDeparture(served);
+}
+
+void VCustomer::MarkWalkOut() const {
+    ShopWindow* screen = ShopWindow::GetCurrent();
+    RActiveTextLayer* layer = screen ? screen->GetTextLayer() : nullptr;
+    if (!layer) return;
+    const TVec2 at = GetWorldPosition() + TVec2(0, kWalkOutHeight);
+    layer->AddText(new VWalkOutText(script::truncateNumber<int32_t>(at.x), script::truncateNumber<int32_t>(at.y)));
 }
 
 void VCustomer::PlaceMoney() {

@@ -171,6 +171,8 @@ private:
     void AddCoin(int index);
     void CountDeparture(bool served);
     void ThankForGift(const VCarriable& gift, float bonus) const;
+    // A customer out of patience leaves a mark where she stood.
+    void MarkWalkOut() const;
     void FadeMoney();
     // In endless mode money left on the counter too long is lost.
     void ExpireMoney();

@@ -32,6 +32,8 @@ const char kSauceName[] = "sauce";
 const char kDrinkName[] = "drink";
 // Offered nothing that is wanted now: what the bubble shows.
 const char kRefusedTip[] = "refused_customer";
+// Visited with empty hands.
+const char kEmptyHandsTip[] = "refused_customer_empty";
 // Kinds of an order record.
 enum { kOrderChocolate = 0, kOrderSauce = 1, kOrderDrink = 2 };
 
@@ -214,7 +216,7 @@ void VCustomer::Serve(const std::shared_ptr<VPlayer>& player) {
             break;
         }
     }
-    if (!taken) Refuse(GetShared(), kRefusedTip);
+    if (!taken) Refuse(GetShared(), !player->GetRightHand() && !player->GetLeftHand() ? kEmptyHandsTip : kRefusedTip);
     if (!HasOutstandingOrder()) {
         mState = kServed;
         Leave();

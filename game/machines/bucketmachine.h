@@ -33,6 +33,7 @@ public:
     const std::shared_ptr<VObject>& GetBucketIcon() const { return mBucketIcon; }
 
 protected:
+    int GetTakenStage() const override { return mStage; }
     // The held chocolate when work may start on it: the machine rests, the
     // chocolate takes the stage and an option is selected.
     std::shared_ptr<VChocolate> ReadyChocolate() const;

@@ -18,6 +18,9 @@ public:
     // The selection is cleared whenever no work starts.
     void Interact(const std::shared_ptr<VPlayer>& player) override;
 
+protected:
+    int GetTakenStage() const override { return mStage; }
+
 private:
     // Nothing chosen: the held chocolate to the player, or one from the
     // hands into an empty machine.

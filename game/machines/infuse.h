@@ -39,6 +39,7 @@ public:
 protected:
     // A bucket and a filling chosen on a button.
     const char* GetWantedTip() const override { return "refused_infuser"; }
+    const char* GetWaitsHereTip() const override { return "refused_waits_infuser"; }
 
 private:
     int mUserValue = 1;

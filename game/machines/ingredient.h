@@ -35,6 +35,7 @@ public:
 protected:
     // A fresh bucket and an ingredient chosen on a button.
     const char* GetWantedTip() const override { return "refused_ingredient"; }
+    const char* GetWaitsHereTip() const override { return "refused_waits_ingredient"; }
 
 private:
     std::shared_ptr<VObject> mOverlay;

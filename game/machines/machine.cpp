@@ -182,7 +182,25 @@ void VMachine::Interact(const std::shared_ptr<VPlayer>& player) {
 
 const char* VMachine::GetRefusalTip(const VPlayer& player) const {
     if (mItem && mProcessed && player.CountFreeHands() < HandsFor(*mItem)) return kHandsFullTip;
-    return GetWantedTip();
+    const char* waiting = WaitingPieceTip(player);
+    return waiting ? waiting : GetWantedTip();
+}
+
+const char* VMachine::WaitingPieceTip(const VPlayer& player) const {
+    const int stage = GetTakenStage();
+    ShopWindow* screen = ShopWindow::GetCurrent();
+    if (stage < 0 || !screen) return nullptr;
+    for (const std::shared_ptr<VCarriable>& held : {player.GetRightHand(), player.GetLeftHand()}) {
+        if (AcceptingStage(held, stage)) return nullptr;
+    }
+    for (const auto& [name, station] : screen->GetStations()) {
+        if (!station->IsVisible()) continue;
+        for (const auto& [key, machine] : station->GetMachines()) {
+            const char* tip = machine->GetWaitsHereTip();
+            if (machine.get() != this && tip && AcceptingStage(machine->GetItem(), stage)) return tip;
+        }
+    }
+    return nullptr;
 }
 
 void VMachine::StartWork() {

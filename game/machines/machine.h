@@ -55,8 +55,9 @@ public:
     // Hands the held item to a player with hands enough.
     virtual void Interact(const std::shared_ptr<VPlayer>& player);
     // The string table's label of the tip a visit that did nothing shows: a
-    // free hand for a product too big for the hands, else what the kind
-    // works on.
+    // free hand for a product too big for the hands, else the machine where
+    // a piece it would work on waits while the hands hold none, else what
+    // the kind works on.
     virtual const char* GetRefusalTip(const VPlayer& player) const;
     // False for none or while another item is held.
     virtual bool PutItem(const std::shared_ptr<VCarriable>& item, int layer, bool playSound);
@@ -97,11 +98,20 @@ public:
 protected:
     // What the kind works on, as a tip's label; none for a plain machine.
     virtual const char* GetWantedTip() const { return nullptr; }
+    // The chocolate's stage the kind adds to a piece from the hands; -1 for
+    // a kind that takes none.
+    virtual int GetTakenStage() const { return -1; }
+    // The tip that sends the player to this machine for the piece waiting
+    // on it; none for a kind whose product no machine takes.
+    virtual const char* GetWaitsHereTip() const { return nullptr; }
     // Forgets the chosen option without telling the listeners of a choice.
     void ClearSelection() { mSelection = -1; }
     bool IsUpgradesApplied() const { return mUpgradesApplied; }
 
 private:
+    // With nothing in the hands for the stage this machine adds, the tip
+    // of another machine where such a piece waits; none otherwise.
+    const char* WaitingPieceTip(const VPlayer& player) const;
     void LoadSelections(const std::shared_ptr<VLuaStyle>& description);
     void Glow();
 

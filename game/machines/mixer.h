@@ -40,6 +40,7 @@ public:
 protected:
     // An option chosen on a button.
     const char* GetWantedTip() const override { return "refused_mixer"; }
+    const char* GetWaitsHereTip() const override { return "refused_waits_mixer"; }
 
 private:
     std::shared_ptr<VSprite> mProductSprite;

@@ -51,6 +51,7 @@ public:
 protected:
     // A bucket and a shape chosen on a button.
     const char* GetWantedTip() const override { return "refused_press"; }
+    const char* GetWaitsHereTip() const override { return "refused_waits_press"; }
 
 private:
     int mShape = -1;

@@ -48,7 +48,7 @@ public:
     VPaymentText(int32_t amount, int32_t x, int32_t y);
 };
 
-// "Service combo x3" and the bonus it paid, over the player.
+// "Service combo x3" and the bonus it paid, beside the player.
 class VComboText : public VFloatingText {
 public:
     VComboText(const TString& label, int32_t chain, int32_t bonus, int32_t x, int32_t y);
@@ -59,6 +59,12 @@ public:
 class VGiftText : public VFloatingText {
 public:
     VGiftText(int32_t patience, int32_t x, int32_t y);
+};
+
+// A customer who walked out, marked where she stood.
+class VWalkOutText : public VFloatingText {
+public:
+    VWalkOutText(int32_t x, int32_t y);
 };
 
 // The goal or the mastery score reached, across the middle of the screen.

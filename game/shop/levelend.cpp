@@ -60,12 +60,13 @@ int EndStoryLevel(const VLevel& level) {
     int number = levels->GetCurrentLevel();
     int previous = levels->GetLevelStatus(number);
     int total = values->GetInt("current_level_total", 0);
-    // Counted before the side goals and medals look at it.
-    values->AddToValue("num_served", static_cast<float>(values->GetInt("served_this_level", 0)), 0, false);
     int counted = 0;
     int status = levels->RecordResult(total, counted);
     bool passed = status != VLevelManager::kNotCompleted;
     if (passed) BankPass(level, status, previous, total);
+    // After the side goals, which count the day's served themselves, and
+    // before the medals look at it.
+    values->AddToValue("num_served", static_cast<float>(values->GetInt("served_this_level", 0)), 0, false);
     values->SaveAll();
     // The last mastery may come on any level, not only the story's last.
     if (passed) Award("endgame");

@@ -14,6 +14,12 @@
 
 namespace {
 
+// A combo's words stand beside the chocolatier, towards the middle of the
+// floor, below the faces over the counters and clear of his own.
+constexpr float kFloorMiddle = 400.0f;
+constexpr float kComboSide = 100.0f;
+constexpr float kComboHeight = -45.0f;
+
 // The named value of a combo kind's bonus, its label, the best chain of the
 // level and the statistics key of the points it earned; kinds without a
 // record of their own pay and show as the menu combo.
@@ -80,7 +86,11 @@ void ShopWindow::Combo(int kind) {
     float bonus = values->ScaleWithinLimits(names.bonus, static_cast<float>(count), true);
     float levelTotal = AddTakings(bonus);
     if (RActiveTextLayer* layer = GetTextLayer()) {
-        TVec2 at = mPlayer ? mPlayer->GetPosition() + TVec2(0, -75) : TVec2(400, 300);
+        TVec2 at(kFloorMiddle, 300);
+        if (mPlayer) {
+            const TVec2 stands = mPlayer->GetPosition();
+            at = stands + TVec2(stands.x < kFloorMiddle ? kComboSide : -kComboSide, kComboHeight);
+        }
         layer->AddText(new VComboText(Localised(names.label), count + 1, WholeNumber(bonus), WholeNumber(at.x),
                                       WholeNumber(at.y)));
     }

@@ -154,6 +154,7 @@ public:
     const CustomerList& GetPendingCustomers() const { return mPendingCustomers; }
     const CustomerList& GetActiveCustomers() const { return mActiveCustomers; }
     std::shared_ptr<VStation> FindStation(const TString& name) const;
+    const std::map<TString, std::shared_ptr<VStation>>& GetStations() const { return mStations; }
     // The station named "station%0.2i".
     std::shared_ptr<VStation> FindStationByNumber(int number) const;
     // The station whose player points include the point.

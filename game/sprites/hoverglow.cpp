@@ -49,17 +49,19 @@ void VHoverGlow::OnRemoved(const std::shared_ptr<VSprite>& sprite) {
 
 bool VHoverGlow::Update(bool paused) {
     float step = mStrength * static_cast<float>(GetElapsed()) / kGlowTime;
+    const float before = mGlow;
     if (mActive && mHovered) {
         mGlow = std::min(mStrength, mGlow + step);
     } else {
         mGlow = std::max(0.0f, mGlow - step);
     }
+    mStepped = mGlow != before;
     VSpriteEffect::Update(paused);
     return mActive || mGlow > 0;
 }
 
 bool VHoverGlow::IsStill() const {
-    return mGlow == (mActive && mHovered ? mStrength : 0.0f);
+    return !mStepped && mGlow == (mActive && mHovered ? mStrength : 0.0f);
 }
 
 void VHoverGlow::EndImage(const std::shared_ptr<VSprite>& sprite, const TDrawState& state, int) {

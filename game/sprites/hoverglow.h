@@ -25,7 +25,8 @@ public:
     void OnAdded(const std::shared_ptr<VSprite>& sprite) override;
     void OnRemoved(const std::shared_ptr<VSprite>& sprite) override;
     bool Update(bool paused) override;
-    // Fully lit under the mouse or dark away from it.
+    // Fully lit under the mouse or dark away from it, and so since the step
+    // before.
     bool IsStill() const override;
     void EndImage(const std::shared_ptr<VSprite>& sprite, const TDrawState& state, int depth) override;
 
@@ -39,6 +40,9 @@ private:
     bool mSpreadHorizontally;
     bool mSpreadVertically;
     float mGlow = 0;
+    // The last step changed the glow: a long step may rise or fall all the
+    // way at once, and the change still has to be drawn.
+    bool mStepped = false;
     float mStrength;
     std::shared_ptr<VHoverListener> mListener;
 };

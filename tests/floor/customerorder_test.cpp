@@ -336,10 +336,11 @@ TEST_F(CustomerOrderTest, AWaitingCustomerOfferedNothingSheWantsRefusesWithTheTi
         const char* what;
         const char* held;
         bool refused;
+        const char* tipLabel;
     } cases[] = {
-        {"what she ordered", kMilkBar, false},
-        {"another chocolate", kMilkBarWithNuts, true},
-        {"empty hands", nullptr, true},
+        {"what she ordered", kMilkBar, false, nullptr},
+        {"another chocolate", kMilkBarWithNuts, true, "refused_customer"},
+        {"empty hands", nullptr, true, "refused_customer_empty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -355,7 +356,7 @@ TEST_F(CustomerOrderTest, AWaitingCustomerOfferedNothingSheWantsRefusesWithTheTi
         EXPECT_EQ(std::count(played.begin(), played.end(), "audio/sfx/refuse.ogg"), c.refused ? 1 : 0);
         EXPECT_EQ(layer->GetTextCount(), c.refused ? 1u : 0u);
         auto* tip = dynamic_cast<VTipText*>(layer->GetText(0));
-        EXPECT_TRUE(!c.refused || (tip && tip->GetLabel() == TString("refused_customer")));
+        EXPECT_TRUE(!c.refused || (tip && tip->GetLabel() == TString(c.tipLabel)));
         bool swung = false;
         for (int frame = 0; frame < 10; ++frame) {
             Frame(customer);
@@ -380,7 +381,7 @@ TEST_F(CustomerOrderTest, ARefusalsTipTakesThePlaceOfTheTipOfAnEarlierOne) {
     ASSERT_EQ(layer->GetTextCount(), 1u);
     auto* tip = dynamic_cast<VTipText*>(layer->GetText(0));
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(tip->GetLabel(), TString("refused_customer"));
+    EXPECT_EQ(tip->GetLabel(), TString("refused_customer_empty"));
     station->DetachCustomer();
 }
 

@@ -27,6 +27,7 @@
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/tutorials/tutorialspider.h"
 #include "game/progression/tutorials/tutorialstep.h"
+#include "game/level/level.h"
 #include "game/level/levelmanager.h"
 #include "game/progression/worldmap/pushpin.h"
 #include "game/progression/worldmap/worldmap.h"
@@ -477,6 +478,23 @@ void PlayThrough::PassTheEpisode(const char* name) {
     }
     EXPECT_TRUE(episode->IsDone());
     ASSERT_TRUE(RunUntil([this] { return FindWindow("plot_window") == nullptr; }, 10000)) << Situation();
+}
+
+void PlayThrough::EnterTheLevel() {
+    auto started = [] { return Shop() && Shop()->GetLevelTimer() && !Shop()->IsStartPending(); };
+    ASSERT_TRUE(RunUntil([&] { return FindWindow("prelevel") || FindWindow("plot_window") || started(); }, 10000))
+        << Situation();
+    if (FindWindow("prelevel")) {
+        RunFor(1000);
+        ReadOnPastTheTip();
+        ASSERT_TRUE(ClickWindow("done"));
+        ASSERT_TRUE(RunUntil([&] { return FindWindow("plot_window") || started(); }, 10000)) << Situation();
+    }
+    if (FindWindow("plot_window")) {
+        PassTheEpisode(Shop()->GetLevel()->GetPlots().front().c_str());
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(RunUntil(started, 10000)) << "the level does not start; " << Situation();
 }
 
 std::shared_ptr<VTutorial> PlayThrough::Tutorial() {

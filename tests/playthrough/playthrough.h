@@ -128,6 +128,9 @@ protected:
     // Pages with one way on go on with Return; the page of answers takes a
     // click on an answer.
     void PassTheEpisode(const char* name);
+    // Through the upgrade shop (its tip read on) and the level's episode to
+    // the level's start.
+    void EnterTheLevel();
 
     // The tutorial running on the level; empty when none.
     static std::shared_ptr<VTutorial> Tutorial();

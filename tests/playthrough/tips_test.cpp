@@ -59,25 +59,6 @@ const uint32_t kOrdersTime = 90000;
 
 class TipsPlayTest : public PlayThrough {
 protected:
-    // Through the upgrade shop (its tip read on) and the level's episode to
-    // the level's start.
-    void EnterTheLevel() {
-        auto started = [] { return Shop() && Shop()->GetLevelTimer() && !Shop()->IsStartPending(); };
-        ASSERT_TRUE(RunUntil([&] { return FindWindow("prelevel") || FindWindow("plot_window") || started(); }, 10000))
-            << Situation();
-        if (FindWindow("prelevel")) {
-            RunFor(1000);
-            ReadOnPastTheTip();
-            ASSERT_TRUE(ClickWindow("done"));
-            ASSERT_TRUE(RunUntil([&] { return FindWindow("plot_window") || started(); }, 10000)) << Situation();
-        }
-        if (FindWindow("plot_window")) {
-            PassTheEpisode(Shop()->GetLevel()->GetPlots().front().c_str());
-            if (HasFatalFailure()) return;
-        }
-        ASSERT_TRUE(RunUntil(started, 10000)) << "the level does not start; " << Situation();
-    }
-
     // The developer console's cheat that passes the level, typed, then the
     // end dialog's button of that name.
     void PassTheLevelAnd(const char* button) {

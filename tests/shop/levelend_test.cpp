@@ -256,8 +256,7 @@ TEST_F(LevelEndTest, TheLastMasteryEarnsTheEndgameMedalOnAnyLevel) {
 }
 
 // A day's served customers join the story's running count when the day ends,
-// passed or failed, before the side goals look at it; a day left half
-// played (no end) counts none.
+// passed or failed; a day left half played (no end) counts none.
 TEST_F(LevelEndTest, TheServedCustomersOfADayCountWhenItEnds) {
     for (int total : {150, 10}) {
         SCOPED_TRACE(total);

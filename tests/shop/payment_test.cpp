@@ -183,7 +183,9 @@ TEST_F(PaymentTest, WithoutItsTextLayerTheScreenStillBooks) {
     EXPECT_EQ(Value("payment_multiplier_this_level"), 2);
 }
 
-TEST_F(PaymentTest, TheComboTextFloatsOverThePlayer) {
+// Beside the player, towards the middle of the floor, below the customers'
+// faces over the counters.
+TEST_F(PaymentTest, TheComboTextFloatsBesideThePlayer) {
     screen->Combo(2);
     screen->Combo(2);
     ASSERT_EQ(layer->GetTextCount(), 1u);
@@ -197,8 +199,8 @@ TEST_F(PaymentTest, TheComboTextFloatsOverThePlayer) {
     screen->LoadPlayer(Describe("player"));
     screen->Combo(2);
     text = static_cast<VFloatingText*>(layer->GetText(1));
-    EXPECT_EQ(text->GetX(), 200);
-    EXPECT_EQ(text->GetY(), 225);
+    EXPECT_EQ(text->GetX(), 300);
+    EXPECT_EQ(text->GetY(), 255);
 }
 
 TEST_F(PaymentTest, TheTextLayerComesJustInFrontOfTheScreen) {
@@ -235,8 +237,8 @@ TEST_F(PaymentTest, FloatingTextsRiseStandAndFadeOverTheirLives) {
          {{0, true, 300, 0}, {250, true, 263, 0.5f}, {500, true, 225, 1}, {1250, true, 224, 0.5f},
           {1750, false, 0, 0}}},
         {"combo", std::make_unique<VComboText>("Service", 2, 10, 100, 300),
-         {{0, true, 300, 0}, {250, true, 263, 0.5f}, {500, true, 225, 1}, {1250, true, 225, 1},
-          {1750, true, 224, 0.5f}, {2000, false, 0, 0}}},
+         {{0, true, 300, 0}, {250, true, 285, 0.5f}, {500, true, 270, 1}, {1250, true, 270, 1},
+          {1750, true, 269, 0.5f}, {2000, false, 0, 0}}},
         {"goal", std::make_unique<VGoalText>("Goal!", VGoalText::kGoal),
          {{0, true, 250, 0}, {250, true, 200, 0.5f}, {500, true, 150, 1}, {1250, true, 150, 1},
           {1750, true, 149, 0.5f}, {1900, true, 148, 0.2f}, {2000, false, 0, 0}}},

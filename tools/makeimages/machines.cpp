@@ -75,6 +75,16 @@ bool WriteStill(const std::string& folder, const std::string& name, int width, i
     return WritePng(folder + "/" + name + ".png", width, height, canvas.ToBytes());
 }
 
+// A machine's body of one frame, 72 x 64, standing at its middle, whose
+// piece waits on it at "plate": the middle of a 64 x 64 chocolate picture,
+// on the body below the option buttons over the machine.
+bool WriteBodyWithPlate(const std::string& folder, const std::string& name, int plateY,
+                        const std::function<void(Canvas&)>& draw) {
+    FrameSheet body{72, 64, 36, 34, 1, [draw](Canvas& sheet, float, int) { draw(sheet); },
+                    [plateY](int) { return std::vector<FrameAnchor>{{"plate", 36, plateY}}; }};
+    return WriteFrameSheet(folder, name, body, "function DoAnim() frames{1} end");
+}
+
 // The mixer's arm: a two-part steel arm swinging down and left from its
 // shoulder over the mould, 40 x 40, in six frames.
 void Arm(Canvas& sheet, float left, int frame) {
@@ -282,8 +292,8 @@ bool WriteAddingMachines(const std::string& folder) {
         Plate(c, 0, 58, 4, 64, 48, 2, frame);
         Plate(c, 0, 8, 2, 64, 9, 3, frame);
     };
-    written = WriteStill(folder, "ingredient_base", 72, 64, ingredientBody) && written;
-    written = WriteStill(folder, "topping_base", 72, 64, toppingBody) && written;
+    written = WriteBodyWithPlate(folder, "ingredient_base", 30, ingredientBody) && written;
+    written = WriteBodyWithPlate(folder, "topping_base", 30, toppingBody) && written;
     written = WriteStill(folder, "infuser_base", 72, 64, infuserBody) && written;
     written = Animation(folder, "ingredient_lid", 28, 12, 3, 10, 4, Lid, ForwardAndBack(4)) && written;
     const char pump[] = "function DoAnim() frames{1,2,3,4} end";

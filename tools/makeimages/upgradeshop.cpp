@@ -16,7 +16,7 @@ namespace makeimages {
 namespace {
 
 constexpr int kTabWidth = 290;
-constexpr int kTabHeight = 138;
+constexpr int kTabHeight = 130;
 constexpr int kThumbnailSize = 64;
 
 // A rounded panel filling the canvas, lighter at its top, with a darker rim.

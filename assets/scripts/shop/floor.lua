@@ -199,7 +199,7 @@ local function Dial(x, still)
     return { x = x, y = -18, assets = { anim = Dials(still) } }
 end
 
-stations.station_08.machines = Machine("ingredient", Still("ingredient_base", 36, 34),
+stations.station_08.machines = Machine("ingredient", Sheet("ingredient_base"),
     Options({ "ingredient_0", "ingredient_1", "ingredient_2" }),
 {
     anim_intro = Part(-12, -10, Sheet("ingredient_lid")),
@@ -209,7 +209,7 @@ stations.station_08.machines = Machine("ingredient", Still("ingredient_base", 36
     static_top1 = Dial(-20, true),
     static_top2 = Dial(-6, true),
 })
-stations.station_10.machines = Machine("decorator", Still("topping_base", 36, 34),
+stations.station_10.machines = Machine("decorator", Sheet("topping_base"),
     Options({ "topping_0", "topping_1", "topping_2" }),
 {
     anim_funnel = Part(0, -24, Sheet("topping_funnel")),

@@ -18,6 +18,8 @@ namespace {
 
 const char kWorthValue[] = "current_worth";
 const char kLevelTotalValue[] = "current_level_total";
+const char kServedValue[] = "num_served";
+const char kDayServedValue[] = "served_this_level";
 const char* const kNumberFields[] = {"minlevel", "maxlevel", "threshold"};
 const char* const kTextFields[] = {"name",   "units",      "compare", "compvalue", "rewardcategory",
                                    "reward", "rewardtype", "format"};
@@ -83,9 +85,10 @@ void VQuest::SaveState(VBinaryBlock& block) const {
 float VQuest::Measure() const {
     std::shared_ptr<VValueManager> values = VValueManager::Get();
     float value = values->GetReal(mCompValue, 0);
-    // The worth counts the level's takings: a pass banks them after the
-    // quests are checked.
+    // The worth counts the level's takings, the customers served so far the
+    // day's: the level's end banks them after the quests are checked.
     if (mCompValue == kWorthValue) value += values->GetReal(kLevelTotalValue, 0);
+    if (mCompValue == kServedValue) value += values->GetReal(kDayServedValue, 0);
     return value;
 }
 

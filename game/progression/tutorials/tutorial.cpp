@@ -205,6 +205,7 @@ int VTutorial::GetObjectState(const TString& name) {
 }
 
 bool VTutorial::OnMessage(TMessage* message) {
+    if (message && message->GetType() == TMessage::kDefaultAction) return PressStepButton();
     if (!message || message->GetType() != TMessage::kButtonPress) return false;
     if (mSkip && message->GetName() == mSkip->GetName()) {
         VTutorialManager::Get()->SetTutorialsShown(false, true);
@@ -213,6 +214,15 @@ bool VTutorial::OnMessage(TMessage* message) {
     }
     if (GetObjectState(message->GetName()) != kAdvanceOnUse) return false;
     Advance();
+    return true;
+}
+
+bool VTutorial::PressStepButton() {
+    std::shared_ptr<VTutorialStep> step = GetCurrentStep();
+    const std::shared_ptr<VButton> button = step && step->HasBegun() ? step->GetButton() : nullptr;
+    if (!button || !button->IsVisible()) return false;
+    // As a click on it: its sound, then its press.
+    button->SendEvent(VSprite::kEventClick, TPoint(0, 0), button->GetDrawState(), -1);
     return true;
 }
 

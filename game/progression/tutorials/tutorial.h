@@ -66,7 +66,8 @@ public:
     virtual void Advance();
     // The current step's trigger value for the object; -1 for none.
     virtual int GetObjectState(const TString& name);
-    // Button presses: the dismiss button and the step's trigger buttons.
+    // Button presses: the dismiss button and the step's trigger buttons;
+    // the default action (Return) presses the step's own button.
     virtual bool OnMessage(TMessage* message);
     // Whether a click at the screen point may pass to what lies below.
     virtual bool IsClickOnTrigger(TWindow* host, const TPoint& point);
@@ -91,6 +92,9 @@ public:
     const std::shared_ptr<VTutorialSpider>& GetHighlighter() const { return mHighlighter; }
 
 private:
+    // The step's button, shown, pressed as a click presses it; false when
+    // the step shows none.
+    bool PressStepButton();
     void LoadSteps(VLuaStyle& description);
     void LoadSkip(VLuaStyle& description);
     // The window under the point inside the test window, looking through

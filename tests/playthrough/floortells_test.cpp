@@ -1,0 +1,266 @@
+// What the floor tells a newcomer, seen as a player sees it: where a piece
+// waits once a machine has worked on it, what a refusal names, the tips'
+// words and keys.
+#include "game/sprites/textsprite.h"
+#include "tests/playthrough/playthroughtesting.h"
+
+namespace {
+
+class FloorTellsTest : public PlayThroughTest {
+protected:
+    // A returning player who passed the levels before, with or without the
+    // tips read on the way, at the start of the level's day.
+    void ReachTheLevel(int level, bool tipsRead) {
+        SaveReturningPlayer(level, kSavings, tipsRead);
+        StartGame();
+        ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+        ASSERT_TRUE(ClickWindow("play"));
+        PlayLevelFromTheMap(level);
+        ASSERT_FALSE(HasFatalFailure());
+        EnterTheLevel();
+    }
+
+    // The tips that come as the level opens read on, one after another; the
+    // words of each, by its name.
+    std::map<std::string, std::string> ReadTheOpeningTips() {
+        std::map<std::string, std::string> words;
+        while (RunUntil([] { return WaitingTip() != nullptr; }, 3000) && !HasFatalFailure()) {
+            std::shared_ptr<VTextSprite> text = WaitingTip()->GetText();
+            words[Tutorial()->GetName().c_str()] = text ? text->GetText().c_str() : "";
+            ReadOnPastTheTip();
+        }
+        return words;
+    }
+
+    // The first customer to come, visited: her order shows.
+    std::shared_ptr<VCustomer> AWaitingCustomer() {
+        std::shared_ptr<VCustomer> customer;
+        EXPECT_TRUE(Await([&] { return (customer = NextCustomer()) != nullptr; }, 150000))
+            << "no customer came; " << Situation();
+        if (!customer) return nullptr;
+        if (customer->GetState() == VCustomer::kArrived) {
+            EXPECT_TRUE(Click(customer, "the customer"));
+        }
+        ExpectTheOrder(customer);
+        return customer;
+    }
+};
+
+// At the fourth level a newcomer meets the ingredient machine. Its tip says
+// that the bucket waits on the machine to be taken; the bucket is drawn on
+// the machine while it waits; and the press, asked for a shape meanwhile,
+// sends the player to the ingredient machine for it.
+TEST_F(FloorTellsTest, TheIngredientMachinesBucketWaitsOnItAndThePressSaysWhere) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, false);
+    ASSERT_FALSE(HasFatalFailure());
+    std::map<std::string, std::string> tips = ReadTheOpeningTips();
+    ASSERT_TRUE(tips.count("tip_ingredient")) << "no tip of the ingredient machine";
+    EXPECT_NE(tips["tip_ingredient"].find("click the machine to take it"), std::string::npos)
+        << tips["tip_ingredient"];
+    std::shared_ptr<VMachine> ingredient = FindMachine("ingredient");
+    std::shared_ptr<VMachine> press = FindMachine("press");
+    ASSERT_TRUE(ingredient && press);
+    Make({{"mixer", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    ChooseOption(ingredient, 0);
+    WaitForWork(ingredient);
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectThePieceOnThePlate(ingredient);
+    ASSERT_EQ(HeldItem(), nullptr);
+    ExpectRefused([&] { return Click(OptionButton(press, 0), "the press's button"); }, press,
+                  "refused_waits_ingredient");
+    ExpectNoScriptError();
+}
+
+// The display shelf keeps a fresh bucket as it keeps a finished chocolate,
+// and the tip that shows the shelf to a newcomer says so.
+TEST_F(FloorTellsTest, TheShelfsTipSaysThatItKeepsABucketAsItDoes) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, false);
+    ASSERT_FALSE(HasFatalFailure());
+    std::map<std::string, std::string> tips = ReadTheOpeningTips();
+    ASSERT_TRUE(tips.count("tip_display")) << "no tip of the shelf";
+    EXPECT_NE(tips["tip_display"].find("a fresh bucket"), std::string::npos) << tips["tip_display"];
+    Make({{"mixer", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> bucket = HeldItem();
+    Shelve(bucket);
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(500);
+    EXPECT_EQ(Shelf()->GetCount(), 1);
+    EXPECT_TRUE(Inside(ScreenRect(Shelf(), -1), ScreenRect(bucket, -1)))
+        << "the shelved bucket " << Describe(ScreenRect(bucket, -1)) << " is not drawn on the shelf "
+        << Describe(ScreenRect(Shelf(), -1));
+    ExpectNoScriptError();
+}
+
+// Return reads on past a tip as its Next does: each tip that opens the
+// fourth level for a newcomer goes with a press of Return, and the level's
+// clock runs again once they have gone.
+TEST_F(FloorTellsTest, ReturnReadsOnPastATipAsItsNextDoes) {
+    ReachTheLevel(4, false);
+    ASSERT_FALSE(HasFatalFailure());
+    int read = 0;
+    for (std::shared_ptr<VTutorialStep> step; RunUntil([&] { return (step = WaitingTip()) != nullptr; }, 3000);) {
+        SCOPED_TRACE(Tutorial()->GetName().c_str());
+        ASSERT_LT(++read, 8) << "the tips do not end";
+        RunFor(800);
+        PressKey(SDLK_RETURN);
+        ASSERT_TRUE(RunUntil([&] { return !Tutorial() || Tutorial()->GetCurrentStep() != step; }, 3000))
+            << "Return left the tip showing; " << Situation();
+    }
+    EXPECT_GT(read, 0) << "no tip came";
+    ASSERT_TRUE(RunUntil([this] { return !Tutorial() && !FindWindow("tutorial_window"); }, 5000)) << Situation();
+    EXPECT_EQ(FindWindow("pause"), nullptr) << "Return paused the level";
+    RTimer* timer = Shop()->GetLevelTimer();
+    const int64_t elapsed = timer->GetElapsedTime();
+    RunFor(1000, kWaitPass);
+    EXPECT_GT(timer->GetElapsedTime(), elapsed) << "the clock stays held after the tips";
+    ExpectNoScriptError();
+}
+
+// A customer visited with empty hands says that nothing was brought, not
+// that what came was wrong.
+TEST_F(FloorTellsTest, ACustomerVisitedWithEmptyHandsSaysSo) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> customer = AWaitingCustomer();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(HeldItem(), nullptr);
+    ExpectRefused([&] { return Click(customer, "the customer"); }, customer, "refused_customer_empty");
+    EXPECT_FALSE(ShowsTip("refused_customer")) << "the customer says what came was wrong";
+    ExpectNoScriptError();
+}
+
+// The side goal that counts the customers served over the days shows the
+// day's served at once, as the worth shows the day's takings.
+TEST_F(FloorTellsTest, TheRegularsSideGoalCountsTheCustomerJustServed) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    // The board turns its pages: the side goal's line comes in turn.
+    auto shows = [this](const std::string& progress) {
+        return RunUntil([&] { return TextOf("txt_quest_status").find(progress) != std::string::npos; }, 20000);
+    };
+    const int banked = VValueManager::Get()->GetInt("num_served", 0);
+    ASSERT_TRUE(shows(std::to_string(banked) + " / 40")) << TextOf("txt_quest_status");
+    std::shared_ptr<VCustomer> customer = AWaitingCustomer();
+    ASSERT_FALSE(HasFatalFailure());
+    ServeByHand(customer);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(VValueManager::Get()->GetInt("served_this_level", 0), 1) << Situation();
+    const std::string served = std::to_string(banked + 1) + " / 40";
+    EXPECT_TRUE(shows(served)) << "the board shows " << TextOf("txt_quest_status") << " with one served today";
+    ExpectNoScriptError();
+}
+
+// A customer out of patience walks out with a mark where she stood: a red
+// "Walked out!" over her place while she fades.
+TEST_F(FloorTellsTest, ACustomerWhoWalksOutLeavesAMarkWhereSheStood) {
+    mTipsGoBy = true;
+    mPatienceRunsOut = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> customer = AWaitingCustomer();
+    ASSERT_FALSE(HasFatalFailure());
+    const TRect stood = ScreenRect(customer, -1);
+    bool marked = false;
+    auto gone = [&] {
+        RActiveTextLayer* layer = Shop()->GetTextLayer();
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            auto* mark = dynamic_cast<VWalkOutText*>(layer->GetText(index));
+            marked |= mark && mark->GetAlpha() > 0.5f && mark->GetX() >= stood.left && mark->GetX() < stood.right &&
+                      mark->GetY() >= stood.top && mark->GetY() < stood.bottom;
+        }
+        return customer->GetState() == VCustomer::kDone && !customer->IsVisible();
+    };
+    // Her patience runs out over minutes of game time.
+    mWaitPass = kDayWaitPass;
+    ASSERT_TRUE(RunUntil(gone, 600000)) << "the customer does not walk out; " << Situation();
+    EXPECT_EQ(VValueManager::Get()->GetInt("angry_this_level", 0), 1);
+    EXPECT_TRUE(marked) << "no mark rose where she stood, " << Describe(stood);
+    ExpectNoScriptError();
+}
+
+// The words of an order combo rise where they hide no customer's face.
+TEST_F(FloorTellsTest, AnOrderCombosWordsRiseClearOfTheCustomers) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string hidden;
+    bool shown = false;
+    int faces = 0;
+    auto watch = [&] {
+        RActiveTextLayer* layer = Shop()->GetTextLayer();
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            auto* combo = dynamic_cast<VComboText*>(layer->GetText(index));
+            if (!combo || combo->GetAlpha() <= 0.0f) continue;
+            shown = true;
+            const TRect words = combo->GetDrawnArea();
+            for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+                auto part = customer->GetStaticChildren().find("static_face");
+                const TRect face =
+                    part != customer->GetStaticChildren().end() ? ScreenRect(part->second, 0) : TRect();
+                faces += !IsEmpty(face);
+                if (hidden.empty() && customer->IsVisible() && Overlap(words, face)) {
+                    hidden = "the combo's words " + Describe(words) + " over a customer " + Describe(face);
+                }
+            }
+        }
+        return false;
+    };
+    // Two customers visited one after the other: the second order is a combo.
+    std::vector<std::shared_ptr<VCustomer>> arrived;
+    ASSERT_TRUE(Await([&] {
+        arrived.clear();
+        for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+            if (customer->GetStation() && customer->GetState() == VCustomer::kArrived) arrived.push_back(customer);
+        }
+        return arrived.size() >= 2;
+    }, 150000)) << "two customers do not wait to be visited; " << Situation();
+    ASSERT_TRUE(Click(arrived[0], "the first customer"));
+    ExpectTheOrder(arrived[0]);
+    ASSERT_TRUE(Click(arrived[1], "the second customer"));
+    auto combos = [&] {
+        RActiveTextLayer* layer = Shop()->GetTextLayer();
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            if (dynamic_cast<VComboText*>(layer->GetText(index))) return true;
+        }
+        return false;
+    };
+    RunUntil([&] { return watch() || (shown && !combos()); }, 10000);
+    EXPECT_TRUE(shown) << "no combo came of two orders taken in a row";
+    EXPECT_GT(faces, 0) << "no face to be seen";
+    EXPECT_EQ(hidden, "");
+    ExpectNoScriptError();
+}
+
+// The upgrade shop's list shows its first three cards whole, each Buy
+// button in view without scrolling.
+TEST_F(FloorTellsTest, TheShopsFirstThreeCardsShowTheirBuyButtonsWithoutScrolling) {
+    SaveReturningPlayer(10, kSavings, true);
+    StartGame();
+    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+    ASSERT_TRUE(ClickWindow("play"));
+    PlayLevelFromTheMap(10);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
+    RunFor(800);
+    VUpgradeList* list = UpgradeList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->GetTabs().size(), 3u) << "the shop offers fewer than three machines";
+    const TRect shown = list->GetGlobalRect();
+    const std::vector<VUpgradeTab*> cards(list->GetTabs().begin(), std::next(list->GetTabs().begin(), 3));
+    for (VUpgradeTab* card : cards) {
+        SCOPED_TRACE(card->GetName().c_str());
+        TWindow* buy = card->FindChildWindow("btn_buy_upgrade", -1);
+        ASSERT_NE(buy, nullptr);
+        EXPECT_TRUE(Inside(shown, buy->GetGlobalRect()))
+            << "its Buy " << Describe(buy->GetGlobalRect()) << " runs past the list " << Describe(shown);
+    }
+    ExpectNoScriptError();
+}
+
+}  // namespace
