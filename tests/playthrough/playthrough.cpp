@@ -416,7 +416,8 @@ void PlayThrough::PlayLevelFromTheMap(int level) {
     ASSERT_TRUE(RunUntil([&] { return globe->IsVisible() && globe->IsMouseEnabled(); }, 5000))
         << "the globe of level " << level << " does not open";
     // Input waits while the screen comes in.
-    ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000)) << "the map stays in its transition";
+    ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000))
+        << "the map stays in its transition";
     ASSERT_TRUE(ClickSprite(globe, "the globe of level " + std::to_string(level)));
     ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000))
         << "the globe's click opened no level; " << Situation() << Log();
@@ -437,7 +438,8 @@ void PlayThrough::OpenTheFirstEndlessLocation(const char* difficulty) {
     ASSERT_TRUE(RunUntilShown("world_map")) << "no world map; " << Situation();
     auto* map = dynamic_cast<VWorldMap*>(FindWindow("world_map"));
     ASSERT_NE(map, nullptr);
-    ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000)) << "the map stays in its transition";
+    ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000))
+        << "the map stays in its transition";
     auto pin = map->GetPins().find("pin1_grytviken");
     ASSERT_NE(pin, map->GetPins().end()) << "no pin of the first location";
     ASSERT_TRUE(ClickSprite(pin->second, "the first location's pin"));
