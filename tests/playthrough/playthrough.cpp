@@ -487,7 +487,8 @@ std::shared_ptr<VTutorialStep> PlayThrough::WaitingTip() {
 void PlayThrough::ReadOnPastTheTip() {
     std::shared_ptr<VTutorialStep> step = WaitingTip();
     if (!step) return;
-    RunFor(800);
+    // A player reads on once the tip has faded in.
+    ASSERT_TRUE(RunUntil([&] { return step->GetAlpha() >= 1.0f; }, 5000)) << "the tip does not show";
     ASSERT_TRUE(ClickSprite(step->GetButton(), "the tip's Next"));
     EXPECT_TRUE(RunUntil([&] { return !Tutorial() || Tutorial()->GetCurrentStep() != step; }, 5000))
         << "the tip stays at its step";

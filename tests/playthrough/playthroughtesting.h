@@ -188,8 +188,7 @@ protected:
         CollectMoney(customer);
         ExpectStep(11, "collecting the money");
         std::shared_ptr<VTutorialStep> last = Tutorial()->GetCurrentStep();
-        ASSERT_TRUE(RunUntil([&] { return last->HasBegun(); }, 5000));
-        RunFor(800);
+        ASSERT_TRUE(RunUntil([&] { return last->HasBegun() && last->GetAlpha() >= 1.0f; }, 5000));
         ASSERT_TRUE(Click(last->GetButton(), "the tutorial's Next"));
         ASSERT_TRUE(RunUntil([] { return !Tutorial() || Tutorial()->GetName() != TString(kIntroduction); }, 5000))
             << "the introduction stays";
