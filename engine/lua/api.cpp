@@ -14,8 +14,6 @@
 #include "lua/table.h"
 #include "lua/vm.h"
 
-using namespace script;
-
 namespace {
 
 // The most slots a native function may ask for with lua_checkstack.
@@ -25,26 +23,26 @@ const char* const kTypeNames[LUA_NUMTAGS] = {"nil",      "boolean", "userdata", 
                                              "table",    "function", "userdata", "thread", "wstring"};
 
 // The slot of an upvalue pseudo-index of the running native function, or null.
-Value* upvalueSlot(lua_State* L, int idx)
+script::Value* upvalueSlot(lua_State* L, int idx)
 {
-    Value* func = L->base - 1;
+    script::Value* func = L->base - 1;
     if (func < L->stack || !isFunction(func) || !asClosure(func)->isNative)
         return nullptr;
-    auto* c = static_cast<NativeClosure*>(asClosure(func));
+    auto* c = static_cast<script::NativeClosure*>(asClosure(func));
     int n = LUA_GLOBALSINDEX - idx;
     return n <= c->upvalueCount ? &c->upvalues[n - 1] : nullptr;
 }
 
 // The value at an index, or null for an index past the top or a missing
 // upvalue ("no value").
-Value* acceptable(lua_State* L, int idx)
+script::Value* acceptable(lua_State* L, int idx)
 {
     if (idx > 0) {
-        Value* o = L->base + (idx - 1);
+        script::Value* o = L->base + (idx - 1);
         return o < L->top ? o : nullptr;
     }
     if (idx > LUA_REGISTRYINDEX) {
-        Value* o = L->top + idx;
+        script::Value* o = L->top + idx;
         return o >= L->base ? o : nullptr;
     }
     switch (idx) {
@@ -58,16 +56,16 @@ Value* acceptable(lua_State* L, int idx)
 }
 
 // The value at an index that must exist; a bad index reads as nil.
-const Value* address(lua_State* L, int idx)
+const script::Value* address(lua_State* L, int idx)
 {
-    const Value* o = acceptable(L, idx);
-    return o ? o : &kNilValue;
+    const script::Value* o = acceptable(L, idx);
+    return o ? o : &script::kNilValue;
 }
 
 // The table at an index, or null.
-Table* tableAt(lua_State* L, int idx)
+script::Table* tableAt(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     return o && isTable(o) ? asTable(o) : nullptr;
 }
 
@@ -78,21 +76,21 @@ void pushSlot(lua_State* L)
         growStack(L, 1);
 }
 
-void push(lua_State* L, const Value* v)
+void push(lua_State* L, const script::Value* v)
 {
     pushSlot(L);
     *L->top = *v;
     ++L->top;
 }
 
-void pushObject(lua_State* L, GcObject* o, int tag)
+void pushObject(lua_State* L, script::GcObject* o, int tag)
 {
     pushSlot(L);
     setObject(L->top, o, tag);
     ++L->top;
 }
 
-Table* metatableOf(const Value* o)
+script::Table* metatableOf(const script::Value* o)
 {
     if (isTable(o))
         return asTable(o)->metatable;
@@ -103,8 +101,8 @@ Table* metatableOf(const Value* o)
 
 void appendNumber(std::string& out, lua_Number n)
 {
-    char text[kNumberTextSize];
-    out.append(text, static_cast<size_t>(numberToText(n, text)));
+    char text[script::kNumberTextSize];
+    out.append(text, static_cast<size_t>(script::numberToText(n, text)));
 }
 
 }  // namespace
@@ -121,27 +119,27 @@ int lua_gettop(lua_State* L) { return static_cast<int>(L->top - L->base); }
 void lua_settop(lua_State* L, int idx)
 {
     if (idx >= 0) {
-        StackPtr target = L->base + idx;
+        script::StackPtr target = L->base + idx;
         if (target > L->stackLast)
             growStack(L, static_cast<int>(target - L->top)), target = L->base + idx;
         while (L->top < target)
             setNil(L->top++);
         L->top = target;
     } else {
-        StackPtr target = L->top + (idx + 1);
+        script::StackPtr target = L->top + (idx + 1);
         L->top = target < L->base ? L->base : target;
     }
 }
 
 void lua_pushvalue(lua_State* L, int idx)
 {
-    Value v = *address(L, idx);
+    script::Value v = *address(L, idx);
     push(L, &v);
 }
 
 void lua_remove(lua_State* L, int idx)
 {
-    StackPtr p = acceptable(L, idx);
+    script::StackPtr p = acceptable(L, idx);
     if (!p || p < L->base || p >= L->top)
         return;
     for (; p + 1 < L->top; ++p)
@@ -151,18 +149,18 @@ void lua_remove(lua_State* L, int idx)
 
 void lua_insert(lua_State* L, int idx)
 {
-    StackPtr p = acceptable(L, idx);
+    script::StackPtr p = acceptable(L, idx);
     if (!p || p < L->base || p >= L->top)
         return;
-    Value v = L->top[-1];
-    for (StackPtr q = L->top - 1; q > p; --q)
+    script::Value v = L->top[-1];
+    for (script::StackPtr q = L->top - 1; q > p; --q)
         q[0] = q[-1];
     *p = v;
 }
 
 void lua_replace(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     if (o)
         *o = L->top[-1];
     --L->top;
@@ -190,7 +188,7 @@ void lua_xmove(lua_State* from, lua_State* to, int n)
 
 int lua_type(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     return o ? o->tag : LUA_TNONE;
 }
 
@@ -201,13 +199,13 @@ const char* lua_typename(lua_State*, int tp)
 
 int lua_iscfunction(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     return o && isFunction(o) && asClosure(o)->isNative;
 }
 
 int lua_isnumber(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     lua_Number n;
     return o && valueToNumber(o, &n);
 }
@@ -226,28 +224,28 @@ int lua_isuserdata(lua_State* L, int idx)
 
 int lua_rawequal(lua_State* L, int idx1, int idx2)
 {
-    Value* a = acceptable(L, idx1);
-    Value* b = acceptable(L, idx2);
+    script::Value* a = acceptable(L, idx1);
+    script::Value* b = acceptable(L, idx2);
     return a && b && rawEquals(a, b);
 }
 
 int lua_equal(lua_State* L, int idx1, int idx2)
 {
-    Value* a = acceptable(L, idx1);
-    Value* b = acceptable(L, idx2);
+    script::Value* a = acceptable(L, idx1);
+    script::Value* b = acceptable(L, idx2);
     return a && b && equalValues(L, a, b);
 }
 
 int lua_lessthan(lua_State* L, int idx1, int idx2)
 {
-    Value* a = acceptable(L, idx1);
-    Value* b = acceptable(L, idx2);
+    script::Value* a = acceptable(L, idx1);
+    script::Value* b = acceptable(L, idx2);
     return a && b && lessThan(L, a, b);
 }
 
 lua_Number lua_tonumber(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     lua_Number n;
     if (o && valueToNumber(o, &n))
         return n;
@@ -256,13 +254,13 @@ lua_Number lua_tonumber(lua_State* L, int idx)
 
 int lua_toboolean(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     return o && !isFalse(o);
 }
 
 const char* lua_tostring(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     if (!o)
         return nullptr;
     if (isString(o))
@@ -276,7 +274,7 @@ const char* lua_tostring(lua_State* L, int idx)
 
 const lua_WChar* lua_towstring(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     if (!o)
         return nullptr;
     if (isWideString(o))
@@ -290,7 +288,7 @@ const lua_WChar* lua_towstring(lua_State* L, int idx)
 
 size_t lua_strlen(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     if (!o)
         return 0;
     if (isString(o) || isWideString(o))
@@ -304,34 +302,34 @@ size_t lua_strlen(lua_State* L, int idx)
 
 lua_CFunction lua_tocfunction(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     if (!o || !isFunction(o) || !asClosure(o)->isNative)
         return nullptr;
-    return static_cast<NativeClosure*>(asClosure(o))->f;
+    return static_cast<script::NativeClosure*>(asClosure(o))->f;
 }
 
 void* lua_touserdata(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     if (!o)
         return nullptr;
     if (isLightUserdata(o))
         return o->p;
     if (!isUserdata(o))
         return nullptr;
-    Userdata* u = asUserdata(o);
+    script::Userdata* u = asUserdata(o);
     return isPointerUserdata(u) ? *static_cast<void**>(u->payload()) : u->payload();
 }
 
 lua_State* lua_tothread(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     return o && isThread(o) ? static_cast<lua_State*>(o->gc) : nullptr;
 }
 
 const void* lua_topointer(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     if (!o)
         return nullptr;
     switch (o->tag) {
@@ -383,7 +381,7 @@ void lua_pushwstring(lua_State* L, const lua_WChar* s, size_t l)
 void lua_pushwstringz(lua_State* L, const lua_WChar* s)
 {
     if (s)
-        lua_pushwstring(L, s, wideLength(s));
+        lua_pushwstring(L, s, script::wideLength(s));
     else
         lua_pushnil(L);
 }
@@ -437,8 +435,8 @@ void lua_pushcclosure(lua_State* L, lua_CFunction fn, int n)
 {
     checkCollect(L);
     pushSlot(L);
-    Table* env = isTable(globalsOf(L)) ? asTable(globalsOf(L)) : nullptr;
-    NativeClosure* c = newNativeClosure(L, n, env);
+    script::Table* env = isTable(globalsOf(L)) ? asTable(globalsOf(L)) : nullptr;
+    script::NativeClosure* c = newNativeClosure(L, n, env);
     c->f = fn;
     L->top -= n;
     for (int i = 0; i < n; ++i)
@@ -468,27 +466,27 @@ int lua_pushthread(lua_State* L)
 void lua_pushuserpointer(lua_State* L, void* p)
 {
     checkCollect(L);
-    Userdata* u = newUserdata(L, 0, true);
+    script::Userdata* u = newUserdata(L, 0, true);
     *static_cast<void**>(u->payload()) = p;
     pushObject(L, u, LUA_TUSERDATA);
 }
 
 void lua_gettable(lua_State* L, int idx)
 {
-    Value t = *address(L, idx);
+    script::Value t = *address(L, idx);
     getTable(L, &t, L->top - 1, L->top - 1);
 }
 
 void lua_rawget(lua_State* L, int idx)
 {
-    Table* t = tableAt(L, idx);
-    L->top[-1] = t ? *tableGet(t, L->top - 1) : kNilValue;
+    script::Table* t = tableAt(L, idx);
+    L->top[-1] = t ? *tableGet(t, L->top - 1) : script::kNilValue;
 }
 
 void lua_rawgeti(lua_State* L, int idx, int n)
 {
-    Table* t = tableAt(L, idx);
-    push(L, t ? tableGetInt(t, n) : &kNilValue);
+    script::Table* t = tableAt(L, idx);
+    push(L, t ? tableGetInt(t, n) : &script::kNilValue);
 }
 
 void lua_newtable(lua_State* L)
@@ -500,15 +498,15 @@ void lua_newtable(lua_State* L)
 void* lua_newuserdata(lua_State* L, size_t sz)
 {
     checkCollect(L);
-    Userdata* u = newUserdata(L, sz, false);
+    script::Userdata* u = newUserdata(L, sz, false);
     pushObject(L, u, LUA_TUSERDATA);
     return u->payload();
 }
 
 int lua_getmetatable(lua_State* L, int objindex)
 {
-    Value* o = acceptable(L, objindex);
-    Table* mt = o ? metatableOf(o) : nullptr;
+    script::Value* o = acceptable(L, objindex);
+    script::Table* mt = o ? metatableOf(o) : nullptr;
     if (!mt)
         return 0;
     pushObject(L, mt, LUA_TTABLE);
@@ -517,7 +515,7 @@ int lua_getmetatable(lua_State* L, int objindex)
 
 void lua_getfenv(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
+    script::Value* o = acceptable(L, idx);
     if (o && isFunction(o) && !asClosure(o)->isNative && asClosure(o)->env)
         pushObject(L, asClosure(o)->env, LUA_TTABLE);
     else
@@ -526,7 +524,7 @@ void lua_getfenv(lua_State* L, int idx)
 
 void lua_getdefaultmetatable(lua_State* L, int tag)
 {
-    Table* mt = tag >= 0 && tag < LUA_NUMTAGS ? L->shared->typeMetatables[tag] : nullptr;
+    script::Table* mt = tag >= 0 && tag < LUA_NUMTAGS ? L->shared->typeMetatables[tag] : nullptr;
     if (mt)
         pushObject(L, mt, LUA_TTABLE);
     else
@@ -535,20 +533,20 @@ void lua_getdefaultmetatable(lua_State* L, int tag)
 
 int lua_gettablesize(lua_State* L, int idx)
 {
-    Table* t = tableAt(L, idx);
+    script::Table* t = tableAt(L, idx);
     return t ? tableElementCount(t) : 0;
 }
 
 void lua_settable(lua_State* L, int idx)
 {
-    Value t = *address(L, idx);
+    script::Value t = *address(L, idx);
     setTable(L, &t, L->top - 2, L->top - 1);
     L->top -= 2;
 }
 
 void lua_rawset(lua_State* L, int idx)
 {
-    Table* t = tableAt(L, idx);
+    script::Table* t = tableAt(L, idx);
     if (t)
         *tableSet(L, t, L->top - 2) = L->top[-1];
     L->top -= 2;
@@ -556,7 +554,7 @@ void lua_rawset(lua_State* L, int idx)
 
 void lua_rawseti(lua_State* L, int idx, int n)
 {
-    Table* t = tableAt(L, idx);
+    script::Table* t = tableAt(L, idx);
     if (t)
         *tableSetInt(L, t, n) = L->top[-1];
     --L->top;
@@ -564,9 +562,9 @@ void lua_rawseti(lua_State* L, int idx, int n)
 
 int lua_setmetatable(lua_State* L, int objindex)
 {
-    Value* o = acceptable(L, objindex);
-    Value* mtValue = L->top - 1;
-    Table* mt = isTable(mtValue) ? asTable(mtValue) : nullptr;
+    script::Value* o = acceptable(L, objindex);
+    script::Value* mtValue = L->top - 1;
+    script::Table* mt = isTable(mtValue) ? asTable(mtValue) : nullptr;
     int done = 0;
     if (o && (mt || isNil(mtValue))) {
         if (isTable(o)) {
@@ -583,8 +581,8 @@ int lua_setmetatable(lua_State* L, int objindex)
 
 int lua_setfenv(lua_State* L, int idx)
 {
-    Value* o = acceptable(L, idx);
-    Value* env = L->top - 1;
+    script::Value* o = acceptable(L, idx);
+    script::Value* env = L->top - 1;
     int done = 0;
     if (o && isTable(env) && isFunction(o) && !asClosure(o)->isNative) {
         asClosure(o)->env = asTable(env);
@@ -596,7 +594,7 @@ int lua_setfenv(lua_State* L, int idx)
 
 void lua_setdefaultmetatable(lua_State* L, int tag)
 {
-    Value* mt = L->top - 1;
+    script::Value* mt = L->top - 1;
     if (isTable(mt) && tag >= 0 && tag < LUA_NUMTAGS)
         L->shared->typeMetatables[tag] = asTable(mt);
     --L->top;
@@ -626,7 +624,7 @@ const char* lua_version(void) { return LUA_VERSION; }
 
 int lua_next(lua_State* L, int idx)
 {
-    Table* t = tableAt(L, idx);
+    script::Table* t = tableAt(L, idx);
     pushSlot(L);
     if (t && tableNext(L, t, L->top - 1)) {
         ++L->top;

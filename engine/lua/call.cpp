@@ -311,12 +311,10 @@ void raiseError(lua_State* L)
 
 }  // namespace script
 
-using namespace script;
-
 void lua_call(lua_State* L, int nargs, int nresults)
 {
     callValue(L, L->top - (nargs + 1), nresults);
-    coverResults(L);
+    script::coverResults(L);
 }
 
 int lua_pcall(lua_State* L, int nargs, int nresults, int errfunc)
@@ -324,17 +322,17 @@ int lua_pcall(lua_State* L, int nargs, int nresults, int errfunc)
     ptrdiff_t handler = 0;
     if (errfunc != 0)
         handler = slotOffset(L, errfunc > 0 ? L->base + (errfunc - 1) : L->top + errfunc);
-    CallRequest request{slotOffset(L, L->top - (nargs + 1)), nresults};
-    const int status = runProtected(L, callBody, &request, request.func, handler);
-    coverResults(L);
+    script::CallRequest request{slotOffset(L, L->top - (nargs + 1)), nresults};
+    const int status = runProtected(L, script::callBody, &request, request.func, handler);
+    script::coverResults(L);
     return status;
 }
 
 int lua_cpcall(lua_State* L, lua_CFunction func, void* ud)
 {
-    NativeRequest request{func, ud};
+    script::NativeRequest request{func, ud};
     checkStack(L, 2);
-    return runProtected(L, nativeBody, &request, slotOffset(L, L->top), 0);
+    return runProtected(L, script::nativeBody, &request, slotOffset(L, L->top), 0);
 }
 
 int lua_error(lua_State* L)
@@ -346,15 +344,15 @@ int lua_yield(lua_State* L, int nresults)
 {
     if (L->nativeCalls > 0)
         runError(L, "attempt to yield across metamethod/C-call boundary");
-    CallFrame* frame = L->frame;
-    if ((frame - 1)->flags & kFrameNative)
+    script::CallFrame* frame = L->frame;
+    if ((frame - 1)->flags & script::kFrameNative)
         runError(L, "cannot yield a C function");
-    StackPtr from = L->top - nresults;
+    script::StackPtr from = L->top - nresults;
     for (int i = 0; i < nresults; i++)
         frame->base[i] = from[i];
     L->top = frame->base + nresults;
-    frame->flags |= kFrameYielded;
-    L->status = kStatusYield;
+    frame->flags |= script::kFrameYielded;
+    L->status = script::kStatusYield;
     return -1;
 }
 
@@ -362,24 +360,24 @@ int lua_resume(lua_State* L, int narg)
 {
     if (L->frame == L->frames) {
         if (narg >= L->top - L->base)
-            return resumeRefused(L, narg, "cannot resume dead coroutine");
-    } else if (!(L->frame->flags & kFrameYielded)) {
-        return resumeRefused(L, narg, "cannot resume non-suspended coroutine");
+            return script::resumeRefused(L, narg, "cannot resume dead coroutine");
+    } else if (!(L->frame->flags & script::kFrameYielded)) {
+        return script::resumeRefused(L, narg, "cannot resume non-suspended coroutine");
     }
-    SharedState* g = L->shared;
-    if (g->nativeDepth >= kMaxNativeDepth)
-        return resumeRefused(L, narg, "C stack overflow");
+    script::SharedState* g = L->shared;
+    if (g->nativeDepth >= script::kMaxNativeDepth)
+        return script::resumeRefused(L, narg, "C stack overflow");
     const int depth = g->nativeDepth++;
     L->status = 0;
     const ptrdiff_t oldHandler = L->errorHandler;
     L->errorHandler = 0;
-    const Caught caught = catchErrors(L, resumeBody, &narg);
+    const script::Caught caught = script::catchErrors(L, script::resumeBody, &narg);
     const int status = caught.status;
     L->errorHandler = oldHandler;
     g->nativeDepth = depth;
     if (status != 0) {
         // The coroutine is dead: only the error value stays.
-        const Value error = errorValue(caught.raiser, status);
+        const script::Value error = script::errorValue(caught.raiser, status);
         L->frame = L->frames;
         L->base = L->frame->base;
         L->nativeCalls = 0;
@@ -390,7 +388,7 @@ int lua_resume(lua_State* L, int narg)
         L->top = L->base + 1;
         if (caught.passOn) {
             L->top = L->base;  // the error goes on to its own thread's catch point
-            throw ScriptError{status, caught.raiser};
+            throw script::ScriptError{status, caught.raiser};
         }
     }
     return status;
@@ -398,5 +396,5 @@ int lua_resume(lua_State* L, int narg)
 
 int lua_isyielded(lua_State* L)
 {
-    return (L->frame->flags & kFrameYielded) != 0;
+    return (L->frame->flags & script::kFrameYielded) != 0;
 }

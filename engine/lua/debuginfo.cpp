@@ -269,14 +269,12 @@ void orderError(lua_State* L, const Value* a, const Value* b)
 
 }  // namespace script
 
-using namespace script;
-
 int lua_getstack(lua_State* L, int level, lua_Debug* ar)
 {
-    CallFrame* frame = L->frame;
+    script::CallFrame* frame = L->frame;
     for (; level > 0 && frame > L->frames; frame--) {
         level--;
-        if (isScriptFrame(frame))
+        if (script::isScriptFrame(frame))
             level -= frame->tailCalls;
     }
     if (level > 0 || frame == L->frames)
@@ -287,16 +285,16 @@ int lua_getstack(lua_State* L, int level, lua_Debug* ar)
 
 int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar)
 {
-    CallFrame* frame = nullptr;
-    const Closure* cl = nullptr;
-    Value function;
+    script::CallFrame* frame = nullptr;
+    const script::Closure* cl = nullptr;
+    script::Value function;
     setNil(&function);
     if (*what == '>') {
         function = L->top[-1];
         L->top--;
         what++;
     } else {
-        frame = recordFrame(L, ar);
+        frame = script::recordFrame(L, ar);
         if (frame)
             function = *frame->func;
     }
@@ -306,7 +304,7 @@ int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar)
     for (; *what; what++) {
         switch (*what) {
         case 'S':
-            describeSource(ar, cl);
+            script::describeSource(ar, cl);
             break;
         case 'l':
             ar->currentline = frame ? currentLine(L, frame) : -1;
@@ -315,9 +313,9 @@ int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar)
             ar->nups = cl ? cl->upvalueCount : 0;
             break;
         case 'n':
-            ar->namewhat = frame ? calledName(L, frame, &ar->name) : nullptr;
+            ar->namewhat = frame ? script::calledName(L, frame, &ar->name) : nullptr;
             if (ar->namewhat == nullptr) {
-                ar->name = cl ? globalName(L, &function) : nullptr;
+                ar->name = cl ? script::globalName(L, &function) : nullptr;
                 ar->namewhat = ar->name ? "global" : "";
             }
             break;

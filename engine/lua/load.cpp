@@ -6,8 +6,7 @@
 #include "lua/parser.h"
 #include "lua/undump.h"
 
-using namespace script;
-
+namespace script {
 namespace {
 
 struct LoadRequest {
@@ -29,20 +28,21 @@ void loadChunk(lua_State* L, void* ud)
 }
 
 }  // namespace
+}  // namespace script
 
 int lua_load(lua_State* L, lua_Chunkreader reader, void* data, const char* chunkname)
 {
-    ChunkInput input(L, reader, data);
-    LoadRequest request{&input, chunkname ? chunkname : "?"};
-    return runProtected(L, loadChunk, &request, slotOffset(L, L->top), 0);
+    script::ChunkInput input(L, reader, data);
+    script::LoadRequest request{&input, chunkname ? chunkname : "?"};
+    return runProtected(L, script::loadChunk, &request, slotOffset(L, L->top), 0);
 }
 
 int lua_dump(lua_State* L, lua_Chunkwriter writer, void* data)
 {
     // Only a script function without upvalues can be written.
-    const Value* top = L->top - 1;
+    const script::Value* top = L->top - 1;
     if (!isFunction(top) || asClosure(top)->isNative || asClosure(top)->upvalueCount != 0)
         return 0;
-    const FunctionProto* p = static_cast<const ScriptClosure*>(asClosure(top))->proto;
+    const script::FunctionProto* p = static_cast<const script::ScriptClosure*>(asClosure(top))->proto;
     return dumpFunction(L, p, writer, data) == 0 ? 1 : 0;
 }

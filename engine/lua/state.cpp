@@ -11,8 +11,7 @@
 #include "lua/strings.h"
 #include "lua/table.h"
 
-using namespace script;
-
+namespace script {
 namespace {
 
 // Slots and frames beyond the limits, for handling "stack overflow".
@@ -142,8 +141,6 @@ void runPendingFinalizers(lua_State* L, void*) { finalizeAll(L); }
 
 }  // namespace
 
-namespace script {
-
 void growStack(lua_State* L, int n)
 {
     ptrdiff_t needed = (L->top - L->stack) + n + kExtraStack;
@@ -198,23 +195,23 @@ void freeThread(lua_State* L, lua_State* thread)
 
 lua_State* lua_open(void)
 {
-    auto* g = static_cast<SharedState*>(std::calloc(1, sizeof(SharedState)));
+    auto* g = static_cast<script::SharedState*>(std::calloc(1, sizeof(script::SharedState)));
     auto* L = static_cast<lua_State*>(std::malloc(sizeof(lua_State)));
     if (!g || !L) {
         std::free(g);
         std::free(L);
         return nullptr;
     }
-    clearThread(L, g);
-    L->marks = kMarkFixed;
+    script::clearThread(L, g);
+    L->marks = script::kMarkFixed;
     g->mainThread = L;
-    g->bytesInUse = sizeof(SharedState) + sizeof(lua_State);
+    g->bytesInUse = sizeof(script::SharedState) + sizeof(lua_State);
     g->threshold = static_cast<size_t>(-1);  // no collection while the state is built
     ++g->protectedRuns;
     try {
-        openState(L);
-    } catch (const ScriptError&) {
-        freeSharedState(L);
+        script::openState(L);
+    } catch (const script::ScriptError&) {
+        script::freeSharedState(L);
         return nullptr;
     }
     --g->protectedRuns;
@@ -231,10 +228,10 @@ void lua_close(lua_State* L)
         L->base = L->top = L->frame->base;
         L->nativeCalls = 0;
         L->errorHandler = 0;
-        if (runProtected(L, runPendingFinalizers, nullptr, L->top - L->stack, 0) == 0)
+        if (runProtected(L, script::runPendingFinalizers, nullptr, L->top - L->stack, 0) == 0)
             break;
     }
-    freeSharedState(L);
+    script::freeSharedState(L);
 }
 
 lua_State* lua_newthread(lua_State* L)

@@ -132,3 +132,5 @@ void THiscoreServerLib::SubmitMedals(const TString& gameId, const TString& gameM
                encryptionKey.c_str());
     }
 }
+
+#undef SERVER_FUNCTION

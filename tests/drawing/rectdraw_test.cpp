@@ -8,25 +8,25 @@
 
 namespace {
 
-using TCallKind = TRecordingRenderBackEnd::TCallKind;
+using RectCallKind = TRecordingRenderBackEnd::TCallKind;
 
 TEST_F(WidgetsTest, RectanglesAreDrawnInOneCallOpeningTwoDOnlyWhenNeeded) {
     ASSERT_TRUE(TRenderer::GetInstance()->BeginDraw(false));
     recorder->ClearCalls();
     FillRectColor(TRect(10, 20, 30, 40), TColor4f(1, 0, 0, 1));
-    std::vector<TCallKind> outside = recorder->GetCallKinds();
+    std::vector<RectCallKind> outside = recorder->GetCallKinds();
     ASSERT_TRUE(TRenderer::GetInstance()->Begin2d());
     recorder->ClearCalls();
     DrawRectOutline(TRect(10, 20, 30, 40), TColor4f(0, 0, 1, 0.5f));
-    std::vector<TCallKind> inside = recorder->GetCallKinds();
+    std::vector<RectCallKind> inside = recorder->GetCallKinds();
     EXPECT_TRUE(TRenderer::GetInstance()->InBegin2d());
     TRenderer::GetInstance()->End2d();
     TRenderer::GetInstance()->EndDraw(false);
 
-    EXPECT_EQ(outside, (std::vector<TCallKind>{TRecordingRenderBackEnd::kBegin2d, TRecordingRenderBackEnd::kSetTexture,
+    EXPECT_EQ(outside, (std::vector<RectCallKind>{TRecordingRenderBackEnd::kBegin2d, TRecordingRenderBackEnd::kSetTexture,
                                                TRecordingRenderBackEnd::kDrawVertices,
                                                TRecordingRenderBackEnd::kEnd2d}));
-    EXPECT_EQ(inside, (std::vector<TCallKind>{TRecordingRenderBackEnd::kSetTexture,
+    EXPECT_EQ(inside, (std::vector<RectCallKind>{TRecordingRenderBackEnd::kSetTexture,
                                               TRecordingRenderBackEnd::kDrawVertices}));
 }
 

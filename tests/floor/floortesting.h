@@ -9,6 +9,8 @@
 #include "core/windows/windowstyle.h"
 #include "game/floor/zonecontroller.h"
 #include "game/level/levelmanager.h"
+#include "game/progression/achievements/achievementmanager.h"
+#include "game/progression/story/plotmanager.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
@@ -18,11 +20,15 @@
 class FloorTest : public ObjectTest {
 protected:
     // A level screen made on the floor makes the level manager with the
-    // goals it reads: they go with the test.
+    // goals it reads: they go with the test. So do the plot and achievement
+    // managers, which publish their functions on this test's window script
+    // only when they are made.
     void TearDown() override {
         ReleaseManagerSingleton<VLevelManager>();
         ReleaseManagerSingleton<VTutorialManager>();
         ReleaseManagerSingleton<VValueManager>();
+        ReleaseManagerSingleton<VPlotManager>();
+        ReleaseManagerSingleton<VAchievementManager>();
         ObjectTest::TearDown();
     }
 

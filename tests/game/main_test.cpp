@@ -26,8 +26,6 @@ extern char** environ;
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // A started program; killed when the test ends before it did.
 class Process {
 public:
@@ -67,7 +65,7 @@ public:
                 mPid = 0;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
-            std::this_thread::sleep_for(5ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return -1;
     }
@@ -81,7 +79,7 @@ public:
         auto end = std::chrono::steady_clock::now() + limit;
         while (Pending(number)) {
             if (std::chrono::steady_clock::now() >= end) return false;
-            std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }
@@ -133,7 +131,7 @@ struct ProgramTest : ::testing::Test {
     bool WaitForLogLine(const std::string& data, const char* text) const {
         for (int i = 0; i < 1000; ++i) {
             if (LogOf(data).find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
     }
@@ -144,14 +142,14 @@ struct ProgramTest : ::testing::Test {
 TEST_F(ProgramTest, AParentWindowOfZeroEndsWith255) {
     Process run(VANDERMOOT_EXE, {"--multiple", "-wnd=0"}, Environment("data"));
     ASSERT_TRUE(run.Started());
-    EXPECT_EQ(run.Wait(10s), 255);
+    EXPECT_EQ(run.Wait(std::chrono::seconds(10)), 255);
     EXPECT_EQ(LogOf("data"), "");
 }
 
 TEST_F(ProgramTest, AFirstScreenThatQuitsEndsTheRunWith0) {
     Process run(VANDERMOOT_EXE, {"--multiple", "-wd=" + temp / "quit"}, Environment("data"));
     ASSERT_TRUE(run.Started());
-    EXPECT_EQ(run.Wait(10s), 0);
+    EXPECT_EQ(run.Wait(std::chrono::seconds(10)), 0);
     std::string log = LogOf("data");
     EXPECT_NE(log.find("vandermoot, version "), std::string::npos) << log;
 }
@@ -160,7 +158,7 @@ TEST_F(ProgramTest, ASecondStartOfTheSameProgramEndsWhileTheFirstRuns) {
     Process first(VANDERMOOT_EXE, {"-wd=" + temp / "stay"}, Environment("first"));
     ASSERT_TRUE(WaitForStart("first"));
     Process second(VANDERMOOT_EXE, {"-wd=" + temp / "stay"}, Environment("second"));
-    EXPECT_EQ(second.Wait(10s), 0);
+    EXPECT_EQ(second.Wait(std::chrono::seconds(10)), 0);
     EXPECT_EQ(LogOf("second"), "") << "the second start ends before it opens a log";
     EXPECT_TRUE(first.Running());
 
@@ -189,7 +187,7 @@ TEST_F(ProgramTest, WithoutAssetsTheRunStopsAtOnceNamingTheFolderItLookedIn) {
     std::filesystem::create_directories(temp / "empty");
     Process run(VANDERMOOT_EXE, {"-wd=" + temp / "empty"}, Environment("data"), "", temp / "stderr.txt");
     ASSERT_TRUE(run.Started());
-    EXPECT_EQ(run.Wait(10s), 1);
+    EXPECT_EQ(run.Wait(std::chrono::seconds(10)), 1);
     std::vector<std::string> lines = ProgramLines(temp.Read("stderr.txt"));
     ASSERT_EQ(lines.size(), 1u) << temp.Read("stderr.txt");
     EXPECT_NE(lines[0].find(temp / "empty/assets"), std::string::npos) << lines[0];
@@ -219,7 +217,7 @@ TEST_F(ProgramTest, WithoutAUsableDataFolderTheRunSaysSoOnceAndWritesNothingBesi
                  "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
                 "", temp / "stderr.txt");
     ASSERT_TRUE(run.Started());
-    EXPECT_EQ(run.Wait(10s), 0);
+    EXPECT_EQ(run.Wait(std::chrono::seconds(10)), 0);
     const std::vector<std::string> lines = ProgramLines(temp.Read("stderr.txt"));
     ASSERT_EQ(lines.size(), 1u) << temp.Read("stderr.txt");
     EXPECT_NE(lines[0].find("progress cannot be saved"), std::string::npos) << lines[0];
@@ -232,7 +230,7 @@ TEST_F(ProgramTest, WithoutAUsableDataFolderTheRunSaysSoOnceAndWritesNothingBesi
 TEST_F(ProgramTest, HelpPrintsTheOptionsAndEnds) {
     Process run(VANDERMOOT_EXE, {"--help"}, Environment("data"), temp / "stdout.txt");
     ASSERT_TRUE(run.Started());
-    EXPECT_EQ(run.Wait(10s), 0);
+    EXPECT_EQ(run.Wait(std::chrono::seconds(10)), 0);
     std::string help = temp.Read("stdout.txt");
     for (const char* option : {"--help", "--version", "--multiple", "-wd=FOLDER", "options=KEY=VALUE&KEY=VALUE",
                                "--cheat", "-wnd=", "--axtest", "-pq=", "-host=", "-msn", "-zylom"}) {
@@ -259,7 +257,7 @@ TEST_F(ProgramTest, AnUnknownOptionOrAMissingWorkingFolderGetsOneLineAndTheRunGo
         run.Signal(SIGTERM);
         // A run still starting a second after the signal (a loaded machine)
         // ends by the signal's grace instead of its own quit.
-        int code = run.Wait(10s);
+        int code = run.Wait(std::chrono::seconds(10));
         EXPECT_TRUE(code == 0 || code == 128 + SIGTERM) << code;
         std::vector<std::string> lines = ProgramLines(temp.Read("stderr.txt"));
         ASSERT_EQ(lines.size(), 1u) << temp.Read("stderr.txt");
@@ -297,9 +295,9 @@ TEST_F(ProgramTest, SigtermAndSigintEndTheRunAlsoWhenAScriptNeverReturns) {
             run.Signal(number);
             // Signals pending together are taken in the system's order: the
             // next is sent once this one is taken.
-            ASSERT_TRUE(run.SignalTaken(number, 10s)) << "signal " << number << " stays pending";
+            ASSERT_TRUE(run.SignalTaken(number, std::chrono::seconds(10))) << "signal " << number << " stays pending";
         }
-        EXPECT_EQ(run.Wait(10s), c.exitCode);
+        EXPECT_EQ(run.Wait(std::chrono::seconds(10)), c.exitCode);
     }
 }
 
@@ -312,7 +310,7 @@ public:
         for (int i = 0; i < 500 && mName.empty(); ++i) {
             std::string number = temp.Read("xvfb.txt");
             if (!number.empty() && number.back() == '\n') mName = ":" + number.substr(0, number.size() - 1);
-            std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 
@@ -390,7 +388,7 @@ TEST_F(ProgramTest, AWindowLostToTheWindowSystemEndsTheRunNormally) {
         for (Window window : windows) c.lose(display, window);
         XSync(display, False);
         XCloseDisplay(display);
-        EXPECT_EQ(run.Wait(10s), 0);
+        EXPECT_EQ(run.Wait(std::chrono::seconds(10)), 0);
         std::string log = LogOf("data");
         EXPECT_NE(log.find("The window system lost the game's window"), std::string::npos) << log;
     }
@@ -459,7 +457,7 @@ TEST_F(ProgramTest, AHarnessBesideTheProgramRewritesItsCommandLine) {
 
     // Left as it is, "-wnd=0" would end the run with 255.
     Process run(temp / "bin/vandermoot", {"-wnd=0"}, environment);
-    EXPECT_EQ(run.Wait(10s), 0);
+    EXPECT_EQ(run.Wait(std::chrono::seconds(10)), 0);
     uint8_t bytes[host::kRecordSize];
     ASSERT_EQ(recv(ends[1], bytes, sizeof bytes, MSG_DONTWAIT), static_cast<ssize_t>(sizeof bytes));
     host::RecordReader reader;

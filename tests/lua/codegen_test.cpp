@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using namespace script;
+namespace script {
 
 namespace {
 
@@ -157,3 +157,5 @@ TEST_F(ConstantTableTest, OverflowComesAtTheSameNumeral)
 }
 
 }  // namespace
+
+}  // namespace script

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using namespace script;
+namespace script {
 
 namespace {
 
@@ -492,3 +492,5 @@ TEST_F(CollectorTest, FreeingGivesBackEveryCountedByte)
 }
 
 }  // namespace
+
+}  // namespace script

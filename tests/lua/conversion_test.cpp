@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-using namespace script;
+namespace script {
 
 namespace {
 
@@ -222,3 +222,5 @@ TEST(ConversionTest, InterfaceConvertsInPlace)
 }
 
 }  // namespace
+
+}  // namespace script

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <functional>
 
-using namespace script;
+namespace script {
 using chunktesting::StateTest;
 
 namespace {
@@ -393,3 +393,5 @@ TEST_F(ChunkTest, DumpWritesOnlyScriptFunctionsWithoutUpvalues)
 }
 
 }  // namespace
+
+}  // namespace script

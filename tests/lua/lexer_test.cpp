@@ -8,7 +8,7 @@
 
 #include <vector>
 
-using namespace script;
+namespace script {
 using chunktesting::StateTest;
 
 namespace {
@@ -228,3 +228,5 @@ TEST_F(LexerTest, SixteenBitSourceCompilesLikeItsEightBitForm)
 }
 
 }  // namespace
+
+}  // namespace script

@@ -21,7 +21,7 @@
 #include <iterator>
 #include <vector>
 
-using namespace script;
+namespace script {
 
 namespace {
 
@@ -133,3 +133,5 @@ TEST(MemoryTest, OpeningAndClosingTenThousandStatesLeavesTheHeapFlat)
 }
 
 }  // namespace
+
+}  // namespace script

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-using namespace script;
+namespace script {
 using chunktesting::StateTest;
 
 namespace {
@@ -465,3 +465,5 @@ TEST_F(CompiledBehaviourTest, StatementsAndExpressions)
 }
 
 }  // namespace
+
+}  // namespace script

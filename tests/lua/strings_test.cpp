@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-using namespace script;
+namespace script {
 
 namespace {
 
@@ -132,3 +132,5 @@ TEST_F(StringsTest, PushedWideStringsReadBack)
 }
 
 }  // namespace
+
+}  // namespace script

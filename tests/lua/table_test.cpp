@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-using namespace script;
+namespace script {
 
 namespace {
 
@@ -364,3 +364,5 @@ TEST_F(TableTest, GetnUsesTheFieldThenSetnSizesThenTheBorder)
 }
 
 }  // namespace
+
+}  // namespace script

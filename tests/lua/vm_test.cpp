@@ -75,6 +75,9 @@ TEST_F(VmTest, CallsReturnsAndVarargs)
     expectAll(cases, std::size(cases));
 }
 
+#undef LIST_OF_70
+#undef TEN
+
 TEST_F(VmTest, TailCallsKeepTheStackFlat)
 {
     // Far deeper than the frame limit: only tail calls can get through.

@@ -28,6 +28,7 @@
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/texts/timer.h"
+#include "game/transitions/transitionmanager.h"
 
 namespace {
 
@@ -123,7 +124,10 @@ std::vector<DayResult> LevelPlayer::PlayFirstRun(int first, int last, const Play
         const DayResult& day = days.back();
         bool lastPassed = day.level >= last && day.status != VLevelManager::kNotCompleted;
         if (HasFatalFailure() || lastPassed || days.size() >= mostDays || done(days)) break;
-        RunFor(1000);
+        if (!RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000)) {
+            ADD_FAILURE() << "the end dialog stays in its transition; " << Situation();
+            break;
+        }
         if (!ClickWindow("next")) break;
         EXPECT_TRUE(RunUntilShown("world_map", kWork)) << "Next did not go back to the map; " << Situation();
     }

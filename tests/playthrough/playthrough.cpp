@@ -31,6 +31,7 @@
 #include "game/level/levelmanager.h"
 #include "game/progression/worldmap/pushpin.h"
 #include "game/progression/worldmap/worldmap.h"
+#include "game/transitions/transitionmanager.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/scripting/luastyle.h"
 #include "game/shop/shopwindow.h"
@@ -426,7 +427,9 @@ void PlayThrough::PlayLevelFromTheMap(int level) {
     ASSERT_NE(globe, nullptr) << "no globe of level " << level;
     ASSERT_TRUE(RunUntil([&] { return globe->IsVisible() && globe->IsMouseEnabled(); }, 5000))
         << "the globe of level " << level << " does not open";
-    RunFor(1200);
+    // Input waits while the screen comes in.
+    ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000))
+        << "the map stays in its transition";
     ASSERT_TRUE(ClickSprite(globe, "the globe of level " + std::to_string(level)));
     ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000))
         << "the globe's click opened no level; " << Situation() << Log();
@@ -447,7 +450,8 @@ void PlayThrough::OpenTheFirstEndlessLocation(const char* difficulty) {
     ASSERT_TRUE(RunUntilShown("world_map")) << "no world map; " << Situation();
     auto* map = dynamic_cast<VWorldMap*>(FindWindow("world_map"));
     ASSERT_NE(map, nullptr);
-    RunFor(2000);
+    ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000))
+        << "the map stays in its transition";
     auto pin = map->GetPins().find("pin1_grytviken");
     ASSERT_NE(pin, map->GetPins().end()) << "no pin of the first location";
     ASSERT_TRUE(ClickSprite(pin->second, "the first location's pin"));
@@ -512,7 +516,8 @@ std::shared_ptr<VTutorialStep> PlayThrough::WaitingTip() {
 void PlayThrough::ReadOnPastTheTip() {
     std::shared_ptr<VTutorialStep> step = WaitingTip();
     if (!step) return;
-    RunFor(800);
+    // A player reads on once the tip has faded in.
+    ASSERT_TRUE(RunUntil([&] { return step->GetAlpha() >= 1.0f; }, 5000)) << "the tip does not show";
     ASSERT_TRUE(ClickSprite(step->GetButton(), "the tip's Next"));
     EXPECT_TRUE(RunUntil([&] { return !Tutorial() || Tutorial()->GetCurrentStep() != step; }, 5000))
         << "the tip stays at its step";

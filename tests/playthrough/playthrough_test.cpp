@@ -5,6 +5,8 @@
 // picture is scaled to a full screen larger than the game.
 #include "tests/playthrough/playthroughtesting.h"
 
+#include "game/transitions/transitionmanager.h"
+
 namespace {
 
 TEST_F(PlayThroughTest, AFreshPlayerPlaysTheFirstLevelByHandToTheNextGlobe) {
@@ -29,16 +31,19 @@ TEST_F(PlayThroughTest, AFreshPlayerPlaysTheFirstLevelByHandToTheNextGlobe) {
     }
     EXPECT_EQ(served, 4);
     ASSERT_TRUE(RunUntilShown("endlevel", 150000)) << "the level did not end; " << Situation();
-    RunFor(1000);
     // All served in good time may reach the level's mastery, a pass too.
-    std::string result = TextOf("result");
-    EXPECT_TRUE(result == "Level passed!" || result == "Level mastered!") << result;
+    auto passed = [this] {
+        std::string result = TextOf("result");
+        return result == "Level passed!" || result == "Level mastered!";
+    };
+    EXPECT_TRUE(RunUntil(passed, 3000)) << TextOf("result");
     // The first day's sales earn the first medal, which slides in over the dialog.
     EXPECT_TRUE(VAchievementManager::Get()->IsEarned("first_sale", "adventure"));
     EXPECT_TRUE(RunUntilShown("reward_notify")) << "the first sale's medal came with no notice";
     ASSERT_TRUE(ClickWindow("next"));
     ASSERT_TRUE(RunUntilShown("world_map")) << "Next did not go back to the map; " << Situation();
-    RunFor(1500);
+    ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000))
+        << "the map stays in its transition";
     auto* map = dynamic_cast<VWorldMap*>(FindWindow("world_map"));
     ASSERT_NE(map, nullptr);
     std::shared_ptr<VPushPin> pin = map->FindCurrentPin();
@@ -46,7 +51,8 @@ TEST_F(PlayThroughTest, AFreshPlayerPlaysTheFirstLevelByHandToTheNextGlobe) {
     EXPECT_EQ(pin->GetCurrentGlobe(), pin->GetGlobe(2)) << "the second globe is not the one to play";
     std::shared_ptr<VSprite> second = pin->GetGlobe(2);
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(second->IsVisible() && second->IsMouseEnabled()) << "the second globe is not open";
+    EXPECT_TRUE(RunUntil([&] { return second->IsVisible() && second->IsMouseEnabled(); }, 5000))
+        << "the second globe is not open";
     ExpectNoScriptError();
 }
 
@@ -199,7 +205,8 @@ TEST_F(PlayThroughTest, ACustomerStillInTheShopAtClosingTimeIsServed) {
         << "the customer was not served (state " << last->GetState() << "); " << Situation();
     EXPECT_GT(VValueManager::Get()->GetInt("current_level_total", 0), before) << "the payment was not booked";
     ASSERT_TRUE(RunUntilShown("endlevel", 150000)) << "the level did not end; " << Situation();
-    RunFor(1000);
+    ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000))
+        << "the end dialog stays in its transition";
     ASSERT_TRUE(ClickWindow("next"));
     ASSERT_TRUE(RunUntilShown("world_map")) << "Next did not go back to the map; " << Situation();
     ExpectNoScriptError();

@@ -50,6 +50,7 @@
 #include "game/sprites/spritemanager.h"
 #include "game/texts/activetext.h"
 #include "game/texts/timer.h"
+#include "game/widgets/bouncewindow.h"
 #include "graphics/text/textlayout.h"
 #include "tests/playthrough/player.h"
 #include "tests/startup/gamescreentesting.h"
@@ -187,8 +188,7 @@ protected:
         CollectMoney(customer);
         ExpectStep(11, "collecting the money");
         std::shared_ptr<VTutorialStep> last = Tutorial()->GetCurrentStep();
-        ASSERT_TRUE(RunUntil([&] { return last->HasBegun(); }, 5000));
-        RunFor(800);
+        ASSERT_TRUE(RunUntil([&] { return last->HasBegun() && last->GetAlpha() >= 1.0f; }, 5000));
         ASSERT_TRUE(Click(last->GetButton(), "the tutorial's Next"));
         ASSERT_TRUE(RunUntil([] { return !Tutorial() || Tutorial()->GetName() != TString(kIntroduction); }, 5000))
             << "the introduction stays";
@@ -207,8 +207,8 @@ protected:
         ASSERT_TRUE(RunUntilShown("name_edit")) << Situation() << Log();
         ASSERT_TRUE(mPlatform->IsFullScreen()) << "a fresh player's game is not full screen";
         PressKey(SDLK_RETURN, KMOD_LALT);
-        RunFor(500);
-        EXPECT_FALSE(mPlatform->IsFullScreen()) << "Alt+Enter left the game full screen";
+        EXPECT_TRUE(RunUntil([this] { return !mPlatform->IsFullScreen(); }, 2000))
+            << "Alt+Enter left the game full screen";
         EXPECT_EQ(WindowSize(), TPoint(800, 600));
         EXPECT_EQ(ToWindow(TPoint(400, 300)), TPoint(400, 300)) << "the window's picture is scaled";
     }
@@ -256,7 +256,9 @@ protected:
         ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
         ASSERT_NE(UpgradeList(), nullptr);
         ASSERT_EQ(UpgradeList()->GetCategory(), TString("station")) << "the shop opens on another category";
-        RunFor(800);
+        auto* shop = dynamic_cast<RBounceWindow*>(FindWindow("prelevel"));
+        ASSERT_NE(shop, nullptr);
+        ASSERT_TRUE(RunUntil([shop] { return !shop->IsBouncing(); }, 5000)) << "the shop does not come to rest";
         // The first card, pointed at, shows its upgrade and the notice names it.
         VUpgradeTab* first = UpgradeList()->GetTabs().front();
         Hover(ToWindow(Centre(first->GetGlobalRect())), 500);
@@ -264,8 +266,8 @@ protected:
         std::string header = Localised(first->GetUpgrade()->GetProperty("header")).c_str();
         EXPECT_NE(TextOf("shop_notice").find(header), std::string::npos) << TextOf("shop_notice");
         ASSERT_TRUE(ClickWindow("btn_buy"));
-        RunFor(500);
-        EXPECT_EQ(TextOf("shop_notice").rfind("Bought ", 0), 0u) << TextOf("shop_notice");
+        EXPECT_TRUE(RunUntil([this] { return TextOf("shop_notice").rfind("Bought ", 0) == 0; }, 2000))
+            << TextOf("shop_notice");
         auto onlyLocked = [this] {
             for (VUpgradeTab* tab : UpgradeList()->GetTabs()) {
                 if (tab->GetShownLayer() != VUpgradeTab::kLockedLayer) return false;
@@ -276,8 +278,8 @@ protected:
                                                 << " to spend, these stay in the list: " << TabsLeft();
         // Once everything offered is bought the shop says no more is on offer.
         ASSERT_TRUE(ClickWindow("btn_buy"));
-        RunFor(500);
-        EXPECT_EQ(TextOf("shop_notice"), Localised("upgrades_notice_locked").c_str());
+        const std::string locked = Localised("upgrades_notice_locked").c_str();
+        EXPECT_TRUE(RunUntil([&] { return TextOf("shop_notice") == locked; }, 2000)) << TextOf("shop_notice");
         EXPECT_EQ(TextOf("shop_notice").rfind("Nothing more", 0), 0u) << TextOf("shop_notice");
         ASSERT_TRUE(ClickWindow("done"));
         ASSERT_TRUE(RunUntil([this] { return FindWindow("prelevel") == nullptr; }, 5000)) << "Done left the shop open";
@@ -324,8 +326,7 @@ protected:
         Shelve(made);
         if (HasFatalFailure()) return;
         EXPECT_EQ(shelf->GetCount(), 1);
-        RunFor(500);
-        EXPECT_TRUE(Inside(ScreenRect(shelf, -1), ScreenRect(made, -1)))
+        EXPECT_TRUE(RunUntil([&] { return Inside(ScreenRect(shelf, -1), ScreenRect(made, -1)); }, 2000))
             << "the shelved chocolate " << Describe(ScreenRect(made, -1)) << " is not drawn on the shelf "
             << Describe(ScreenRect(shelf, -1));
         TakeFromTheShelf(made);

@@ -31,7 +31,9 @@
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/textsprite.h"
+#include "game/transitions/transitionmanager.h"
 #include "game/values/valuemanager.h"
+#include "game/widgets/bouncewindow.h"
 #include "graphics/render/renderer.h"
 #include "platform/display/framestats.h"
 #include "platform/os/launch.h"
@@ -84,7 +86,7 @@ protected:
     // After an expose the next frame is whole: the named groups it drew
     // hold the screen's own window and none of the screen below it, and
     // what it filled stays within the screen's own drawing.
-    void ExpectAWholeFrameWithout(const char* own, std::initializer_list<const char*> below, double mostScreens) {
+    void ExpectAWholeFrameWithout(const char* own, const std::vector<const char*>& below, double mostScreens) {
         Expose();
         ASSERT_TRUE(RunUntil([] { return DrawnScreens() >= 1.0; }, 1000)) << "no whole frame came; " << Situation();
         std::set<std::string> drawn;
@@ -209,44 +211,60 @@ TEST_F(ScreensPlayTest, AnEndlessStepGivesTheMixerEveryChocolateTheCustomersMayA
     }
 }
 
-TEST_F(ScreensPlayTest, TheLevelScreenHidesTheMainMenuBelowItSoTheMenuIsNotDrawn) {
-    OpenTheFirstEndlessLocation("hard");
-    ASSERT_FALSE(HasFatalFailure());
-    RunFor(2000);
-    // A frame drawn by parts draws nothing of the menu either way: the
-    // window system asks for the whole picture again.
-    Expose();
-    ASSERT_TRUE(RunUntil([] { return DrawnScreens() >= 1.0; }, 1000)) << "no whole frame came; " << Situation();
-    std::vector<std::string> drawn;
-    for (const display::FrameGroup& group : TRenderer::GetInstance()->GetFrameStats().groups) {
-        drawn.push_back(group.name);
+// A screen over another hides it: a whole frame, once the screen has come,
+// draws the screen's own window and nothing of the screen below (a frame
+// drawn by parts draws nothing of it either way: the window system asks for
+// the whole picture again), and fills little more than the screen.
+class ScreenHidingTest;
+
+struct HidingCase {
+    const char* name;
+    void (ScreenHidingTest::*open)();
+    const char* own;
+    std::vector<const char*> below;
+    double mostScreens;
+};
+
+class ScreenHidingTest : public ScreensPlayTest, public testing::WithParamInterface<HidingCase> {
+public:
+    void OpenTheMap() { ASSERT_NE(OpenFromTheMenu("play"), nullptr); }
+    void OpenAnEndlessLevel() { OpenTheFirstEndlessLocation("hard"); }
+    void OpenTheUpgradeShop() {
+        SaveReturningPlayer(4, 5000, true);
+        StartGame();
+        ASSERT_TRUE(RunUntilShown("play")) << Situation();
+        ASSERT_TRUE(ClickWindow("play"));
+        PlayLevelFromTheMap(4);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(RunUntilShown("prelevel", 20000)) << "no upgrade shop before the level; " << Situation();
+        auto* shop = dynamic_cast<RBounceWindow*>(FindWindow("prelevel"));
+        ASSERT_NE(shop, nullptr);
+        ASSERT_TRUE(RunUntil([shop] { return !shop->IsBouncing(); }, 5000))
+            << "the upgrade shop does not come to rest; " << Situation();
     }
-    auto has = [&](const char* name) { return std::find(drawn.begin(), drawn.end(), name) != drawn.end(); };
-    EXPECT_TRUE(has("shop_floor")) << "the level's floor was not drawn";
-    EXPECT_FALSE(has("play") || has("title_board")) << "the main menu was drawn under the level";
-}
+};
 
-// The map's opaque backdrop hides the main menu: neither the menu's
-// buttons nor its boards are drawn under it.
-TEST_F(ScreensPlayTest, TheMapHidesTheMainMenuBelowItSoTheMenuIsNotDrawn) {
-    ASSERT_NE(OpenFromTheMenu("play"), nullptr);
-    RunFor(2000);
-    ExpectAWholeFrameWithout("map_backdrop", {"play", "title_board", "menu_backdrop"}, 1.5);
-}
-
-// The upgrade shop before a level hides the level screen: its floor, its
-// board and its console are not drawn under the shop.
-TEST_F(ScreensPlayTest, TheUpgradeShopHidesTheLevelBelowItSoTheFloorIsNotDrawn) {
-    SaveReturningPlayer(4, 5000, true);
-    StartGame();
-    ASSERT_TRUE(RunUntilShown("play")) << Situation();
-    ASSERT_TRUE(ClickWindow("play"));
-    PlayLevelFromTheMap(4);
+TEST_P(ScreenHidingTest, TheScreenBelowIsNotDrawn) {
+    const HidingCase& c = GetParam();
+    (this->*c.open)();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(RunUntilShown("prelevel", 20000)) << "no upgrade shop before the level; " << Situation();
-    RunFor(2000);
-    ExpectAWholeFrameWithout("prelevel", {"shop_floor", "shop_hud", "console_window"}, 2.5);
+    ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000))
+        << "the screen does not come to rest; " << Situation();
+    ExpectAWholeFrameWithout(c.own, c.below, c.mostScreens);
 }
+
+const HidingCase kHidingCases[] = {
+    // The map's opaque backdrop: neither the menu's buttons nor its boards.
+    {"MapOverTheMainMenu", &ScreenHidingTest::OpenTheMap, "map_backdrop", {"play", "title_board", "menu_backdrop"},
+     1.5},
+    {"LevelOverTheMainMenu", &ScreenHidingTest::OpenAnEndlessLevel, "shop_floor", {"play", "title_board"}, 2.5},
+    // The upgrade shop before a level: the level's floor, board and console.
+    {"UpgradeShopOverTheLevel", &ScreenHidingTest::OpenTheUpgradeShop, "prelevel",
+     {"shop_floor", "shop_hud", "console_window"}, 2.5},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachScreen, ScreenHidingTest, testing::ValuesIn(kHidingCases),
+                         [](const testing::TestParamInfo<HidingCase>& info) { return info.param.name; });
 
 // The airship is the dearest upgrade of a location's shop and the one that
 // earns the most: from the first level that sells it in the second

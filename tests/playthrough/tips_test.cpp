@@ -24,6 +24,7 @@
 #include "game/shop/shopwindow.h"
 #include "game/sprites/textsprite.h"
 #include "game/texts/timer.h"
+#include "game/transitions/transitionmanager.h"
 #include "graphics/text/textlayout.h"
 #include "tests/playthrough/playthrough.h"
 #include "tests/startup/gamescreentesting.h"
@@ -68,7 +69,8 @@ protected:
         Type("cheat 1");
         PressKey(SDLK_RETURN);
         ASSERT_TRUE(RunUntilShown("endlevel", 10000)) << "the level does not end; " << Situation();
-        RunFor(1000);
+        ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000))
+            << "the end dialog stays in its transition";
         ASSERT_TRUE(ClickWindow(button));
     }
 

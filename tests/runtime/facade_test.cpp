@@ -297,7 +297,7 @@ TEST_F(FacadeTest, OutOfVideoMemorySwitchesTheDisplayToLowMemoryVideo) {
     EXPECT_NE(mTemp.Read("common/display.xml"), "");
 }
 
-class CountingTask : public TAnimTask {
+class IdleAnimTask : public TAnimTask {
 public:
     bool Animate() override { return true; }
 };
@@ -308,7 +308,7 @@ TEST_F(FacadeTest, TasksWithoutAClockReadThePlatformTimer) {
     os::SetCurrentTimer(&timer);
     TPlatform& platform = Build();
     timer.Advance(250);
-    CountingTask task;
+    IdleAnimTask task;
     EXPECT_EQ(task.Now(), 250);
     EXPECT_EQ(static_cast<uint32_t>(task.Now()), platform.Timer());
     mPlatform.reset();

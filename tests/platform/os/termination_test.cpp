@@ -10,10 +10,8 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // Longer than the grace time.
-const auto kSlowTail = 1500ms;
+const auto kSlowTail = std::chrono::milliseconds(1500);
 
 // Each case runs in a process of its own: the handlers and the alarm are the
 // process's.
