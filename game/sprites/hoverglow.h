@@ -27,6 +27,7 @@ public:
     bool Update(bool paused) override;
     // Fully lit under the mouse or dark away from it.
     bool IsStill() const override;
+    bool ShowsNothing() const override { return mGlow <= 0; }
     void EndImage(const std::shared_ptr<VSprite>& sprite, const TDrawState& state, int depth) override;
 
     float GetGlow() const { return mGlow; }
