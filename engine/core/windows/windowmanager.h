@@ -122,6 +122,8 @@ public:
     void RemoveChangeSource(TFrameChangeSource* source);
     // Frames drawn by parts that differed from a whole redraw.
     int GetFrameCheckFailures() const { return mFrameCheck.GetFailures(); }
+    // Frames drawn by parts that were compared with a whole redraw.
+    int GetFramesChecked() const { return mFrameCheck.GetChecked(); }
 
     // The window (owned from here on) goes on top of the modal stack, as a
     // child of the previous top, and takes the focus.

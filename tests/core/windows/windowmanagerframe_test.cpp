@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/windows/framechangesource.h"
+#include "core/windows/framecheck.h"
+#include "foundation/settings.h"
 #include "foundation/task.h"
 #include "tests/graphics/renderertesting.h"
 #include "tests/support/luatesting.h"
@@ -274,6 +276,23 @@ TEST_F(WindowManagerTest, TheFirstFrameShownIsLoggedOnce) {
     TickAt(1200);
     EXPECT_EQ(services.presented.size(), 2u);
     EXPECT_EQ(log.Count(kShown), 1u);
+}
+
+// Where the screen cannot be read back the frame check compares nothing:
+// the log says so once, and no frame counts as checked.
+TEST_F(WindowManagerTest, AFrameCheckThatCannotReadTheScreenSaysSoOnce) {
+    TestLog log;
+    SetSetting(kSettingCheckFrames, "1");
+    TickAt(1000);
+    for (uint32_t time = 1100; time <= 1500; time += 100) {
+        manager->InvalidateRect(TRect(0, 0, 16, 16));
+        TickAt(time);
+    }
+    SetSetting(kSettingCheckFrames, "0");
+    EXPECT_EQ(services.presented.size(), 6u);
+    EXPECT_EQ(log.Count(TFrameCheck::kCannotRun), 1u);
+    EXPECT_EQ(manager->GetFramesChecked(), 0);
+    EXPECT_EQ(manager->GetFrameCheckFailures(), 0);
 }
 
 TEST_F(WindowManagerTest, DrawingStartsAtTheTopCoveringModal) {
