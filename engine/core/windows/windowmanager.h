@@ -175,6 +175,7 @@ private:
     // What the change sources changed since they last told; false when it
     // may show anywhere.
     bool CollectChanges(TDirtyRegion& region);
+    bool IsDrawnInFrame(const TWindow& window) const;
     // Marks where the sources changed for the next frame.
     void InvalidateChanges();
     // Draws again where drawing itself changed the sources.
