@@ -18,6 +18,8 @@
 #include "game/progression/quests/questmanager.h"
 #include "game/progression/story/plotitem.h"
 #include "game/progression/story/plotmanager.h"
+#include "game/progression/upgradeshop/upgradelist.h"
+#include "game/progression/upgradeshop/upgradetab.h"
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/texts/timer.h"
@@ -156,12 +158,23 @@ void LevelPlayer::BeginTheDay() {
 }
 
 void LevelPlayer::BuyWhatTheSavingsAfford() {
+    // An upgrade on offer that the savings afford: "Buy all" has to buy.
+    auto affordable = [this] {
+        VUpgradeList* list = UpgradeList();
+        return list && std::any_of(list->GetTabs().begin(), list->GetTabs().end(), [](VUpgradeTab* tab) {
+                   return tab->CanAfford() && tab->GetShownLayer() != VUpgradeTab::kLockedLayer;
+               });
+    };
+    auto savings = [] { return VValueManager::Get()->GetReal("current_worth", 0); };
     RunFor(800);
     for (const char* category : kCategories) {
         if (!ClickWindow(category)) return;
         RunFor(500);
+        bool affords = affordable();
+        float before = savings();
         if (!ClickWindow("btn_buy")) return;
         RunFor(500);
+        EXPECT_TRUE(!affords || savings() < before) << "\"Buy all\" bought nothing in " << category;
     }
     ASSERT_TRUE(ClickWindow("done"));
     ASSERT_TRUE(RunUntil([this] { return FindWindow("prelevel") == nullptr; }, 5000)) << "Done left the shop open";
