@@ -1,8 +1,10 @@
 #include "foundation/settings.h"
 
 #include "foundation/cryptcodec.h"
+#include "foundation/debuglog.h"
 #include "foundation/xmlnode.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 
@@ -32,10 +34,41 @@ void EvaluateCheatMode()
     Table()[kSettingCheatMode] = match ? "1" : "0";
 }
 
+// A whole number, with spaces around and a sign allowed.
+bool IsNumberText(const char* text)
+{
+    while (std::isspace(static_cast<unsigned char>(*text))) {
+        ++text;
+    }
+    if (*text == '-' || *text == '+') {
+        ++text;
+    }
+    const char* digits = text;
+    while (std::isdigit(static_cast<unsigned char>(*text))) {
+        ++text;
+    }
+    while (std::isspace(static_cast<unsigned char>(*text))) {
+        ++text;
+    }
+    return text != digits && *text == '\0';
+}
+
+// The frame drawing's switches are set by hand for a diagnosis: a word there
+// reads as off, which the one diagnosing must learn.
+void NoteSwitchThatIsNoNumber(const TString& key, const TString& value)
+{
+    const bool frameSwitch = key == TString(kSettingWholeFrames) || key == TString(kSettingCheckFrames);
+    if (frameSwitch && !IsNumberText(value.c_str())) {
+        DebugLog("Settings: the setting \"%s\" is \"%.80s\", which is no number: it is off", key.c_str(),
+                 value.c_str());
+    }
+}
+
 } // namespace
 
 void SetSetting(TString key, TString value)
 {
+    NoteSwitchThatIsNoNumber(key, value);
     Table()[key] = value;
     if (key == TString(kSettingEncryptionKey) || key == TString(kSettingCheatCode)) {
         EvaluateCheatMode();
@@ -67,7 +100,9 @@ void ClearSettings()
 void LoadSettingsFile(const TString& fileName)
 {
     TXmlNode document;
-    document.LoadFile(fileName);
+    if (document.LoadFile(fileName) && !document.IsWhole()) {
+        DebugLog("Settings: %s is cut short or damaged; what comes before the damage is read", fileName.c_str());
+    }
     TXmlNode* settings = document.FindChild("settings");
     if (settings == nullptr) {
         return;

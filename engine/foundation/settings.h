@@ -33,7 +33,8 @@ inline constexpr const char* kSettingQmGameMedalName = "qmgamemedalname";
 
 inline constexpr const char* kSettingsFile = "::assets/settings.xml";
 
-// Stores a value. Setting "encryptionkey" or "cheatcode" re-evaluates
+// Stores a value; "wholeframes" or "checkframes" given no number is logged.
+// Setting "encryptionkey" or "cheatcode" re-evaluates
 // "cheatmode"; setting "legacylinewrap" switches the legacy line wrap on; then
 // the setting-change handler, when there is one, hears of the change.
 void SetSetting(TString key, TString value);
@@ -45,7 +46,8 @@ bool GetSettingBool(const TString& key);
 void ClearSettings();
 
 // Each child element of the top-level "settings" element becomes a setting:
-// element name = key, text = value. A missing file or element is silent.
+// element name = key, text = value. A missing file or element is silent; a
+// file cut short is read up to the cut, with a log line.
 void LoadSettingsFile(const TString& fileName);
 
 // Whether text layout uses the legacy line wrap; once on, it stays on.

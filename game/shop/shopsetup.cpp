@@ -16,6 +16,7 @@
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
 #include "game/level/upgrademanager.h"
+#include "game/machines/station.h"
 #include "game/progression/quests/questmanager.h"
 #include "game/progression/quests/questwindow.h"
 #include "game/progression/story/plotmanager.h"
@@ -152,8 +153,9 @@ bool ShopWindow::FurnishFloor() {
     TString unmakeable =
         mChocolateVendor && !mEndless ? FindUnmakeableOrder(*mLevel, *mChocolateVendor, *upgrades) : TString();
     if (unmakeable.Length() == 0) return true;
+    // The order is the level's: the location's catalogue offers what it offers.
     DebugLog("ShopWindow: the floor of level %i cannot make %s", mLevel->GetNumber(), unmakeable.c_str());
-    AbandonLevel(UpgradeCatalogue());
+    AbandonLevel(mLevel->GetFileName());
     return false;
 }
 
@@ -207,7 +209,7 @@ int ShopWindow::ChooseLevelNumber() {
     return number;
 }
 
-void ShopWindow::AbandonLevel(const TString& fileName) {
+void ShopWindow::AbandonLevel(TString fileName) {
     DebugLog("ShopWindow: level %i is not played, as %s is damaged; back to the map",
              VLevelManager::Get()->GetCurrentLevel(), fileName.c_str());
     mLevel.reset();
@@ -302,12 +304,13 @@ std::shared_ptr<VCustomer> ShopWindow::QueueCustomer(const std::shared_ptr<VCust
             mLevel->GetNumber(), definition->GetType().c_str());
         return nullptr;
     }
+    // A customer waits only at a counter: one sent elsewhere would stand
+    // where no counter shows it.
     const TString& station = definition->GetStation();
-    if (station.Length() > 0 && !FindStation(station)) {
-        DebugLog(
-            "ShopWindow: level %i sends a customer to the station \"%s\", "
-            "which the floor lacks",
-            mLevel->GetNumber(), station.c_str());
+    std::shared_ptr<VStation> counter = station.Length() > 0 ? FindStation(station) : nullptr;
+    if (station.Length() > 0 && (!counter || counter->GetKind() != VStation::kPlainStation)) {
+        DebugLog("ShopWindow: level %i sends a customer to the station \"%s\", which %s", mLevel->GetNumber(),
+                 station.c_str(), counter ? "is no counter" : "the floor lacks");
         return nullptr;
     }
     customer->SetDefinition(definition);

@@ -214,8 +214,9 @@ private:
     int ChooseLevelNumber();
     // The level's file or catalogue is damaged: the player is told, naming
     // the file, and goes back to the map; the screen keeps no level, so
-    // nothing of it is recorded.
-    void AbandonLevel(const TString& fileName);
+    // nothing of it is recorded. The name is a copy: it may be the level's,
+    // which goes.
+    void AbandonLevel(TString fileName);
     void LoadLevelDefinition(const std::shared_ptr<ZqLevel>& level);
     void LoadLocation(const std::shared_ptr<VLuaStyle>& location);
     void LoadChocolates(const std::shared_ptr<VLuaStyle>& location);

@@ -28,6 +28,7 @@ public:
     // Fully lit under the mouse or dark away from it, and so since the step
     // before.
     bool IsStill() const override;
+    bool ShowsNothing() const override { return mGlow <= 0; }
     void EndImage(const std::shared_ptr<VSprite>& sprite, const TDrawState& state, int depth) override;
 
     float GetGlow() const { return mGlow; }

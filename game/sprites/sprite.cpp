@@ -285,6 +285,7 @@ void VSprite::AddEffect(const std::shared_ptr<VSpriteEffect>& effect) {
     EffectEntry& entry = mEffects[effect->GetId()];
     entry.effect = effect;
     ++entry.attachCount;
+    NoteEffectChange(*effect);
     if (std::shared_ptr<VSpriteManager> manager = GetManager()) manager->AddRunningEffect(effect);
     effect->OnAdded(hold);
 }
@@ -296,6 +297,7 @@ void VSprite::RemoveEffect(const std::shared_ptr<VSpriteEffect>& effect) {
     if (found == mEffects.end() || found->second.attachCount <= 0) return;
     std::shared_ptr<VSprite> hold = GetShared();
     if (--found->second.attachCount == 0) found->second.effect.reset();
+    NoteEffectChange(*effect);
     effect->OnRemoved(hold);
 }
 
@@ -304,8 +306,14 @@ void VSprite::DetachEffects() {
     std::map<uint32_t, EffectEntry> effects;
     effects.swap(mEffects);
     for (const auto& [id, entry] : effects) {
-        if (entry.effect) entry.effect->OnRemoved(hold);
+        if (!entry.effect) continue;
+        NoteEffectChange(*entry.effect);
+        entry.effect->OnRemoved(hold);
     }
+}
+
+void VSprite::NoteEffectChange(const VSpriteEffect& effect) {
+    if (!effect.ShowsNothing()) ++mEffectChanges;
 }
 
 bool VSprite::HasEffect(const std::shared_ptr<VSpriteEffect>& effect) const {
@@ -476,7 +484,10 @@ void VSprite::PruneEffects() {
     }
     if (removed.empty()) return;
     std::shared_ptr<VSprite> self = GetShared();
-    for (const std::shared_ptr<VSpriteEffect>& effect : removed) effect->OnRemoved(self);
+    for (const std::shared_ptr<VSpriteEffect>& effect : removed) {
+        NoteEffectChange(*effect);
+        effect->OnRemoved(self);
+    }
 }
 
 void VSprite::ApplyListenerChanges() {

@@ -183,6 +183,7 @@ public:
         bool running = false;
         // The steps of the effects on it and its owners.
         uint32_t steps = 0;
+        uint32_t effectChanges = 0;
     };
     THandedOver& GetHandedOver() { return mHandedOver; }
     // The part of the screen a sprite manager is redrawing, and its count of
@@ -221,6 +222,9 @@ public:
     // Where the sprite itself draws, without its children.
     virtual TRect GetOwnDrawnBounds(const TDrawState& parentState) { return GetOwnBounds(parentState); }
     bool HasRunningEffect() const;
+    // Counts the effects that came or went while they showed: even one at
+    // rest changes the picture then.
+    uint32_t GetEffectChanges() const { return mEffectChanges; }
     // The steps its effects have taken, folded together.
     uint32_t GetEffectSteps() const;
 
@@ -253,11 +257,13 @@ private:
     bool IsOutsideRedrawnPart(const TDrawState& parentState);
     void UpdatePendingAnimation();
     void PruneEffects();
+    void NoteEffectChange(const VSpriteEffect& effect);
 
     std::weak_ptr<VSprite> mSelf;
     int mCopyCounter = 1;
     TClock* mClock = nullptr;  // not owned
     uint32_t mLastUpdateTime = 0;  // 0 = not yet
+    uint32_t mEffectChanges = 0;
     int mFrame = 0;                // as seen by the last Update
     // The keys of the scene's draw order, side by side: the manager reads
     // them for every sprite in every frame.

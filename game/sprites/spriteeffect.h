@@ -38,6 +38,9 @@ public:
     // True when the last step left the picture as it was, so that a scene
     // at rest is not redrawn for it.
     virtual bool IsStill() const { return false; }
+    // True while the effect leaves its sprites as they draw without it: its
+    // coming or going then changes nothing on the screen.
+    virtual bool ShowsNothing() const { return false; }
     virtual void BeginImage(const std::shared_ptr<VSprite>& /*sprite*/, const TDrawState& /*state*/, int /*depth*/) {}
     virtual void EndImage(const std::shared_ptr<VSprite>& /*sprite*/, const TDrawState& /*state*/, int /*depth*/) {}
     virtual void BeginRender(const std::shared_ptr<VSprite>& /*sprite*/, const TDrawState& /*state*/, int /*depth*/) {}

@@ -166,25 +166,28 @@ void VSpriteManager::HandOverChanges() {
     // 0 stands for never handed over.
     if (++mHandOvers == 0) mHandOvers = 1;
     mShown.clear();
-    for (const std::shared_ptr<VSprite>& sprite : mSprites) CollectShown(sprite, mDrawnState, false, 0);
+    for (const std::shared_ptr<VSprite>& sprite : mSprites) CollectShown(sprite, mDrawnState, false, 0, false);
     AddGoneAreas();
     mSeen.swap(mShown);
 }
 
 void VSpriteManager::CollectShown(const std::shared_ptr<VSprite>& sprite, const TDrawState& parentState,
-                                  bool underEffect, uint32_t ownersSteps) {
+                                  bool underEffect, uint32_t ownersSteps, bool effectsCame) {
     if (!sprite->IsVisible()) return;
     TDrawState composed = TDrawState::Compose(sprite->GetDrawState(), parentState);
-    // An effect brackets the drawing of the sprite's whole tree.
-    bool running = underEffect || sprite->HasRunningEffect();
-    uint32_t steps = ownersSteps * 31 + sprite->GetEffectSteps();
-    size_t look = sprite->GetOwnLook(composed);
     VSprite::THandedOver& last = sprite->GetHandedOver();
     bool seen = last.handOver != 0 && last.handOver + 1 == mHandOvers;
+    // An effect brackets the drawing of the sprite's whole tree; one that
+    // came or went changes it even at rest.
+    bool running = underEffect || sprite->HasRunningEffect();
+    uint32_t effectChanges = sprite->GetEffectChanges();
+    effectsCame = effectsCame || effectChanges != last.effectChanges;
+    uint32_t steps = ownersSteps * 31 + sprite->GetEffectSteps();
+    size_t look = sprite->GetOwnLook(composed);
     // The look holds all that places the sprite: the same look, the same
     // area. A running effect may change it beyond its look, but only as it
     // steps or starts or ends.
-    bool still = running == last.running && (!running || steps == last.steps);
+    bool still = !effectsCame && running == last.running && (!running || steps == last.steps);
     bool same = seen && mAreasKept && still && last.look == look;
     TRect area = same ? last.area : ScreenArea(sprite->GetOwnDrawnBounds(parentState));
     // Drawn nowhere, it needs a frame only for the effects that step as it
@@ -194,10 +197,10 @@ void VSpriteManager::CollectShown(const std::shared_ptr<VSprite>& sprite, const 
         if (seen && last.area != area) AddChangedArea(last.area);
         AddChangedArea(area);
     }
-    last = {mHandOvers, look, area, running, steps};
+    last = {mHandOvers, look, area, running, steps, effectChanges};
     mShown.push_back({sprite.get(), area});
     for (const std::shared_ptr<VSprite>& child : sprite->GetChildList()) {
-        CollectShown(child, composed, running, steps);
+        CollectShown(child, composed, running, steps, effectsCame);
     }
 }
 

@@ -119,9 +119,9 @@ private:
     };
     void HandOverChanges();
     // The sprite and its shown children: their changes, and where they are
-    // now into mShown.
+    // now into mShown. effectsCame: an owner's effects came or went.
     void CollectShown(const std::shared_ptr<VSprite>& sprite, const TDrawState& parentState, bool underEffect,
-                      uint32_t ownersSteps);
+                      uint32_t ownersSteps, bool effectsCame);
     // Redraws where the sprites shown at the last hand-over and not now were.
     void AddGoneAreas();
     // Something changed that may reach anywhere in the window.

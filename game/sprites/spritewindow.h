@@ -30,6 +30,7 @@ public:
     bool OnAttach() override;
     // The sprites' changes up to the moment a frame draws or has drawn.
     bool CollectChanges(TDirtyRegion& area) override;
+    const TWindow* GetChangingWindow() const override { return this; }
     // Names the manager after the window, starts the animation, takes the focus.
     void PostInit(const TWindowStyle& style) override;
     void Draw() override;

@@ -63,9 +63,17 @@ bool FirstSaveOf(const std::string& path) {
     return saved.insert(path).second;
 }
 
+std::string ContainingFolder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 void RemoveStaleTemporaries(const std::string& path) {
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string folder = ContainingFolder(path);
     const std::string target = slash == std::string::npos ? path : path.substr(slash + 1);
     DirectoryIterator it;
     if (!it.Open(folder)) {
@@ -96,19 +104,32 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
     return fd;
 }
 
+// A renamed file's new name lasts through a crash once its folder is on
+// disk. The name is in place either way: a folder that cannot be flushed
+// (some file systems refuse) is left to the system's own writing.
+void SyncFolderOf(const std::string& path, const SyncStep& sync) {
+    int fd = ::open(ContainingFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    sync(fd);
+    ::close(fd);
+}
+
 bool RenameOver(const std::string& temporary, const std::string& target, const std::string& step,
-                std::string* error) {
+                std::string* error, const SyncStep& sync) {
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
         int renameErrno = errno;
         ::unlink(temporary.c_str());
         errno = renameErrno;
         return Fail(step, target, error);
     }
+    SyncFolderOf(target, sync);
     return true;
 }
 
 // Reads the whole file and writes it out as copy, replacing copy whole.
-bool CopyBytes(const std::string& path, const std::string& copy, std::string* error) {
+bool CopyBytes(const std::string& path, const std::string& copy, std::string* error, const SyncStep& sync) {
     ReadOnlyFile file;
     if (!file.Open(path)) {
         return Fail("cannot read", path, error);
@@ -117,12 +138,19 @@ bool CopyBytes(const std::string& path, const std::string& copy, std::string* er
     if (file.ReadAt(0, bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) {
         return Fail("cannot read", path, error);
     }
-    return ReplaceFile(copy, bytes.data(), bytes.size(), error);
+    return ReplaceFile(copy, bytes.data(), bytes.size(), error, sync);
+}
+
+// A kill between making the second name and renaming it leaves the copy a
+// second name of the file itself.
+bool IsSameFile(const struct stat& info, const std::string& other) {
+    struct stat otherInfo;
+    return ::stat(other.c_str(), &otherInfo) == 0 && otherInfo.st_dev == info.st_dev && otherInfo.st_ino == info.st_ino;
 }
 
 }  // namespace
 
-bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string* error) {
+bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string* error, const SyncStep& sync) {
     RemoveStaleTemporariesOnce(path);
     std::string temporary;
     int fd = CreateTemporary(path, temporary);
@@ -130,7 +158,7 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
         return Fail("cannot create a temporary file for", path, error);
     }
     ::fchmod(fd, 0644);
-    bool written = WriteAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
+    bool written = WriteAll(fd, static_cast<const unsigned char*>(data), size) && sync(fd) == 0;
     int writeErrno = errno;
     if (::close(fd) != 0 && written) {
         written = false;
@@ -141,14 +169,21 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
         errno = writeErrno;
         return Fail("cannot write", temporary, error);
     }
-    return RenameOver(temporary, path, "cannot rename the temporary file over", error);
+    return RenameOver(temporary, path, "cannot rename the temporary file over", error, sync);
 }
 
 // The second name is made under a temporary name and renamed over the old
 // copy, so the old copy stays until the new one is whole.
-bool KeepAsCopy(const std::string& path, const std::string& copy, std::string* error, const LinkStep& link) {
+bool KeepAsCopy(const std::string& path, const std::string& copy, std::string* error, const LinkStep& link,
+                const SyncStep& sync) {
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+    bool found = ::stat(path.c_str(), &info) == 0;
+    if (!found && errno == ENOENT) {
+        return true;
+    }
+    // Renaming one name of a file over another does nothing: the second
+    // name made now would stay behind.
+    if (found && IsSameFile(info, copy)) {
         return true;
     }
     RemoveStaleTemporariesOnce(copy);
@@ -163,14 +198,18 @@ bool KeepAsCopy(const std::string& path, const std::string& copy, std::string* e
     ::unlink(temporary.c_str());
     if (link(path.c_str(), temporary.c_str()) != 0) {
         // FAT and exFAT media and some network shares refuse hard links.
-        return CopyBytes(path, copy, error);
+        return CopyBytes(path, copy, error, sync);
     }
-    return RenameOver(temporary, copy, "cannot keep a copy of " + path + " as", error);
+    return RenameOver(temporary, copy, "cannot keep a copy of " + path + " as", error, sync);
 }
 
-bool MoveFile(const std::string& path, const std::string& newPath, std::string* error) {
+bool MoveFile(const std::string& path, const std::string& newPath, std::string* error, const SyncStep& sync) {
     if (std::rename(path.c_str(), newPath.c_str()) != 0) {
         return Fail("cannot rename " + path + " to", newPath, error);
+    }
+    SyncFolderOf(newPath, sync);
+    if (ContainingFolder(path) != ContainingFolder(newPath)) {
+        SyncFolderOf(path, sync);
     }
     return true;
 }

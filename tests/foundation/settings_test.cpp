@@ -1,6 +1,7 @@
 #include "foundation/settings.h"
 
 #include "foundation/cryptcodec.h"
+#include "tests/support/luatesting.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,36 @@ TEST_F(SettingsTest, MissingFileOrElementIsSilent)
     LoadSettingsFile(("::" + (mFolder / "absent.xml")).c_str());
     LoadSettingsFile(WriteFile("<Settings><vsync>1</vsync></Settings>"));
     EXPECT_EQ(Get("vsync"), "<default>");
+}
+
+// A switch of the frame drawing that is no number, and a file cut short,
+// are read as far as they go with a line naming what was not understood;
+// numbers and a whole file say nothing.
+TEST_F(SettingsTest, ASwitchThatIsNoNumberOrACutFileIsLogged)
+{
+    const struct {
+        const char* what;
+        std::string file;
+        const char* logged;  // null: nothing
+    } cases[] = {
+        {"numbers", "<settings><wholeframes>1</wholeframes><checkframes> 0 </checkframes></settings>", nullptr},
+        {"a word for whole frames", "<settings><wholeframes>yes</wholeframes></settings>",
+         "the setting \"wholeframes\" is \"yes\", which is no number: it is off"},
+        {"a word for the frame check", "<settings><checkframes>on</checkframes></settings>",
+         "the setting \"checkframes\" is \"on\", which is no number: it is off"},
+        {"a file cut short", "<settings><vsync>1</vsync><checkfr", "settings.xml is cut short or damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestLog log;
+        LoadSettingsFile(WriteFile(c.file));
+        if (c.logged) {
+            EXPECT_EQ(log.Count(c.logged), 1u) << log.Text();
+        } else {
+            EXPECT_EQ(log.Text(), "");
+        }
+    }
+    EXPECT_EQ(Get("vsync"), "1") << "what came before the cut is read";
 }
 
 class CheatModeTest : public SettingsTest

@@ -55,6 +55,14 @@ const int kMostStations = 24;
 // Between the columns where the eye looks for a partly covered thing.
 const int kColumnStep = 40;
 
+// The window and every window it is in are shown.
+bool ShowsWithParents(const TWindow* window) {
+    for (; window; window = window->GetParent()) {
+        if (!window->IsVisible()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string Describe(const TRect& rect) {
@@ -76,14 +84,38 @@ void PlayThrough::SetUp() {
 }
 
 void PlayThrough::TearDown() {
-    // Every frame drawn by parts showed what a whole redraw shows.
-    if (TWindowManager* windows = TWindowManager::GetInstance(); windows && windows->GetFrameCheckFailures() > 0) {
-        ADD_FAILURE() << windows->GetFrameCheckFailures() << " frames: " << TFrameCheck::kMessage << "; pictures in "
-                      << KeepFrameCheckPictures() << "; the log:\n"
-                      << Log();
-    }
+    ExpectFramesChecked();
+    mFramesWatched = false;
+    mFramesCheckedBefore = 0;
+    mFramesDifferingBefore = 0;
     if (mStarted) GameMainTearDown(mSession);
     ShellTest::TearDown();
+}
+
+void PlayThrough::ExpectFramesChecked() {
+    if (!mFramesWatched) return;
+    if (FramesDiffering() > 0) {
+        ADD_FAILURE() << FramesDiffering() << " frames: " << TFrameCheck::kMessage << "; pictures in "
+                      << KeepFrameCheckPictures() << "; the log:\n"
+                      << Log();
+    } else if (FramesChecked() == 0) {
+        ADD_FAILURE() << "no frame drawn by parts was compared with a whole redraw; the log:\n" << Log();
+    }
+}
+
+int PlayThrough::FramesChecked() const {
+    TWindowManager* windows = mStarted ? TWindowManager::GetInstance() : nullptr;
+    return mFramesCheckedBefore + (windows ? windows->GetFramesChecked() : 0);
+}
+
+int PlayThrough::FramesDiffering() const {
+    TWindowManager* windows = mStarted ? TWindowManager::GetInstance() : nullptr;
+    return mFramesDifferingBefore + (windows ? windows->GetFrameCheckFailures() : 0);
+}
+
+void PlayThrough::TallyFrameCheck() {
+    mFramesCheckedBefore = FramesChecked();
+    mFramesDifferingBefore = FramesDiffering();
 }
 
 // The check saves its pictures beside the log, in the case's own folder that
@@ -161,9 +193,11 @@ void PlayThrough::StartGame() {
         sounds->SetEffectObserver([this](const TString& name) { mEffectsHeard.emplace_back(name.c_str()); });
     }
     if (mCheckFrames) SetSetting(kSettingCheckFrames, "1");
+    mFramesWatched = mFramesWatched || mCheckFrames;
 }
 
 void PlayThrough::EndTheGame() {
+    TallyFrameCheck();
     if (mStarted) GameMainTearDown(mSession);
     mStarted = false;
 }
@@ -297,6 +331,15 @@ bool PlayThrough::ClickWindow(const char* name) {
     TRect rect = window->GetGlobalRect();
     if (IsEmpty(rect)) {
         ADD_FAILURE() << "the window \"" << name << "\" has no area: " << Describe(rect);
+        return false;
+    }
+    // A player cannot press what does not show: a hidden window, or one
+    // whose centre lies off the screen. A window over it that does not
+    // take the press lets it through.
+    TWindow* root = TWindowManager::GetInstance()->GetRootWindow();
+    if (!ShowsWithParents(window) || (root && !root->GetGlobalRect().Contains(Centre(rect)))) {
+        ADD_FAILURE() << "the window \"" << name << "\" is " << (ShowsWithParents(window) ? "off the screen" : "hidden")
+                      << "; " << Situation();
         return false;
     }
     ClickAt(ToWindow(Centre(rect)));

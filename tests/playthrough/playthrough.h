@@ -181,6 +181,13 @@ protected:
 
     // Where the frame check's pictures of the first difference are kept.
     std::string KeepFrameCheckPictures() const;
+    // The frame check's counts over the games of the case so far.
+    int FramesChecked() const;
+    int FramesDiffering() const;
+    // With the check on, every frame drawn by parts showed what a whole
+    // redraw shows, and some were drawn: a case whose frames were never
+    // compared has shown nothing.
+    void ExpectFramesChecked();
 
     // What the game logged so far, for failure messages.
     std::string Log() const { return mLog.Text(); }
@@ -209,6 +216,12 @@ protected:
 
 private:
     void SaveReturningPlayer(int level, const std::function<int()>& savings, bool tipsRead);
+    // The frame check's counts of the game that ends, kept for the verdict.
+    void TallyFrameCheck();
+    // A game was started with the frame check on.
+    bool mFramesWatched = false;
+    int mFramesCheckedBefore = 0;
+    int mFramesDifferingBefore = 0;
     // Until the reaction time has passed since the last press.
     void AwaitReaction();
     // Level time of the last press of the button.

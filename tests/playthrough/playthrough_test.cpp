@@ -2,7 +2,16 @@
 // from the name asked at the first start to the world map after the level:
 // the opening episode, the level's tutorial followed as it instructs, and
 // every customer served by hand. Then the first order again where the
-// picture is scaled to a full screen larger than the game.
+// picture is scaled to a full screen larger than the game. Last, the
+// harness's own checks fail a case as they should.
+#include <gtest/gtest-spi.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/windows/window.h"
+#include "foundation/settings.h"
 #include "tests/playthrough/playthroughtesting.h"
 
 #include "game/transitions/transitionmanager.h"
@@ -286,6 +295,71 @@ TEST_F(PlayThroughTest, TheFirstOrderIsServedWhereThePictureIsScaledToAFullScree
     EXPECT_NE(ToWindow(TPoint(400, 300)), TPoint(400, 300)) << "the picture is not scaled";
     FollowTheIntroduction(first);
     ExpectNoScriptError();
+}
+
+// The failures a check adds, taken from the case.
+std::vector<std::string> FailuresOf(const std::function<void()>& check) {
+    testing::TestPartResultArray results;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        check();
+    }
+    std::vector<std::string> failures;
+    for (int i = 0; i < results.size(); ++i) failures.emplace_back(results.GetTestPartResult(i).message());
+    return failures;
+}
+
+// A click on a window a player cannot press, hidden, inside a hidden
+// window or off the screen, fails the case; so does a case whose frames
+// were never compared with a whole redraw.
+TEST_F(PlayThroughTest, TheHarnessFailsAClickOnAWindowThatDoesNotShow) {
+    StartGame();
+    NameTheFirstPlayer("Ada");
+    ASSERT_FALSE(HasFatalFailure());
+    TWindow* play = FindWindow("play");
+    ASSERT_NE(play, nullptr);
+    TWindow* menu = play->GetParent();
+    const TRect placed = play->GetRect();
+    auto setShown = [](TWindow* window, bool shown) {
+        window->SetFlags(shown ? window->GetFlags() | TWindow::kVisible : window->GetFlags() & ~TWindow::kVisible);
+    };
+    const struct {
+        const char* what;
+        std::function<void(bool undo)> change;
+        const char* failure;
+    } cases[] = {
+        {"hidden", [&](bool undo) { setShown(play, undo); }, "is hidden"},
+        {"inside a hidden window", [&](bool undo) { setShown(menu, undo); }, "is hidden"},
+        {"off the screen", [&](bool undo) { play->SetPosition(undo ? placed.left : 2000, placed.top); },
+         "is off the screen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(false);
+        std::vector<std::string> failures = FailuresOf([&] { EXPECT_FALSE(ClickWindow("play")); });
+        c.change(true);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_NE(failures[0].find(c.failure), std::string::npos) << failures[0];
+    }
+    EXPECT_TRUE(ClickWindow("play"));
+    EXPECT_TRUE(RunUntilShown("world_map")) << Situation();
+}
+
+TEST_F(PlayThroughTest, TheHarnessFailsACaseWhoseFramesWereNeverChecked) {
+    StartGame();
+    SetSetting(kSettingWholeFrames, "1");
+    NameTheFirstPlayer("Ada");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(FramesChecked(), 0);
+    std::vector<std::string> failures = FailuresOf([&] { ExpectFramesChecked(); });
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("no frame drawn by parts was compared"), std::string::npos) << failures[0];
+
+    // Frames drawn by parts again are checked: the case passes.
+    SetSetting(kSettingWholeFrames, "0");
+    EXPECT_TRUE(ClickWindow("play"));
+    EXPECT_TRUE(RunUntil([this] { return FramesChecked() > 0; }, 5000)) << Situation();
 }
 
 }  // namespace

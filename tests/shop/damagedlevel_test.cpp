@@ -15,6 +15,16 @@ class DamagedLevelTest : public LevelScreenTest {
 protected:
     void SetUp() override {
         LevelScreenTest::SetUp();
+        // The floor also has the drink machine's place, and it sells no
+        // chocolate.
+        std::string script = kLevelScript;
+        const std::string counter = "station_one = { name = \"station01\", stationType = 1 } },";
+        size_t at = script.find(counter);
+        ASSERT_NE(at, std::string::npos);
+        script.replace(at, counter.size(),
+                       "station_one = { name = \"station01\", stationType = 1 },"
+                       " station_drink = { name = \"station13\", stationType = 8 } }, chocolates = { },");
+        AddFile("scripts/testlevel.lua", script);
         ASSERT_EQ(Run("function InsideGame(inside) insideGame = inside end "
                       "function GetString(label, argument) return label .. ': ' .. argument end "
                       "function PopModal(file) popped = file end"),
@@ -34,6 +44,16 @@ TEST_F(DamagedLevelTest, TheNoticeNamesTheDamagedFileAndTheScreenGoesBackToTheMa
         {"a customer at a station the floor lacks",
          "<customer><type>walker</type><start>0</start><station>station99</station></customer>", kCatalogue,
          "levels/level01.xml"},
+        {"a customer at the drink machine's place",
+         "<customer><type>walker</type><start>0</start><station>station13</station></customer>", kCatalogue,
+         "levels/level01.xml"},
+        {"an order of three layers where the level allows one",
+         "<customer><type>walker</type><start>0</start><station>station01</station>"
+         "<order type=\"chocolate\" shape=\"bar\" mix=\"0\" layers=\"3\"/></customer>",
+         kCatalogue, "levels/level01.xml"},
+        {"a drink where the floor has no drink machine",
+         "<customer><type>walker</type><start>0</start><station>station01</station><order type=\"drink\"/></customer>",
+         kCatalogue, "levels/level01.xml"},
         {"negative minutes", "<minutes>-1</minutes>", kCatalogue, "levels/level01.xml"},
         {"a location that is a path", "<location>../grytviken</location>", kCatalogue, "levels/level01.xml"},
         {"a catalogue cut short", Customer(), std::string(kCatalogue).substr(0, 80),

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "game/sprites/hoverglow.h"
+#include "game/sprites/tinteffect.h"
 #include "tests/sprites/spritemanagertesting.h"
 
 namespace {
@@ -309,6 +311,68 @@ TEST_F(SpriteManagerTest, ChangesThatShowNowhereAskForARedrawOnlyForARunningEffe
             EXPECT_EQ(redrawn, c.redrawn) << c.what << ", step " << step;
             manager->TakeChangedArea(area);
             DrawFrame();
+        }
+    }
+}
+
+// An effect at rest may still draw (a glow lit under the pointer, a held
+// tint): however it leaves a sprite, or comes to another, the sprite's
+// area is handed over to be redrawn.
+TEST_F(SpriteManagerTest, AnEffectAtRestThatComesOrGoesHandsItsSpriteOver) {
+    using Change = std::function<void(MouseSprite& a, MouseSprite& b, const std::shared_ptr<VSpriteEffect>& effect)>;
+    struct Case {
+        const char* what;
+        Change change;
+        TRect area;
+    };
+    const Case cases[] = {
+        {"detached with the sprite's others", [](MouseSprite& a, MouseSprite&, const auto&) { a.DetachEffects(); },
+         TRect(10, 10, 30, 30)},
+        {"removed", [](MouseSprite& a, MouseSprite&, const auto& effect) { a.RemoveEffect(effect); },
+         TRect(10, 10, 30, 30)},
+        {"finished", [](MouseSprite&, MouseSprite&, const auto& effect) { effect->Finish(); }, TRect(10, 10, 30, 30)},
+        {"attached to another sprite too", [](MouseSprite&, MouseSprite& b, const auto& effect) { b.AddEffect(effect); },
+         TRect(50, 10, 70, 30)},
+    };
+    struct Effect {
+        const char* what;
+        std::function<std::shared_ptr<VSpriteEffect>()> make;
+        std::function<bool(VSpriteEffect& effect)> shows;
+    };
+    const Effect effects[] = {
+        {"a held tint", [] { return VTintEffect::Create(0.5f, 300, 1, 0, 0, 1, 0.5f); },
+         [](VSpriteEffect& tint) { return static_cast<VTintEffect&>(tint).GetLevel() == 0.5f; }},
+        {"a glow lit under the pointer", [] { return VHoverGlow::Create(false, 1.0f, true, true); },
+         [](VSpriteEffect& glow) { return static_cast<VHoverGlow&>(glow).GetGlow() == 1.0f; }},
+    };
+    for (const Effect& e : effects) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.what) + " " + c.what);
+            manager = VSpriteManager::Create();
+            manager->SetClock(&clock);
+            auto a = Square("a", 20, 20);
+            auto b = Square("b", 60, 20);
+            std::shared_ptr<VSpriteEffect> effect = e.make();
+            a->AddEffect(effect);
+            // The glow hears the pointer from the update after it came.
+            manager->Update();
+            manager->OnMouseMove(TPoint(20, 20));
+            TDirtyRegion area;
+            for (int frame = 0; frame < 20; ++frame) {
+                timer.Advance(16);
+                manager->Update();
+                manager->TakeChangedArea(area);
+                DrawFrame();
+            }
+            ASSERT_TRUE(effect->IsStill());
+            ASSERT_TRUE(e.shows(*effect));
+            ASSERT_FALSE(manager->HasPendingChange());
+
+            c.change(*a, *b, effect);
+            timer.Advance(16);
+            manager->Update();
+            ASSERT_TRUE(manager->TakeChangedArea(area)) << "not the whole window";
+            EXPECT_EQ(area.Rects(), std::vector<TRect>{c.area});
         }
     }
 }

@@ -11,14 +11,8 @@ TTaskList::~TTaskList() {
 
 namespace {
 
-// For the task list and the pending vectors alike.
-template <typename Tasks>
-bool Contains(const Tasks& tasks, TTask* task) {
-    return std::find(tasks.begin(), tasks.end(), task) != tasks.end();
-}
-
-template <typename Tasks>
-bool Erase(Tasks& tasks, TTask* task) {
+// The tasks cleared during a run are few: a walk finds them.
+bool ErasePendingDelete(std::vector<TTask*>& tasks, TTask* task) {
     auto found = std::find(tasks.begin(), tasks.end(), task);
     if (found == tasks.end()) return false;
     tasks.erase(found);
@@ -29,24 +23,34 @@ bool Erase(Tasks& tasks, TTask* task) {
 
 void TTaskList::Add(TTask* task) {
     if (!task) return;
-    if (!Contains(mTasks, task)) {
-        mTasks.push_back(task);
+    if (!IsListed(task)) {
+        mEntries[task] = mTasks.insert(mTasks.end(), task);
         return;
     }
     // Adding back a task that was removed or cleared during this run keeps it;
     // any other second add would make the list delete the task twice.
-    bool revived = Erase(mPendingRemoval, task);
-    revived = Erase(mPendingDelete, task) || revived;
+    bool revived = mPendingRemoval.erase(task) > 0;
+    revived = ErasePendingDelete(mPendingDelete, task) || revived;
     if (!revived) DebugLog("TTaskList::Add: task %p is already in the list", static_cast<void*>(task));
 }
 
 bool TTaskList::Remove(TTask* task) {
-    if (!mRunning) return Erase(mTasks, task);
-    if (!Contains(mTasks, task)) return false;
-    if (!Contains(mPendingRemoval, task)) mPendingRemoval.push_back(task);
+    if (!IsListed(task)) return false;
+    if (!mRunning) {
+        Unlink(task);
+        return true;
+    }
+    mPendingRemoval.insert(task);
     // The caller owns the task again, so the end of the run must not delete it.
-    Erase(mPendingDelete, task);
+    ErasePendingDelete(mPendingDelete, task);
     return true;
+}
+
+void TTaskList::Unlink(TTask* task) {
+    auto found = mEntries.find(task);
+    if (found == mEntries.end()) return;
+    mTasks.erase(found->second);
+    mEntries.erase(found);
 }
 
 void TTaskList::RunAll(int pass) {
@@ -61,19 +65,17 @@ void TTaskList::RunAll(int pass) {
     // after the step: a task the step appended is then reached in this pass.
     for (auto entry = mTasks.begin(); entry != mTasks.end();) {
         TTask* task = *entry;
-        bool finished = !Contains(mPendingRemoval, task) && task->Ready(pass) && !task->DoTask();
-        if (!finished) {
-            ++entry;
-            continue;
-        }
-        entry = mTasks.erase(entry);
+        bool finished = !mPendingRemoval.count(task) && task->Ready(pass) && !task->DoTask();
+        ++entry;
+        if (!finished) continue;
+        Unlink(task);
         Finished(task);
     }
     mRunning = false;
 
-    std::vector<TTask*> removed;
+    std::unordered_set<TTask*> removed;
     removed.swap(mPendingRemoval);
-    for (TTask* task : removed) Erase(mTasks, task);
+    for (TTask* task : removed) Unlink(task);
     std::vector<TTask*> cleared;
     cleared.swap(mPendingDelete);
     DeleteAll(std::move(cleared));
@@ -82,7 +84,7 @@ void TTaskList::RunAll(int pass) {
 int32_t TTaskList::TimeUntilDue() const {
     int32_t wait = TTask::kNeverDue;
     for (TTask* task : mTasks) {
-        if (!Contains(mPendingRemoval, task)) wait = std::min(wait, task->TimeUntilDue());
+        if (!mPendingRemoval.count(task)) wait = std::min(wait, task->TimeUntilDue());
     }
     return wait;
 }
@@ -90,22 +92,22 @@ int32_t TTaskList::TimeUntilDue() const {
 // A finished task is deleted once, here, unless whoever removed it during
 // the run took it back.
 void TTaskList::Finished(TTask* task) {
-    bool removed = Erase(mPendingRemoval, task);
-    bool cleared = Erase(mPendingDelete, task);
+    bool removed = mPendingRemoval.erase(task) > 0;
+    bool cleared = ErasePendingDelete(mPendingDelete, task);
     if (cleared || !removed) delete task;
 }
 
 void TTaskList::Clear() {
     if (mRunning) {
         for (TTask* task : mTasks) {
-            if (Contains(mPendingRemoval, task)) continue;
-            mPendingRemoval.push_back(task);
+            if (!mPendingRemoval.insert(task).second) continue;
             mPendingDelete.push_back(task);
         }
         return;
     }
     std::vector<TTask*> doomed(mTasks.begin(), mTasks.end());
     mTasks.clear();
+    mEntries.clear();
     DeleteAll(std::move(doomed));
 }
 

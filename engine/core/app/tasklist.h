@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TTask;
@@ -31,13 +33,21 @@ public:
     void Clear();
 
 private:
+    using Entries = std::list<TTask*>;
+
+    bool IsListed(TTask* task) const { return mEntries.count(task) > 0; }
+    // Takes the task's entry out of the list, when it has one.
+    void Unlink(TTask* task);
     void Finished(TTask* task);
     static void DeleteAll(std::vector<TTask*> tasks);
 
     bool mRunning = false;
-    std::list<TTask*> mTasks;
+    Entries mTasks;
+    // Each listed task's entry: a level's thousands of tasks are added and
+    // removed without walking the list.
+    std::unordered_map<TTask*, Entries::iterator> mEntries;
     // Tasks taken out during a run: skipped now, unlinked when it ends.
-    std::vector<TTask*> mPendingRemoval;
+    std::unordered_set<TTask*> mPendingRemoval;
     // Tasks cleared during a run: deleted when it ends.
     std::vector<TTask*> mPendingDelete;
 };

@@ -6,10 +6,15 @@
 
 #include "foundation/dirtyregion.h"
 
+class TWindow;
+
 class TFrameChangeSource {
 public:
     virtual ~TFrameChangeSource() = default;
     // Adds where the window changed since it last told; false when the
     // change may show anywhere on the screen.
     virtual bool CollectChanges(TDirtyRegion& area) = 0;
+    // The window whose changes these are: asked only while the frame draws
+    // it (a window shown again is drawn whole). Null: asked always.
+    virtual const TWindow* GetChangingWindow() const { return nullptr; }
 };

@@ -1,6 +1,7 @@
 #include "core/windows/framecheck.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,22 @@ std::string Describe(const std::vector<TRect>& rects) {
     return text;
 }
 
+// In the log and on standard error: a test's or a player's run shows it.
+__attribute__((format(printf, 1, 2))) void SayFrameCheck(const char* format, ...) {
+    char line[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    DebugLog("%s", line);
+    std::fprintf(stderr, "%s\n", line);
+}
+
+bool IsPowerOfTen(int count) {
+    while (count >= 10 && count % 10 == 0) count /= 10;
+    return count == 1;
+}
+
 bool TileDiffers(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height, int left,
                  int top) {
     for (int y = top; y < std::min(top + TFrameCheck::kTile, height); ++y) {
@@ -40,17 +57,36 @@ bool TFrameCheck::TakePartial(TRenderer& renderer) {
     TRect screen = renderer.GetScreenRect();
     mWidth = screen.right - screen.left;
     mHeight = screen.bottom - screen.top;
-    return renderer.ReadScreen(mPartial) && mPartial.size() == static_cast<size_t>(mWidth) * mHeight;
+    return Read(renderer, mPartial);
 }
 
 bool TFrameCheck::CompareWhole(TRenderer& renderer) {
-    if (!renderer.ReadScreen(mWhole) || mWhole.size() != mPartial.size() || mWhole == mPartial) return true;
-    std::vector<TRect> rects = DifferingRects(mPartial, mWhole, mWidth);
-    std::string where = Describe(rects);
-    DebugLog("%s: %s", kMessage, where.c_str());
-    std::fprintf(stderr, "%s: %s\n", kMessage, where.c_str());
-    if (mFailures++ == 0) SavePictures(rects);
+    if (!Read(renderer, mWhole)) return true;
+    ++mChecked;
+    if (mWhole == mPartial) return true;
+    TellDifference(DifferingRects(mPartial, mWhole, mWidth));
     return false;
+}
+
+bool TFrameCheck::Read(TRenderer& renderer, std::vector<uint32_t>& pixels) {
+    if (renderer.ReadScreen(pixels) && mWidth > 0 && pixels.size() == static_cast<size_t>(mWidth) * mHeight) {
+        return true;
+    }
+    if (!mToldCannotRun) SayFrameCheck("%s", kCannotRun);
+    mToldCannotRun = true;
+    return false;
+}
+
+// A fault that lasts differs on every frame: the log tells the first
+// difference and then only how many there have been.
+void TFrameCheck::TellDifference(const std::vector<TRect>& rects) {
+    ++mFailures;
+    if (mFailures == 1) {
+        SayFrameCheck("%s: %s", kMessage, Describe(rects).c_str());
+        if (!SavePictures(rects)) SayFrameCheck("%s beside the log", kNotKept);
+    } else if (IsPowerOfTen(mFailures)) {
+        SayFrameCheck("%s: %d frames so far", kMessage, mFailures);
+    }
 }
 
 std::vector<TRect> TFrameCheck::DifferingRects(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
@@ -68,11 +104,14 @@ std::vector<TRect> TFrameCheck::DifferingRects(const std::vector<uint32_t>& a, c
 }
 
 // Beside the log, where a player's report finds them; nowhere without one.
-void TFrameCheck::SavePictures(const std::vector<TRect>& rects) const {
+bool TFrameCheck::SavePictures(const std::vector<TRect>& rects) const {
     std::filesystem::path log(GetLogPath().c_str());
-    if (log.empty()) return;
+    if (log.empty()) return false;
     std::filesystem::path folder = log.parent_path();
-    SavePng((folder / "framecheck-partial.png").string(), mPartial.data(), mWidth, mHeight);
-    SavePng((folder / "framecheck-whole.png").string(), mWhole.data(), mWidth, mHeight);
-    std::ofstream((folder / "framecheck-rects.txt").string()) << Describe(rects) << '\n';
+    bool partial = SavePng((folder / "framecheck-partial.png").string(), mPartial.data(), mWidth, mHeight);
+    bool whole = SavePng((folder / "framecheck-whole.png").string(), mWhole.data(), mWidth, mHeight);
+    std::ofstream text((folder / "framecheck-rects.txt").string());
+    text << Describe(rects) << '\n';
+    text.close();
+    return partial && whole && text.good();
 }

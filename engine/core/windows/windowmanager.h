@@ -122,6 +122,8 @@ public:
     void RemoveChangeSource(TFrameChangeSource* source);
     // Frames drawn by parts that differed from a whole redraw.
     int GetFrameCheckFailures() const { return mFrameCheck.GetFailures(); }
+    // Frames drawn by parts that were compared with a whole redraw.
+    int GetFramesChecked() const { return mFrameCheck.GetChecked(); }
 
     // The window (owned from here on) goes on top of the modal stack, as a
     // child of the previous top, and takes the focus.
@@ -173,6 +175,7 @@ private:
     // What the change sources changed since they last told; false when it
     // may show anywhere.
     bool CollectChanges(TDirtyRegion& region);
+    bool IsDrawnInFrame(const TWindow& window) const;
     // Marks where the sources changed for the next frame.
     void InvalidateChanges();
     // Draws again where drawing itself changed the sources.

@@ -92,9 +92,32 @@ void TWindowManager::RemoveChangeSource(TFrameChangeSource* source) {
 
 bool TWindowManager::CollectChanges(TDirtyRegion& region) {
     bool partial = true;
-    // Every source hands over, whatever the others answer.
-    for (TFrameChangeSource* source : mChangeSources) partial = source->CollectChanges(region) && partial;
+    // Every source the frame draws hands over, whatever the others answer.
+    for (TFrameChangeSource* source : mChangeSources) {
+        const TWindow* window = source->GetChangingWindow();
+        if (window && !IsDrawnInFrame(*window)) continue;
+        partial = source->CollectChanges(region) && partial;
+    }
     return partial;
+}
+
+// Shown with every window it is in, on an overlay or on a modal window the
+// frame draws: from the first that covers the screen up.
+bool TWindowManager::IsDrawnInFrame(const TWindow& window) const {
+    const TWindow* outer = &window;
+    for (; outer->GetParent() && !(outer->GetFlags() & TWindow::kModal); outer = outer->GetParent()) {
+        if (!outer->IsVisible()) return false;
+    }
+    if (!outer->IsVisible()) return false;
+    if (std::find(mOverlays.begin(), mOverlays.end(), outer) != mOverlays.end()) return true;
+    if (mModals.empty()) return false;
+    if (mTopModalOnly) return outer == GetTopModal();
+    TModalWindow* first = FirstDrawnModal();
+    for (TModalWindow* modal : mModals) {
+        if (modal == outer) return true;
+        if (modal == first) break;
+    }
+    return false;
 }
 
 void TWindowManager::InvalidateChanges() {

@@ -27,11 +27,12 @@ CDisplay::~CDisplay() {
 display::Result CDisplay::CreateFullScreenDisplay(SDL_Window* window, int width, int height, int bitsPerPixel,
                                                   uint32_t attempt) {
     // Each adapter in turn, from the one the attempt word names, until one works.
-    for (int index = static_cast<int>(attempt >> 16);; ++index) {
+    const int first = static_cast<int>(attempt >> 16);
+    for (int index = first;; ++index) {
         DestroyObjects();
         if (mHost.IsGameWindowLost()) return display::Result::Failed;
         if (!mDevice.SelectAdapter(index)) {
-            DebugLog("Failed to create a DirectDraw device after trying all GUIDs");
+            DebugLog("No display adapter gave a full-screen display; %d tried", index - first);
             if (!mCreatedOnce) {
                 mHost.MessageBox("Sorry, but this product isn't compatible with your display. Try using a different "
                                  "display, if you have the option.",

@@ -69,7 +69,8 @@ void TDxDisplayHandler::RestoreDevice() {
     }
     if (TAssetManager* assets = GetAssetManager()) assets->ReleaseAssets();
     if (!mState->hasDevice || mState->reconfigureNotice) {
-        DebugLog("TPlatformData::Restore: mDirectDraw NULL. Calling SetDisplay()");
+        DebugLog("TDxDisplayHandler::RestoreDevice: rebuilding the display (%s)",
+                 mState->hasDevice ? "its set-up is to change" : "no display device");
         RebuildDisplay(true);
         return;
     }

@@ -1,5 +1,7 @@
 #include "game/progression/quests/compare.h"
 
+#include <string>
+
 namespace {
 
 int WordFlag(TString word) {
@@ -53,6 +55,21 @@ int ParseCompareFlags(const TString& text) {
         start = plus + 1;
     }
     return flags | SymbolFlags(lower);
+}
+
+bool IsCompareUnderstood(const TString& text) {
+    TString lower = text;
+    lower.ToLower();
+    lower.Replace(" ", "", TString::kReplaceAll);
+    std::string plain = lower.c_str();
+    if (plain.empty()) return false;
+    if (plain.find_first_not_of("<>=!") == std::string::npos) return true;
+    for (size_t start = 0;;) {
+        size_t plus = plain.find('+', start);
+        if (WordFlag(plain.substr(start, plus - start).c_str()) == 0) return false;
+        if (plus == std::string::npos) return true;
+        start = plus + 1;
+    }
 }
 
 bool EvaluateCompare(float value, float threshold, int flags) {

@@ -16,6 +16,9 @@ enum {
 // ignored) and the symbols "!", "<", ">", "=" anywhere; anything else adds
 // nothing, so an unknown text gives 0, a goal never met.
 int ParseCompareFlags(const TString& text);
+// The whole text is understood: words joined by "+" that are all known, or
+// symbols alone.
+bool IsCompareUnderstood(const TString& text);
 
 // The value (first) against the threshold (second). Less and greater
 // together without equal are never true; less wins over greater; NaN fails

@@ -59,7 +59,8 @@ TString VQuest::Load(VLuaStyle& style) {
     mMinLevel = style.GetInt("minlevel", 0);
     mMaxLevel = style.GetInt("maxlevel", 0);
     mThreshold = static_cast<float>(style.GetNumber("threshold", 0));
-    mCompare = ParseCompareFlags(style.GetString("compare", TString()));
+    TString compare = style.GetString("compare", TString());
+    mCompare = ParseCompareFlags(compare);
     mCompValue = style.GetString("compvalue", TString());
     mRewardCategory = LowerCase(style.GetString("rewardcategory", TString()));
     mReward = LowerCase(style.GetString("reward", TString()));
@@ -67,7 +68,12 @@ TString VQuest::Load(VLuaStyle& style) {
     mFormat = LowerCase(style.GetString("format", TString()));
     TString wrong = WrongField(style);
     if (wrong.Length() > 0) return wrong;
-    return mCompare == 0 ? TString("compare") : TString();
+    if (mCompare == 0 || !IsCompareUnderstood(compare)) return TString::Format("compare \"%.80s\"", compare.c_str());
+    // Only a value the game keeps moves: any other measures 0 for ever.
+    if (!VValueManager::Get()->Find(mCompValue)) {
+        return TString::Format("compvalue \"%.80s\", which names no value", mCompValue.c_str());
+    }
+    return TString();
 }
 
 void VQuest::LoadState(const VBinaryBlock& block) {

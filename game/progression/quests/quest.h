@@ -22,8 +22,8 @@ public:
     VQuest& operator=(const VQuest&) = delete;
 
     // Reads the quest's description table. Answers the first field that is
-    // damaged (of the wrong type, or a compare of no known word), empty when
-    // none is.
+    // damaged (of the wrong type, a compare not understood, or a compvalue
+    // that names no value), empty when none is.
     virtual TString Load(VLuaStyle& style);
     // A slot outside the block leaves the state as it is (kept in memory
     // only); a byte that is no state reads pending.

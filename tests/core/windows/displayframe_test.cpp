@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/app/frameservices.h"
@@ -149,6 +150,33 @@ TEST_F(DisplayFrameTest, TheFrameCheckFindsAChangeThatNoPartRedrew) {
                                             "framecheck-partial.png");
         EXPECT_EQ(kept, c.failures > 0);
     }
+}
+
+// A fault that lasts differs on every frame: the first difference is told
+// with its rectangles, later ones only as their count reaches ten, a
+// hundred...; pictures that cannot be kept are said to be lost.
+TEST_F(DisplayFrameTest, AFrameCheckFaultThatLastsIsToldOnceAndThenCounted) {
+    TestLog log;
+    // A folder stands where a picture's file would be written.
+    std::filesystem::path folder = std::filesystem::path(GetLogPath().c_str()).parent_path();
+    ASSERT_TRUE(std::filesystem::create_directory(folder / "framecheck-partial.png"));
+    SetSetting(kSettingCheckFrames, "1");
+    mScreen->SetClearColor(TColor4f(0, 1, 0, 1));
+    mManager->Invalidate();
+    Tick();
+    const int kFrames = 12;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        mScreen->SetClearColor(frame % 2 ? TColor4f(1, 0, 0, 1) : TColor4f(0, 0, 1, 1));
+        mManager->InvalidateRect(TRect(0, 0, 16, 16));
+        Tick();
+    }
+    SetSetting(kSettingCheckFrames, "0");
+    EXPECT_EQ(mManager->GetFramesChecked(), kFrames);
+    EXPECT_EQ(mManager->GetFrameCheckFailures(), kFrames);
+    EXPECT_EQ(log.Count(TFrameCheck::kMessage), 2u) << log.Text();
+    EXPECT_TRUE(log.Contains(std::string(TFrameCheck::kMessage) + ": (0,0)-(800,600)")) << log.Text();
+    EXPECT_TRUE(log.Contains(std::string(TFrameCheck::kMessage) + ": 10 frames so far")) << log.Text();
+    EXPECT_EQ(log.Count(TFrameCheck::kNotKept), 1u) << log.Text();
 }
 
 // The check's whole redraw repeats the partial frame: the present still

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/windows/framechangesource.h"
+#include "core/windows/framecheck.h"
+#include "foundation/settings.h"
 #include "foundation/task.h"
 #include "tests/graphics/renderertesting.h"
 #include "tests/support/luatesting.h"
@@ -209,6 +211,50 @@ TEST_F(WindowManagerTest, TheChangeSourcesAreAskedBeforeAndWhileTheFrameDraws) {
     }
 }
 
+// Only the windows a frame draws are asked for their changes: a hidden
+// window, one inside a hidden window and one on a modal window under one
+// that covers the screen show none of them.
+TEST_F(WindowManagerTest, OnlyTheWindowsTheFrameDrawsAreAskedForTheirChanges) {
+    class CountingWindow : public TWindow, public TFrameChangeSource {
+    public:
+        bool CollectChanges(TDirtyRegion&) override {
+            ++asked;
+            return true;
+        }
+        const TWindow* GetChangingWindow() const override { return this; }
+        int asked = 0;
+    };
+    auto add = [this](TWindow* parent) {
+        auto* window = new CountingWindow();
+        parent->AddChild(window, false);
+        manager->AddChangeSource(window);
+        return window;
+    };
+    RecordingModal* below = Push("below");
+    CountingWindow* covered = add(below);
+    RecordingModal* map = Push("map");
+    RecordingWindow* cover = Child(map, "cover", TRect(0, 0, 800, 600));
+    cover->SetFlags(cover->GetFlags() | TWindow::kFullSize);
+    CountingWindow* shown = add(map);
+    CountingWindow* hidden = add(map);
+    hidden->SetFlags(hidden->GetFlags() & ~TWindow::kVisible);
+    RecordingWindow* closed = Child(map, "closed", TRect(0, 0, 100, 100));
+    closed->SetFlags(closed->GetFlags() & ~TWindow::kVisible);
+    CountingWindow* inClosed = add(closed);
+    RecordingModal* dialog = Push("dialog", TRect(100, 100, 200, 200));
+    CountingWindow* onDialog = add(dialog);
+
+    TickAt(1000);
+    manager->InvalidateRect(TRect(0, 0, 16, 16));
+    TickAt(1100);
+    EXPECT_GT(shown->asked, 0);
+    EXPECT_GT(onDialog->asked, 0);
+    EXPECT_EQ(covered->asked, 0);
+    EXPECT_EQ(hidden->asked, 0);
+    EXPECT_EQ(inClosed->asked, 0);
+    for (CountingWindow* window : {covered, shown, hidden, inClosed, onDialog}) manager->RemoveChangeSource(window);
+}
+
 TEST_F(WindowManagerTest, FrameIntervalDependsOnActivityAndHosting) {
     struct Case {
         bool active;
@@ -274,6 +320,23 @@ TEST_F(WindowManagerTest, TheFirstFrameShownIsLoggedOnce) {
     TickAt(1200);
     EXPECT_EQ(services.presented.size(), 2u);
     EXPECT_EQ(log.Count(kShown), 1u);
+}
+
+// Where the screen cannot be read back the frame check compares nothing:
+// the log says so once, and no frame counts as checked.
+TEST_F(WindowManagerTest, AFrameCheckThatCannotReadTheScreenSaysSoOnce) {
+    TestLog log;
+    SetSetting(kSettingCheckFrames, "1");
+    TickAt(1000);
+    for (uint32_t time = 1100; time <= 1500; time += 100) {
+        manager->InvalidateRect(TRect(0, 0, 16, 16));
+        TickAt(time);
+    }
+    SetSetting(kSettingCheckFrames, "0");
+    EXPECT_EQ(services.presented.size(), 6u);
+    EXPECT_EQ(log.Count(TFrameCheck::kCannotRun), 1u);
+    EXPECT_EQ(manager->GetFramesChecked(), 0);
+    EXPECT_EQ(manager->GetFrameCheckFailures(), 0);
 }
 
 TEST_F(WindowManagerTest, DrawingStartsAtTheTopCoveringModal) {

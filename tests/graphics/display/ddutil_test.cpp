@@ -52,7 +52,7 @@ TEST_F(CDisplayTest, FullScreenWalksTheAdaptersUntilNoneIsLeft) {
             EXPECT_EQ(host.boxes[0].caption, "Error");
         }
     }
-    EXPECT_TRUE(Logged("Failed to create a DirectDraw device after trying all GUIDs"));
+    EXPECT_TRUE(Logged("No display adapter gave a full-screen display; 1 tried"));
 }
 
 TEST_F(CDisplayTest, TheAdapterIndexComesFromTheAttemptWord) {

@@ -316,7 +316,7 @@ TEST_F(DxDisplayHandlerTest, OutOfVideoMemorySwitchesThisAndLaterRunsToLowMemory
 
     // The next Restore rebuilds full screen at 16 bits with one notice.
     Handler().Restore();
-    EXPECT_TRUE(Logged("TPlatformData::Restore: mDirectDraw NULL. Calling SetDisplay()"));
+    EXPECT_TRUE(Logged("TDxDisplayHandler::RestoreDevice: rebuilding the display (its set-up is to change)"));
     EXPECT_TRUE(Logged("SetDisplay Forcing Fullscreen (MEMORY)"));
     EXPECT_TRUE(Handler().IsFullScreen());
     EXPECT_EQ(mDevice.GetDisplayModeDepth(), 16);

@@ -1,11 +1,13 @@
 #include "platform/os/replacefile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,66 @@ TEST_F(ReplaceFileTest, AFolderInTheCopysPlaceIsAnError) {
     EXPECT_FALSE(os::KeepAsCopy(mFile.string(), mFile.string() + ".1", &error));
     EXPECT_NE(error.find("data.bin.1"), std::string::npos) << error;
     EXPECT_EQ(ReadFileBytes(mFile), "old");
+}
+
+// A kill between making the copy's second name and renaming it leaves the
+// copy a second name of the file itself: keeping copies and saving then
+// leave nothing else in the folder.
+TEST_F(ReplaceFileTest, ACopyThatIsASecondNameOfTheFileLeavesNoStrayFiles) {
+    const std::string copy = mFile.string() + ".1";
+    ASSERT_TRUE(os::ReplaceFile(mFile.string(), "first", 5));
+    fs::create_hard_link(mFile, copy);
+    for (const char* text : {"second", "third"}) {
+        SCOPED_TRACE(text);
+        const std::string before = ReadFileBytes(mFile);
+        std::string error;
+        ASSERT_TRUE(os::KeepAsCopy(mFile.string(), copy, &error)) << error;
+        ASSERT_TRUE(os::ReplaceFile(mFile.string(), text, std::strlen(text)));
+        EXPECT_EQ(ReadFileBytes(copy), before);
+        EXPECT_EQ(ReadFileBytes(mFile), text);
+        EXPECT_EQ(std::distance(fs::directory_iterator(mFolder.Path()), fs::directory_iterator()), 2);
+    }
+}
+
+// Every rename is followed by a flush of its folder, the new name then in
+// place: the name lasts through a crash.
+TEST_F(ReplaceFileTest, EachRenameIsFollowedByAFlushOfItsFolder) {
+    struct stat folder;
+    ASSERT_EQ(::stat(mFolder.Path().c_str(), &folder), 0);
+    const std::string copy = mFile.string() + ".1";
+    const std::string moved = mFolder / "moved.bin";
+    std::string watched;
+    // What the watched name held at each flush of the folder.
+    std::vector<std::string> flushed;
+    os::SyncStep sync = [&](int fd) {
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_ino == folder.st_ino &&
+            info.st_dev == folder.st_dev) {
+            flushed.push_back(fs::exists(watched) ? ReadFileBytes(watched) : "(none)");
+        }
+        return ::fsync(fd);
+    };
+    const struct {
+        const char* what;
+        const std::string& name;
+        std::function<bool()> rename;
+        const char* content;
+    } cases[] = {
+        {"a replace", mFile, [&] { return os::ReplaceFile(mFile.string(), "newer", 5, nullptr, sync); }, "newer"},
+        {"a copy linked", copy, [&] { return os::KeepAsCopy(mFile.string(), copy, nullptr, ::link, sync); }, "new"},
+        {"a copy written out", copy,
+         [&] { return os::KeepAsCopy(mFile.string(), copy, nullptr, RefusingLink(EPERM), sync); }, "new"},
+        {"a move", moved, [&] { return os::MoveFile(copy, moved, nullptr, sync); }, "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(os::ReplaceFile(mFile.string(), "new", 3));
+        ASSERT_TRUE(os::ReplaceFile(copy, "old", 3));
+        watched = c.name;
+        flushed.clear();
+        ASSERT_TRUE(c.rename());
+        EXPECT_EQ(flushed, std::vector<std::string>{c.content});
+    }
 }
 
 }  // namespace

@@ -311,11 +311,16 @@ TEST_F(QuestTest, AQuestOfTheWrongTypesIsLoggedNamingTheFileAndTheField) {
         {"bad = { reward = {}, compare = '>' }", "quest \"bad\" is damaged: reward"},
         {"bad = { name = true, compare = '>' }", "quest \"bad\" is damaged: name"},
         {"bad = { compare = 'about' }", "quest \"bad\" is damaged: compare"},
+        {"bad = { compare = 'about >', compvalue = 'current_worth' }", "quest \"bad\" is damaged: compare \"about >\""},
+        {"bad = { compare = '>=', compvalue = 'no_such_value' }",
+         "quest \"bad\" is damaged: compvalue \"no_such_value\", which names no value"},
+        {"bad = { compare = '>=' }", "quest \"bad\" is damaged: compvalue \"\", which names no value"},
     };
     Begin();
     for (const auto& [entry, logged] : cases) {
         std::string file = "quests/wrong" + std::to_string(mFiles.size()) + ".lua";
-        AddFile(file, "quests = { good = { minlevel = 1, maxlevel = 2, compare = '>=', threshold = 3 }, " +
+        AddFile(file, "quests = { good = { minlevel = 1, maxlevel = 2, compare = '>=', threshold = 3, "
+                      "compvalue = 'current_worth' }, " +
                           std::string(entry) + " }");
         size_t before = mLog.Count("VQuestManager: ");
         Quests().LoadQuests(file.c_str());

@@ -49,7 +49,9 @@ protected:
 
     void SetUp() override {
         LevelTestBase::SetUp();
-        AddFile("values.xml", "<values><value name=\"current_worth\" value=\"0\" min=\"0\" saved=\"true\"/></values>");
+        AddFile("values.xml", "<values><value name=\"current_worth\" value=\"0\" min=\"0\" saved=\"true\"/>"
+                              "<value name=\"served_this_level\" value=\"0\"/>"
+                              "<value name=\"disposed_this_level\" value=\"0\"/></values>");
         AddFile(kQuestFile, kQuestScript);
         AddFile(kCataloguePath, kQuestCatalogue);
     }
