@@ -57,14 +57,17 @@ public:
     const std::list<VChocolateSpec>& GetOrderQueue() const { return mOrderQueue; }
 
 protected:
-    // The chocolate its order shows.
-    const char* GetWantedTip() const override { return "refused_delivery"; }
+    // The chocolate its order shows, or that there is no order now.
+    const char* GetWantedTip() const override;
 
 private:
     void QueueLevelOrders();
     // Counts the interval down; true when it has run out.
     bool CountInterval(bool paused);
     void UpdatePatience();
+    // An order ran out: words over the bench, and the sound of a customer
+    // leaving.
+    void TellOrderLost();
     // Hides and empties the bubble.
     void PutBubbleAway();
     bool IsFading() const;

@@ -16,6 +16,8 @@ const TColor4f kGoalColour(0.25390625f, 0.69921875f, 0.1953125f, 1.0f);
 const TColor4f kMasteryColour(0.8125f, 0.72265625f, 0.109375f, 1.0f);
 // A warm rose on a dark red outline: a customer pleased.
 const TColor4f kGiftColour(1.0f, 0.72f, 0.8f, 1.0f);
+// A light red on a dark red outline: something lost.
+const TColor4f kLossColour(1.0f, 0.45f, 0.4f, 1.0f);
 // A pale cream on a dark brown outline reads over the floor and the counters.
 const TColor4f kTipColour(1.0f, 0.95f, 0.8f, 1.0f);
 
@@ -63,6 +65,9 @@ VComboText::VComboText(const TString& label, int32_t chain, int32_t bonus, int32
 VGiftText::VGiftText(int32_t patience, int32_t x, int32_t y)
     : VFloatingText(Outlined(Localised("gift_thanks", TString::Format("%i", patience)), "5a1028"), x, y, 240, 30, 20,
                     kGiftColour, {40, 1500, 2000}) {}
+
+VLossText::VLossText(const TString& label, int32_t x, int32_t y)
+    : VFloatingText(Outlined(Localised(label), "3c0808"), x, y, 240, 30, 20, kLossColour, {40, 2000, 2500}) {}
 
 VGoalText::VGoalText(const TString& label, int kind)
     : VFloatingText(Outlined(label, "ffffff"), 400, 250, 800, 50, 46,

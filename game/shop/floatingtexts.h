@@ -1,5 +1,5 @@
 // The level screen's floating texts: a payment, a combo bonus, a gift's
-// thanks, a goal reached, the tip of what refused a move. Each rises into place while it
+// thanks, a loss, a goal reached, the tip of what refused a move. Each rises into place while it
 // fades in, stands, then drifts up a pixel per frame while it fades out, and
 // is gone at the end of its life.
 #pragma once
@@ -59,6 +59,14 @@ public:
 class VGiftText : public VFloatingText {
 public:
     VGiftText(int32_t patience, int32_t x, int32_t y);
+};
+
+// Something the shop lost (an airship's order that ran out), in red, rising
+// where it was lost.
+class VLossText : public VFloatingText {
+public:
+    // The string table's label of the words.
+    VLossText(const TString& label, int32_t x, int32_t y);
 };
 
 // The goal or the mastery score reached, across the middle of the screen.
