@@ -28,8 +28,10 @@ namespace {
 
 constexpr float kFullPatience = 100.0f;
 constexpr int kOrderBubbleFadeTime = 300;
-// Bars and novelties fit the box only a little smaller.
+// Bars and novelties fit the box only a little smaller; whatever is wider
+// than the box's inside shrinks to it.
 constexpr float kBoxedScale = 0.8f;
+constexpr float kBoxInsideWidth = 28.0f;
 // The money of a delivery rises over the bench, and so does an order lost.
 const TVec2 kOverTheBench(0.0f, -50.0f);
 // The chocolate stands in the box, between its back and its front flaps,
@@ -41,6 +43,10 @@ constexpr uint32_t kIntoTheBoxTime = 300;
 const TVec2 kBoxOnBench(-1.0f, -3.0f);
 const char kLostOrderText[] = "delivery_order_lost";
 const char kLostOrderSound[] = "audio/sfx/customer_leaves.ogg";
+// On the level screen the order bubble is drawn with the wall, before all
+// that stands on the floor: the chocolatier at the bench or passing it stays
+// in front of it.
+constexpr int kOrderBubbleLayer = -1;
 // The boxing's back part has closed the box by this frame.
 constexpr int kBoxClosedFrame = 58;
 // The station's own frames: idle, and a box ready.
@@ -82,9 +88,25 @@ void VDelivery::Load(const std::shared_ptr<VLuaStyle>& description) {
         mOrderBubble = VThoughtBubble::Create();
         std::shared_ptr<VLuaStyle> bubble = description ? description->GetSubStyle("bubble") : nullptr;
         if (bubble) mOrderBubble->Load(bubble);
-        AddChild(mOrderBubble);
+        mBubbleOffset = mOrderBubble->GetPosition();
+        PlaceBubble();
     }
     VMachine::Load(description);
+}
+
+void VDelivery::PlaceBubble() {
+    ShopWindow* shop = ShopWindow::GetCurrent();
+    if (!shop) {
+        AddChild(mOrderBubble);
+        return;
+    }
+    mOrderBubble->SetSpriteLayer(kOrderBubbleLayer);
+    shop->AddSprite(mOrderBubble);
+    FollowTheBench();
+}
+
+void VDelivery::FollowTheBench() {
+    if (mOrderBubble && !mOrderBubble->GetOwner()) mOrderBubble->SetPosition(GetWorldPosition() + mBubbleOffset);
 }
 
 void VDelivery::ApplyUpgrades() {
@@ -148,6 +170,7 @@ void VDelivery::Update(bool paused) {
         VMachine::Update(paused);
         return;
     }
+    FollowTheBench();
     const std::shared_ptr<VCarriable>& item = GetItem();
     if (GetPhase() == 1 && item && item->IsVisible()) {
         std::shared_ptr<VObject> back = GetChildObject("anim_boxing_back");
@@ -255,7 +278,7 @@ void VDelivery::Interact(const std::shared_ptr<VPlayer>& player) {
     }
     if (!chocolate) return;
     VValueManager::Get()->AddToValue("zeppelin_served_this_level", 1.0f, 0.0f, false);
-    if (chocolate->GetShape() != kTruffleShape) chocolate->SetScale(kBoxedScale, kBoxedScale);
+    FitIntoTheBox(*chocolate);
     PutItem(chocolate, kInTheBoxLayer, true);
     chocolate->SetPosition(kInTheBox);
     VSpriteMove::Carry(chocolate, inHand, kInTheBox, kIntoTheBoxTime, 0);
@@ -266,6 +289,15 @@ void VDelivery::Interact(const std::shared_ptr<VPlayer>& player) {
     if (ShopWindow* shop = ShopWindow::GetCurrent()) {
         shop->BookPayment(chocolate->GetPrice(), GetWorldPosition() + kOverTheBench, nullptr);
     }
+}
+
+void VDelivery::FitIntoTheBox(VChocolate& chocolate) {
+    chocolate.SetScale(1.0f, 1.0f);
+    float scale = chocolate.GetShape() == kTruffleShape ? 1.0f : kBoxedScale;
+    TRect bounds = chocolate.GetBounds(TDrawState::Identity(), -1);
+    float width = static_cast<float>(bounds.right - bounds.left);
+    if (width * scale > kBoxInsideWidth) scale = kBoxInsideWidth / width;
+    chocolate.SetScale(scale, scale);
 }
 
 const char* VDelivery::GetWantedTip() const {

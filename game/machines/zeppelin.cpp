@@ -20,7 +20,7 @@ constexpr float kOffLeftOnReset = -117.0f;
 constexpr float kOffLeft = -116.0f;
 // The ship winds the box up from this far above it: the pickup art's rope
 // reaches down to the bench.
-constexpr float kRopeLength = 100.0f;
+constexpr float kRopeLength = 190.0f;
 // The pickup art's frame at which the box has left the station.
 constexpr int kReleaseFrame = 8;
 

@@ -74,7 +74,10 @@ protected:
 
     std::shared_ptr<VDelivery> Delivery(std::initializer_list<const char*> owned = {"kDelivery1"}) {
         std::shared_ptr<VDelivery> delivery = Working<VDelivery>(kDeliveryStation, "delivery", owned);
+        // The airship and the bubble are the level screen's own sprites: the
+        // frames run here drive their effects too.
         delivery->GetZeppelin()->SetManager(manager);
+        delivery->GetBubble()->SetManager(manager);
         return delivery;
     }
 
@@ -322,18 +325,18 @@ TEST_F(ZeppelinTest, ItsCurvesComeFromTheGamesGeneratorYBeforeXAndEndOverTheBox)
     RandomFloat(copy, 0, 300);
     float y1 = RandomFloat(copy, 0, 500);
     float x1 = RandomFloat(copy, 50, 450);
-    float y2 = RandomFloat(copy, 315, 515);
+    float y2 = RandomFloat(copy, 225, 425);
     float x2 = RandomFloat(copy, 617, 717);
     float y0Arriving = RandomFloat(copy, 0, 300);
     EXPECT_EQ(zeppelin->GetControlPoint(0), TVec2(-116, y0Arriving));
     EXPECT_EQ(zeppelin->GetControlPoint(1), TVec2(x1, y1));
     EXPECT_EQ(zeppelin->GetControlPoint(2), TVec2(x2, y2));
-    EXPECT_EQ(zeppelin->GetControlPoint(3), TVec2(700, 460));
-    EXPECT_EQ(zeppelin->GetPickupPoint(), TVec2(700, 460));
+    EXPECT_EQ(zeppelin->GetControlPoint(3), TVec2(700, 370));
+    EXPECT_EQ(zeppelin->GetPickupPoint(), TVec2(700, 370));
     EXPECT_TRUE(zeppelin->IsVisible());
     zeppelin->Reset();
     EXPECT_FALSE(zeppelin->IsVisible());
-    EXPECT_EQ(zeppelin->GetControlPoint(3), TVec2(700, 460));
+    EXPECT_EQ(zeppelin->GetControlPoint(3), TVec2(700, 370));
     EXPECT_EQ(zeppelin->GetShip()->GetPosition(), zeppelin->GetControlPoint(0));
 }
 

@@ -130,9 +130,7 @@ TEST_F(AirshipPlayTest, TheChocolateGoesIntoTheBoxAndTheBoxLeavesTheBenchWithThe
         << "the box left the bench " << Describe(onTheBench) << " with the airship drawn at " << Describe(ship);
     ASSERT_TRUE(RunUntil([&] { return airship->IsDeparting(); }, kWork)) << Situation();
     const TRect leaving = ScreenRect(airship->GetShip(), 0);
-    const TPoint from = Centre(leaving);
-    const TPoint at = Centre(onTheBench);
-    EXPECT_LT(std::hypot(from.x - at.x, from.y - at.y), 150.0)
+    EXPECT_TRUE(std::abs(Centre(leaving).x - Centre(onTheBench).x) < 60 && leaving.bottom <= onTheBench.top)
         << "the airship leaves from " << Describe(leaving) << ", away from the bench " << Describe(onTheBench);
     ExpectNoScriptError();
 }
@@ -165,6 +163,47 @@ TEST_F(AirshipPlayTest, AnOrderThatRunsOutIsMarkedLostOverTheBench) {
     ASSERT_NE(lost, nullptr);
     const std::string words = lost->GetLayout()->GetText().c_str();
     EXPECT_NE(words.find(Localised("delivery_order_lost").c_str()), std::string::npos) << words;
+    ExpectNoScriptError();
+}
+
+// With an airship's order showing, the chocolatier walks to the drink
+// machine beside the bench and then to the bench: wherever his picture and
+// the order's bubble overlap, he is drawn in front of it.
+TEST_F(AirshipPlayTest, TheChocolatierIsDrawnInFrontOfTheBenchsBubbleAtTheBenchAndBesideIt) {
+    std::shared_ptr<VDelivery> bench = Bench();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(AwaitAnAirshipOrder(bench)) << "no airship order came; " << Situation();
+    std::shared_ptr<VThoughtBubble> bubble = bench->GetBubble();
+    std::shared_ptr<VPlayer> player = Player();
+    int overlapping = 0;
+    std::string covered;
+    auto watch = [&](const char* point) {
+        return [&, point] {
+            if (bubble->IsVisible() && Overlap(ScreenRect(bubble, -1), ScreenRect(player, -1))) {
+                ++overlapping;
+                if (covered.empty() && !VSprite::IsDrawnBefore(*bubble->GetRoot(), *player)) {
+                    covered = "the bubble " + Describe(ScreenRect(bubble, -1)) + " is drawn over the chocolatier " +
+                              Describe(ScreenRect(player, -1));
+                }
+            }
+            const std::shared_ptr<ZonePoint>& destination = player->GetDestination();
+            return !player->IsWalking() && destination && destination->GetName() == TString(point);
+        };
+    };
+    const struct {
+        std::shared_ptr<VSprite> target;
+        const char* what;
+        const char* point;
+    } walks[] = {{FindMachine("drink"), "the drink machine", "machine07"}, {bench, "the bench", "machine08"}};
+    for (const auto& walk : walks) {
+        ASSERT_TRUE(Click(walk.target, walk.what));
+        ASSERT_TRUE(Await(watch(walk.point), kWork)) << "the chocolatier did not reach " << walk.what << "; "
+                                                      << Situation();
+        RunFor(300);
+        watch(walk.point)();
+    }
+    EXPECT_GT(overlapping, 0) << "the chocolatier never came near the bubble " << Describe(ScreenRect(bubble, -1));
+    EXPECT_EQ(covered, "");
     ExpectNoScriptError();
 }
 

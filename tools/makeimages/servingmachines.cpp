@@ -205,7 +205,7 @@ void HangingBox(Canvas& sheet, float left, float y) {
 // rope reaches this far down to the box on the bench (the airship hangs
 // that far over it while winding it up).
 constexpr float kCarriedDepth = 18.0f;
-constexpr float kBenchDepth = 100.0f;
+constexpr float kBenchDepth = 190.0f;
 // The pickup's frames: the rope goes down until the bench lets the box go
 // at the ninth, then winds the box up.
 constexpr int kRopeFrames = 8;
