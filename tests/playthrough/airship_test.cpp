@@ -207,4 +207,40 @@ TEST_F(AirshipPlayTest, TheChocolatierIsDrawnInFrontOfTheBenchsBubbleAtTheBenchA
     ExpectNoScriptError();
 }
 
+// The player presses on the mixer's button just as the airship's first
+// order comes up with its tip, and lets go once the tip is up: the click
+// was made before the tip, so once the tip is read on the chocolatier goes
+// to the mixer and starts it. A click made while the tip shows stays the
+// tip's.
+TEST_F(AirshipPlayTest, AClickPressedAsATipComesUpIsKeptForTheFloor) {
+    std::shared_ptr<VDelivery> bench = Bench();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Click(Shelf(), "the shelf"));
+    std::shared_ptr<VPlayer> player = Player();
+    ASSERT_TRUE(Await([&] { return !player->IsWalking(); }, kWork)) << Situation();
+    ASSERT_TRUE(Await([&] { return bench->GetOrderInterval() < 300; }, 60000)) << Situation();
+    ASSERT_EQ(bench->GetOrder(), nullptr) << "the order came before the press";
+    std::shared_ptr<VMachine> mixer = FindMachine("mixer");
+    const TPoint button = ToWindow(Centre(ScreenRect(OptionButton(mixer, 1), 0)));
+    mTipsGoBy = false;
+    Hover(button, 100);
+    PressAt(button);
+    ASSERT_TRUE(RunUntil([] { return Tutorial() != nullptr; }, 3000)) << "no tip came; " << Situation();
+    ReleaseAt(button);
+    ASSERT_TRUE(RunUntil([] { return WaitingTip() != nullptr; }, 3000)) << "the tip shows no Next; " << Situation();
+    // Clicked while the tip shows: the floor does not take it.
+    const TPoint press = ToWindow(Centre(ScreenRect(OptionButton(FindMachine("press"), 0), 0)));
+    ClickAt(press);
+    ReadOnPastTheTip();
+    mTipsGoBy = true;
+    EXPECT_TRUE(Await([&] { return mixer->IsBusy(); }, kWork))
+        << "the click pressed as the tip came was dropped: the mixer does not start; " << Situation();
+    RunFor(3000);
+    const std::shared_ptr<ZonePoint>& destination = player->GetDestination();
+    EXPECT_EQ(destination ? std::string(destination->GetName().c_str()) : "", "machine01")
+        << "the chocolatier went on to " << (destination ? destination->GetName().c_str() : "nowhere")
+        << ", not to the mixer he was sent to";
+    ExpectNoScriptError();
+}
+
 }  // namespace
