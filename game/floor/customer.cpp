@@ -417,7 +417,8 @@ void VCustomer::MarkWalkOut() const {
     RActiveTextLayer* layer = screen ? screen->GetTextLayer() : nullptr;
     if (!layer) return;
     const TVec2 at = GetWorldPosition() + TVec2(0, kWalkOutHeight);
-    layer->AddText(new VWalkOutText(script::truncateNumber<int32_t>(at.x), script::truncateNumber<int32_t>(at.y)));
+    layer->AddText(
+        new VLossText("customer_walked_out", script::truncateNumber<int32_t>(at.x), script::truncateNumber<int32_t>(at.y)));
 }
 
 void VCustomer::PlaceMoney() {

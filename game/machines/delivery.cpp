@@ -18,7 +18,9 @@
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
+#include "game/shop/floatingtexts.h"
 #include "game/sprites/alphaeffect.h"
+#include "game/sprites/spritemove.h"
 #include "game/random/gamerandom.h"
 #include "lua/numbercast.h"
 
@@ -26,10 +28,25 @@ namespace {
 
 constexpr float kFullPatience = 100.0f;
 constexpr int kOrderBubbleFadeTime = 300;
-// Bars and novelties fit the box only a little smaller.
+// Bars and novelties fit the box only a little smaller; whatever is wider
+// than the box's inside shrinks to it.
 constexpr float kBoxedScale = 0.8f;
-// Where the level screen shows the money of a delivery.
-const TVec2 kPaymentPoint(622.0f, 246.0f);
+constexpr float kBoxInsideWidth = 28.0f;
+// The money of a delivery rises over the bench, and so does an order lost.
+const TVec2 kOverTheBench(0.0f, -50.0f);
+// The chocolate stands in the box, between its back and its front flaps,
+// and glides there from the hand.
+const TVec2 kInTheBox(0.0f, -4.0f);
+constexpr int kInTheBoxLayer = 1;
+constexpr uint32_t kIntoTheBoxTime = 300;
+// Where the closed box stands on the bench.
+const TVec2 kBoxOnBench(-1.0f, -3.0f);
+const char kLostOrderText[] = "delivery_order_lost";
+const char kLostOrderSound[] = "audio/sfx/customer_leaves.ogg";
+// On the level screen the order bubble is drawn with the wall, before all
+// that stands on the floor: the chocolatier at the bench or passing it stays
+// in front of it.
+constexpr int kOrderBubbleLayer = -1;
 // The boxing's back part has closed the box by this frame.
 constexpr int kBoxClosedFrame = 58;
 // The station's own frames: idle, and a box ready.
@@ -71,9 +88,25 @@ void VDelivery::Load(const std::shared_ptr<VLuaStyle>& description) {
         mOrderBubble = VThoughtBubble::Create();
         std::shared_ptr<VLuaStyle> bubble = description ? description->GetSubStyle("bubble") : nullptr;
         if (bubble) mOrderBubble->Load(bubble);
-        AddChild(mOrderBubble);
+        mBubbleOffset = mOrderBubble->GetPosition();
+        PlaceBubble();
     }
     VMachine::Load(description);
+}
+
+void VDelivery::PlaceBubble() {
+    ShopWindow* shop = ShopWindow::GetCurrent();
+    if (!shop) {
+        AddChild(mOrderBubble);
+        return;
+    }
+    mOrderBubble->SetSpriteLayer(kOrderBubbleLayer);
+    shop->AddSprite(mOrderBubble);
+    FollowTheBench();
+}
+
+void VDelivery::FollowTheBench() {
+    if (mOrderBubble && !mOrderBubble->GetOwner()) mOrderBubble->SetPosition(GetWorldPosition() + mBubbleOffset);
 }
 
 void VDelivery::ApplyUpgrades() {
@@ -137,6 +170,7 @@ void VDelivery::Update(bool paused) {
         VMachine::Update(paused);
         return;
     }
+    FollowTheBench();
     const std::shared_ptr<VCarriable>& item = GetItem();
     if (GetPhase() == 1 && item && item->IsVisible()) {
         std::shared_ptr<VObject> back = GetChildObject("anim_boxing_back");
@@ -176,10 +210,22 @@ void VDelivery::UpdatePatience() {
     if (mPatience <= 0.0f) {
         ShowOrder(false);
         GoIdle();
+        TellOrderLost();
         return;
     }
     int mood = MoodFor(mPatience);
     if (mood != mMood) SetMood(mood);
+}
+
+void VDelivery::TellOrderLost() {
+    ShopWindow* shop = ShopWindow::GetCurrent();
+    RActiveTextLayer* layer = shop ? shop->GetTextLayer() : nullptr;
+    if (layer) {
+        TVec2 at = GetWorldPosition() + kOverTheBench;
+        layer->AddText(
+            new VLossText(kLostOrderText, script::truncateNumber<int>(at.x), script::truncateNumber<int>(at.y)));
+    }
+    PlayMachineSound(kLostOrderSound);
 }
 
 void VDelivery::MakeOrder() {
@@ -220,9 +266,11 @@ void VDelivery::SetMood(int mood) {
 void VDelivery::Interact(const std::shared_ptr<VPlayer>& player) {
     if (!player || IsSuspended() || GetItem() || mDeliveryState != kOrderShown || !mOrder) return;
     std::shared_ptr<VChocolate> chocolate;
+    TVec2 inHand;
     for (int hand : {VPlayer::kRightHand, VPlayer::kLeftHand}) {
         auto held = std::dynamic_pointer_cast<VChocolate>(player->GetHeldItem(hand, nullptr));
         if (held && mOrder->SameLayers(held)) {
+            inHand = held->GetWorldPosition();
             player->TakeItemFromHand(hand);
             chocolate = held;
             break;
@@ -230,13 +278,30 @@ void VDelivery::Interact(const std::shared_ptr<VPlayer>& player) {
     }
     if (!chocolate) return;
     VValueManager::Get()->AddToValue("zeppelin_served_this_level", 1.0f, 0.0f, false);
-    if (chocolate->GetShape() != kTruffleShape) chocolate->SetScale(kBoxedScale, kBoxedScale);
-    PutItem(chocolate, 1, true);
+    FitIntoTheBox(*chocolate);
+    PutItem(chocolate, kInTheBoxLayer, true);
+    chocolate->SetPosition(kInTheBox);
+    VSpriteMove::Carry(chocolate, inHand, kInTheBox, kIntoTheBoxTime, 0);
     mDeliveryState = kBoxing;
     ShowOrder(false);
     StartWork();
     // Paid in full now, with no tip and no payout combo.
-    if (ShopWindow* shop = ShopWindow::GetCurrent()) shop->BookPayment(chocolate->GetPrice(), kPaymentPoint, nullptr);
+    if (ShopWindow* shop = ShopWindow::GetCurrent()) {
+        shop->BookPayment(chocolate->GetPrice(), GetWorldPosition() + kOverTheBench, nullptr);
+    }
+}
+
+void VDelivery::FitIntoTheBox(VChocolate& chocolate) {
+    chocolate.SetScale(1.0f, 1.0f);
+    float scale = chocolate.GetShape() == kTruffleShape ? 1.0f : kBoxedScale;
+    TRect bounds = chocolate.GetBounds(TDrawState::Identity(), -1);
+    float width = static_cast<float>(bounds.right - bounds.left);
+    if (width * scale > kBoxInsideWidth) scale = kBoxInsideWidth / width;
+    chocolate.SetScale(scale, scale);
+}
+
+const char* VDelivery::GetWantedTip() const {
+    return mDeliveryState == kOrderShown ? "refused_delivery" : "refused_delivery_no_order";
 }
 
 void VDelivery::StartWork() {
@@ -244,7 +309,7 @@ void VDelivery::StartWork() {
     PlayPart(*this, "anim_boxing_front", "DoFront");
     PlayPart(*this, "anim_boxing_back", "DoAnim");
     SuspendUntilAsset("anim_boxing_back");
-    if (mZeppelin) mZeppelin->Arrive();
+    if (mZeppelin) mZeppelin->Arrive(GetWorldPosition() + kBoxOnBench);
     PlayMachineSound("audio/sfx/box_station.ogg");
 }
 

@@ -57,20 +57,32 @@ public:
     const std::list<VChocolateSpec>& GetOrderQueue() const { return mOrderQueue; }
 
 protected:
-    // The chocolate its order shows.
-    const char* GetWantedTip() const override { return "refused_delivery"; }
+    // The chocolate its order shows, or that there is no order now.
+    const char* GetWantedTip() const override;
 
 private:
     void QueueLevelOrders();
+    // A sprite of the level screen's own, drawn behind the floor's people;
+    // the bench's child without one.
+    void PlaceBubble();
+    // The level screen's bubble stays where the bench's child would be.
+    void FollowTheBench();
     // Counts the interval down; true when it has run out.
     bool CountInterval(bool paused);
     void UpdatePatience();
+    // Smaller for the box: bars and novelties a little, anything wider than
+    // its inside down to it.
+    static void FitIntoTheBox(VChocolate& chocolate);
+    // An order ran out: words over the bench, and the sound of a customer
+    // leaving.
+    void TellOrderLost();
     // Hides and empties the bubble.
     void PutBubbleAway();
     bool IsFading() const;
 
     std::shared_ptr<VChocolate> mOrder;
     std::shared_ptr<VThoughtBubble> mOrderBubble;
+    TVec2 mBubbleOffset;
     int mOrderInterval = 0;
     std::shared_ptr<VAlphaEffect> mFadeEffect;
     int mMood = 1;

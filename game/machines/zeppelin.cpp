@@ -18,9 +18,9 @@ constexpr int kHoverTime = 1000;
 // The ship starts and ends its flights beyond the screen's left edge.
 constexpr float kOffLeftOnReset = -117.0f;
 constexpr float kOffLeft = -116.0f;
-const TVec2 kHoverPoint(590.0f, 106.0f);
-// The box is picked up here, beside the hover point.
-const TVec2 kPickupPoint(633.0f, 145.0f);
+// The ship winds the box up from this far above it: the pickup art's rope
+// reaches down to the bench.
+constexpr float kRopeLength = 190.0f;
 // The pickup art's frame at which the box has left the station.
 constexpr int kReleaseFrame = 8;
 
@@ -29,6 +29,11 @@ TVec2 RandomPoint(float xLow, float xHigh, float yLow, float yHigh) {
     float y = RandomFloat(GetGameRandom(), yLow, yHigh);
     float x = RandomFloat(GetGameRandom(), xLow, xHigh);
     return TVec2(x, y);
+}
+
+// Around the point, within the offsets.
+TVec2 RandomNear(const TVec2& point, float left, float right, float up, float down) {
+    return RandomPoint(point.x + left, point.x + right, point.y + up, point.y + down);
 }
 
 TVec2 OffLeft(float x) {
@@ -94,10 +99,10 @@ void BZeppelin::Reset() {
     mFlightDuration = mArrivalDuration;
     mStart = OffLeft(kOffLeftOnReset);
     mCurrent = mStart;
-    mEnd = kPickupPoint;
+    mEnd = mPickupPoint;
     MoveShip();
     mControl1 = RandomPoint(50.0f, 450.0f, 0.0f, 500.0f);
-    mControl2 = RandomPoint(550.0f, 650.0f, 0.0f, 200.0f);
+    mControl2 = RandomNear(mPickupPoint, -83.0f, 17.0f, -145.0f, 55.0f);
     mArriving = false;
     mDeparting = false;
     mPhase = kNone;
@@ -108,8 +113,9 @@ void BZeppelin::Reset() {
     }
 }
 
-void BZeppelin::Arrive() {
+void BZeppelin::Arrive(const TVec2& box) {
     if (mArriving) return;
+    mPickupPoint = box - TVec2(0.0f, kRopeLength);
     Reset();
     SetVisible(true);
     mArriving = true;
@@ -123,11 +129,13 @@ void BZeppelin::Arrive() {
 
 void BZeppelin::Hover() {
     mFlightDuration = kHoverTime;
-    mStart = kHoverPoint;
+    // The loops start and end where the box is wound up, so that the
+    // pickup goes on from where the ship is.
+    mStart = mPickupPoint;
     mCurrent = mStart;
-    mEnd = kHoverPoint;
+    mEnd = mStart;
     MoveShip();
-    mControl1 = RandomPoint(651.0f, 671.0f, 84.0f, 104.0f);
+    mControl1 = RandomNear(mStart, 61.0f, 81.0f, -22.0f, -2.0f);
     mArriving = false;
     // Each loop times itself from its own start.
     mFlightStart = Now();
@@ -136,8 +144,10 @@ void BZeppelin::Hover() {
 void BZeppelin::StartPickup() {
     // One pickup per box: the next flight in hovers until the next box.
     mPickupPending = false;
+    // Over the bench, its rope reaching down to the box.
+    mCurrent = mPickupPoint;
+    MoveShip();
     if (mShip) {
-        mShip->SetPosition(TVec2(0.0f, 0.0f));
         mShip->SetAnimation(mPickupArt);
         mShip->DoAnim(TString(), false, false, 0);
     }
@@ -150,9 +160,9 @@ void BZeppelin::Depart() {
     if (mShip) mShip->SetAnimation(mFullArt);
     SetVisible(true);
     mDeparting = true;
-    mStart = kPickupPoint;
+    mStart = mPickupPoint;
     mCurrent = mStart;
-    mControl1 = RandomPoint(550.0f, 650.0f, 0.0f, 200.0f);
+    mControl1 = RandomNear(mPickupPoint, -83.0f, 17.0f, -145.0f, 55.0f);
     mControl2 = RandomPoint(50.0f, 450.0f, 0.0f, 500.0f);
     mEnd = OffLeft(kOffLeft);
     mFlightStart = Now();

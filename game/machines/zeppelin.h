@@ -1,7 +1,8 @@
 // The airship that collects the delivery station's boxes: invisible until
 // the station starts boxing, it flies in from the left edge along a random
-// cubic curve, hovers near the station in one-second loops until the box is
-// ready, picks it up (letting the station go) and flies back out.
+// cubic curve to a point over the bench, hovers there in one-second loops
+// until the box is ready, lowers its rope and winds the box up from the
+// bench (letting the station go) and flies back out with it.
 #pragma once
 
 #include <memory>
@@ -27,8 +28,9 @@ public:
     void Reset() override;
     void Update(bool paused) override;
 
-    // Starts the flight in; nothing while arriving.
-    void Arrive();
+    // Starts the flight in, to the box waiting at that point of the scene;
+    // nothing while arriving.
+    void Arrive(const TVec2& box);
     // The station's box is ready.
     void SetPickup(const std::shared_ptr<VDelivery>& station);
 
@@ -37,6 +39,9 @@ public:
     bool IsDeparting() const { return mDeparting; }
     bool IsPickupPending() const { return mPickupPending; }
     TVec2 GetCurrentPosition() const { return mCurrent; }
+    // Where the ship hangs while it winds the box up; its hover loops start
+    // and end there.
+    TVec2 GetPickupPoint() const { return mPickupPoint; }
     // The flight's curve: start, controls, end.
     TVec2 GetControlPoint(int index) const;
     const std::shared_ptr<VSprite>& GetShip() const { return mShip; }
@@ -56,6 +61,7 @@ private:
     std::shared_ptr<TAnimatedTexture> mPickupArt;
     std::shared_ptr<TAnimatedTexture> mFullArt;
     std::shared_ptr<TAnimatedTexture> mEmptyArt;
+    TVec2 mPickupPoint;
     TVec2 mStart;
     TVec2 mEnd;
     TVec2 mCurrent;

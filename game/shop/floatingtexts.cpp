@@ -17,8 +17,8 @@ const TColor4f kMasteryColour(0.8125f, 0.72265625f, 0.109375f, 1.0f);
 // A bright gold on a near-black outline: a customer pleased, read over the
 // wood of the counters.
 const TColor4f kGiftColour(1.0f, 0.88f, 0.35f, 1.0f);
-// A hot red on a near-black outline: a customer lost.
-const TColor4f kWalkOutColour(1.0f, 0.3f, 0.22f, 1.0f);
+// A hot red on a near-black outline: something lost.
+const TColor4f kLossColour(1.0f, 0.3f, 0.22f, 1.0f);
 // A pale cream on a dark brown outline reads over the floor and the counters.
 const TColor4f kTipColour(1.0f, 0.95f, 0.8f, 1.0f);
 
@@ -67,9 +67,8 @@ VGiftText::VGiftText(int32_t patience, int32_t x, int32_t y)
     : VFloatingText(Outlined(Localised("gift_thanks", TString::Format("%i", patience)), "1a0d05"), x, y, 260, 32, 22,
                     kGiftColour, {40, 1500, 2000}) {}
 
-VWalkOutText::VWalkOutText(int32_t x, int32_t y)
-    : VFloatingText(Outlined(Localised("customer_walked_out"), "1a0505"), x, y, 200, 30, 22, kWalkOutColour,
-                    {40, 1800, 2400}) {}
+VLossText::VLossText(const TString& label, int32_t x, int32_t y)
+    : VFloatingText(Outlined(Localised(label), "1a0505"), x, y, 240, 30, 22, kLossColour, {40, 1800, 2400}) {}
 
 VGoalText::VGoalText(const TString& label, int kind)
     : VFloatingText(Outlined(label, "ffffff"), 400, 250, 800, 50, 46,

@@ -1,5 +1,5 @@
 // The level screen's floating texts: a payment, a combo bonus, a gift's
-// thanks, a goal reached, the tip of what refused a move. Each rises into place while it
+// thanks, a loss, a goal reached, the tip of what refused a move. Each rises into place while it
 // fades in, stands, then drifts up a pixel per frame while it fades out, and
 // is gone at the end of its life.
 #pragma once
@@ -61,10 +61,12 @@ public:
     VGiftText(int32_t patience, int32_t x, int32_t y);
 };
 
-// A customer who walked out, marked where she stood.
-class VWalkOutText : public VFloatingText {
+// Something the shop lost (a customer who walked out, an airship's order
+// that ran out), in red, rising where it was lost.
+class VLossText : public VFloatingText {
 public:
-    VWalkOutText(int32_t x, int32_t y);
+    // The string table's label of the words.
+    VLossText(const TString& label, int32_t x, int32_t y);
 };
 
 // The goal or the mastery score reached, across the middle of the screen.

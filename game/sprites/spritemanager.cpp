@@ -123,6 +123,7 @@ bool VSpriteManager::OnMouseDown(const TPoint& point) {
         return false;
     }
     mPressed = hovered;
+    mPressedAt = point;
     MarkChanged();
     hovered->SendEvent(VSprite::kEventPress, LocalPoint(*hovered, point), TDrawState::Identity(), -1);
     return true;
@@ -430,6 +431,11 @@ void VSpriteManager::AllowInput(const std::shared_ptr<VSprite>& sprite) {
     if (!sprite) return;
     mAllowed.insert(sprite);
     MarkDirty();
+}
+
+void VSpriteManager::SetInputRestricted(bool restricted) {
+    if (restricted && !mInputRestricted && mPressed) OnMouseUp(mPressedAt);
+    mInputRestricted = restricted;
 }
 
 bool VSpriteManager::Accepts(const std::shared_ptr<VSprite>& sprite) const {

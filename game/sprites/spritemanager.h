@@ -71,7 +71,9 @@ public:
     void ResetInput();
     void AllowInput(const std::shared_ptr<VSprite>& sprite);
     void ClearAllowedInput() { mAllowed.clear(); }
-    void SetInputRestricted(bool restricted) { mInputRestricted = restricted; }
+    // A press taken before the input is restricted (a tip comes up over the
+    // floor) counts as its click at once: its release goes to the tip.
+    void SetInputRestricted(bool restricted);
     bool IsInputRestricted() const { return mInputRestricted; }
     bool Accepts(const std::shared_ptr<VSprite>& sprite) const;
     // Given to every sprite, present and later; added once.
@@ -141,6 +143,7 @@ private:
     int mTraceFlags = 0;
     std::shared_ptr<VSprite> mHovered;
     std::shared_ptr<VSprite> mPressed;
+    TPoint mPressedAt;
     std::vector<std::shared_ptr<VSprite>> mSprites;
     std::set<std::shared_ptr<VSprite>> mAllowed;
     std::vector<std::shared_ptr<VSpriteEffect>> mEffects;

@@ -74,7 +74,10 @@ protected:
 
     std::shared_ptr<VDelivery> Delivery(std::initializer_list<const char*> owned = {"kDelivery1"}) {
         std::shared_ptr<VDelivery> delivery = Working<VDelivery>(kDeliveryStation, "delivery", owned);
+        // The airship and the bubble are the level screen's own sprites: the
+        // frames run here drive their effects too.
         delivery->GetZeppelin()->SetManager(manager);
+        delivery->GetBubble()->SetManager(manager);
         return delivery;
     }
 
@@ -306,24 +309,35 @@ TEST_F(DeliveryTest, AVarianceOfNoneCountsAsOne) {
 
 using ZeppelinTest = DeliveryTest;
 
-TEST_F(ZeppelinTest, ItsCurvesComeFromTheGamesGeneratorYBeforeX) {
+// A box on a bench low on the screen.
+const TVec2 kBox(700, 560);
+
+// The flight in ends over the bench that called it, high enough for the
+// rope to reach the box; its last control point lies near there.
+TEST_F(ZeppelinTest, ItsCurvesComeFromTheGamesGeneratorYBeforeXAndEndOverTheBox) {
     auto zeppelin = BZeppelin::Create("zeppelin");
     zeppelin->SetManager(manager);
     GetGameRandom().Seed(99);
-    zeppelin->Reset();
+    zeppelin->Arrive(kBox);
     TRandom copy;
     copy.Seed(99);
-    float y0 = RandomFloat(copy, 0, 300);
+    // The reset's start, which the flight's own replaces.
+    RandomFloat(copy, 0, 300);
     float y1 = RandomFloat(copy, 0, 500);
     float x1 = RandomFloat(copy, 50, 450);
-    float y2 = RandomFloat(copy, 0, 200);
-    float x2 = RandomFloat(copy, 550, 650);
-    EXPECT_EQ(zeppelin->GetControlPoint(0), TVec2(-117, y0));
+    float y2 = RandomFloat(copy, 225, 425);
+    float x2 = RandomFloat(copy, 617, 717);
+    float y0Arriving = RandomFloat(copy, 0, 300);
+    EXPECT_EQ(zeppelin->GetControlPoint(0), TVec2(-116, y0Arriving));
     EXPECT_EQ(zeppelin->GetControlPoint(1), TVec2(x1, y1));
     EXPECT_EQ(zeppelin->GetControlPoint(2), TVec2(x2, y2));
-    EXPECT_EQ(zeppelin->GetControlPoint(3), TVec2(633, 145));
+    EXPECT_EQ(zeppelin->GetControlPoint(3), TVec2(700, 370));
+    EXPECT_EQ(zeppelin->GetPickupPoint(), TVec2(700, 370));
+    EXPECT_TRUE(zeppelin->IsVisible());
+    zeppelin->Reset();
     EXPECT_FALSE(zeppelin->IsVisible());
-    EXPECT_EQ(zeppelin->GetShip()->GetPosition(), TVec2(-117, y0));
+    EXPECT_EQ(zeppelin->GetControlPoint(3), TVec2(700, 370));
+    EXPECT_EQ(zeppelin->GetShip()->GetPosition(), zeppelin->GetControlPoint(0));
 }
 
 TEST_F(ZeppelinTest, ABoxReadyInTimeIsPickedUpWithoutHoveringALateOneAfterHoverLoops) {
@@ -337,7 +351,7 @@ TEST_F(ZeppelinTest, ABoxReadyInTimeIsPickedUpWithoutHoveringALateOneAfterHoverL
         std::shared_ptr<BZeppelin> zeppelin = delivery->GetZeppelin();
         // Twice: the second flight in waits for its own box.
         for (int flight = 0; flight < 2; ++flight) {
-            zeppelin->Arrive();
+            zeppelin->Arrive(kBox);
             EXPECT_TRUE(zeppelin->IsVisible());
             bool hovered = false;
             float farthest = 0;
@@ -348,7 +362,8 @@ TEST_F(ZeppelinTest, ABoxReadyInTimeIsPickedUpWithoutHoveringALateOneAfterHoverL
                 if (zeppelin->GetPhase() == BZeppelin::kHovering) {
                     hovered = true;
                     TVec2 at = zeppelin->GetCurrentPosition();
-                    farthest = std::max(farthest, std::hypot(at.x - 590.0f, at.y - 106.0f));
+                    TVec2 point = zeppelin->GetPickupPoint();
+                    farthest = std::max(farthest, std::hypot(at.x - point.x, at.y - point.y));
                     if (!(zeppelin->GetControlPoint(1) == control)) ++loops;
                     control = zeppelin->GetControlPoint(1);
                 }
@@ -376,11 +391,11 @@ TEST_F(ZeppelinTest, ABoxReadyInTimeIsPickedUpWithoutHoveringALateOneAfterHoverL
 TEST_F(ZeppelinTest, TheEngineSoundPlaysWhileItFliesAndStopsAtReset) {
     std::shared_ptr<VDelivery> delivery = Delivery();
     std::shared_ptr<BZeppelin> zeppelin = delivery->GetZeppelin();
-    zeppelin->Arrive();
+    zeppelin->Arrive(kBox);
     std::shared_ptr<TSoundInstance> engineSound = zeppelin->GetEngineSound();
     ASSERT_NE(engineSound, nullptr);
     EXPECT_EQ(Sounds().back(), "zepplin_loop");
-    zeppelin->Arrive();
+    zeppelin->Arrive(kBox);
     EXPECT_EQ(zeppelin->GetEngineSound(), engineSound);
     zeppelin->Reset();
     EXPECT_EQ(zeppelin->GetEngineSound(), nullptr);

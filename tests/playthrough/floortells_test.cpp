@@ -170,7 +170,7 @@ TEST_F(FloorTellsTest, ACustomerWhoWalksOutLeavesAMarkWhereSheStood) {
     auto gone = [&] {
         RActiveTextLayer* layer = Shop()->GetTextLayer();
         for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
-            auto* mark = dynamic_cast<VWalkOutText*>(layer->GetText(index));
+            auto* mark = dynamic_cast<VLossText*>(layer->GetText(index));
             marked |= mark && mark->GetAlpha() > 0.5f && mark->GetX() >= stood.left && mark->GetX() < stood.right &&
                       mark->GetY() >= stood.top && mark->GetY() < stood.bottom;
         }

@@ -178,15 +178,48 @@ void BoxBack(Canvas& sheet, float left, int frame) {
     if (frame >= 58) Outlined(sheet, left, Box(2, 6, 34, 12, 2), Solid(kCardboard));
 }
 
-// The airship, 90 x 44, centred on its gondola; with or without the box
-// hanging below, its propeller turning.
-void Airship(Canvas& sheet, float left, int frame, float boxDrop, bool box) {
+// The airship, 90 wide, centred on its gondola at (45, 22), its propeller
+// turning.
+void Airship(Canvas& sheet, float left, int frame) {
     Outlined(sheet, left, [](float x, float y) { return std::hypot((x - 45) / 40, (y - 14) / 12) * 12 - 12; },
              Vertical(Colour(220, 222, 230), Colour(150, 154, 170), 2, 26));
     Outlined(sheet, left, Box(36, 24, 54, 30, 2), Solid(Colour(120, 90, 60)));
     float blade = frame % 2 == 0 ? 6.0f : 2.0f;
     Outlined(sheet, left, Box(84, 14 - blade, 87, 14 + blade, 1), Solid(kSteel));
-    if (box) Outlined(sheet, left, Box(38, 30 + boxDrop, 52, 40 + boxDrop, 1), Solid(kCardboard));
+}
+
+// The rope from the gondola down to the given depth of the frame.
+void Rope(Canvas& sheet, float left, float bottom) {
+    sheet.Paint([=](float x, float y) { return std::max(std::fabs(x - left - 45) - 0.8f, std::max(30 - y, y - bottom)); },
+                Solid(kOutline));
+}
+
+// The box as the bench shows it closed, 30 x 18, centred at depth y under
+// the gondola, on its rope.
+void HangingBox(Canvas& sheet, float left, float y) {
+    Rope(sheet, left, y - 9);
+    Outlined(sheet, left, Box(30, y - 9, 60, y + 9, 2), Solid(kCardboard));
+}
+
+// The box hangs this far under the ship's centre as it flies off, and the
+// rope reaches this far down to the box on the bench (the airship hangs
+// that far over it while winding it up).
+constexpr float kCarriedDepth = 18.0f;
+constexpr float kBenchDepth = 190.0f;
+// The pickup's frames: the rope goes down until the bench lets the box go
+// at the ninth, then winds the box up.
+constexpr int kRopeFrames = 8;
+constexpr int kPickupFrames = 24;
+
+void Pickup(Canvas& sheet, float left, int frame) {
+    Airship(sheet, left, frame);
+    const float onBench = 22 + kBenchDepth;
+    if (frame < kRopeFrames) {
+        Rope(sheet, left, 30 + (onBench - 9 - 30) * static_cast<float>(frame + 1) / kRopeFrames);
+        return;
+    }
+    float wound = static_cast<float>(frame - kRopeFrames) / static_cast<float>(kPickupFrames - 1 - kRopeFrames);
+    HangingBox(sheet, left, onBench - (onBench - 22 - kCarriedDepth) * wound);
 }
 
 
@@ -250,17 +283,17 @@ bool WriteServingMachineArt(const std::string& folder) {
                     "function DoAnim() " + Frames(1, 60, 3) + " end") &&
               written && floor;
     const std::string ships = "anim/machines/delivery/";
-    auto empty = [](Canvas& s, float l, int f) { Airship(s, l, f, 0, false); };
-    auto full = [](Canvas& s, float l, int f) { Airship(s, l, f, 0, true); };
-    written = Sheet(folder, ships + "zepp_no_box", 90, 44, 45, 22, 2, empty, "function DoAnim() frames{1,2} end") &&
+    auto full = [](Canvas& s, float l, int f) {
+        Airship(s, l, f);
+        HangingBox(s, l, 22 + kCarriedDepth);
+    };
+    written = Sheet(folder, ships + "zepp_no_box", 90, 44, 45, 22, 2, Airship, "function DoAnim() frames{1,2} end") &&
               written;
-    written = Sheet(folder, ships + "zepp_with_box", 90, 44, 45, 22, 2, full, "function DoAnim() frames{1,2} end") &&
+    written = Sheet(folder, ships + "zepp_with_box", 90, 50, 45, 22, 2, full, "function DoAnim() frames{1,2} end") &&
               written;
-    // Drawn at the screen's origin: registered so that the ship hangs over
-    // the pickup point, the box rising into it.
-    auto pickup = [](Canvas& s, float l, int f) { Airship(s, l, f, 12.0f - 1.5f * static_cast<float>(f), true); };
-    written = Sheet(folder, ships + "zepp_pickup", 90, 44, 45 - 633, 22 - 145, 10, pickup,
-                    "function DoAnim() " + Frames(1, 10, 2) + " end") &&
+    // Down to the box on the bench; about a second and a half.
+    written = Sheet(folder, ships + "zepp_pickup", 90, static_cast<int>(22 + kBenchDepth + 12), 45, 22, kPickupFrames,
+                    Pickup, "function DoAnim() " + Frames(1, kPickupFrames, 4) + " end") &&
               written;
     return written;
 }

@@ -267,11 +267,14 @@ end
 -- The delivery station boxes chocolates for the airship; its bubble shows
 -- the airship's order. Mirrored, it stands on the bench with its tail and
 -- rises to the left, clear of the display shelf at the bench's right and of
--- the chocolatier standing there.
+-- the chocolatier standing there. The chocolate to box stands in the box,
+-- between its back and its front flaps.
+local boxFront = Part(0, 0, Sheet("delivery_front"))
+boxFront.layer = 2
 stations.station_14.machines = Machine("delivery", Sheet("delivery_base"), nil,
 {
     anim_boxing_back = Part(0, -4, Sheet("delivery_back")),
-    anim_boxing_front = Part(0, 0, Sheet("delivery_front")),
+    anim_boxing_front = boxFront,
 })
 stations.station_14.machines.delivery.bubble =
     { x = 2, y = -32, hflip = true,
