@@ -423,6 +423,30 @@ protected:
         return mShelved && mBinned && mDelivered && mGifted && mTwoInHand && sauce && machines;
     }
 
+    // A waiting customer whose order goes through a machine no order has
+    // gone through yet: served first, as the day is to play them all.
+    std::shared_ptr<VCustomer> WantingAnUnplayedMachine() const {
+        for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+            if (!customer->GetStation() || customer->GetState() != VCustomer::kWaiting) continue;
+            if (!CanMake(customer->GetCurrentItem())) continue;
+            std::vector<std::shared_ptr<VCarriable>> items{customer->GetCurrentItem()};
+            items.insert(items.end(), customer->GetOrder().begin(), customer->GetOrder().end());
+            if (std::any_of(items.begin(), items.end(), [this](const auto& item) { return GoesThroughAnUnplayed(item); })) {
+                return customer;
+            }
+        }
+        return nullptr;
+    }
+
+    bool GoesThroughAnUnplayed(const std::shared_ptr<VCarriable>& item) const {
+        if (auto chocolate = std::dynamic_pointer_cast<VChocolate>(item)) {
+            Recipe steps = RecipeOf(chocolate);
+            return std::any_of(steps.begin(), steps.end(), [this](const auto& step) { return !mUsed.count(step.first); });
+        }
+        std::vector<const char*> bottles = BottleMachines(item);
+        return std::none_of(bottles.begin(), bottles.end(), [this](const char* name) { return mUsed.count(name); });
+    }
+
     // Until closing time, or until every machine was played where the case
     // asks no more, the customers served as they come, each item the floor
     // can make; once each, when the occasion comes: the airship's order, the
@@ -442,10 +466,13 @@ protected:
             VisitTheArrived();
             ASSERT_FALSE(HasFatalFailure());
             std::shared_ptr<VCustomer> customer = ServableCustomer();
+            std::shared_ptr<VCustomer> unplayed = WantingAnUnplayedMachine();
             std::shared_ptr<VCustomer> fitting = WaitingForTheIngredientMachine();
             bool waiting = customer && customer->GetState() == VCustomer::kWaiting;
             if (airshipOrder()) {
                 Deliver(delivery);
+            } else if (unplayed) {
+                ServeByHand(unplayed);
             } else if (!mShelved && waiting && OrderOf(customer)) {
                 ServeFromTheShelf(customer);
             } else if (!mTwoInHand && fitting) {
