@@ -1,14 +1,47 @@
-// What the steady player (a click every 1.5 s of level time) of the story
-// played in order had earned in the level's location by the level's upgrade
-// shop, spent or banked: bench/campaign_table's "earned" column of that run.
-// A player set up at a level with these savings shops as that run did.
+// What each player of the story played in order (bench/campaign_table) had
+// earned in the level's location by the level's upgrade shop, spent or
+// banked: the table's "earned" column of that player's run. A player set up
+// at a level with these savings shops as that run did.
 #pragma once
 
-inline constexpr int kCampaignSavings[60] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+inline constexpr int kCampaignLevels = 60;
+
+// The relaxed player.
+inline constexpr int kRelaxedSavings[kCampaignLevels] = {
+    0, 1093, 2255, 3609, 5642, 9628, 12782, 16937, 22514, 28411,
+    0, 2701, 5967, 9635, 13864, 19900, 24936, 30855, 37458, 43074,
+    0, 2836, 6729, 11022, 14884, 20449, 26220, 33812, 40179, 47033,
+    0, 2836, 5746, 9484, 14494, 19731, 25116, 31189, 37325, 43753,
+    0, 3148, 6406, 10440, 15258, 19688, 25384, 31644, 37982, 44016,
+    0, 2560, 5798, 9953, 14323, 19583, 24719, 31072, 37062, 43256,
+};
+
+// The steady player.
+inline constexpr int kSteadySavings[kCampaignLevels] = {
+    0, 1100, 2272, 3656, 5679, 9313, 12974, 17477, 23498, 30459,
+    0, 3309, 7550, 12051, 16626, 23191, 29123, 38280, 45471, 54778,
+    0, 3644, 8700, 14235, 19668, 26541, 33450, 43200, 51456, 61071,
+    0, 3921, 8971, 14368, 21010, 29084, 36640, 46216, 54945, 63189,
+    0, 4083, 9485, 15222, 22159, 30514, 39025, 47420, 56156, 64777,
+    0, 4061, 9489, 15547, 22587, 30629, 40230, 48877, 57401, 66238,
+};
+
+// The quick player.
+inline constexpr int kQuickSavings[kCampaignLevels] = {
+    0, 1107, 2286, 3677, 5937, 9633, 13436, 17418, 24233, 31079,
+    0, 3446, 7820, 12404, 16648, 23381, 30962, 39524, 48986, 58917,
+    0, 3878, 9119, 14856, 20361, 28970, 37203, 48151, 57605, 67924,
+    0, 4418, 10504, 16622, 24267, 33012, 43277, 52987, 63022, 72886,
+    0, 4558, 10897, 17586, 25150, 34108, 43599, 54060, 63867, 74124,
+    0, 4995, 11655, 18168, 26967, 36389, 46852, 56093, 66473, 77193,
+};
+
+// The careless (steady, letting every third go) player.
+inline constexpr int kCarelessSavings[kCampaignLevels] = {
+    0, 747, 1839, 2710, 4456, 7257, 10073, 13436, 17764, 23355,
+    0, 2438, 5372, 8746, 12566, 18057, 22774, 29867, 36172, 43920,
+    0, 2854, 6392, 10370, 14392, 20492, 26840, 34541, 42375, 50897,
+    0, 3203, 7349, 12020, 17507, 23509, 30132, 37112, 45153, 54345,
+    0, 3099, 7499, 12308, 18030, 24530, 31354, 40115, 48274, 56204,
+    0, 3813, 8745, 13322, 19760, 26393, 33236, 40506, 50159, 59172,
 };

@@ -1,13 +1,12 @@
 // The shipped levels played whole by the test player, by input only: an
-// early and a late level of each location, each by a relaxed player (a click
-// every 2.5 s of level time), a steady one (1.5 s), the steady one letting
-// every third customer go and a quick one (0.6 s), each set up as the story
-// played in order left the steady player there (its savings in the
-// location, kCampaignSavings). The relaxed and the steady player pass, the
-// careless one does not master, the quick one masters. In endless mode every
-// order fits the floor and the steady player lasts longer the easier the
-// mode; a game replayed with the same input on a busy machine plays as it
-// did.
+// early level of each location, each by a relaxed player (a click every
+// 2.5 s of level time), a steady one (1.5 s), the steady one letting every
+// third customer go and a quick one (0.6 s), each set up as the story played
+// in order left that player there (its savings in the location). The
+// relaxed and the steady player pass, the careless one does not master, the
+// quick one masters. In endless mode every order fits the floor and the
+// steady player lasts longer the easier the mode; a game replayed with the
+// same input on a busy machine plays as it did.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -32,11 +31,11 @@ constexpr int kFailed = VLevelManager::kNotCompleted;
 constexpr int kPassed = VLevelManager::kPassed;
 constexpr int kMastered = VLevelManager::kMastered;
 
-// The second and the eighth level of each location: one with the location's
-// first machines, one with most of them and the airship. Each costs about
-// 10-20 s of a core a player; the table of every level is
-// bench/campaign_table's.
-const int kSampleLevels[] = {2, 8, 12, 18, 22, 28, 32, 38, 42, 48, 52, 58};
+// The second level of each location: the player set up there holds what the
+// run held, its savings, and nothing a side goal or an episode gave (a later
+// level's set-up would lack those). Each costs about 10 s of a core a
+// player; the table of every level is bench/campaign_table's.
+const int kSampleLevels[] = {2, 12, 22, 32, 42, 52};
 
 std::vector<BalanceCase> BalanceCases() {
     std::vector<BalanceCase> cases;

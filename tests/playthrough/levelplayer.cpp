@@ -101,7 +101,7 @@ void LevelPlayer::SetUp() {
 DayResult LevelPlayer::PlayStoryLevel(int level, const PlayStyle& style) {
     mStyle = style;
     mReaction = style.reaction;
-    SaveReturningPlayer(level, kCampaignSavings[level - 1], true);
+    SaveReturningPlayer(level, style.campaignSavings[level - 1], true);
     StartGame();
     EXPECT_TRUE(RunUntilShown("play")) << Situation() << Log();
     if (!ClickWindow("play")) return {};

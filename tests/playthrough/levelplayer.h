@@ -28,12 +28,15 @@ struct PlayStyle {
     uint32_t reaction;
     // Every third customer to come is left to go.
     bool letsEveryThirdGo;
+    // What this player had earned in each level's location by its shop on
+    // the story played in order.
+    const int* campaignSavings;
 };
 
-inline constexpr PlayStyle kRelaxed{"relaxed", 2500, false};
-inline constexpr PlayStyle kSteady{"steady", 1500, false};
-inline constexpr PlayStyle kSteadyCareless{"steady-careless", 1500, true};
-inline constexpr PlayStyle kQuick{"quick", 600, false};
+inline constexpr PlayStyle kRelaxed{"relaxed", 2500, false, kRelaxedSavings};
+inline constexpr PlayStyle kSteady{"steady", 1500, false, kSteadySavings};
+inline constexpr PlayStyle kSteadyCareless{"steady-careless", 1500, true, kCarelessSavings};
+inline constexpr PlayStyle kQuick{"quick", 600, false, kQuickSavings};
 
 // The style's name as a test's name may spell it ("steady_careless").
 std::string TestNameOf(const PlayStyle& style);
@@ -86,9 +89,9 @@ class LevelPlayer : public FloorPlayer {
 protected:
     void SetUp() override;
 
-    // A returning player who reached the level as the steady player of the
-    // story played in order did, with the savings that run had earned in
-    // the location (kCampaignSavings), plays the level from the map.
+    // A returning player who reached the level as the player of that style
+    // did on the story played in order, with the savings its run had earned
+    // in the location, plays the level from the map.
     DayResult PlayStoryLevel(int level, const PlayStyle& style);
     // A first run from a location's first level with an empty bank, by a
     // player who read the tips: day after day as the story leads, Next on

@@ -424,7 +424,7 @@ protected:
     }
 
     // A waiting customer whose order goes through a machine no order has
-    // gone through yet: served first, as the day is to play them all.
+    // gone through yet: served first where the day is to play them all.
     std::shared_ptr<VCustomer> WantingAnUnplayedMachine() const {
         for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
             if (!customer->GetStation() || customer->GetState() != VCustomer::kWaiting) continue;
@@ -466,7 +466,7 @@ protected:
             VisitTheArrived();
             ASSERT_FALSE(HasFatalFailure());
             std::shared_ptr<VCustomer> customer = ServableCustomer();
-            std::shared_ptr<VCustomer> unplayed = WantingAnUnplayedMachine();
+            std::shared_ptr<VCustomer> unplayed = mUntilEveryMachinePlayed ? WantingAnUnplayedMachine() : nullptr;
             std::shared_ptr<VCustomer> fitting = WaitingForTheIngredientMachine();
             bool waiting = customer && customer->GetState() == VCustomer::kWaiting;
             if (airshipOrder()) {
