@@ -217,7 +217,8 @@ std::vector<TString> LevelPlayer::TabsToBuy() const {
     std::vector<TString> first;
     std::vector<TString> then;
     for (const VUpgradeTab* tab : UpgradeList()->GetTabs()) {
-        const std::string name = tab->GetName().c_str();
+        // The tab is named for the window list; its upgrade by the catalogue.
+        const std::string name = tab->GetUpgrade()->GetName().c_str();
         if (!tab->CanAfford() || !SomeOrderCanUse(name, *level)) continue;
         (asked.count(name) ? first : then).push_back(tab->GetName());
     }
