@@ -30,14 +30,6 @@ std::map<std::string, std::vector<DayResult>>& Runs() {
     return runs;
 }
 
-const char* ResultOf(const DayResult& day) {
-    switch (day.status) {
-        case VLevelManager::kMastered: return "mastered";
-        case VLevelManager::kPassed: return "passed";
-        default: return "failed";
-    }
-}
-
 void PrintCampaign() {
     std::printf("\n%5s %-16s %6s %4s %5s %6s %7s %5s %7s %8s %5s %6s %6s\n", "level", "style", "served", "lost",
                 "boxes", "combos", "takings", "goal", "mastery", "result", "side", "bank", "earned");
@@ -47,7 +39,7 @@ void PrintCampaign() {
             if ((day.level - 1) % VLevelManager::kLevelsPerLocation == 0 && day.bankBeforeShop == 0) spent = 0;
             std::string side = std::to_string(SideGoalsMet(day)) + "/" + std::to_string(day.sideGoals.size());
             std::printf("%5d %-16s %6d %4d %5d %6d %7d %5d %7d %8s %5s %6d %6d\n", day.level, style.c_str(),
-                        day.served, day.lost, day.boxes, day.combos, day.takings, day.goal, day.mastery, ResultOf(day),
+                        day.served, day.lost, day.boxes, day.combos, day.takings, day.goal, day.mastery, ResultName(day),
                         side.c_str(), day.bankAfterShop, day.bankBeforeShop + spent);
             spent += day.bankBeforeShop - day.bankAfterShop;
             if (!day.unfitOrders.empty()) std::printf("      orders the floor cannot make: %s\n", day.unfitOrders.c_str());

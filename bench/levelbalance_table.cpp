@@ -29,14 +29,6 @@ std::map<std::pair<std::string, std::string>, DayResult>& Days() {
     return days;
 }
 
-std::string Status(const DayResult& day) {
-    switch (day.status) {
-        case VLevelManager::kMastered: return "mastered";
-        case VLevelManager::kPassed: return "passed";
-        default: return "failed";
-    }
-}
-
 std::string RowName(int level) {
     char name[16];
     std::snprintf(name, sizeof name, "%02d", level);
@@ -50,7 +42,7 @@ void PrintTable() {
         std::string side = std::to_string(SideGoalsMet(day)) + "/" + std::to_string(day.sideGoals.size());
         std::printf("%-12s %-16s %6d %5d %5d %8d %6d %6d %8d %9s %5s %9u\n", key.first.c_str(),
                     key.second.c_str(), day.served, day.lost, day.boxes, day.takings, day.combos, day.goal,
-                    day.mastery, Status(day).c_str(), side.c_str(), day.lasted / 1000);
+                    day.mastery, ResultName(day), side.c_str(), day.lasted / 1000);
         if (!day.unfitOrders.empty()) std::printf("    orders the floor cannot make: %s\n", day.unfitOrders.c_str());
     }
 }

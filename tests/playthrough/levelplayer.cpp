@@ -59,6 +59,14 @@ int SideGoalsMet(const DayResult& day) {
                                           [](const SideGoalDay& goal) { return goal.met; }));
 }
 
+const char* ResultName(const DayResult& day) {
+    switch (day.status) {
+        case VLevelManager::kMastered: return "mastered";
+        case VLevelManager::kPassed: return "passed";
+        default: return "failed";
+    }
+}
+
 int SideGoalMetAt(const std::vector<DayResult>& days, const std::string& name) {
     for (const DayResult& day : days) {
         for (const SideGoalDay& goal : day.sideGoals) {

@@ -79,6 +79,8 @@ struct DayResult {
 };
 
 int SideGoalsMet(const DayResult& day);
+// "mastered", "passed" or "failed".
+const char* ResultName(const DayResult& day);
 // The level of the first day that met the named side goal; 0 when none did.
 int SideGoalMetAt(const std::vector<DayResult>& days, const std::string& name);
 // A line a day: the level, its customers, takings and result, and the
