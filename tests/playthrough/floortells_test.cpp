@@ -120,6 +120,26 @@ TEST_F(FloorTellsTest, ReturnReadsOnPastATipAsItsNextDoes) {
     ExpectNoScriptError();
 }
 
+// Return over the upgrade shop's tip reads on past the tip, as it does on
+// the floor: the shop's own Done, under the tip, is not pressed with it.
+TEST_F(FloorTellsTest, ReturnOverTheUpgradeShopsTipReadsOnAndKeepsTheShop) {
+    SaveReturningPlayer(4, kSavings, false);
+    StartGame();
+    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+    ASSERT_TRUE(ClickWindow("play"));
+    PlayLevelFromTheMap(4);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
+    std::shared_ptr<VTutorialStep> step;
+    ASSERT_TRUE(RunUntil([&] { return (step = WaitingTip()) != nullptr; }, kWork)) << "no tip over the shop; " << Situation();
+    PressKey(SDLK_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return !Tutorial() || Tutorial()->GetCurrentStep() != step; }, 3000))
+        << "Return left the tip showing; " << Situation();
+    EXPECT_NE(FindWindow("prelevel"), nullptr) << "Return closed the upgrade shop under the tip";
+    EXPECT_TRUE(Shop()->IsStartPending()) << "the level started under the tip";
+    ExpectNoScriptError();
+}
+
 // A customer visited with empty hands says that nothing was brought, not
 // that what came was wrong.
 TEST_F(FloorTellsTest, ACustomerVisitedWithEmptyHandsSaysSo) {

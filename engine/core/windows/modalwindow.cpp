@@ -62,6 +62,7 @@ bool TModalWindow::OnMessage(TMessage* message) {
 
 bool TModalWindow::OnChar(char character) {
     if (character != kEnter && character != kEscape) return false;
+    if (character == kEnter && OfferDefaultToTopChild()) return true;
     // Freed here when a button takes the key.
     auto action = std::make_unique<TMessage>(TMessage::kDefaultAction, TString(), nullptr);
     FindDefault finder;
@@ -72,6 +73,17 @@ bool TModalWindow::OnChar(char character) {
     TWindow* focus = manager ? manager->GetFocus() : nullptr;
     (focus ? focus : this)->DispatchMessage(action.release());
     return true;
+}
+
+// The window on top reads Return first: a tip over the screen takes it
+// before the screen's own default button under the tip.
+bool TModalWindow::OfferDefaultToTopChild() {
+    for (TWindow* child : GetChildren()) {
+        if (!child->IsVisible()) continue;
+        TMessage action(TMessage::kDefaultAction, TString(), nullptr);
+        return child->OnMessage(&action);
+    }
+    return false;
 }
 
 bool TModalWindow::OnKeyDown(int key, int modifiers) {

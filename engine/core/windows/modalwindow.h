@@ -67,6 +67,9 @@ public:
     static TString NormalizeHotKey(const TString& key);
 
 private:
+    // Return as the default action to the visible child on top; true when it took it.
+    bool OfferDefaultToTopChild();
+
     std::unique_ptr<TTaskList> mTasks;
     TWindow* mFocusWindow = nullptr;
     std::set<TWindow*> mCovering;
