@@ -458,6 +458,7 @@ void VCustomer::CountDeparture(bool served) {
     // ends: a level left half played counts none of them.
     if (served) {
         values->AddToValue("served_this_level", 1, 0, false);
+        if (story) values->AddToValue("served_to_bank", 1, 0, false);
         return;
     }
     values->AddToValue("angry_this_level", 1, 0, false);

@@ -66,7 +66,8 @@ int EndStoryLevel(const VLevel& level) {
     if (passed) BankPass(level, status, previous, total);
     // After the side goals, which count the day's served themselves, and
     // before the medals look at it.
-    values->AddToValue("num_served", static_cast<float>(values->GetInt("served_this_level", 0)), 0, false);
+    values->AddToValue("num_served", static_cast<float>(values->GetInt("served_to_bank", 0)), 0, false);
+    values->SetValue("served_to_bank", 0, false);
     values->SaveAll();
     // The last mastery may come on any level, not only the story's last.
     if (passed) Award("endgame");

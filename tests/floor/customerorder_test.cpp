@@ -449,6 +449,7 @@ TEST_F(CustomerOrderTest, TheLastItemLeavesCoinsForWhatIsOwed) {
     // The story's running count takes them when the day ends.
     EXPECT_FLOAT_EQ(Value("num_served"), 0);
     EXPECT_FLOAT_EQ(Value("served_this_level"), 5);
+    EXPECT_FLOAT_EQ(Value("served_to_bank"), 5);
 }
 
 TEST_F(CustomerOrderTest, CollectingBooksThePaymentWithThePatienceTipOnce) {

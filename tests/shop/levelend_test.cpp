@@ -256,20 +256,29 @@ TEST_F(LevelEndTest, TheLastMasteryEarnsTheEndgameMedalOnAnyLevel) {
 }
 
 // A day's served customers join the story's running count when the day ends,
-// passed or failed; a day left half played (no end) counts none.
+// passed or failed; a day left half played (no end) counts none. The side
+// goal of that count shows them during the day and, once banked, once.
 TEST_F(LevelEndTest, TheServedCustomersOfADayCountWhenItEnds) {
+    AddFile("locations/quests.lua", "quests = { regulars = { minlevel = 1, maxlevel = 1, compvalue = 'num_served',"
+                                    " compare = '>=', threshold = 40 } }");
     for (int total : {150, 10}) {
         SCOPED_TRACE(total);
         Levels()->SetCurrentLevel(1);
         ShopWindow* screen = Screen();
         ASSERT_NE(screen, nullptr);
+        std::shared_ptr<VQuest> regulars = VQuestManager::Get()->FindQuest("regulars");
+        ASSERT_NE(regulars, nullptr);
         SetValue("num_served", 10);
         SetValue("served_this_level", 6);
+        SetValue("served_to_bank", 6);
         SetValue("current_level_total", static_cast<float>(total));
         EXPECT_EQ(Value("num_served"), 10) << "during the day";
+        EXPECT_STREQ(regulars->GetProgressText().c_str(), "16 / 40") << "during the day";
         screen->EndLevel();
         EXPECT_EQ(Value("num_served"), 16);
+        EXPECT_STREQ(regulars->GetProgressText().c_str(), "16 / 40") << "after the day's end";
         dialog->DeleteChildren();
+        ReleaseManagerSingleton<VQuestManager>();
     }
 }
 

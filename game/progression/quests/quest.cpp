@@ -19,7 +19,7 @@ namespace {
 const char kWorthValue[] = "current_worth";
 const char kLevelTotalValue[] = "current_level_total";
 const char kServedValue[] = "num_served";
-const char kDayServedValue[] = "served_this_level";
+const char kDayServedValue[] = "served_to_bank";
 const char* const kNumberFields[] = {"minlevel", "maxlevel", "threshold"};
 const char* const kTextFields[] = {"name",   "units",      "compare", "compvalue", "rewardcategory",
                                    "reward", "rewardtype", "format"};
@@ -91,8 +91,9 @@ void VQuest::SaveState(VBinaryBlock& block) const {
 float VQuest::Measure() const {
     std::shared_ptr<VValueManager> values = VValueManager::Get();
     float value = values->GetReal(mCompValue, 0);
-    // The worth counts the level's takings, the customers served so far the
-    // day's: the level's end banks them after the quests are checked.
+    // The worth counts the level's takings, the customers served the story
+    // day's not yet banked: the level's end banks both after the quests are
+    // checked, and settles them so they are not counted twice.
     if (mCompValue == kWorthValue) value += values->GetReal(kLevelTotalValue, 0);
     if (mCompValue == kServedValue) value += values->GetReal(kDayServedValue, 0);
     return value;
