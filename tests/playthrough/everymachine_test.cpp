@@ -4,6 +4,8 @@
 // last level of each location, and damaged content told.
 #include "tests/playthrough/playthroughtesting.h"
 
+#include "game/transitions/transitionmanager.h"
+
 namespace {
 
 // A case played once for each seed of the game's draws. The first seed
@@ -199,6 +201,7 @@ TEST_F(PlayThroughTest, AShelfHoldingOneChocolateTakesASecondBesideIt) {
         Shelve(made.back());
         ASSERT_FALSE(HasFatalFailure());
     }
+    // A while on the floor, the time a wrong hand-back would take to show.
     RunFor(1000);
     EXPECT_EQ(shelf->GetCount(), 2) << "the player holds " << Named(HeldItem()) << "; " << Situation();
     for (const std::shared_ptr<VCarriable>& bar : made) {
@@ -449,10 +452,12 @@ TEST_F(PlayThroughTest, ADamagedLevelOrCatalogueIsToldNamingItsFileAndTheMapCome
         EXPECT_NE(TextOf("message").find("The game's file " + c.file + " is damaged"), std::string::npos)
             << TextOf("message");
         EXPECT_NE(Log().find(c.file), std::string::npos);
-        RunFor(500);
+        ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000))
+            << "the notice stays in its transition";
         PressKey(SDLK_RETURN);
         ASSERT_TRUE(RunUntilShown("world_map")) << "the map did not come back; " << Situation();
         EXPECT_EQ(Shop(), nullptr);
+        // A while on the map, the time a second notice would take to come.
         RunFor(1000);
         EXPECT_EQ(FindWindow("notice"), nullptr) << "told twice";
         EXPECT_EQ(VLevelManager::Get()->GetLevelStatus(1), VLevelManager::kNotCompleted);

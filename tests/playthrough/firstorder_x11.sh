@@ -79,13 +79,6 @@ wait_for() {
     done
 }
 changed() { [ "$(looks "$1")" != "$2" ]; }
-# The rectangle shows the same twice in a row: a fade or a slide is over.
-steady() {
-    local first
-    first=$(looks "$1")
-    sleep 0.3
-    [ "$(looks "$1")" = "$first" ]
-}
 # Does the action and waits until the rectangle shows something else.
 until_changed() {
     local area=$1 before
@@ -112,17 +105,28 @@ click 140 339
 
 # The opening episode: Return turns its pages until it is over.
 wait_for is_cream 130 430 || fail "the opening episode did not come: $(pixel 130 430)"
+page=580x280+110+160 words=380x90+280+180
+# A page fades out before the next fades in; only a page shown whole draws
+# its words in the speech colour itself (plotparts.lua's kSpeechFont), a
+# fading one lighter.
+is_whole() { [ "$(import -window root -crop "$page" -depth 8 txt:- 2>/dev/null | grep -c '#4A2814')" -gt 100 ]; }
+is_over() { ! is_cream 130 430; }
+is_whole_or_over() { is_over || is_whole; }
+# The page read on begins to go, or another one already shows.
+is_leaving() { ! is_whole || changed "$words" "$1"; }
 # A page that asks the player to answer draws its first answer's dark rim
 # where the other pages are cream.
 is_asking() { read -r r g b <<<"$(pixel 313 347)"; [ "${r:-255}" -lt 150 ]; }
 for _ in $(seq 8); do
-    wait_for steady 580x280+110+160 || fail "the episode's page never came to rest"
-    is_cream 130 430 || break
+    wait_for is_whole_or_over || fail "the episode's page never showed whole"
+    is_over && break
+    read_words=$(looks "$words")
     if is_asking; then
-        until_changed 580x280+110+160 click 490 347
+        click 490 347
     else
-        until_changed 580x280+110+160 xdotool key Return
+        xdotool key Return
     fi
+    wait_for is_leaving "$read_words" || fail "the page stayed after it was read on"
 done
 is_cream 130 430 && fail "the opening episode did not end"
 

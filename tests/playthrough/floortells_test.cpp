@@ -105,7 +105,8 @@ TEST_F(FloorTellsTest, ReturnReadsOnPastATipAsItsNextDoes) {
     for (std::shared_ptr<VTutorialStep> step; RunUntil([&] { return (step = WaitingTip()) != nullptr; }, 3000);) {
         SCOPED_TRACE(Tutorial()->GetName().c_str());
         ASSERT_LT(++read, 8) << "the tips do not end";
-        RunFor(800);
+        // A player reads on once the tip has faded in.
+        ASSERT_TRUE(RunUntil([&] { return step->GetAlpha() >= 1.0f; }, 3000)) << "the tip does not show";
         PressKey(SDLK_RETURN);
         ASSERT_TRUE(RunUntil([&] { return !Tutorial() || Tutorial()->GetCurrentStep() != step; }, 3000))
             << "Return left the tip showing; " << Situation();
@@ -267,7 +268,7 @@ TEST_F(FloorTellsTest, TheShopsFirstThreeCardsShowTheirBuyButtonsWithoutScrollin
     PlayLevelFromTheMap(10);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
-    RunFor(800);
+    ASSERT_TRUE(RunUntil([this] { return ShopAtRest(); }, kWork)) << "the shop never came to rest; " << Situation();
     VUpgradeList* list = UpgradeList();
     ASSERT_NE(list, nullptr);
     ASSERT_GE(list->GetTabs().size(), 3u) << "the shop offers fewer than three machines";

@@ -32,9 +32,15 @@
 
 namespace {
 
-// The shop's categories, left to right.
-const char* const kCategories[] = {"toggle_upgrades_gameplay", "toggle_upgrades_aesthetic",
-                                   "toggle_upgrades_player"};
+// The shop's categories, left to right: each toggle's window and the
+// category its list shows.
+struct ShopCategory {
+    const char* toggle;
+    const char* category;
+};
+const ShopCategory kCategories[] = {{"toggle_upgrades_gameplay", "station"},
+                                    {"toggle_upgrades_aesthetic", "aesthetic"},
+                                    {"toggle_upgrades_player", "gameplay"}};
 // Rounds of play in a day: each serves a customer, boxes an order or waits.
 const int kMostDayRounds = 400;
 // The longest a day lasts, the time after closing for the last customers
@@ -274,10 +280,16 @@ bool LevelPlayer::ListAtRest() {
 }
 
 void LevelPlayer::ShopAsAPersonDoes() {
-    RunFor(800);
-    for (const char* category : kCategories) {
-        if (!ClickWindow(category)) return;
-        RunFor(500);
+    ASSERT_TRUE(RunUntil([this] { return ShopAtRest(); }, kWork))
+        << "the upgrade shop never came to rest; " << Situation();
+    for (const ShopCategory& category : kCategories) {
+        if (!ClickWindow(category.toggle)) return;
+        // A toggle with nothing left to buy in its category is disabled.
+        auto* toggle = dynamic_cast<RDisableButton*>(FindWindow(category.toggle));
+        ASSERT_NE(toggle, nullptr) << category.toggle << " is no toggle";
+        if (toggle->IsDisabled()) continue;
+        ASSERT_TRUE(RunUntil([&] { return UpgradeList()->GetCategory() == TString(category.category); }, kWork))
+            << category.toggle << " did not show the " << category.category << " upgrades; " << Situation();
         for (const TString& name : TabsToBuy()) {
             BuyTab(name);
             if (HasFatalFailure()) return;

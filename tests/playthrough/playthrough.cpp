@@ -27,6 +27,7 @@
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/tutorials/tutorialspider.h"
 #include "game/progression/tutorials/tutorialstep.h"
+#include "game/widgets/bouncewindow.h"
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
 #include "game/progression/worldmap/pushpin.h"
@@ -532,7 +533,8 @@ void PlayThrough::EnterTheLevel() {
     ASSERT_TRUE(RunUntil([&] { return FindWindow("prelevel") || FindWindow("plot_window") || started(); }, 10000))
         << Situation();
     if (FindWindow("prelevel")) {
-        RunFor(1000);
+        ASSERT_TRUE(RunUntil([this] { return ShopAtRest(); }, 5000))
+            << "the upgrade shop never came to rest; " << Situation();
         ReadOnPastTheTip();
         ASSERT_TRUE(ClickWindow("done"));
         ASSERT_TRUE(RunUntil([&] { return FindWindow("plot_window") || started(); }, 10000)) << Situation();
@@ -554,6 +556,11 @@ std::shared_ptr<VTutorialStep> PlayThrough::WaitingTip() {
     std::shared_ptr<VTutorialStep> step = tutorial ? tutorial->GetCurrentStep() : nullptr;
     bool waiting = step && step->HasBegun() && step->GetButton() && step->GetButton()->IsVisible();
     return waiting ? step : nullptr;
+}
+
+bool PlayThrough::ShopAtRest() const {
+    auto* shop = dynamic_cast<RBounceWindow*>(FindWindow("prelevel"));
+    return shop && !shop->IsBouncing() && (!Tutorial() || WaitingTip());
 }
 
 void PlayThrough::ReadOnPastTheTip() {

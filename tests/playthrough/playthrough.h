@@ -138,6 +138,9 @@ protected:
     static std::shared_ptr<VTutorialStep> WaitingTip();
     // Reads on past a tip waiting to be read: its Next.
     void ReadOnPastTheTip();
+    // The upgrade shop before a level has bounced into place, and its tip,
+    // when one comes, waits to be read: a player looks at the shop then.
+    bool ShopAtRest() const;
 
     // Where things are.
     TWindow* FindWindow(const char* name) const;

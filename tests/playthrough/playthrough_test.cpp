@@ -14,6 +14,7 @@
 #include "foundation/settings.h"
 #include "tests/playthrough/playthroughtesting.h"
 
+#include "game/sprites/spritemove.h"
 #include "game/transitions/transitionmanager.h"
 
 namespace {
@@ -244,7 +245,8 @@ TEST_F(PlayThroughTest, WhatTheHandsGiveToThePressOrTheBinIsSeenGoingThere) {
     ASSERT_TRUE(Await([&] { return Holds(bar) && press->GetItem() == bucket; }, kWork))
         << "the press did not swap the bar for the bucket; " << Situation();
     TPoint leaving = Centre(ScreenRect(bucket, -1));
-    RunFor(1000);
+    ASSERT_TRUE(Await([&] { return bucket->CountEffectsOf<VSpriteMove>() == 0; }, kWork))
+        << "the bucket never ended its glide; " << Situation();
     TPoint resting = Centre(ScreenRect(bucket, -1));
     EXPECT_GT(std::hypot(leaving.x - resting.x, leaving.y - resting.y), 15.0)
         << "the bucket was on the press at once, at " << Describe(ScreenRect(bucket, -1));

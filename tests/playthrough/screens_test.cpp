@@ -30,6 +30,7 @@
 #include "game/progression/worldmap/worldmap.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
+#include "game/sprites/spritemove.h"
 #include "game/sprites/textsprite.h"
 #include "game/transitions/transitionmanager.h"
 #include "game/values/valuemanager.h"
@@ -146,7 +147,14 @@ TEST_F(ScreensPlayTest, TheStoryMapNamesTheIslandsLocksTheUnreachedAndItsPanelSa
         }
     }
 
-    RunFor(1000);
+    // The pin's art slides out after it opens; a player points once it rests.
+    auto artAtRest = [&] {
+        for (const auto& [name, art] : first->GetChildObjects()) {
+            if (art->CountEffectsOf<VSpriteMove>() > 0) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(RunUntil(artAtRest, 5000)) << "the pin's art never came to rest; " << Situation();
     Hover(ToWindow(Centre(ScreenRect(globe, 0))), 500);
     std::shared_ptr<VTiledObject> panel = first->GetBox();
     ASSERT_NE(panel, nullptr);
@@ -158,8 +166,7 @@ TEST_F(ScreensPlayTest, TheStoryMapNamesTheIslandsLocksTheUnreachedAndItsPanelSa
     ASSERT_TRUE(RunUntilShown("done")) << "Options did not open; " << Situation();
     PressKey(SDLK_ESCAPE);
     ASSERT_TRUE(RunUntilShown("world_map")) << "Escape did not close Options; " << Situation();
-    RunFor(1500);
-    EXPECT_FALSE(Shows(*panel)) << "the level panel stays open after Options";
+    EXPECT_TRUE(RunUntil([&] { return !Shows(*panel); }, 1500)) << "the level panel stays open after Options";
     ExpectNoScriptError();
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/windows/windowmanager.h"
 #include "game/chocolates/chocolate.h"
 #include "game/floor/customer.h"
 #include "game/level/level.h"
@@ -63,7 +64,9 @@ protected:
     // The developer console's cheat that passes the level, typed, then the
     // end dialog's button of that name.
     void PassTheLevelAnd(const char* button) {
-        RunFor(500);
+        // Ctrl+C reaches the console only while the level screen has the keys.
+        ASSERT_TRUE(RunUntil([] { return TWindowManager::GetInstance()->GetFocus() == Shop(); }, 5000))
+            << "the level screen never took the keys; " << Situation();
         PressKey(SDLK_c, KMOD_LCTRL);
         ASSERT_TRUE(RunUntilShown("console_edit")) << Situation();
         Type("cheat 1");
