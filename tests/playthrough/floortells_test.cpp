@@ -1,6 +1,9 @@
 // What the floor tells a newcomer, seen as a player sees it: where a piece
 // waits once a machine has worked on it, what a refusal names, the tips'
 // words and keys.
+#include "core/windows/windowmanager.h"
+#include "game/progression/tutorials/tutorialspider.h"
+#include "game/progression/upgradeshop/gloweffect.h"
 #include "game/sprites/textsprite.h"
 #include "tests/playthrough/playthroughtesting.h"
 
@@ -43,6 +46,42 @@ protected:
         }
         ExpectTheOrder(customer);
         return customer;
+    }
+
+    // A frame drawn at the moment the lit thing's pulse touches its low, as
+    // a machine's frames sometimes fall: passes timed from the glow's alpha
+    // on the way down, the game taking each pass's time at the next pass and
+    // no step shorter than its frame interval. The last frame comes with the
+    // alpha at 0 while the step the screen shows still stands above it.
+    void DrawAFrameAtThePulsesLow(const std::shared_ptr<VSprite>& lit) {
+        std::shared_ptr<VGlowEffect> glow = Tutorial()->GetHighlighter()->GetGlow(lit);
+        ASSERT_NE(glow, nullptr) << lit->GetName().c_str() << " does not glow";
+        const uint32_t pass = 20;
+        const uint32_t shortest = TWindowManager::kFrameInterval + 4;
+        // Per millisecond of the pulse.
+        const float rate = VTutorialSpider::kGlowAlpha / VTutorialSpider::kGlowPeriod;
+        // Far enough above the low for the two timed passes.
+        const float above = rate * static_cast<float>(pass + 2 * shortest);
+        float before = glow->GetAlpha();
+        auto falling = [&] {
+            const float alpha = glow->GetAlpha();
+            const bool near = alpha < before && alpha >= above && alpha < above + rate * pass;
+            before = alpha;
+            return near;
+        };
+        for (int passes = 0; !falling(); ++passes) {
+            ASSERT_LT(passes, 100) << "the pulse never falls near its low";
+            RunFor(pass, pass);
+        }
+        const auto low = static_cast<uint32_t>(std::lround(glow->GetAlpha() / rate));
+        RunFor(low - pass - shortest, low - pass - shortest);
+        RunFor(shortest, shortest);
+        const int checked = FramesChecked();
+        RunFor(pass, pass);
+        ASSERT_EQ(glow->GetAlpha(), 0.0f) << "the frame missed the pulse's low";
+        ASSERT_GT(glow->GetShownAlpha(), 0.0f);
+        ASSERT_GT(FramesChecked(), checked) << "no frame was drawn at the pulse's low";
+        EXPECT_EQ(FramesDiffering(), 0) << "the lit " << lit->GetName().c_str() << " at its pulse's low";
     }
 };
 
@@ -260,6 +299,39 @@ TEST_F(FloorTellsTest, TheShopsFirstThreeCardsShowTheirBuyButtonsWithoutScrollin
         EXPECT_TRUE(Inside(shown, buy->GetGlobalRect()))
             << "its Buy " << Describe(buy->GetGlobalRect()) << " runs past the list " << Describe(shown);
     }
+    ExpectNoScriptError();
+}
+
+// The first level's introduction lights the counter with a pulse, then each
+// machine in turn: a frame that comes as the pulse touches its low, drawn by
+// parts, shows what a whole redraw shows, and so does every frame of the
+// steps that follow.
+TEST_F(FloorTellsTest, TheIntroductionsPulseAtItsLowIsDrawnAsAWholeRedrawDrawsIt) {
+    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
+    ASSERT_NE(first, nullptr);
+    std::shared_ptr<VSprite> counter = FloorSprite("station01");
+    ASSERT_TRUE(RunUntil([&] { return Tutorial() && Glows(counter); }, kWork)) << Situation();
+    DrawAFrameAtThePulsesLow(counter);
+    ASSERT_FALSE(HasFatalFailure());
+    FollowTheIntroduction(first);
+    ExpectNoScriptError();
+}
+
+// The second level's tip of the mixer's new chocolate lights both its
+// buttons: a frame at their pulse's low shows what a whole redraw shows.
+TEST_F(FloorTellsTest, TheMixerTipsPulseAtItsLowIsDrawnAsAWholeRedrawDrawsIt) {
+    ReachTheLevel(2, false);
+    ASSERT_FALSE(HasFatalFailure());
+    ReadTheOpeningTips();
+    std::shared_ptr<VCustomer> customer;
+    ASSERT_TRUE(RunUntil([&] { return (customer = NextCustomer()) != nullptr; }, 150000))
+        << "no customer came; " << Situation();
+    ASSERT_TRUE(Click(customer, "the customer"));
+    std::shared_ptr<VSprite> button = FloorSprite("mixer_button2");
+    ASSERT_TRUE(RunUntil([&] { return Tutorial() && Glows(button); }, kWork))
+        << "the mixer's second button does not glow; " << Situation();
+    EXPECT_EQ(Tutorial()->GetName(), TString("tutorial_machines"));
+    DrawAFrameAtThePulsesLow(button);
     ExpectNoScriptError();
 }
 
