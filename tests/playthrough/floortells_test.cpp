@@ -57,6 +57,7 @@ protected:
         std::shared_ptr<VGlowEffect> glow = Tutorial()->GetHighlighter()->GetGlow(lit);
         ASSERT_NE(glow, nullptr) << lit->GetName().c_str() << " does not glow";
         const uint32_t pass = 20;
+        // A timed pass a little longer than the frame interval brings a step.
         const uint32_t shortest = TWindowManager::kFrameInterval + 4;
         // Per millisecond of the pulse.
         const float rate = VTutorialSpider::kGlowAlpha / VTutorialSpider::kGlowPeriod;
