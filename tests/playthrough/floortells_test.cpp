@@ -48,6 +48,18 @@ protected:
         return customer;
     }
 
+    // The Buy button of a card the shop offers now, in view; null when none.
+    TWindow* AnOfferedBuyButton() const {
+        for (VUpgradeTab* card : UpgradeList()->GetTabs()) {
+            TWindow* buy = card->FindChildWindow("btn_buy_upgrade", -1);
+            if (buy && buy->IsVisible() && card->CanAfford() &&
+                Inside(UpgradeList()->GetGlobalRect(), buy->GetGlobalRect())) {
+                return buy;
+            }
+        }
+        return nullptr;
+    }
+
     // A frame drawn at the moment the lit thing's pulse touches its low, as
     // a machine's frames sometimes fall: passes timed from the glow's alpha
     // on the way down, the game taking each pass's time at the next pass and
@@ -333,6 +345,55 @@ TEST_F(FloorTellsTest, TheMixerTipsPulseAtItsLowIsDrawnAsAWholeRedrawDrawsIt) {
         << "the mixer's second button does not glow; " << Situation();
     EXPECT_EQ(Tutorial()->GetName(), TString("tutorial_machines"));
     DrawAFrameAtThePulsesLow(button);
+    ExpectNoScriptError();
+}
+
+// A player who bought every machine of the location, over visits to the
+// shop before the last level, finds the Machines tab saying that all there
+// is owned, in words drawn where the cards were.
+TEST_F(FloorTellsTest, TheMachinesTabSaysSoOnceEveryMachineThereIsOwned) {
+    SaveReturningPlayer(10, kSavings, true);
+    StartGame();
+    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+    ASSERT_TRUE(ClickWindow("play"));
+    // More than the location has machines to buy.
+    const int kMostCardsBought = 60;
+    int bought = 0;
+    for (int visit = 1;; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        PlayLevelFromTheMap(10);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
+        RunFor(1000);
+        // With no machine left to buy the shop opens on another kind.
+        if (UpgradeList()->GetCategory() != TString("station") || UpgradeList()->GetTabs().empty()) break;
+        ASSERT_LT(visit, 5) << "the machines are never all bought; " << TabsLeft();
+        ASSERT_TRUE(ClickWindow("btn_buy"));
+        RunFor(3000);
+        // What Buy all left that the savings afford, card by card.
+        for (TWindow* buy; (buy = AnOfferedBuyButton()) != nullptr;) {
+            ASSERT_LT(++bought, kMostCardsBought) << "a card's Buy buys nothing; " << TabsLeft();
+            ClickAt(ToWindow(Centre(buy->GetGlobalRect())));
+            RunFor(2000);
+        }
+        // Leave the level for the map: the shop comes again before it.
+        EnterTheLevel();
+        ASSERT_FALSE(HasFatalFailure());
+        PressKey(SDLK_ESCAPE);
+        ASSERT_TRUE(RunUntilShown("pause")) << Situation();
+        ASSERT_TRUE(ClickWindow("map"));
+    }
+    ASSERT_TRUE(ClickWindow("toggle_upgrades_gameplay"));
+    RunFor(1000);
+    const std::string owned = Localised("upgrades_list_empty").c_str();
+    EXPECT_EQ(UpgradeList()->GetCategory(), TString("station")) << "the Machines tab shows another kind";
+    EXPECT_EQ(TextOf("list_notice"), owned);
+    TWindow* notice = FindWindow("list_notice");
+    ASSERT_NE(notice, nullptr);
+    const std::vector<uint32_t> drawn = ScreenPixels(notice->GetGlobalRect());
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), drawn.front()), static_cast<std::ptrdiff_t>(drawn.size()))
+        << "the notice's place " << Describe(notice->GetGlobalRect()) << " shows one plain colour";
     ExpectNoScriptError();
 }
 
