@@ -1,6 +1,9 @@
 // What the floor tells a newcomer, seen as a player sees it: where a piece
 // waits once a machine has worked on it, what a refusal names, the tips'
 // words and keys.
+#include "core/windows/windowmanager.h"
+#include "game/progression/tutorials/tutorialspider.h"
+#include "game/progression/upgradeshop/gloweffect.h"
 #include "game/sprites/textsprite.h"
 #include "tests/playthrough/playthroughtesting.h"
 
@@ -43,6 +46,55 @@ protected:
         }
         ExpectTheOrder(customer);
         return customer;
+    }
+
+    // The Buy button of a card the shop offers now, in view; null when none.
+    TWindow* AnOfferedBuyButton() const {
+        for (VUpgradeTab* card : UpgradeList()->GetTabs()) {
+            TWindow* buy = card->FindChildWindow("btn_buy_upgrade", -1);
+            if (buy && buy->IsVisible() && card->CanAfford() &&
+                Inside(UpgradeList()->GetGlobalRect(), buy->GetGlobalRect())) {
+                return buy;
+            }
+        }
+        return nullptr;
+    }
+
+    // A frame drawn at the moment the lit thing's pulse touches its low, as
+    // a machine's frames sometimes fall: passes timed from the glow's alpha
+    // on the way down, the game taking each pass's time at the next pass and
+    // no step shorter than its frame interval. The last frame comes with the
+    // alpha at 0 while the step the screen shows still stands above it.
+    void DrawAFrameAtThePulsesLow(const std::shared_ptr<VSprite>& lit) {
+        std::shared_ptr<VGlowEffect> glow = Tutorial()->GetHighlighter()->GetGlow(lit);
+        ASSERT_NE(glow, nullptr) << lit->GetName().c_str() << " does not glow";
+        const uint32_t pass = 20;
+        // A timed pass a little longer than the frame interval brings a step.
+        const uint32_t shortest = TWindowManager::kFrameInterval + 4;
+        // Per millisecond of the pulse.
+        const float rate = VTutorialSpider::kGlowAlpha / VTutorialSpider::kGlowPeriod;
+        // Far enough above the low for the two timed passes.
+        const float above = rate * static_cast<float>(pass + 2 * shortest);
+        float before = glow->GetAlpha();
+        auto falling = [&] {
+            const float alpha = glow->GetAlpha();
+            const bool near = alpha < before && alpha >= above && alpha < above + rate * pass;
+            before = alpha;
+            return near;
+        };
+        for (int passes = 0; !falling(); ++passes) {
+            ASSERT_LT(passes, 100) << "the pulse never falls near its low";
+            RunFor(pass, pass);
+        }
+        const auto low = static_cast<uint32_t>(std::lround(glow->GetAlpha() / rate));
+        RunFor(low - pass - shortest, low - pass - shortest);
+        RunFor(shortest, shortest);
+        const int checked = FramesChecked();
+        RunFor(pass, pass);
+        ASSERT_EQ(glow->GetAlpha(), 0.0f) << "the frame missed the pulse's low";
+        ASSERT_GT(glow->GetShownAlpha(), 0.0f);
+        ASSERT_GT(FramesChecked(), checked) << "no frame was drawn at the pulse's low";
+        EXPECT_EQ(FramesDiffering(), 0) << "the lit " << lit->GetName().c_str() << " at its pulse's low";
     }
 };
 
@@ -281,6 +333,88 @@ TEST_F(FloorTellsTest, TheShopsFirstThreeCardsShowTheirBuyButtonsWithoutScrollin
         EXPECT_TRUE(Inside(shown, buy->GetGlobalRect()))
             << "its Buy " << Describe(buy->GetGlobalRect()) << " runs past the list " << Describe(shown);
     }
+    ExpectNoScriptError();
+}
+
+// The first level's introduction lights the counter with a pulse, then each
+// machine in turn: a frame that comes as the pulse touches its low, drawn by
+// parts, shows what a whole redraw shows, and so does every frame of the
+// steps that follow.
+TEST_F(FloorTellsTest, TheIntroductionsPulseAtItsLowIsDrawnAsAWholeRedrawDrawsIt) {
+    std::shared_ptr<VCustomer> first = ReachTheFirstCustomer(true);
+    ASSERT_NE(first, nullptr);
+    std::shared_ptr<VSprite> counter = FloorSprite("station01");
+    ASSERT_TRUE(RunUntil([&] { return Tutorial() && Glows(counter); }, kWork)) << Situation();
+    DrawAFrameAtThePulsesLow(counter);
+    ASSERT_FALSE(HasFatalFailure());
+    FollowTheIntroduction(first);
+    ExpectNoScriptError();
+}
+
+// The second level's tip of the mixer's new chocolate lights both its
+// buttons: a frame at their pulse's low shows what a whole redraw shows.
+TEST_F(FloorTellsTest, TheMixerTipsPulseAtItsLowIsDrawnAsAWholeRedrawDrawsIt) {
+    ReachTheLevel(2, false);
+    ASSERT_FALSE(HasFatalFailure());
+    ReadTheOpeningTips();
+    std::shared_ptr<VCustomer> customer;
+    ASSERT_TRUE(RunUntil([&] { return (customer = NextCustomer()) != nullptr; }, 150000))
+        << "no customer came; " << Situation();
+    ASSERT_TRUE(Click(customer, "the customer"));
+    std::shared_ptr<VSprite> button = FloorSprite("mixer_button2");
+    ASSERT_TRUE(RunUntil([&] { return Tutorial() && Glows(button); }, kWork))
+        << "the mixer's second button does not glow; " << Situation();
+    EXPECT_EQ(Tutorial()->GetName(), TString("tutorial_machines"));
+    DrawAFrameAtThePulsesLow(button);
+    ExpectNoScriptError();
+}
+
+// A player who bought every machine of the location, over visits to the
+// shop before the last level, finds the Machines tab saying that all there
+// is owned, in words drawn where the cards were.
+TEST_F(FloorTellsTest, TheMachinesTabSaysSoOnceEveryMachineThereIsOwned) {
+    SaveReturningPlayer(10, kSavings, true);
+    StartGame();
+    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+    ASSERT_TRUE(ClickWindow("play"));
+    // More than the location has machines to buy.
+    const int kMostCardsBought = 60;
+    int bought = 0;
+    for (int visit = 1;; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        PlayLevelFromTheMap(10);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
+        RunFor(1000);
+        // With no machine left to buy the shop opens on another kind.
+        if (UpgradeList()->GetCategory() != TString("station") || UpgradeList()->GetTabs().empty()) break;
+        ASSERT_LT(visit, 5) << "the machines are never all bought; " << TabsLeft();
+        ASSERT_TRUE(ClickWindow("btn_buy"));
+        RunFor(3000);
+        // What Buy all left that the savings afford, card by card.
+        for (TWindow* buy; (buy = AnOfferedBuyButton()) != nullptr;) {
+            ASSERT_LT(++bought, kMostCardsBought) << "a card's Buy buys nothing; " << TabsLeft();
+            ClickAt(ToWindow(Centre(buy->GetGlobalRect())));
+            RunFor(2000);
+        }
+        // Leave the level for the map: the shop comes again before it.
+        EnterTheLevel();
+        ASSERT_FALSE(HasFatalFailure());
+        PressKey(SDLK_ESCAPE);
+        ASSERT_TRUE(RunUntilShown("pause")) << Situation();
+        ASSERT_TRUE(ClickWindow("map"));
+    }
+    ASSERT_TRUE(ClickWindow("toggle_upgrades_gameplay"));
+    RunFor(1000);
+    const std::string owned = Localised("upgrades_list_empty").c_str();
+    EXPECT_EQ(UpgradeList()->GetCategory(), TString("station")) << "the Machines tab shows another kind";
+    EXPECT_EQ(TextOf("list_notice"), owned);
+    TWindow* notice = FindWindow("list_notice");
+    ASSERT_NE(notice, nullptr);
+    const std::vector<uint32_t> drawn = ScreenPixels(notice->GetGlobalRect());
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), drawn.front()), static_cast<std::ptrdiff_t>(drawn.size()))
+        << "the notice's place " << Describe(notice->GetGlobalRect()) << " shows one plain colour";
     ExpectNoScriptError();
 }
 

@@ -62,7 +62,9 @@ void VGlowEffect::FadeOut(uint32_t dt) {
 }
 
 void VGlowEffect::EndImage(const std::shared_ptr<VSprite>& sprite, const TDrawState& state, int) {
-    if (mAlpha <= 0 || !sprite) return;
+    // The shown alpha alone decides, as it decides when the sprite is redrawn:
+    // the pulse touching 0 between two steps changes nothing on the screen.
+    if (mShownAlpha <= 0 || !sprite) return;
     TDrawState glow(TVec2(0, 0), mShownAlpha, 1.0f, 0);
     glow.blendMode = kGlowBlendMode;
     sprite->Draw(TDrawState::Compose(glow, state), 0);

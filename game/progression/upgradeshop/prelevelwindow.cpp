@@ -44,6 +44,14 @@ private:
     TDrawState mSaved;
 };
 
+// The location has upgrades of the kind to show, owned or not.
+bool ShowsUpgradesOf(const VUpgradeManager& upgrades, const TString& category) {
+    for (const auto& [name, upgrade] : upgrades.GetCategory(category)) {
+        if (!upgrade->IsHidden()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TWindow* VPrelevelWindow::Create() {
@@ -93,9 +101,10 @@ void VPrelevelWindow::SetupTabs() {
     bool chosen = false;
     for (Toggle& toggle : mToggles) {
         if (!toggle.button) continue;
-        if (upgrades->CountOpenUpgrades(toggle.category) == 0) {
+        // A kind whose upgrades are all owned stays open to say so.
+        if (!ShowsUpgradesOf(*upgrades, toggle.category)) {
             toggle.button->SetDisabled(true);
-        } else if (!chosen) {
+        } else if (!chosen && upgrades->CountOpenUpgrades(toggle.category) > 0) {
             chosen = true;
             ShowCategory(toggle.category);
             toggle.button->SetToggleState(true);
@@ -163,7 +172,6 @@ bool VPrelevelWindow::Animate() {
         mStarted = true;
         VTutorialManager::Get()->StartTutorial(kTutorial);
     }
-    FollowListInToggle();
     FollowListInNotice();
     FollowPreviewInNotice();
     return RBounceWindow::Animate();
@@ -185,16 +193,6 @@ void VPrelevelWindow::FollowListInNotice() {
     if (empty == mEmptyNoticeShown) return;
     mEmptyNoticeShown = empty;
     SetChildText(kListNotice, empty ? Localised("upgrades_list_empty") : TString());
-}
-
-void VPrelevelWindow::FollowListInToggle() {
-    bool disabled = !mList || mList->IsEmpty();
-    for (Toggle& toggle : mToggles) {
-        if (toggle.button && toggle.button->GetToggleState() && toggle.button->IsDisabled() != disabled) {
-            toggle.button->SetDisabled(disabled);
-            return;
-        }
-    }
 }
 
 bool VPrelevelWindow::OnMessage(TMessage* message) {

@@ -59,7 +59,6 @@ private:
     };
 
     void ShowCategory(const TString& category);
-    void FollowListInToggle();
     void FollowListInNotice();
     // While a tab's upgrade shows on the scene the notice names it; the
     // hint comes back when the preview ends.

@@ -90,7 +90,7 @@ protected:
     VPrelevelWindow* shop = nullptr;
 };
 
-TEST_F(PrelevelWindowTest, TheFirstCategoryWithOpenUpgradesIsOnAndThoseWithoutAreDisabled) {
+TEST_F(PrelevelWindowTest, TheFirstCategoryWithOpenUpgradesIsOnAndOneWhoseUpgradesAreAllOwnedStaysOpen) {
     Open();
     ASSERT_NE(shop->GetList(), nullptr);
     struct Case {
@@ -99,7 +99,7 @@ TEST_F(PrelevelWindowTest, TheFirstCategoryWithOpenUpgradesIsOnAndThoseWithoutAr
         bool disabled;
     };
     const Case cases[] = {{"toggle_upgrades_gameplay", true, false},
-                          {"toggle_upgrades_aesthetic", false, true},
+                          {"toggle_upgrades_aesthetic", false, false},
                           {"toggle_upgrades_player", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toggle);
@@ -111,7 +111,7 @@ TEST_F(PrelevelWindowTest, TheFirstCategoryWithOpenUpgradesIsOnAndThoseWithoutAr
     EXPECT_STREQ(shop->GetList()->GetCategory().c_str(), "station");
 }
 
-TEST_F(PrelevelWindowTest, TogglesShowTheirCategoryAndBuyingTheLastTabDisablesTheToggleOnTheNextStep) {
+TEST_F(PrelevelWindowTest, TogglesShowTheirCategoryAndBuyingTheLastTabLeavesTheToggleOpen) {
     SetMoney(1000);
     Open();
     EXPECT_TRUE(Press(shop, "toggle_upgrades_player"));
@@ -125,7 +125,7 @@ TEST_F(PrelevelWindowTest, TogglesShowTheirCategoryAndBuyingTheLastTabDisablesTh
     shop->GetList()->Animate();  // the bought tabs leave
     EXPECT_TRUE(shop->GetList()->IsEmpty());
     shop->Animate();
-    EXPECT_TRUE(Toggle("toggle_upgrades_player")->IsDisabled());
+    EXPECT_FALSE(Toggle("toggle_upgrades_player")->IsDisabled());
 }
 
 TEST_F(PrelevelWindowTest, BuyAllThatBuysNothingSaysWhyAndAnEmptyListSaysSo) {
