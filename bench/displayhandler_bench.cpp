@@ -10,7 +10,7 @@
 
 #include "glwindow.h"
 #include "graphics/display/displayhost.h"
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 #include "graphics/render/renderer.h"
 #include "platform/display/opengl/gldevice.h"
 

@@ -20,7 +20,7 @@
 #include "foundation/debuglog.h"
 #include "foundation/settings.h"
 #include "foundation/virtualfiles.h"
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 #include "graphics/render/renderer.h"
 #include "graphics/text/textlayoutoverlay.h"
 #include "platform/display/opengl/gldevice.h"

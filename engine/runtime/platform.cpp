@@ -22,7 +22,7 @@
 #include "foundation/virtualfiles.h"
 #include "graphics/animatedtexture.h"
 #include "graphics/display/displaylink.h"
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 #include "graphics/model.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"

@@ -11,7 +11,7 @@
 
 #include "foundation/assetmanager.h"
 #include "foundation/virtualfiles.h"
-#include "graphics/display/dxtexturedata.h"
+#include "graphics/display/devicesurface.h"
 #include "graphics/render/recordingrenderbackend.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"

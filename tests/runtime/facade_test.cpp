@@ -31,7 +31,7 @@
 #include "foundation/stringtable.h"
 #include "foundation/virtualfiles.h"
 #include "scriptedsprites/animationhost.h"
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 #include "graphics/render/renderer.h"
 #include "graphics/text/qmminivecdraw.h"
 #include "lua/lauxlib.h"

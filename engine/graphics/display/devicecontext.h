@@ -9,14 +9,15 @@
 #include "foundation/task.h"
 #include "foundation/rect.h"
 #include "foundation/tstring.h"
-#include "graphics/display/ddutil.h"
+#include "graphics/display/screenobject.h"
 #include "graphics/display/displayhost.h"
 #include "platform/display/device.h"
 
 struct SDL_Window;
 class TTexture;
 
-// Source unit named in the error lines of this file.
+// Unit the error lines of this file name: the log keeps the name its readers
+// search for, not the file's.
 inline constexpr const char* kDirectxUnit = ".\\directx.cpp";
 
 class TDXContext;
@@ -39,7 +40,7 @@ public:
     TDXContext(const TDXContext&) = delete;
     TDXContext& operator=(const TDXContext&) = delete;
 
-    // Builds screen and device; flags are the creation flags of ddutil.h.
+    // Builds screen and device; flags are the creation flags of screenobject.h.
     bool Create(SDL_Window* window, bool fullScreen, int width, int height, int depth, uint32_t flags);
     void Release();
     display::Result Present();

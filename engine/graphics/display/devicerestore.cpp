@@ -1,10 +1,10 @@
 // A lost device and its restore: broken marks, the rebuilt display and the
 // surfaces and assets made again.
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 
 #include "foundation/assetmanager.h"
 #include "foundation/debuglog.h"
-#include "graphics/display/dxdevicestates.h"
+#include "graphics/display/devicestates.h"
 
 namespace {
 

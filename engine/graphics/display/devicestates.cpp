@@ -1,4 +1,4 @@
-#include "graphics/display/dxdevicestates.h"
+#include "graphics/display/devicestates.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "graphics/display/dxtexturedata.h"
+#include "graphics/display/devicesurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "foundation/debuglog.h"
 #include "foundation/file.h"
-#include "graphics/display/ddutil.h"
+#include "graphics/display/screenobject.h"
 #include "graphics/image/imagesize.h"
 
 namespace {

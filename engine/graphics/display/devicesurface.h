@@ -8,7 +8,8 @@
 #include "graphics/texturedata.h"
 #include "platform/display/device.h"
 
-// Source unit named in the error lines of this file.
+// Unit the error lines of this file name: the log keeps the name its readers
+// search for, not the file's.
 inline constexpr const char* kDxTextureDataUnit = ".\\dxtexturedata";
 
 // What a surface object asks of the display back end that made it.

@@ -1,4 +1,4 @@
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include "foundation/settings.h"
 #include "foundation/virtualfiles.h"
 #include "foundation/xmlnode.h"
-#include "graphics/display/ddutil.h"
-#include "graphics/display/dxdevicestates.h"
-#include "graphics/display/dxviewport.h"
+#include "graphics/display/screenobject.h"
+#include "graphics/display/devicestates.h"
+#include "graphics/display/viewport.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"
 #include "platform/os/replacefile.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "foundation/rect.h"
-#include "graphics/display/directx.h"
+#include "graphics/display/devicecontext.h"
 #include "graphics/display/displayhost.h"
 #include "graphics/display/displaylink.h"
-#include "graphics/display/dxdevicestates.h"
-#include "graphics/display/dxtexturedata.h"
+#include "graphics/display/devicestates.h"
+#include "graphics/display/devicesurface.h"
 #include "graphics/render/renderbackend.h"
 #include "platform/display/device.h"
 
@@ -193,7 +193,8 @@ public:
     TPoint GetWindowOrigin();
 
 private:
-    // Source unit named in the error lines.
+    // Unit the error lines name: the log keeps the name its readers search
+    // for, not the file's.
     static constexpr const char* kUnit = ".\\dxdisplayhandler";
     // Waits while another set-up runs, and while the window is suspended.
     static constexpr uint32_t kReentrySleep = 50;

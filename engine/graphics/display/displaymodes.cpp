@@ -1,6 +1,6 @@
 // Choosing and setting the display mode: the set-up, its gates and fallbacks,
 // full screen and the settings kept for a low-memory video card.
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@
 #include "foundation/settings.h"
 #include "foundation/virtualfiles.h"
 #include "foundation/xmlnode.h"
-#include "graphics/display/dxdevicestates.h"
+#include "graphics/display/devicestates.h"
 #include "platform/os/replacefile.h"
 
 namespace {

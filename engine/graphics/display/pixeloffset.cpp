@@ -1,8 +1,8 @@
 // Measures the offset that puts a texel on its pixel, once a device exists.
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 
 #include "foundation/debuglog.h"
-#include "graphics/display/dxdevicestates.h"
+#include "graphics/display/devicestates.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"
 

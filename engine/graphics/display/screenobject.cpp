@@ -1,4 +1,4 @@
-#include "graphics/display/ddutil.h"
+#include "graphics/display/screenobject.h"
 
 #include "foundation/debuglog.h"
 

@@ -17,7 +17,8 @@ inline constexpr uint32_t kDisplayFlagDefault = 0x1;
 inline constexpr uint32_t kDisplayFlagPlaced = 0x2;  // the caller sized and placed the window
 inline constexpr uint32_t kDisplayFlagAntialias = 0x4;
 
-// Source unit named in the error lines of this file.
+// Unit the error lines of this file name: the log keeps the name its readers
+// search for, not the file's.
 inline constexpr const char* kDdutilUnit = ".\\ddutil";
 
 // Logs a failed device result as "DX Error: ..." with its classic code;

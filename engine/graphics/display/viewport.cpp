@@ -1,4 +1,4 @@
-#include "graphics/display/dxviewport.h"
+#include "graphics/display/viewport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/settings.h"
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 #include "graphics/texture.h"
 #include "platform/display/recording/recordingdevice.h"
 #include "tests/support/luatesting.h"

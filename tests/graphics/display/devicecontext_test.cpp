@@ -1,4 +1,4 @@
-#include "graphics/display/directx.h"
+#include "graphics/display/devicecontext.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 #include "displaytesting.h"
 #include "foundation/assetmanager.h"
-#include "graphics/display/dxdisplayhandler.h"
-#include "graphics/display/dxtexturedata.h"
+#include "graphics/display/displayhandler.h"
+#include "graphics/display/devicesurface.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"
 

@@ -1,4 +1,4 @@
-#include "graphics/display/dxtexturedata.h"
+#include "graphics/display/devicesurface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/graphics/display/dxdisplayhandlertesting.h"
+#include "tests/graphics/display/displayhandlertesting.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "displaytesting.h"
 #include "foundation/assetmanager.h"
 #include "foundation/virtualfiles.h"
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 
 const char* const kWindow = "CreateScreen(800x600 window)";
 const char* const kFull = "CreateScreen(800x600 full)";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/render/renderer.h"
-#include "tests/graphics/display/dxdisplayhandlertesting.h"
+#include "tests/graphics/display/displayhandlertesting.h"
 
 namespace {
 
