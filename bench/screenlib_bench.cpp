@@ -22,7 +22,7 @@
 #include "graphics/render/renderer.h"
 #include "tests/support/headlessservices.h"
 #include "lua/lua.h"
-#include "platform/flash/player.h"
+#include "platform/flash/movieplayer.h"
 #include "platform/os/timer.h"
 
 namespace {

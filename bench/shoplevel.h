@@ -29,7 +29,7 @@
 #include "game/shop/shophud.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/widgets/dial.h"
 #include "game/widgets/sweepdial.h"
 #include "glwindow.h"

@@ -28,7 +28,7 @@
 #include "graphics/texture.h"
 #include "graphics/texturedata.h"
 #include "widgets/widgetclasses.h"
-#include "platform/flash/player.h"
+#include "platform/flash/movieplayer.h"
 #include "platform/os/launch.h"
 #include "platform/window/textcodec.h"
 #include "sound/sound.h"

@@ -18,7 +18,7 @@
 #include "foundation/rect.h"
 #include "foundation/tstring.h"
 #include "platform/host/channel.h"
-#include "platform/window/window.h"
+#include "platform/window/toplevelwindow.h"
 
 class TAssetManager;
 class TDisplayLink;

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "foundation/clock.h"
-#include "platform/audio/device.h"
+#include "platform/audio/audiodevice.h"
 
 class TSoundStream;
 struct TSoundManagerData;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/windows/buttonlink.h"
-#include "core/windows/layeredwindow.h"
+#include "core/windows/layerswitchwindow.h"
 #include "foundation/tstring.h"
 
 class TLuaFunction;

@@ -20,7 +20,7 @@
 #include "game/shop/floatingtexts.h"
 #include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/values/valuemanager.h"
 #include "lua/numbercast.h"
 

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "foundation/tstring.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 class TXmlNode;
 class VObject;

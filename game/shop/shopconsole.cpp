@@ -13,8 +13,8 @@
 #include "game/level/upgrademanager.h"
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
-#include "game/sprites/sprite.h"
-#include "game/texts/timer.h"
+#include "game/sprites/gamesprite.h"
+#include "game/texts/timertext.h"
 #include "game/scripting/luacommand.h"
 
 namespace {

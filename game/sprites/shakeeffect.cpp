@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "foundation/vector.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "foundation/debuglog.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The script functions of a sprite's own script: "getdelay" answers the
 // sprite's delay and "playsound" plays a sound effect by name.
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 #include "core/scripting/luaobject.h"
 #include "core/scripting/script.h"

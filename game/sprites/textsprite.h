@@ -10,7 +10,7 @@
 #include "foundation/color.h"
 #include "foundation/rect.h"
 #include "foundation/tstring.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 class TLuaTable;
 class TTextLayout;

@@ -46,7 +46,7 @@
 #include "game/texts/justified.h"
 #include "game/texts/scorer.h"
 #include "game/texts/shrinktext.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/transitions/tintwindow.h"
 #include "game/transitions/transitionmanager.h"
 #include "game/scripting/luacommand.h"

@@ -1,4 +1,4 @@
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 
 #include <algorithm>
 #include <cstdint>

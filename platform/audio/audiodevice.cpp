@@ -1,4 +1,4 @@
-#include "platform/audio/device.h"
+#include "platform/audio/audiodevice.h"
 
 #include "platform/audio/buffer.h"
 

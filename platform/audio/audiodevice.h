@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/audio/format.h"
-#include "platform/audio/mixer.h"
+#include "platform/audio/voicemixer.h"
 #include "platform/audio/result.h"
 
 namespace audio {

@@ -49,7 +49,7 @@
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/texts/activetext.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/widgets/bouncewindow.h"
 #include "graphics/text/textlayout.h"
 #include "tests/playthrough/player.h"

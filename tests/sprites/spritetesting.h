@@ -11,7 +11,7 @@
 
 #include "core/app/tasklist.h"
 #include "foundation/clock.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 #include "game/sprites/spritelistener.h"
 #include "game/sprites/spritemanager.h"
 #include "scriptedsprites/animationhost.h"

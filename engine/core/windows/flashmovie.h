@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "foundation/tstring.h"
-#include "platform/flash/player.h"
+#include "platform/flash/movieplayer.h"
 
 class TPlatformLink;
 class TWindowManager;

@@ -1,4 +1,4 @@
-#include "core/windows/layeredwindow.h"
+#include "core/windows/layerswitchwindow.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include "core/windows/buttonlink.h"
 #include "core/windows/flashmovie.h"
 #include "core/windows/imagelink.h"
-#include "core/windows/layeredwindow.h"
+#include "core/windows/layerswitchwindow.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/screenlibrary.h"
 #include "core/windows/scriptservices.h"
@@ -25,7 +25,7 @@
 #include "graphics/render/renderer.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
-#include "platform/flash/player.h"
+#include "platform/flash/movieplayer.h"
 
 namespace {
 

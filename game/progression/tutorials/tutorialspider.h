@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/tstring.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 class VGlowEffect;
 class VSpriteManager;

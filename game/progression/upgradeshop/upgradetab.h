@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "core/windows/layeredwindow.h"
+#include "core/windows/layerswitchwindow.h"
 #include "foundation/tstring.h"
 
 class RDisableButton;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/windows/layeredwindow.h"
+#include "core/windows/layerswitchwindow.h"
 #include "tests/core/windows/twolayers.h"
 #include "tests/support/luatesting.h"
 #include "windowtesting.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/windows/layeredwindow.h"
+#include "core/windows/layerswitchwindow.h"
 #include "core/scripting/luamessagewrapper.h"
 #include "core/scripting/messagescript.h"
 #include "core/scripting/script.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/windows/imagelink.h"
-#include "core/windows/layeredwindow.h"
+#include "core/windows/layerswitchwindow.h"
 #include "core/windows/textlink.h"
 #include "core/windows/windowstyle.h"
 #include "foundation/settings.h"
