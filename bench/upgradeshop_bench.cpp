@@ -21,7 +21,7 @@
 #include "core/windows/windowstyle.h"
 #include "foundation/virtualfiles.h"
 #include "game/level/upgrademanager.h"
-#include "game/progression/upgradeshop/prelevelwindow.h"
+#include "game/progression/upgradeshop/upgradeshopwindow.h"
 #include "game/progression/upgradeshop/upgradelist.h"
 #include "game/progression/upgradeshop/upgradetab.h"
 #include "game/values/valuemanager.h"

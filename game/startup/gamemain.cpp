@@ -28,7 +28,7 @@
 #include "game/progression/achievements/rewardnotify.h"
 #include "game/progression/achievements/rewardswindow.h"
 #include "game/progression/quests/questwindow.h"
-#include "game/progression/upgradeshop/prelevelwindow.h"
+#include "game/progression/upgradeshop/upgradeshopwindow.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/upgradeshop/upgradelist.h"
 #include "game/progression/upgradeshop/upgradetab.h"

@@ -36,7 +36,7 @@
 #include "game/machines/station.h"
 #include "game/objects/spritebutton.h"
 #include "game/progression/achievements/achievementmanager.h"
-#include "game/progression/upgradeshop/prelevelwindow.h"
+#include "game/progression/upgradeshop/upgradeshopwindow.h"
 #include "game/scripting/localised.h"
 #include "game/progression/worldmap/pushpin.h"
 #include "game/progression/tutorials/tutorial.h"

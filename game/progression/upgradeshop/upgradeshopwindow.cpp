@@ -1,4 +1,4 @@
-#include "game/progression/upgradeshop/prelevelwindow.h"
+#include "game/progression/upgradeshop/upgradeshopwindow.h"
 
 #include "core/app/message.h"
 #include "core/windows/modalwindow.h"

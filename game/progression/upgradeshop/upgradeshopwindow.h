@@ -19,7 +19,7 @@ class VPrelevelWindow : public RBounceWindow {
 public:
     static TWindow* Create();
     static TWindowClassId ClassId() { return &Create; }
-    // Where the scene stands inside the shop, and its scale.
+    // Where the scene stands inside the upgrade shop, and its scale.
     static constexpr int kSceneX = 342;
     static constexpr int kSceneY = 93;
     static constexpr float kSceneScale = 0.5f;

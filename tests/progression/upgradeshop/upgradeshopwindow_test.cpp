@@ -1,7 +1,7 @@
 // The pre-level shop: its toggles at set-up and as the list empties, the
 // messages and keys it answers, the glow of a preview on the scene, "Close",
 // and the level's scene drawn inside it.
-#include "game/progression/upgradeshop/prelevelwindow.h"
+#include "game/progression/upgradeshop/upgradeshopwindow.h"
 
 #include <gtest/gtest.h>
 
