@@ -35,18 +35,18 @@ expect() {
     fi
 }
 
-make_tree engine/graphics/sprite.cpp game/sprites/sprite.cpp
+make_tree engine/graphics/widget.cpp game/widgets/widget.cpp
 expect 1 "one name in engine and game"
-echo "$output" | grep -q '^sprite.cpp: engine/graphics/sprite.cpp game/sprites/sprite.cpp$' ||
+echo "$output" | grep -q '^widget.cpp: engine/graphics/widget.cpp game/widgets/widget.cpp$' ||
     { echo "FAIL: the line does not name both files: $output"; failures=$((failures + 1)); }
 
-make_tree platform/audio/device.h platform/display/device.h
+make_tree platform/audio/output.h platform/display/output.h
 expect 1 "one header name in two platform folders"
 
-make_tree engine/graphics/sprite.h engine/graphics/sprite.cpp game/sprites/gamesprite.h
+make_tree engine/graphics/widget.h engine/graphics/widget.cpp game/widgets/gamewidget.h
 expect 0 "a header beside its source"
 
-make_tree engine/graphics/sprite.cpp tests/graphics/sprite.cpp tools/sprite/sprite.cpp
+make_tree engine/graphics/widget.cpp tests/graphics/widget.cpp tools/widget/widget.cpp
 expect 0 "names outside the program's folders"
 
 [ $failures -eq 0 ]
