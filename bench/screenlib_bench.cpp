@@ -17,7 +17,7 @@
 #include "core/windows/scriptservices.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "graphics/render/recordingrenderbackend.h"
 #include "graphics/render/renderer.h"
 #include "tests/support/headlessservices.h"

@@ -19,7 +19,7 @@
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/level/upgrademanager.h"
 #include "game/progression/upgradeshop/upgradeshopwindow.h"
 #include "game/progression/upgradeshop/upgradelist.h"

@@ -1,4 +1,4 @@
-#include "foundation/dirtyregion.h"
+#include "graphics/dirtyregion.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 
 class TDirtyRegion {
 public:

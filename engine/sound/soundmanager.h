@@ -8,7 +8,7 @@
 #include <atomic>
 #include <memory>
 
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 #include "platform/audio/audiodevice.h"
 
 class TSoundStream;

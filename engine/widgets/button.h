@@ -13,7 +13,7 @@
 
 #include "core/windows/buttonlink.h"
 #include "core/windows/layerswitchwindow.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TLuaFunction;
 class TSound;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/app/gamestate.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatespec.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/sprites/gamesprite.h"
 
 class TXmlNode;

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/objects/objectasset.h"
 #include "game/sprites/gamesprite.h"
 

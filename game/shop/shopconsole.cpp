@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/windows/windowmanager.h"
-#include "foundation/color.h"
-#include "foundation/debuglog.h"
+#include "foundation/math/color.h"
+#include "foundation/log/debuglog.h"
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatespec.h"
 #include "game/level/levelmanager.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/assets/gameassetmanager.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/chocolates/chocolatevendor.h"

@@ -11,9 +11,9 @@
 #include <set>
 #include <vector>
 
-#include "foundation/matrix.h"
-#include "foundation/tstring.h"
-#include "foundation/vector.h"
+#include "foundation/math/matrix.h"
+#include "foundation/text/tstring.h"
+#include "foundation/math/vector.h"
 #include "scriptedsprites/animatedsprite.h"
 
 class TClock;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 #include "game/sprites/gamesprite.h"
 
 namespace {

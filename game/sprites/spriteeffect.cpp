@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/sprites/gamesprite.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/scripting/luaobject.h"
 #include "core/scripting/script.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/sprites/spritelink.h"
 #include "lua/lua.h"

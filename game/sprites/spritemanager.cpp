@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/windows/windowmanager.h"
-#include "foundation/clock.h"
-#include "foundation/debuglog.h"
+#include "foundation/tasks/clock.h"
+#include "foundation/log/debuglog.h"
 #include "game/assets/gameassetmanager.h"
 #include "game/sprites/gamesprite.h"
 #include "game/sprites/spriteeffect.h"

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "foundation/color.h"
-#include "foundation/rect.h"
-#include "foundation/tstring.h"
+#include "foundation/math/color.h"
+#include "foundation/math/rect.h"
+#include "foundation/text/tstring.h"
 #include "game/sprites/gamesprite.h"
 
 class TLuaTable;

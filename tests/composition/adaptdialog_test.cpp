@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/app/tasklist.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/composition/adapt.h"
 #include "game/composition/spritelayer.h"
 #include "game/texts/timertext.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/app/tasklist.h"
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 #include "game/sprites/gamesprite.h"
 #include "game/sprites/spritelistener.h"
 #include "game/sprites/spritemanager.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "platform/flash/movieplayer.h"
 
 class TPlatformLink;

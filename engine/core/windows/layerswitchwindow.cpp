@@ -4,7 +4,7 @@
 
 #include "core/windows/windowmanagerlink.h"
 #include "core/windows/windowspider.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 
 namespace {
 

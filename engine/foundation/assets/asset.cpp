@@ -1,3 +1,3 @@
-#include "foundation/asset.h"
+#include "foundation/assets/asset.h"
 
 const TAssetClassId TAsset::ClassId = &TAsset::ClassId;

@@ -1,4 +1,4 @@
-#include "foundation/assetmanager.h"
+#include "foundation/assets/assetmanager.h"
 
 #include <vector>
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "foundation/asset.h"
-#include "foundation/tstring.h"
+#include "foundation/assets/asset.h"
+#include "foundation/text/tstring.h"
 
 class TAssetManager {
 public:

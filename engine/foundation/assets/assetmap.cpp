@@ -1,7 +1,7 @@
-#include "foundation/assetmap.h"
+#include "foundation/assets/assetmap.h"
 
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
 
 namespace {
 

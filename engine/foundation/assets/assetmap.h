@@ -7,8 +7,8 @@
 #include <map>
 #include <memory>
 
-#include "foundation/asset.h"
-#include "foundation/tstring.h"
+#include "foundation/assets/asset.h"
+#include "foundation/text/tstring.h"
 
 // Loads the resource of a name (extension and "?" query included). A loader
 // returns the asset cached in the asset manager when it is live, else loads

@@ -1,7 +1,7 @@
-#include "foundation/blowfish.h"
+#include "foundation/crypto/blowfish.h"
 
-#include "foundation/blowfishtables.h"
-#include "foundation/debuglog.h"
+#include "foundation/crypto/blowfishtables.h"
+#include "foundation/log/debuglog.h"
 
 #include <algorithm>
 #include <utility>

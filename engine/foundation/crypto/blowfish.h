@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/byteorder.h"
+#include "foundation/files/byteorder.h"
 
 class TBlowfish
 {

@@ -1,6 +1,6 @@
-#include "foundation/cryptcodec.h"
+#include "foundation/crypto/cryptcodec.h"
 
-#include "foundation/base64.h"
+#include "foundation/crypto/base64.h"
 
 #include <algorithm>
 #include <vector>

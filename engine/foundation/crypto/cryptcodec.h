@@ -2,8 +2,8 @@
 // with optional base64 armour of the ciphertext.
 #pragma once
 
-#include "foundation/blowfish.h"
-#include "foundation/tstring.h"
+#include "foundation/crypto/blowfish.h"
+#include "foundation/text/tstring.h"
 
 #include <cstdint>
 

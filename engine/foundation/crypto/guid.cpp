@@ -1,7 +1,7 @@
-#include "foundation/guid.h"
+#include "foundation/crypto/guid.h"
 
-#include "foundation/byteorder.h"
-#include "foundation/debuglog.h"
+#include "foundation/files/byteorder.h"
+#include "foundation/log/debuglog.h"
 #include "platform/os/randombytes.h"
 
 bool NewGuid(TGuid& guid) {

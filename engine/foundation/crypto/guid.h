@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 struct TGuid {
     uint32_t words[4] = {0, 0, 0, 0};

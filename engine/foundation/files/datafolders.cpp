@@ -1,6 +1,6 @@
-#include "foundation/datafolders.h"
+#include "foundation/files/datafolders.h"
 
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "platform/os/folders.h"
 #include "platform/os/paths.h"
 

@@ -2,7 +2,7 @@
 // code that fills the "user:", "common:" and "desktop:" roots. Paths use "/".
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "platform/os/directory.h"
 
 // Lists the entries of a folder; see os::DirectoryIterator.

@@ -1,4 +1,4 @@
-#include "foundation/diskfile.h"
+#include "foundation/files/diskfile.h"
 
 #include <sys/stat.h>
 

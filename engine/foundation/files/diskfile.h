@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "foundation/file.h"
+#include "foundation/files/file.h"
 
 class TDiskFileData : public TFileData {
 public:

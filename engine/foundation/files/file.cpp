@@ -1,9 +1,9 @@
-#include "foundation/file.h"
+#include "foundation/files/file.h"
 
-#include "foundation/diskfile.h"
-#include "foundation/flatfilemap.h"
-#include "foundation/memoryfile.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/files/diskfile.h"
+#include "foundation/files/flatfilemap.h"
+#include "foundation/files/memoryfile.h"
+#include "foundation/files/virtualfiles.h"
 
 bool IsReadMode(int mode) { return mode < kFileWriteBinary || mode > kFileAppendText; }
 

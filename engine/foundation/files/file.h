@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 // Open modes, shared by every kind of file data. Any other value reads as text.
 constexpr int kFileReadBinary = 0;    // "rb"

@@ -1,4 +1,4 @@
-#include "foundation/filemap.h"
+#include "foundation/files/filemap.h"
 
 #include "platform/os/paths.h"
 

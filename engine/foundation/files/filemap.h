@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "platform/os/readonlyfile.h"
 
 // One open pack file. Entries are read through the descriptor rather than a

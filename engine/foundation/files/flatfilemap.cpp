@@ -1,8 +1,8 @@
-#include "foundation/flatfilemap.h"
+#include "foundation/files/flatfilemap.h"
 
-#include "foundation/debuglog.h"
-#include "foundation/memoryfile.h"
-#include "foundation/packfile.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/memoryfile.h"
+#include "foundation/files/packfile.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/file.h"
-#include "foundation/filemap.h"
+#include "foundation/files/file.h"
+#include "foundation/files/filemap.h"
 
 class TFlatFileMap : public TFileData {
 public:

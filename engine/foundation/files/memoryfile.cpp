@@ -1,4 +1,4 @@
-#include "foundation/memoryfile.h"
+#include "foundation/files/memoryfile.h"
 
 #include <algorithm>
 #include <climits>

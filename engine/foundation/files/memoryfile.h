@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/file.h"
+#include "foundation/files/file.h"
 
 // The position a seek asks for, before it is kept within 0..size; shared by
 // the files that are views of bytes.

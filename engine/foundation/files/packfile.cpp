@@ -1,8 +1,8 @@
-#include "foundation/packfile.h"
+#include "foundation/files/packfile.h"
 
-#include "foundation/byteorder.h"
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
+#include "foundation/files/byteorder.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
 #include "platform/os/directory.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 // size (i32). Entry data may lie anywhere in the file.
 #pragma once
 
-#include "foundation/filemap.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/files/filemap.h"
+#include "foundation/files/virtualfiles.h"
 
 // Reads a pack's index into the table and keeps the pack open. Mounting a path
 // again keeps its pack number. False when the file is missing or is no pack.

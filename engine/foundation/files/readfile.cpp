@@ -1,6 +1,6 @@
-#include "foundation/readfile.h"
+#include "foundation/files/readfile.h"
 
-#include "foundation/file.h"
+#include "foundation/files/file.h"
 
 bool ReadWholeFile(const TString& name, std::string& contents) {
     TFile file;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 // The file's bytes; false when it cannot be opened.
 bool ReadWholeFile(const TString& name, std::string& contents);

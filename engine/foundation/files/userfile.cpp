@@ -1,11 +1,11 @@
-#include "foundation/userfile.h"
+#include "foundation/files/userfile.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "foundation/debuglog.h"
-#include "foundation/readfile.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/readfile.h"
+#include "foundation/files/virtualfiles.h"
 #include "platform/os/paths.h"
 #include "platform/os/replacefile.h"
 

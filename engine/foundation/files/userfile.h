@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 // What a reader made of a file's bytes.
 enum class TUserFileRead {

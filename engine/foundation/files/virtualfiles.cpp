@@ -1,10 +1,10 @@
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
-#include "foundation/memoryfile.h"
-#include "foundation/packfile.h"
-#include "foundation/settings.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
+#include "foundation/files/memoryfile.h"
+#include "foundation/files/packfile.h"
+#include "foundation/settings/settings.h"
 #include "platform/os/directory.h"
 #include "platform/os/paths.h"
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <map>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 using TVirtualFileTable = std::map<TString, TString>;
 

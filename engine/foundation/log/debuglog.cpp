@@ -1,4 +1,4 @@
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 
 #include <cstdarg>
 #include <cstdint>

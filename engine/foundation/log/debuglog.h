@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 // Starts a new log in the folder (created when missing); a null or empty
 // folder turns logging off. Texts beginning "__MEMORYMAX__" leave the log as it is.

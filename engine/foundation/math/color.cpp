@@ -1,4 +1,4 @@
-#include "foundation/color.h"
+#include "foundation/math/color.h"
 
 namespace {
 

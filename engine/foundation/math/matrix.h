@@ -2,7 +2,7 @@
 // matrix, so the last row holds the translation.
 #pragma once
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 
 // 2-D affine transform.
 struct TMat3 {

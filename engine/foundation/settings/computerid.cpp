@@ -1,6 +1,6 @@
-#include "foundation/computerid.h"
+#include "foundation/settings/computerid.h"
 
-#include "foundation/guid.h"
+#include "foundation/crypto/guid.h"
 #include "platform/os/netadapter.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The machine identifier stored as the setting "computerid".
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 #include <cstdint>
 

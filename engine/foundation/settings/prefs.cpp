@@ -1,13 +1,13 @@
-#include "foundation/prefs.h"
+#include "foundation/settings/prefs.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/byteorder.h"
-#include "foundation/debuglog.h"
-#include "foundation/readfile.h"
-#include "foundation/settings.h"
-#include "foundation/xmlnode.h"
+#include "foundation/files/byteorder.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/readfile.h"
+#include "foundation/settings/settings.h"
+#include "foundation/xml/xmlnode.h"
 
 namespace {
 

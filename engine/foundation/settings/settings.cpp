@@ -1,8 +1,8 @@
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 
-#include "foundation/cryptcodec.h"
-#include "foundation/debuglog.h"
-#include "foundation/xmlnode.h"
+#include "foundation/crypto/cryptcodec.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/xml/xmlnode.h"
 
 #include <cctype>
 #include <cstdlib>

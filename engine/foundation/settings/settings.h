@@ -1,7 +1,7 @@
 // The process-wide table of named text settings.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 // Names of the settings that the engine reads across its parts.
 inline constexpr const char* kSettingCheatCode = "cheatcode";

@@ -1,8 +1,8 @@
-#include "foundation/task.h"
+#include "foundation/tasks/task.h"
 
 #include <algorithm>
 
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 #include "platform/os/timer.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "foundation/stringtable.h"
+#include "foundation/text/stringtable.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "foundation/bytefinder.h"
-#include "foundation/debuglog.h"
-#include "foundation/readfile.h"
-#include "foundation/xmlescape.h"
-#include "foundation/zxml.h"
+#include "foundation/text/bytefinder.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/readfile.h"
+#include "foundation/xml/xmlescape.h"
+#include "foundation/xml/zxml.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TStringTable {
 public:

@@ -1,4 +1,4 @@
-#include "foundation/trimspaces.h"
+#include "foundation/text/trimspaces.h"
 
 TString TrimSpaces(const TString& text) {
     int first = 0;

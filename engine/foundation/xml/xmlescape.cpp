@@ -1,6 +1,6 @@
-#include "foundation/xmlescape.h"
+#include "foundation/xml/xmlescape.h"
 
-#include "foundation/bytefinder.h"
+#include "foundation/text/bytefinder.h"
 
 #include <cstdio>
 #include <cstdlib>

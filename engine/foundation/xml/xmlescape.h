@@ -1,7 +1,7 @@
 // Character conversions between text and XML mark-up.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 // Bytes below 32 or from 128 become "&#n;"; & < > " ' become named entities.
 TString XmlEscape(const TString& text);

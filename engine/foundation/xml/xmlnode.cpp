@@ -1,9 +1,9 @@
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 
-#include "foundation/debuglog.h"
-#include "foundation/xmlescape.h"
-#include "foundation/xmltokenizer.h"
-#include "foundation/zxml.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/xml/xmlescape.h"
+#include "foundation/xml/xmltokenizer.h"
+#include "foundation/xml/zxml.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 // ("ZXML") documents, and a writer.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 #include <cstddef>
 #include <memory>

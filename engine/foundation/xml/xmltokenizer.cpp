@@ -1,7 +1,7 @@
-#include "foundation/xmltokenizer.h"
+#include "foundation/xml/xmltokenizer.h"
 
-#include "foundation/file.h"
-#include "foundation/xmlescape.h"
+#include "foundation/files/file.h"
+#include "foundation/xml/xmlescape.h"
 
 #include <cstring>
 #include <string>

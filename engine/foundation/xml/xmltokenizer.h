@@ -1,7 +1,7 @@
 // Character sources and the token reader of the XML parser.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 #include <array>
 #include <cstddef>

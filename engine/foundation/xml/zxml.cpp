@@ -1,12 +1,12 @@
-#include "foundation/zxml.h"
+#include "foundation/xml/zxml.h"
 
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/byteorder.h"
-#include "foundation/debuglog.h"
+#include "foundation/files/byteorder.h"
+#include "foundation/log/debuglog.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
 #include "graphics/texture.h"
 
 namespace {

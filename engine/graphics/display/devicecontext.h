@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/task.h"
-#include "foundation/rect.h"
-#include "foundation/tstring.h"
+#include "foundation/tasks/task.h"
+#include "foundation/math/rect.h"
+#include "foundation/text/tstring.h"
 #include "graphics/display/screenobject.h"
 #include "graphics/display/displayhost.h"
 #include "platform/display/device.h"

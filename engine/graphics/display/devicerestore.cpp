@@ -2,8 +2,8 @@
 // surfaces and assets made again.
 #include "graphics/display/displayhandler.h"
 
-#include "foundation/assetmanager.h"
-#include "foundation/debuglog.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/log/debuglog.h"
 #include "graphics/display/devicestates.h"
 
 namespace {

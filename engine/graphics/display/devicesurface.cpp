@@ -4,8 +4,8 @@
 #include <cmath>
 #include <set>
 
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
 #include "graphics/display/screenobject.h"
 #include "graphics/image/imagesize.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/assetmanager.h"
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
-#include "foundation/virtualfiles.h"
-#include "foundation/xmlnode.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/files/virtualfiles.h"
+#include "foundation/xml/xmlnode.h"
 #include "graphics/display/screenobject.h"
 #include "graphics/display/devicestates.h"
 #include "graphics/display/viewport.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 #include "graphics/display/devicecontext.h"
 #include "graphics/display/displayhost.h"
 #include "graphics/display/displaylink.h"

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "foundation/assetmanager.h"
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
-#include "foundation/virtualfiles.h"
-#include "foundation/xmlnode.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/files/virtualfiles.h"
+#include "foundation/xml/xmlnode.h"
 #include "graphics/display/devicestates.h"
 #include "platform/os/replacefile.h"
 

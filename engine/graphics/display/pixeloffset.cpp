@@ -1,7 +1,7 @@
 // Measures the offset that puts a texel on its pixel, once a device exists.
 #include "graphics/display/displayhandler.h"
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "graphics/display/devicestates.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"

@@ -1,6 +1,6 @@
 #include "graphics/display/screenobject.h"
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 #include "graphics/display/displayhost.h"
 #include "platform/display/device.h"
 

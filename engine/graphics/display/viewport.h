@@ -2,7 +2,7 @@
 // display, and the projections that map drawing coordinates into it.
 #pragma once
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 #include "platform/display/types.h"
 
 // The device viewport for a rectangle of a width x height display: clamped

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/sprites/gamesprite.h"
 
 class VGlowEffect;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/windows/layerswitchwindow.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class RDisableButton;
 class VUpgrade;

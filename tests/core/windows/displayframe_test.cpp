@@ -11,7 +11,7 @@
 #include "core/app/tasklist.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "graphics/texture.h"
 #include "platform/display/presentpart.h"
 #include "glframeservices.h"

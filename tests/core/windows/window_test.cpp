@@ -10,7 +10,7 @@
 #include "core/scripting/script.h"
 #include "core/windows/windowanim.h"
 #include "core/windows/windowspider.h"
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "windowtesting.h"
 
 namespace {

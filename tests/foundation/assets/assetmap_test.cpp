@@ -1,13 +1,13 @@
-#include "foundation/assetmap.h"
+#include "foundation/assets/assetmap.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "foundation/assetmanager.h"
-#include "foundation/debuglog.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/virtualfiles.h"
 #include "sound/sound.h"
 #include "tests/support/tempfolder.h"
 

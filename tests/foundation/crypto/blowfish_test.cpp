@@ -1,4 +1,4 @@
-#include "foundation/blowfish.h"
+#include "foundation/crypto/blowfish.h"
 
 #include <gtest/gtest.h>
 

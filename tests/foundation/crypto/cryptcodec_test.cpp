@@ -1,4 +1,4 @@
-#include "foundation/cryptcodec.h"
+#include "foundation/crypto/cryptcodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/guid.h"
+#include "foundation/crypto/guid.h"
 #include "tests/support/fullmatch.h"
 
 #include <gtest/gtest.h>

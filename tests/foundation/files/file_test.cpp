@@ -1,6 +1,6 @@
-#include "foundation/file.h"
+#include "foundation/files/file.h"
 
-#include "tests/foundation/virtualfilesfixture.h"
+#include "tests/foundation/files/virtualfilesfixture.h"
 
 #include <filesystem>
 #include <string>

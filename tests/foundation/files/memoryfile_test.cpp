@@ -1,7 +1,7 @@
-#include "foundation/memoryfile.h"
+#include "foundation/files/memoryfile.h"
 
-#include "foundation/file.h"
-#include "tests/foundation/virtualfilesfixture.h"
+#include "foundation/files/file.h"
+#include "tests/foundation/files/virtualfilesfixture.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "foundation/packfile.h"
+#include "foundation/files/packfile.h"
 
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
-#include "foundation/flatfilemap.h"
-#include "tests/foundation/virtualfilesfixture.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
+#include "foundation/files/flatfilemap.h"
+#include "tests/foundation/files/virtualfilesfixture.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "foundation/userfile.h"
+#include "foundation/files/userfile.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/luatesting.h"
 #include "tests/support/tempfolder.h"

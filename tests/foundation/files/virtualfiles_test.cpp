@@ -1,7 +1,7 @@
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 
-#include "foundation/file.h"
-#include "tests/foundation/virtualfilesfixture.h"
+#include "foundation/files/file.h"
+#include "tests/foundation/files/virtualfilesfixture.h"
 
 #include <sys/stat.h>
 

@@ -3,8 +3,8 @@
 // no settings.
 #pragma once
 
-#include "foundation/settings.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/settings/settings.h"
+#include "foundation/files/virtualfiles.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 
 #include "tests/support/fullmatch.h"
 #include "tests/support/tempfolder.h"

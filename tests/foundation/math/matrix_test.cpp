@@ -1,4 +1,4 @@
-#include "foundation/matrix.h"
+#include "foundation/math/matrix.h"
 
 #include <gtest/gtest.h>
 

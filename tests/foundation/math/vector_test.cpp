@@ -1,4 +1,4 @@
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 
 #include <gtest/gtest.h>
 

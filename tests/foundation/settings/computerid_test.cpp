@@ -1,4 +1,4 @@
-#include "foundation/computerid.h"
+#include "foundation/settings/computerid.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/cryptcodec.h"
-#include "foundation/tstring.h"
-#include "foundation/xmlnode.h"
+#include "foundation/crypto/cryptcodec.h"
+#include "foundation/text/tstring.h"
+#include "foundation/xml/xmlnode.h"
 
 // A wrong checksum (one off) makes the file a loader must not trust.
 inline std::string LegacyPrefsFile(const TString& inner, const char* key, bool rightChecksum = true) {

@@ -1,4 +1,4 @@
-#include "foundation/prefs.h"
+#include "foundation/settings/prefs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/cryptcodec.h"
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
-#include "foundation/virtualfiles.h"
-#include "foundation/xmlnode.h"
-#include "tests/foundation/legacyprefs.h"
+#include "foundation/crypto/cryptcodec.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/files/virtualfiles.h"
+#include "foundation/xml/xmlnode.h"
+#include "tests/foundation/settings/legacyprefs.h"
 #include "tests/support/damagedfiles.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/filesizelimit.h"

@@ -1,6 +1,6 @@
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 
-#include "foundation/cryptcodec.h"
+#include "foundation/crypto/cryptcodec.h"
 #include "tests/support/luatesting.h"
 #include "tests/support/tempfolder.h"
 

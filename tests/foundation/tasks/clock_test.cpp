@@ -1,4 +1,4 @@
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 
 #include <gtest/gtest.h>
 

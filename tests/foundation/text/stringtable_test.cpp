@@ -1,4 +1,4 @@
-#include "foundation/stringtable.h"
+#include "foundation/text/stringtable.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/debuglog.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/virtualfiles.h"
 #include "tests/support/tempfolder.h"
-#include "tests/foundation/zxmldata.h"
+#include "tests/foundation/xml/zxmldata.h"
 
 namespace {
 

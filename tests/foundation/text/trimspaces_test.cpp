@@ -1,4 +1,4 @@
-#include "foundation/trimspaces.h"
+#include "foundation/text/trimspaces.h"
 
 #include <gtest/gtest.h>
 

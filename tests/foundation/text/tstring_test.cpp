@@ -1,4 +1,4 @@
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 #include <gtest/gtest.h>
 

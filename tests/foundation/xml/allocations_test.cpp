@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "foundation/tstring.h"
-#include "foundation/xmlnode.h"
+#include "foundation/text/tstring.h"
+#include "foundation/xml/xmlnode.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 
-#include "foundation/xmlescape.h"
-#include "tests/foundation/zxmldata.h"
+#include "foundation/xml/xmlescape.h"
+#include "tests/foundation/xml/zxmldata.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "foundation/zxml.h"
+#include "foundation/xml/zxml.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "tests/foundation/zxmldata.h"
+#include "tests/foundation/xml/zxmldata.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "graphics/display/displayhandler.h"
 #include "graphics/texture.h"
 #include "platform/display/recording/recordingdevice.h"

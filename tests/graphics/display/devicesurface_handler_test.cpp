@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "displaytesting.h"
-#include "foundation/assetmanager.h"
+#include "foundation/assets/assetmanager.h"
 #include "graphics/display/displayhandler.h"
 #include "graphics/display/devicesurface.h"
 #include "graphics/render/renderer.h"

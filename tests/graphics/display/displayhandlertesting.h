@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "displaytesting.h"
-#include "foundation/assetmanager.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/files/virtualfiles.h"
 #include "graphics/display/displayhandler.h"
 
 const char* const kWindow = "CreateScreen(800x600 window)";
