@@ -22,7 +22,7 @@
 #include "tests/core/windows/glframeservices.h"
 #include "tests/core/windows/nullscriptservices.h"
 #include "tests/core/windows/windowrecording.h"
-#include "tests/graphics/dxgltesting.h"
+#include "tests/graphics/displayhandlergltesting.h"
 #include "tests/graphics/image/imagetesting.h"
 
 class GlWindowManagerTest : public DxGlTest {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "dxgltesting.h"
+#include "displayhandlergltesting.h"
 #include "foundation/assets/assetmanager.h"
 #include "foundation/files/virtualfiles.h"
 #include "graphics/image/jpegimage.h"

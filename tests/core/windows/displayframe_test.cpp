@@ -15,7 +15,7 @@
 #include "graphics/texture.h"
 #include "platform/display/presentpart.h"
 #include "glframeservices.h"
-#include "tests/graphics/dxgltesting.h"
+#include "tests/graphics/displayhandlergltesting.h"
 #include "tests/support/luatesting.h"
 #include "windowrecording.h"
 

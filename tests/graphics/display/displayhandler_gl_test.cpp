@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/graphics/dxgltesting.h"
+#include "tests/graphics/displayhandlergltesting.h"
 
 namespace {
 
