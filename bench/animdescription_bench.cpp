@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "graphics/animatedtexture.h"
 #include "tests/support/tempfolder.h"
 

@@ -1,14 +1,14 @@
 // Inputs that once took time growing with the square of their size: each is
 // run at two sizes, so that the ratio of the two times shows the growth
 // (about 2 for linear work, about 4 for quadratic).
-#include "foundation/debuglog.h"
-#include "foundation/packfile.h"
-#include "foundation/prefs.h"
-#include "foundation/settings.h"
-#include "foundation/stringtable.h"
-#include "foundation/virtualfiles.h"
-#include "foundation/xmlnode.h"
-#include "tests/foundation/legacyprefs.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/packfile.h"
+#include "foundation/settings/prefs.h"
+#include "foundation/settings/settings.h"
+#include "foundation/text/stringtable.h"
+#include "foundation/files/virtualfiles.h"
+#include "foundation/xml/xmlnode.h"
+#include "tests/foundation/settings/legacyprefs.h"
 #include "tests/support/tempfolder.h"
 
 #include <benchmark/benchmark.h>

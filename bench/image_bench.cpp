@@ -14,7 +14,7 @@
 
 #include <jpeglib.h>
 
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "graphics/image/jpegimage.h"
 #include "graphics/image/pngimage.h"
 #include "tests/graphics/image/imagetesting.h"

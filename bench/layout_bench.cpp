@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "graphics/render/recordingrenderbackend.h"
 #include "graphics/render/renderer.h"
 #include "graphics/text/fontmap.h"

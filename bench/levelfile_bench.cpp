@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/level/level.h"
 
 namespace {

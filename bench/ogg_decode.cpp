@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/files/file.h"
+#include "foundation/files/virtualfiles.h"
 #include "platform/audio/manualdevice.h"
 #include "platform/os/timer.h"
 #include "sound/memspooler.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/assetmanager.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/files/virtualfiles.h"
 #include "glwindow.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"

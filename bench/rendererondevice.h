@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "graphics/display/displayhost.h"
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 #include "graphics/render/renderer.h"
 #include "platform/display/recording/recordingdevice.h"
 

@@ -17,12 +17,12 @@
 #include "core/windows/scriptservices.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "graphics/render/recordingrenderbackend.h"
 #include "graphics/render/renderer.h"
 #include "tests/support/headlessservices.h"
 #include "lua/lua.h"
-#include "platform/flash/player.h"
+#include "platform/flash/movieplayer.h"
 #include "platform/os/timer.h"
 
 namespace {

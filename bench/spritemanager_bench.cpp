@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/scripting/script.h"
-#include "foundation/clock.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/tasks/clock.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/objects/object.h"
 #include "game/assets/gameassetmanager.h"
 #include "game/scripting/luastyle.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/scripting/script.h"
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 #include "game/objects/object.h"
 #include "game/progression/tutorials/tutorial.h"
 #include "game/progression/tutorials/tutorialmanager.h"

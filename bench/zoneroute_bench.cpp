@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "foundation/tstring.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/text/tstring.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/floor/zonecontroller.h"
 
 namespace {

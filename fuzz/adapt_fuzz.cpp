@@ -2,7 +2,7 @@
 // touches every field of the records it makes.
 #include <cstdint>
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/composition/adaptrecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as an animation description, in both forms, from a
 // memory file: the description only, no sheet. Checks that what a read
 // keeps is whole.
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "graphics/animatedtexture.h"
 
 #include <cstdint>

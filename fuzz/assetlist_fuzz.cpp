@@ -3,8 +3,8 @@
 // previous list held, then builds the memory report.
 #include <cstdint>
 
-#include "foundation/assetmanager.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/assets/gameassetmanager.h"
 #include "game/global/managersingleton.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 #include "fuzz/zxmlbytes.h"
 #include "game/chocolates/chocolatespec.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/commandline.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 namespace {
 

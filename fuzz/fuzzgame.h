@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/settings.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/settings/settings.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/global/game.h"
 
 class TFuzzFolder {

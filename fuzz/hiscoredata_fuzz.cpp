@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/cryptcodec.h"
+#include "foundation/crypto/cryptcodec.h"
 #include "online/hiscorefile.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "graphics/text/fontmap.h"
 #include "graphics/text/markup.h"
 #include "graphics/text/textlayout.h"

@@ -11,7 +11,7 @@
 #include "core/app/gamestate.h"
 #include "core/app/gamestateservices.h"
 #include "core/app/msnzylomhandler.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "platform/host/recordingchannel.h"
 #include "platform/host/recordreader.h"
 #include "platform/os/timer.h"

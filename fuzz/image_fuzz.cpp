@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to both image decoders as a memory file and checks
 // that a decoded buffer is whole: every pixel of the square can be read.
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "graphics/image/jpegimage.h"
 #include "graphics/image/pngimage.h"
 

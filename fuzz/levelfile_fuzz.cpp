@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/stringtable.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/text/stringtable.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/level/customerdata.h"
 #include "game/level/level.h"
 #include "game/texts/scorerformat.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "graphics/render/renderbackend.h"
 #include "graphics/render/renderer.h"
 #include "graphics/text/fontmap.h"

@@ -1,7 +1,7 @@
 // Loads arbitrary bytes as a ".mesh" file from a memory file and checks that
 // a loaded mesh is whole: the counts match the arrays and every index names
 // a vertex.
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "graphics/model.h"
 
 #include <cstdint>

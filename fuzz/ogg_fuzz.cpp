@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the sound loader as a memory file, both decoded
 // whole and streamed, and reads a few halves from each through spoolers,
 // looping and not: every read must end and stay inside its buffer.
-#include "foundation/file.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/files/file.h"
+#include "foundation/files/virtualfiles.h"
 #include "sound/memspooler.h"
 #include "sound/sounddata.h"
 

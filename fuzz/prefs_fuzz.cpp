@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the preferences reader as "user:prefs.dat" and
 // reads back what it loaded. Saving stays off, so the input file is never
 // rewritten.
-#include "foundation/prefs.h"
-#include "foundation/settings.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/settings/prefs.h"
+#include "foundation/settings/settings.h"
+#include "foundation/files/virtualfiles.h"
 
 #include <cstdint>
 #include <cstdio>

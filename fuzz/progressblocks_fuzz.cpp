@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/prefs.h"
+#include "foundation/settings/prefs.h"
 #include "fuzz/fuzzgame.h"
 #include "game/progression/achievements/achievement.h"
 #include "game/progression/achievements/achievementmanager.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/prefs.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/settings/prefs.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/level/level.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tstring.h"
-#include "foundation/virtualfiles.h"
-#include "foundation/xmlnode.h"
+#include "foundation/text/tstring.h"
+#include "foundation/files/virtualfiles.h"
+#include "foundation/xml/xmlnode.h"
 #include "fuzz/zxmlbytes.h"
 #include "game/global/managersingleton.h"
 #include "game/values/valuemanager.h"

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the XML reader, plain or compressed, and reads
 // back what the writer makes of the resulting tree.
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 
 #include <cstdint>
 

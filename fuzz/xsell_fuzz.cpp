@@ -8,7 +8,7 @@
 #include "core/windows/platformlink.h"
 #include "core/windows/textlink.h"
 #include "core/windows/xsellwindow.h"
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 
 namespace {
 

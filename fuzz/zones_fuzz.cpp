@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "fuzz/zxmlbytes.h"
 #include "game/floor/zonecontroller.h"
 

@@ -4,7 +4,7 @@
 
 #include "runtime/commandline.h"
 #include "runtime/driver.h"
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "game/startup/gamemain.h"
 #include "platform/os/version.h"
 

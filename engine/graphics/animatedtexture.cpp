@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/assetmanager.h"
-#include "foundation/assetmap.h"
-#include "foundation/byteorder.h"
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
-#include "foundation/readfile.h"
-#include "foundation/xmlnode.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/assets/assetmap.h"
+#include "foundation/files/byteorder.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
+#include "foundation/files/readfile.h"
+#include "foundation/xml/xmlnode.h"
 
 const TAssetClassId TAnimatedTexture::ClassId = &TAnimatedTexture::ClassId;
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/rect.h"
-#include "foundation/tstring.h"
+#include "foundation/math/rect.h"
+#include "foundation/text/tstring.h"
 #include "graphics/texture.h"
 
 struct TAnimationAnchor {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/assetmanager.h"
-#include "foundation/assetmap.h"
-#include "foundation/byteorder.h"
-#include "foundation/debuglog.h"
-#include "foundation/readfile.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/assets/assetmap.h"
+#include "foundation/files/byteorder.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/readfile.h"
 
 const TAssetClassId TModel::ClassId = &TModel::ClassId;
 

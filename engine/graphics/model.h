@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/asset.h"
-#include "foundation/tstring.h"
+#include "foundation/assets/asset.h"
+#include "foundation/text/tstring.h"
 
 // The unlit vertex of the vertex sets: position, normal, texture point.
 struct TMeshVertex {

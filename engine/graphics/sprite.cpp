@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 #include "graphics/render/drawstate.h"
 
 class TTexture;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "foundation/assetmanager.h"
-#include "foundation/assetmap.h"
-#include "foundation/debuglog.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/assets/assetmap.h"
+#include "foundation/log/debuglog.h"
 #include "graphics/render/renderer.h"
 #include "graphics/render/vertexset.h"
 

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "foundation/asset.h"
-#include "foundation/rect.h"
-#include "foundation/tstring.h"
+#include "foundation/assets/asset.h"
+#include "foundation/math/rect.h"
+#include "foundation/text/tstring.h"
 #include "graphics/render/drawstate.h"
 #include "graphics/texturedata.h"
 

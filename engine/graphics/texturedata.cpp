@@ -1,7 +1,7 @@
 #include "graphics/texturedata.h"
 
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
 #include "graphics/image/imagesize.h"
 #include "graphics/image/jpegimage.h"
 #include "graphics/image/pngimage.h"

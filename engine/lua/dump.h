@@ -4,7 +4,7 @@
 // nested functions.
 #pragma once
 
-#include "lua/object.h"
+#include "lua/objectmodel.h"
 
 namespace script {
 

@@ -8,7 +8,7 @@
 // code itself is what is dumped, checked and inspected for messages.
 #pragma once
 
-#include "lua/object.h"
+#include "lua/objectmodel.h"
 
 namespace script {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lua/chunkinput.h"
-#include "lua/object.h"
+#include "lua/objectmodel.h"
 
 namespace script {
 

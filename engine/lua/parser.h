@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lua/chunkinput.h"
-#include "lua/object.h"
+#include "lua/objectmodel.h"
 
 namespace script {
 

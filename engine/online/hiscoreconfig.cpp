@@ -1,6 +1,6 @@
 #include "online/hiscoreconfig.h"
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 
 void THiscoreConfig::Load(const TString& fileName) {
     TXmlNode file;

@@ -2,7 +2,7 @@
 // every request and the message shown when a request fails.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 struct THiscoreConfig {
     TString language = "en";

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "foundation/debuglog.h"
-#include "foundation/guid.h"
-#include "foundation/settings.h"
-#include "foundation/xmlnode.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/crypto/guid.h"
+#include "foundation/settings/settings.h"
+#include "foundation/xml/xmlnode.h"
 #include "online/hiscorefile.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/cryptcodec.h"
-#include "foundation/tstring.h"
-#include "foundation/userfile.h"
+#include "foundation/crypto/cryptcodec.h"
+#include "foundation/text/tstring.h"
+#include "foundation/files/userfile.h"
 
 struct THiscoreRow {
     int rank = 0;

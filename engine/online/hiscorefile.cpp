@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "foundation/cryptcodec.h"
+#include "foundation/crypto/cryptcodec.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "online/hiscorereply.h"
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "foundation/tstring.h"
-#include "foundation/xmlnode.h"
+#include "foundation/text/tstring.h"
+#include "foundation/xml/xmlnode.h"
 #include "online/hiscoredata.h"
 
 struct THiscoreCategory {

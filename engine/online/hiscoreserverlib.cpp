@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
 #include "online/hiscoreserverapi.h"
 
 // Looks a library function up by its own name, typed by its declaration.

@@ -2,7 +2,7 @@
 // telling it about the game, passing requests on, and freeing it.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "platform/os/library.h"
 
 inline constexpr const char* kHiscoreServerLibrary = "qmservlet_stub.dll";

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "platform/http/transport.h"
 
 namespace {

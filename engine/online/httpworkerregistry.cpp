@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "online/httprequeststate.h"
 
 THttpWorkerRegistry& THttpWorkerRegistry::Get() {

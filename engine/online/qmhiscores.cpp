@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
-#include "foundation/settings.h"
-#include "foundation/xmlescape.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
+#include "foundation/settings/settings.h"
+#include "foundation/xml/xmlescape.h"
 #include "online/hiscoreconfig.h"
 #include "platform/http/curltransport.h"
 

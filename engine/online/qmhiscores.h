@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/cryptcodec.h"
-#include "foundation/tstring.h"
+#include "foundation/crypto/cryptcodec.h"
+#include "foundation/text/tstring.h"
 #include "online/hiscoredata.h"
 #include "online/hiscorereply.h"
 #include "online/hiscoreserverlib.h"

@@ -1,7 +1,7 @@
 // Escaping of request parameter values.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 // The text with each of the 24 characters " \"#$%&+,/:;<=>?@[\\]^`{|}"
 // written as "%XX" in upper-case hexadecimal; every other byte, control

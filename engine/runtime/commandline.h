@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "platform/host/channel.h"
 
 // Run by a portal: the command line holds "-pq=".

@@ -3,7 +3,7 @@
 // platform down when it returns.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TPlatform;
 

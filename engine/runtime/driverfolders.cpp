@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "foundation/datafolders.h"
-#include "foundation/debuglog.h"
+#include "foundation/files/datafolders.h"
+#include "foundation/log/debuglog.h"
 #include "platform/os/paths.h"
 #include "platform/os/programpath.h"
 

@@ -2,7 +2,7 @@
 // was started, and where it keeps its data.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 struct TProgramFolders {
     TString executablePath;    // canonical

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 
 class THoverTracker {
 public:

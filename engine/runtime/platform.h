@@ -16,8 +16,8 @@
 #include "core/app/tasklist.h"
 #include "core/windows/platformlink.h"
 #include "core/windows/scriptservices.h"
-#include "foundation/guid.h"
-#include "foundation/tstring.h"
+#include "foundation/crypto/guid.h"
+#include "foundation/text/tstring.h"
 #include "scriptedsprites/animationhost.h"
 
 class TAssetManager;

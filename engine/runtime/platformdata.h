@@ -14,11 +14,11 @@
 #include "runtime/clickgate.h"
 #include "runtime/hovertracker.h"
 #include "runtime/textinput.h"
-#include "foundation/random.h"
-#include "foundation/rect.h"
-#include "foundation/tstring.h"
+#include "foundation/math/random.h"
+#include "foundation/math/rect.h"
+#include "foundation/text/tstring.h"
 #include "platform/host/channel.h"
-#include "platform/window/window.h"
+#include "platform/window/toplevelwindow.h"
 
 class TAssetManager;
 class TDisplayLink;

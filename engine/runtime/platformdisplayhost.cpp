@@ -8,7 +8,7 @@
 #include "runtime/platform.h"
 #include "runtime/platformdata.h"
 #include "core/windows/windowmanager.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "graphics/display/displaylink.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/windows/windowmanager.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "graphics/display/displaylink.h"
 #include "graphics/render/renderer.h"
 #include "platform/os/termination.h"

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "platform/host/socketchannel.h"
 
 namespace {

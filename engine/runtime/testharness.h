@@ -3,7 +3,7 @@
 // names a host window that hears of the game's end.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "platform/os/library.h"
 #include "platform/host/channel.h"
 

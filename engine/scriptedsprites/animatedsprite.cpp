@@ -2,7 +2,7 @@
 
 #include "core/scripting/luaobject.h"
 #include "core/scripting/script.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "scriptedsprites/animationlibrary.h"
 #include "scriptedsprites/spritescripttask.h"
 #include "lua/lua.h"

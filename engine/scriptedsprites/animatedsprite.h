@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "graphics/animatedtexture.h"
 #include "graphics/sprite.h"
 

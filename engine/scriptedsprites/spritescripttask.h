@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/task.h"
-#include "foundation/tstring.h"
+#include "foundation/tasks/task.h"
+#include "foundation/text/tstring.h"
 
 class TAnimatedSprite;
 class TScript;

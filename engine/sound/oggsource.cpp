@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/file.h"
+#include "foundation/files/file.h"
 
 namespace {
 

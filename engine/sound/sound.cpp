@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "foundation/assetmanager.h"
-#include "foundation/assetmap.h"
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/assets/assetmap.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
 #include "sound/memspooler.h"
 #include "sound/sounddata.h"
 #include "sound/soundinstance.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/asset.h"
-#include "foundation/tstring.h"
+#include "foundation/assets/asset.h"
+#include "foundation/text/tstring.h"
 
 class TSoundCallBack;
 class TSoundData;

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
 #include "sound/soundcallback.h"
 #include "sound/soundinstance.h"
 #include "sound/soundmanager.h"

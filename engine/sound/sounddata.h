@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "sound/oggsource.h"
 #include "sound/streamnotify.h"
 

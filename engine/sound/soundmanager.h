@@ -8,8 +8,8 @@
 #include <atomic>
 #include <memory>
 
-#include "foundation/clock.h"
-#include "platform/audio/device.h"
+#include "foundation/tasks/clock.h"
+#include "platform/audio/audiodevice.h"
 
 class TSoundStream;
 struct TSoundManagerData;

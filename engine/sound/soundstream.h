@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 #include "platform/audio/buffer.h"
 #include "sound/streamnotify.h"
 #include "sound/streamspooler.h"

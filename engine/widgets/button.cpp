@@ -9,7 +9,7 @@
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscriptlink.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "graphics/render/drawstate.h"
 #include "graphics/texture.h"
 #include "widgets/image.h"

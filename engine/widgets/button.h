@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/windows/buttonlink.h"
-#include "core/windows/layeredwindow.h"
-#include "foundation/tstring.h"
+#include "core/windows/layerswitchwindow.h"
+#include "foundation/text/tstring.h"
 
 class TLuaFunction;
 class TSound;

@@ -7,7 +7,7 @@
 
 #include "core/windows/imagelink.h"
 #include "core/windows/window.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TTexture;
 

@@ -8,8 +8,8 @@
 #include "core/windows/platformlink.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/debuglog.h"
-#include "foundation/stringtable.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/text/stringtable.h"
 #include "graphics/render/renderer.h"
 #include "graphics/text/fontmap.h"
 

@@ -8,8 +8,8 @@
 
 #include "core/windows/textlink.h"
 #include "core/windows/window.h"
-#include "foundation/color.h"
-#include "foundation/tstring.h"
+#include "foundation/math/color.h"
+#include "foundation/text/tstring.h"
 #include "graphics/text/textlayout.h"
 
 class TText : public TWindow, public TTextLink {

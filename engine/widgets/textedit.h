@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/clock.h"
-#include "foundation/tstring.h"
+#include "foundation/tasks/clock.h"
+#include "foundation/text/tstring.h"
 #include "widgets/text.h"
 
 class TTextEdit : public TText {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TWindow;
 

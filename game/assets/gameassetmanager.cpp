@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/debuglog.h"
-#include "foundation/xmlnode.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/xml/xmlnode.h"
 #include "graphics/animatedtexture.h"
 #include "graphics/texture.h"
 #include "sound/sound.h"

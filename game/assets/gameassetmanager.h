@@ -8,8 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "foundation/asset.h"
-#include "foundation/tstring.h"
+#include "foundation/assets/asset.h"
+#include "foundation/text/tstring.h"
 #include "game/global/managersingleton.h"
 
 class TAnimatedTexture;

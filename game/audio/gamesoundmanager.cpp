@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "runtime/platform.h"
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
-#include "foundation/prefs.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
+#include "foundation/settings/prefs.h"
 #include "game/global/game.h"
 #include "game/scripting/mainscript.h"
 #include "game/audio/soundfunctions.h"

@@ -8,9 +8,9 @@
 #include <list>
 #include <memory>
 
-#include "foundation/task.h"
-#include "foundation/clock.h"
-#include "foundation/tstring.h"
+#include "foundation/tasks/task.h"
+#include "foundation/tasks/clock.h"
+#include "foundation/text/tstring.h"
 #include "sound/soundcallback.h"
 
 class TSound;

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <map>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/chocolates/chocolatelayer.h"
 #include "game/chocolates/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"

@@ -10,7 +10,7 @@
 #include <array>
 #include <memory>
 
-#include "foundation/color.h"
+#include "foundation/math/color.h"
 #include "game/objects/carriable.h"
 
 class VAlphaEffect;

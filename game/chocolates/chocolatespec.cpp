@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "foundation/debuglog.h"
-#include "foundation/xmlnode.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/objects/objectdescription.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TXmlNode;
 

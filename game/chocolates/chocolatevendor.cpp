@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "core/scripting/luaobject.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatelayer.h"
 #include "game/level/upgrademanager.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/color.h"
+#include "foundation/math/color.h"
 #include "game/sprites/spriteeffect.h"
 
 class VDecayEffect : public VSpriteEffect {

@@ -2,7 +2,7 @@
 
 #include "core/windows/platformlink.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/composition/adaptitem.h"
 #include "game/composition/spritelayer.h"
 #include "game/widgets/widgetclass.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "widgets/image.h"
 
 class RAdaptObject;

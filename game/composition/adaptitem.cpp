@@ -2,7 +2,7 @@
 
 #include "core/app/tasklist.h"
 #include "core/windows/windowmanager.h"
-#include "foundation/stringtable.h"
+#include "foundation/text/stringtable.h"
 #include "game/composition/adapt.h"
 #include "game/composition/spritelayer.h"
 #include "scriptedsprites/animatedsprite.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "foundation/task.h"
+#include "foundation/tasks/task.h"
 #include "game/composition/adaptrecord.h"
 
 class RAdapt;

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 
 namespace {
 

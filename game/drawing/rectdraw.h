@@ -3,8 +3,8 @@
 // already open.
 #pragma once
 
-#include "foundation/color.h"
-#include "foundation/rect.h"
+#include "foundation/math/color.h"
+#include "foundation/math/rect.h"
 
 // One triangle strip over the rectangle.
 void FillRectColor(const TRect& rect, const TColor4f& colour);

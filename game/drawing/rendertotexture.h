@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "foundation/color.h"
+#include "foundation/math/color.h"
 
 class TText;
 class TTexture;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 #include "game/objects/suspendable.h"
 
 class ZoneController;

@@ -5,7 +5,7 @@
 
 #include "core/app/gamestate.h"
 #include "core/scripting/luaobject.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/chocolates/chocolate.h"
 #include "game/floor/customervendor.h"
 #include "game/floor/thoughtbubble.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/app/gamestate.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatespec.h"
@@ -20,7 +20,7 @@
 #include "game/shop/floatingtexts.h"
 #include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/values/valuemanager.h"
 #include "lua/numbercast.h"
 

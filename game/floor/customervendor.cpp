@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/scripting/luaobject.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/floor/customer.h"
 #include "game/floor/thoughtbubble.h"
 #include "game/objects/carriable.h"

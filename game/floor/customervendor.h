@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class VCarriable;
 class VCustomer;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/floor/zonecontroller.h"
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"

@@ -6,10 +6,10 @@
 #include <set>
 #include <vector>
 
-#include "foundation/debuglog.h"
-#include "foundation/rect.h"
-#include "foundation/settings.h"
-#include "foundation/xmlnode.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/math/rect.h"
+#include "foundation/settings/settings.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/drawing/draw2dscope.h"
 #include "game/drawing/rectdraw.h"
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TXmlNode;
 class Zone;

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "foundation/tstring.h"
-#include "foundation/userfile.h"
+#include "foundation/text/tstring.h"
+#include "foundation/files/userfile.h"
 
 class TPrefs;
 class TQmHiscores;

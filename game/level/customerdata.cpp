@@ -1,6 +1,6 @@
 #include "game/level/customerdata.h"
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/level/datafile.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
-#include "foundation/xmlnode.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
+#include "foundation/xml/xmlnode.h"
 
 namespace {
 

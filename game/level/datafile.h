@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TXmlNode;
 

@@ -1,8 +1,8 @@
 #include "game/level/level.h"
 
-#include "foundation/debuglog.h"
-#include "foundation/stringtable.h"
-#include "foundation/xmlnode.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/text/stringtable.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/level/customerdata.h"
 #include "game/level/datafile.h"
 #include "game/texts/scorerformat.h"

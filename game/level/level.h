@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/chocolates/chocolatespec.h"
 #include "game/scripting/screenfunctions.h"
 

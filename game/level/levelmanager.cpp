@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/level/datafile.h"
 #include "game/level/level.h"
 #include "game/level/levelfunctions.h"

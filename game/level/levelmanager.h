@@ -10,7 +10,7 @@
 #include <map>
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/global/managersingleton.h"
 
 class VLevel;

@@ -1,6 +1,6 @@
 #include "game/level/upgrade.h"
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/level/datafile.h"
 #include "game/objects/object.h"
 #include "game/objects/objectdescription.h"

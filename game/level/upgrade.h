@@ -8,8 +8,8 @@
 #include <memory>
 #include <set>
 
-#include "foundation/tstring.h"
-#include "game/sprites/sprite.h"
+#include "foundation/text/tstring.h"
+#include "game/sprites/gamesprite.h"
 
 class TXmlNode;
 class VObject;

@@ -1,7 +1,7 @@
 #include "game/level/upgrademanager.h"
 
-#include "foundation/debuglog.h"
-#include "foundation/xmlnode.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/level/datafile.h"
 #include "game/level/level.h"
 #include "game/level/upgrade.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <utility>
 
-#include "foundation/tstring.h"
-#include "foundation/vector.h"
+#include "foundation/text/tstring.h"
+#include "foundation/math/vector.h"
 #include "game/machines/station.h"
 
 class VChocolate;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 #include "game/machines/station.h"
 
 class VCarriable;

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/objects/suspendable.h"
 
 class VCarriable;

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/machines/bucketmachine.h"
 
 class VPress : public VBucketMachine {

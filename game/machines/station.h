@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 #include "game/machines/stationkind.h"
 #include "game/objects/suspendable.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 #include "graphics/render/renderer.h"
 
 std::shared_ptr<VWipeEffect> VWipeEffect::Create(int direction, bool reveal, uint32_t duration) {

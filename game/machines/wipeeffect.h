@@ -2,7 +2,7 @@
 // the sprite's bounds over a fixed time.
 #pragma once
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 #include "game/sprites/spriteeffect.h"
 
 class VWipeEffect : public VSpriteEffect {

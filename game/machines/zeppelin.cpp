@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "foundation/clock.h"
-#include "foundation/random.h"
+#include "foundation/tasks/clock.h"
+#include "foundation/math/random.h"
 #include "game/machines/delivery.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/random/gamerandom.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "game/objects/object.h"
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 
 class TAnimatedTexture;
 class TSoundInstance;

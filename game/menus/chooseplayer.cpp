@@ -4,7 +4,7 @@
 
 #include "core/scripting/script.h"
 #include "core/windows/windowmanagerlink.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/global/game.h"
 #include "game/scripting/luacommand.h"
 #include "game/widgets/widgetclass.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "core/windows/window.h"
-#include "foundation/color.h"
-#include "foundation/tstring.h"
+#include "foundation/math/color.h"
+#include "foundation/text/tstring.h"
 
 class TTextLayout;
 

@@ -5,7 +5,7 @@
 #include "core/app/message.h"
 #include "core/windows/modalwindowlink.h"
 #include "core/windows/platformlink.h"
-#include "foundation/stringtable.h"
+#include "foundation/text/stringtable.h"
 #include "game/widgets/findchild.h"
 #include "game/widgets/disablebutton.h"
 #include "game/widgets/widgetclass.h"

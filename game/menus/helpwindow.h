@@ -4,7 +4,7 @@
 // destroys one leaves nothing dangling.
 #pragma once
 
-#include "core/windows/layeredwindow.h"
+#include "core/windows/layerswitchwindow.h"
 #include "game/scripting/screenfunctions.h"
 
 class VHelpWindow : public TLayeredWindow {

@@ -2,7 +2,7 @@
 // first.
 #pragma once
 
-#include "core/windows/layeredwindow.h"
+#include "core/windows/layerswitchwindow.h"
 
 class BLayeredWindow : public TLayeredWindow {
 public:

@@ -3,7 +3,7 @@
 #include "core/app/message.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowspider.h"
-#include "foundation/prefs.h"
+#include "foundation/settings/prefs.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/global/game.h"
 #include "game/audio/gamesoundmanager.h"

@@ -1,8 +1,8 @@
 #include "game/menus/upsellwindow.h"
 
 #include "core/windows/platformlink.h"
-#include "foundation/debuglog.h"
-#include "foundation/xmlnode.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/widgets/widgetclass.h"
 
 TWindow* VUpsellWindow::Create() {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/scripting/screenfunctions.h"
 #include "game/widgets/gamewindow.h"
 

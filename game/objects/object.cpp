@@ -1,7 +1,7 @@
 #include "game/objects/object.h"
 
 #include "core/scripting/luaobject.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/objects/objectasset.h"
 #include "game/objects/objectdescription.h"
 #include "game/scripting/luastyle.h"

@@ -7,9 +7,9 @@
 #include <map>
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/objects/objectasset.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 class TLuaTable;
 class VLuaStyle;

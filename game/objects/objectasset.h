@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 
-#include "foundation/tstring.h"
-#include "foundation/vector.h"
+#include "foundation/text/tstring.h"
+#include "foundation/math/vector.h"
 
 class TTexture;
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TLuaObjectWrapper;
 class TLuaTable;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 #include "game/objects/suspendabletutorial.h"
 
 std::shared_ptr<VSuspendable> VSuspendable::Create(const TString& name, int layer) {

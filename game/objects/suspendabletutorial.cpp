@@ -1,7 +1,7 @@
 #include "game/objects/suspendabletutorial.h"
 
 #include "game/progression/tutorials/tutorial.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 void VTutorialListener::AdvanceOn(const std::shared_ptr<VSprite>& object, int value) {
     std::shared_ptr<VTutorial> tutorial = mTutorial.lock();

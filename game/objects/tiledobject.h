@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/rect.h"
-#include "foundation/vector.h"
+#include "foundation/math/rect.h"
+#include "foundation/math/vector.h"
 #include "game/objects/object.h"
 
 class VTiledObject : public VObject {

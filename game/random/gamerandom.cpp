@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "runtime/platform.h"
-#include "foundation/debuglog.h"
-#include "foundation/random.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/math/random.h"
 #include "scriptedsprites/animationhost.h"
 
 namespace {

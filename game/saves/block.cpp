@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/prefs.h"
+#include "foundation/settings/prefs.h"
 #include "game/global/game.h"
 
 // Each class is told by the address of its own identifier.

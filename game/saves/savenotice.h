@@ -5,8 +5,8 @@
 // Paths are shown so that their lines break at the separators.
 #pragma once
 
-#include "foundation/tstring.h"
-#include "foundation/userfile.h"
+#include "foundation/text/tstring.h"
+#include "foundation/files/userfile.h"
 
 enum class TSavedData { kPlayers, kScores };
 

@@ -1,6 +1,6 @@
 #include "game/scripting/localised.h"
 
-#include "foundation/stringtable.h"
+#include "foundation/text/stringtable.h"
 #include "runtime/platform.h"
 
 TString Localised(const TString& label, const TString& first, const TString& second, const TString& third) {

@@ -1,7 +1,7 @@
 // A text of the game's string table by its label.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 // With its arguments in place of "%1%" to "%3%"; the label itself while no
 // string table stands.

@@ -3,7 +3,7 @@
 #include "core/app/message.h"
 #include "core/scripting/script.h"
 #include "core/windows/windowmanager.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 
 void QueueLuaCommand(const TString& command) {
     TWindowManager* manager = TWindowManager::GetInstance();

@@ -4,7 +4,7 @@
 // the script for it.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 // A statement that does not compile is logged by the script and queues
 // nothing; without a window script the command is logged and dropped. A

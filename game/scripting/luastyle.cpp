@@ -1,7 +1,7 @@
 #include "game/scripting/luastyle.h"
 
 #include "core/scripting/luaobject.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "lua/lua.h"
 #include "lua/numbercast.h"
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "foundation/color.h"
-#include "foundation/tstring.h"
+#include "foundation/math/color.h"
+#include "foundation/text/tstring.h"
 
 class TLuaObjectWrapper;
 class TLuaTable;

@@ -3,7 +3,7 @@
 #include "core/scripting/luaobject.h"
 #include "core/scripting/script.h"
 #include "core/windows/windowmanagerlink.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "lua/lua.h"
 
 VScreenFunctions::~VScreenFunctions() {

@@ -3,7 +3,7 @@
 // level screen goes back to the story's map.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 // Queued for the main script, so it opens once the level screen waits.
 void NoticeDamagedLevel(const TString& fileName);

@@ -9,7 +9,7 @@
 #include "game/progression/quests/questmanager.h"
 #include "game/global/game.h"
 #include "game/values/valuemanager.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/scripting/luacommand.h"
 #include "online/qmhiscores.h"
 

@@ -4,7 +4,7 @@
 // "scripts/endlevel.lua" is queued for the main script.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class RTimer;
 class VLevel;

@@ -4,7 +4,7 @@
 // layers. A level whose floor lacks one of them is never started.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class VChocolateVendor;
 class VUpgradeManager;

@@ -8,7 +8,7 @@
 #include "game/shop/floatingtexts.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/shakeeffect.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 #include "game/sprites/spritemanager.h"
 
 namespace {

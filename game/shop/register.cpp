@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/windows/windowstyle.h"
-#include "foundation/clock.h"
-#include "foundation/debuglog.h"
+#include "foundation/tasks/clock.h"
+#include "foundation/log/debuglog.h"
 #include "game/global/game.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"

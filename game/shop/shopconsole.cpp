@@ -5,16 +5,16 @@
 #include <memory>
 
 #include "core/windows/windowmanager.h"
-#include "foundation/color.h"
-#include "foundation/debuglog.h"
+#include "foundation/math/color.h"
+#include "foundation/log/debuglog.h"
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatespec.h"
 #include "game/level/levelmanager.h"
 #include "game/level/upgrademanager.h"
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
-#include "game/sprites/sprite.h"
-#include "game/texts/timer.h"
+#include "game/sprites/gamesprite.h"
+#include "game/texts/timertext.h"
 #include "game/scripting/luacommand.h"
 
 namespace {

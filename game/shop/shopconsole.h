@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class ShopWindow;
 class TWindow;

@@ -11,7 +11,7 @@
 #include "game/machines/station.h"
 #include "game/random/gamerandom.h"
 #include "game/sprites/spritemanager.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/values/valuemanager.h"
 
 namespace {

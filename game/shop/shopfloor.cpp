@@ -1,7 +1,7 @@
 // The shop screen's floor: its zones, stations and the chocolatier.
 #include "game/shop/shopwindow.h"
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatelayer.h"
 #include "game/floor/customer.h"

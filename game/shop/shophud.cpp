@@ -11,7 +11,7 @@
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/widgets/findchild.h"
 #include "game/scripting/localised.h"
 #include "game/widgets/dial.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/assets/gameassetmanager.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/chocolates/chocolatevendor.h"
@@ -27,7 +27,7 @@
 #include "game/shop/shophud.h"
 #include "game/sprites/spritemanager.h"
 #include "game/texts/activetext.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/values/valuemanager.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "game/shop/shophud.h"
 #include "game/sprites/spritemanager.h"
 #include "game/texts/activetext.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/values/valuemanager.h"
 #include "game/widgets/findchild.h"
 #include "game/widgets/widgetclass.h"

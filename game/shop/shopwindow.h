@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 #include "game/scripting/screenfunctions.h"
 #include "game/shop/shopconsole.h"
 #include "game/sprites/spritewindow.h"

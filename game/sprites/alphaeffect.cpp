@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 std::shared_ptr<VAlphaEffect> VAlphaEffect::Create(bool fadeIn, float targetAlpha, int duration, float startAlpha,
                                                    int delay) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 #include "graphics/render/drawstate.h"
 
 namespace {

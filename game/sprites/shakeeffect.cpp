@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/vector.h"
-#include "game/sprites/sprite.h"
+#include "foundation/math/vector.h"
+#include "game/sprites/gamesprite.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A sprite's drawing, with its children behind and in front, and the
 // picking and bounds that follow the same tree.
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 #include "graphics/render/renderer.h"
 

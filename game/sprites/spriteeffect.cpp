@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "foundation/debuglog.h"
-#include "game/sprites/sprite.h"
+#include "foundation/log/debuglog.h"
+#include "game/sprites/gamesprite.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 
 class VSprite;
 struct TDrawState;

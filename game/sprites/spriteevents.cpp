@@ -1,6 +1,6 @@
 // A sprite's events: its own hooks, its listeners, and the effects that
 // bracket its drawing.
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 #include "game/sprites/spriteeffect.h"
 #include "game/sprites/spritelistener.h"

@@ -1,10 +1,10 @@
 // The script functions of a sprite's own script: "getdelay" answers the
 // sprite's delay and "playsound" plays a sound effect by name.
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 #include "core/scripting/luaobject.h"
 #include "core/scripting/script.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/sprites/spritelink.h"
 #include "lua/lua.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/windows/windowmanager.h"
-#include "foundation/clock.h"
-#include "foundation/debuglog.h"
+#include "foundation/tasks/clock.h"
+#include "foundation/log/debuglog.h"
 #include "game/assets/gameassetmanager.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 #include "game/sprites/spriteeffect.h"
 #include "game/sprites/spritewindow.h"
 #include "graphics/render/renderer.h"

@@ -9,9 +9,9 @@
 #include <set>
 #include <vector>
 
-#include "foundation/dirtyregion.h"
-#include "foundation/rect.h"
-#include "foundation/tstring.h"
+#include "graphics/dirtyregion.h"
+#include "foundation/math/rect.h"
+#include "foundation/text/tstring.h"
 #include "graphics/render/drawstate.h"
 
 class TClock;

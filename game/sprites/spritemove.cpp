@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 std::shared_ptr<VSpriteMove> VSpriteMove::Create(float x, float y, uint32_t duration, float acceleration,
                                                  uint32_t delay) {

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 #include "game/sprites/spriteeffect.h"
 
 class VSpriteMove : public VSpriteEffect {

@@ -3,7 +3,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowanim.h"
 #include "core/windows/windowmanager.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 #include "game/sprites/spritemanager.h"
 #include "core/windows/screeninvalidator.h"
 #include "game/widgets/widgetclass.h"

@@ -10,8 +10,8 @@
 
 #include "core/scripting/luaobject.h"
 #include "core/windows/platformlink.h"
-#include "foundation/matrix.h"
-#include "foundation/stringtable.h"
+#include "foundation/math/matrix.h"
+#include "foundation/text/stringtable.h"
 #include "graphics/render/renderer.h"
 #include "graphics/text/textlayout.h"
 #include "lua/numbercast.h"

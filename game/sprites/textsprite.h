@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "foundation/color.h"
-#include "foundation/rect.h"
-#include "foundation/tstring.h"
-#include "game/sprites/sprite.h"
+#include "foundation/math/color.h"
+#include "foundation/math/rect.h"
+#include "foundation/text/tstring.h"
+#include "game/sprites/gamesprite.h"
 
 class TLuaTable;
 class TTextLayout;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // several tints bracket one image.
 #pragma once
 
-#include "foundation/color.h"
+#include "foundation/math/color.h"
 #include "game/sprites/spriteeffect.h"
 
 class VTintEffect : public VSpriteEffect {

@@ -1,7 +1,7 @@
 #include "game/startup/sessionmetrics.h"
 
 #include "core/app/gamestate.h"
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 
 namespace {
 

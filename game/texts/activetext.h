@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/color.h"
-#include "foundation/tstring.h"
+#include "foundation/math/color.h"
+#include "foundation/text/tstring.h"
 #include "game/widgets/gamewindow.h"
 
 class TTextLayout;

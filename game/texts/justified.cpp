@@ -1,7 +1,7 @@
 #include "game/texts/justified.h"
 
 #include "game/drawing/draw2dscope.h"
-#include "foundation/trimspaces.h"
+#include "foundation/text/trimspaces.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/text/textlayout.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "foundation/debuglog.h"
-#include "foundation/stringtable.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/text/stringtable.h"
 
 namespace {
 

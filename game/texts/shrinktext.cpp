@@ -4,7 +4,7 @@
 
 #include "core/scripting/luaobject.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/composition/adaptrecord.h"
 #include "game/widgets/widgetclass.h"
 

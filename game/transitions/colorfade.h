@@ -2,7 +2,7 @@
 // from 0 to the colour's alpha (rising) or shrinks from it to 0 (falling).
 #pragma once
 
-#include "foundation/color.h"
+#include "foundation/math/color.h"
 #include "game/transitions/overlay.h"
 
 class RColorFade : public ROverlay {

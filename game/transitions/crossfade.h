@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/task.h"
-#include "foundation/rect.h"
+#include "foundation/tasks/task.h"
+#include "foundation/math/rect.h"
 #include "game/transitions/overlay.h"
 
 class RCrossFade;

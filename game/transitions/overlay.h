@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "core/windows/window.h"
-#include "foundation/clock.h"
-#include "foundation/tstring.h"
+#include "foundation/tasks/clock.h"
+#include "foundation/text/tstring.h"
 #include "lua/lua.h"
 
 class RScreenInvalidator;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/windows/windowmanager.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "lua/lauxlib.h"
 
 void ROverlay::SetWaitingThread(lua_State* L) {

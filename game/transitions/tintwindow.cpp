@@ -7,7 +7,7 @@
 #include "core/scripting/luaobject.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 #include "game/drawing/rectdraw.h"
 #include "core/windows/screeninvalidator.h"
 #include "game/widgets/widgetclass.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/windows/window.h"
-#include "foundation/color.h"
+#include "foundation/math/color.h"
 
 class RScreenInvalidator;
 class TModalWindow;

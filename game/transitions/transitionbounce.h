@@ -3,7 +3,7 @@
 // way. They last as long as the longest bounce and draw nothing themselves.
 #pragma once
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 #include "game/transitions/overlay.h"
 #include "game/transitions/overlaysearch.h"
 #include "game/widgets/bouncewindow.h"

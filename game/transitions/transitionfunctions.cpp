@@ -2,7 +2,7 @@
 
 #include "core/scripting/luabinding.h"
 #include "core/scripting/script.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/transitions/overlay.h"
 #include "game/transitions/transitionmanager.h"
 #include "game/transitions/transitions.h"

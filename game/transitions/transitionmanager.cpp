@@ -4,7 +4,7 @@
 #include "runtime/platform.h"
 #include "core/scripting/script.h"
 #include "core/windows/windowmanager.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/transitions/overlay.h"
 #include "game/transitions/transitionfunctions.h"
 #include "game/transitions/transitions.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/app/message.h"
-#include "foundation/task.h"
-#include "foundation/tstring.h"
+#include "foundation/tasks/task.h"
+#include "foundation/text/tstring.h"
 
 class ROverlay;
 class RTransitionManager;

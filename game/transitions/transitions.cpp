@@ -1,6 +1,6 @@
 #include "game/transitions/transitions.h"
 
-#include "foundation/color.h"
+#include "foundation/math/color.h"
 #include "game/transitions/colorfade.h"
 #include "game/transitions/crossfade.h"
 #include "game/transitions/tintoff.h"

@@ -1,7 +1,7 @@
 // The screen-transition types and the factory that makes their overlays.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class ROverlay;
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/debuglog.h"
-#include "foundation/prefs.h"
-#include "foundation/xmlnode.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/prefs.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/global/game.h"
 #include "game/values/valueconditions.h"
 #include "game/values/valuemanager.h"

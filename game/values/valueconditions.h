@@ -4,7 +4,7 @@
 // answers.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class VValueConditions {
 public:

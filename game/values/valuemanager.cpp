@@ -3,8 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "foundation/debuglog.h"
-#include "foundation/xmlnode.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/scripting/mainscript.h"
 #include "game/values/valuefunctions.h"
 #include "lua/numbercast.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 #include "game/widgets/gauge.h"
 
 class KBar : public KGauge {

@@ -6,7 +6,7 @@
 
 #include "core/windows/windowmanagerlink.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/matrix.h"
+#include "foundation/math/matrix.h"
 #include "game/drawing/draw2dscope.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/render/drawstate.h"

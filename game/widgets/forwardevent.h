@@ -2,7 +2,7 @@
 // so a window lying over others can hand them the mouse.
 #pragma once
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 
 class TWindow;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/color.h"
+#include "foundation/math/color.h"
 #include "graphics/render/vertexset.h"
 #include "widgets/image.h"
 

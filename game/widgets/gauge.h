@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/windows/window.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "graphics/render/vertexset.h"
 
 class TTexture;

@@ -2,7 +2,7 @@
 
 #include "core/windows/window.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/matrix.h"
+#include "foundation/math/matrix.h"
 #include "game/drawing/draw2dscope.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"

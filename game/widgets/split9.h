@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 
 class TSprite;
 class TTexture;

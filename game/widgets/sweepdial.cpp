@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/windows/windowstyle.h"
-#include "foundation/color.h"
-#include "foundation/debuglog.h"
+#include "foundation/math/color.h"
+#include "foundation/log/debuglog.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/render/renderer.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/audio/device.h"
-#include "platform/audio/mixer.h"
+#include "platform/audio/audiodevice.h"
+#include "platform/audio/voicemixer.h"
 
 namespace audio {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio/device.h"
+#include "platform/audio/audiodevice.h"
 
 namespace audio {
 

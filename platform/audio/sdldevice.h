@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/audio/device.h"
+#include "platform/audio/audiodevice.h"
 
 namespace audio {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/flash/player.h"
+#include "platform/flash/movieplayer.h"
 
 namespace flash {
 

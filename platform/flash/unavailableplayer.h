@@ -2,7 +2,7 @@
 // callers take their path for a missing player.
 #pragma once
 
-#include "platform/flash/player.h"
+#include "platform/flash/movieplayer.h"
 
 namespace flash {
 

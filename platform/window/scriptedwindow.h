@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/window.h"
+#include "platform/window/toplevelwindow.h"
 
 namespace window {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/window/window.h"
+#include "platform/window/toplevelwindow.h"
 
 union SDL_Event;
 struct SDL_Window;

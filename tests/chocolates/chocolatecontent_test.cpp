@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "graphics/animatedtexture.h"
 #include "graphics/image/pngimage.h"
 #include "tests/chocolates/chocolatetesting.h"

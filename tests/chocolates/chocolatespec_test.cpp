@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 #include "tests/chocolates/chocolatetesting.h"
 
 namespace {

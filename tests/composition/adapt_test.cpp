@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/app/tasklist.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/composition/adapt.h"
 #include "game/composition/adaptitem.h"
 #include "game/composition/spritelayer.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/app/tasklist.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/composition/adapt.h"
 #include "game/composition/spritelayer.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/widgets/alert.h"
 #include "game/widgets/bouncewindow.h"
 #include "tests/composition/compositiontesting.h"

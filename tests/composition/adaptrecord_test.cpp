@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/composition/adaptrecord.h"
 
 namespace {

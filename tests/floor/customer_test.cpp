@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/level/customerdata.h"
 #include "game/machines/station.h"
 #include "game/sprites/alphaeffect.h"

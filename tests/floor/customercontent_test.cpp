@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/level/customerdata.h"
 #include "game/level/level.h"
 #include "game/machines/station.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/chocolates/chocolatespec.h"
 #include "game/floor/player.h"
 #include "game/level/customerdata.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "graphics/render/recordingrenderbackend.h"
 #include "tests/graphics/texturetesting.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 #include "sound/sound.h"
 #include "sound/sounddata.h"
 #include "sound/soundinstance.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/assetmap.h"
+#include "foundation/assets/assetmap.h"
 #include "texturetesting.h"
 
 namespace {

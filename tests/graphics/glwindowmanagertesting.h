@@ -15,14 +15,14 @@
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
-#include "foundation/assetmanager.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/files/virtualfiles.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "tests/core/windows/glframeservices.h"
 #include "tests/core/windows/nullscriptservices.h"
 #include "tests/core/windows/windowrecording.h"
-#include "tests/graphics/dxgltesting.h"
+#include "tests/graphics/displayhandlergltesting.h"
 #include "tests/graphics/image/imagetesting.h"
 
 class GlWindowManagerTest : public DxGlTest {

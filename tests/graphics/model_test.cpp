@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/assetmanager.h"
-#include "foundation/assetmap.h"
-#include "foundation/virtualfiles.h"
-#include "tests/foundation/virtualfilesfixture.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/assets/assetmap.h"
+#include "foundation/files/virtualfiles.h"
+#include "tests/foundation/files/virtualfilesfixture.h"
 #include "tests/support/luatesting.h"
 
 namespace {

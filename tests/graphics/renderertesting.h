@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "graphics/render/recordingrenderbackend.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "dxgltesting.h"
+#include "displayhandlergltesting.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
 

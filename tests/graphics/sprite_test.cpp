@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "texturetesting.h"
 
 namespace {

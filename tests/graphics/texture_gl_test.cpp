@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "dxgltesting.h"
-#include "foundation/assetmanager.h"
-#include "foundation/virtualfiles.h"
+#include "displayhandlergltesting.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/files/virtualfiles.h"
 #include "graphics/image/jpegimage.h"
 #include "graphics/texture.h"
 #include "tests/graphics/image/imagetesting.h"

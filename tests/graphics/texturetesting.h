@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/assetmanager.h"
-#include "foundation/virtualfiles.h"
-#include "graphics/display/dxtexturedata.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/files/virtualfiles.h"
+#include "graphics/display/devicesurface.h"
 #include "graphics/render/recordingrenderbackend.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"
 #include "platform/display/recording/recordingdevice.h"
-#include "tests/foundation/virtualfilesfixture.h"
+#include "tests/foundation/files/virtualfilesfixture.h"
 #include "tests/graphics/image/imagetesting.h"
 #include "tests/support/luatesting.h"
 

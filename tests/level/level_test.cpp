@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <functional>
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/level/customerdata.h"
 #include "game/level/datafile.h"
 #include "game/level/level.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/stringtable.h"
+#include "foundation/text/stringtable.h"
 #include "game/chocolates/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/saves/block.h"

@@ -3,7 +3,7 @@
 // objects, and the byte per upgrade the player's block keeps.
 #include <filesystem>
 
-#include "foundation/prefs.h"
+#include "foundation/settings/prefs.h"
 #include "game/level/level.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"

@@ -4,7 +4,7 @@
 // main function is its constants, its (no) nested functions and its code.
 #include "tests/lua/libfixture.h"
 
-#include "lua/object.h"
+#include "lua/objectmodel.h"
 #include "lua/opcodes.h"
 #include "lua/state.h"
 

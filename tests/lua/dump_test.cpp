@@ -3,7 +3,7 @@
 #include "tests/lua/chunktesting.h"
 
 #include "lua/chunkformat.h"
-#include "lua/object.h"
+#include "lua/objectmodel.h"
 #include "lua/state.h"
 
 #include <cstring>

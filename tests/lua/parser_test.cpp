@@ -5,7 +5,7 @@
 #include "tests/lua/chunktesting.h"
 #include "tests/lua/libfixture.h"
 
-#include "lua/object.h"
+#include "lua/objectmodel.h"
 #include "lua/state.h"
 
 #include <cmath>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/random.h"
+#include "foundation/math/random.h"
 #include "game/floor/thoughtbubble.h"
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/os/timer.h"
-#include "tests/graphics/dxgltesting.h"
+#include "tests/graphics/displayhandlergltesting.h"
 #include "tests/sprites/spritetesting.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "graphics/render/renderer.h"
 #include "graphics/text/textlayout.h"
 #include "widgets/text.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/assets/gameassetmanager.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritemove.h"
 #include "tests/widgets/widgetstesting.h"

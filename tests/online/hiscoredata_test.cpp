@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/cryptcodec.h"
-#include "foundation/settings.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/crypto/cryptcodec.h"
+#include "foundation/settings/settings.h"
+#include "foundation/files/virtualfiles.h"
 #include "online/hiscorefile.h"
 #include "tests/support/damagedfiles.h"
 #include "tests/support/fullmatch.h"

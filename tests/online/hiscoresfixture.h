@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/cryptcodec.h"
-#include "foundation/settings.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/crypto/cryptcodec.h"
+#include "foundation/settings/settings.h"
+#include "foundation/files/virtualfiles.h"
 #include "online/httpworkerregistry.h"
 #include "online/qmhiscores.h"
 #include "platform/http/recordingtransport.h"

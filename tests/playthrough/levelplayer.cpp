@@ -27,7 +27,7 @@
 #include "game/progression/story/plotmanager.h"
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/transitions/transitionmanager.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "game/machines/machinebutton.h"
 #include "game/machines/station.h"
 #include "game/progression/tutorials/tutorial.h"
-#include "game/progression/upgradeshop/prelevelwindow.h"
+#include "game/progression/upgradeshop/upgradeshopwindow.h"
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"

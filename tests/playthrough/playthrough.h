@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 #include "game/startup/gamemain.h"
 #include "tests/global/globaltesting.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/windows/window.h"
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "tests/playthrough/playthroughtesting.h"
 
 #include "game/sprites/spritemove.h"

@@ -23,7 +23,7 @@
 #include "game/progression/achievements/reward.h"
 #include "game/progression/achievements/rewardswindow.h"
 #include "game/progression/tutorials/tutorial.h"
-#include "game/progression/upgradeshop/prelevelwindow.h"
+#include "game/progression/upgradeshop/upgradeshopwindow.h"
 #include "game/progression/upgradeshop/upgradelist.h"
 #include "game/progression/upgradeshop/upgradetab.h"
 #include "game/progression/tutorials/tutorialmanager.h"

@@ -24,7 +24,7 @@
 #include "game/progression/tutorials/tutorialstep.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/textsprite.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/transitions/transitionmanager.h"
 #include "graphics/text/textlayout.h"
 #include "tests/playthrough/playthrough.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/readfile.h"
+#include "foundation/files/readfile.h"
 #include "game/level/levelmanager.h"
 #include "tests/progression/quests/questtesting.h"
 

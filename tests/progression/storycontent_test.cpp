@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/readfile.h"
-#include "foundation/stringtable.h"
+#include "foundation/files/readfile.h"
+#include "foundation/text/stringtable.h"
 #include "game/level/upgrademanager.h"
 #include "game/progression/story/plotresponse.h"
 #include "game/progression/story/questitem.h"

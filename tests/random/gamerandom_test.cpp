@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "runtime/platform.h"
-#include "foundation/random.h"
+#include "foundation/math/random.h"
 #include "game/random/gamerandom.h"
 #include "platform/os/timer.h"
 #include "tests/runtime/platformfolder.h"

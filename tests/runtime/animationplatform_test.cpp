@@ -13,7 +13,7 @@
 #include "core/app/platformevent.h"
 #include "runtime/platform.h"
 #include "core/windows/windowmanager.h"
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 #include "scriptedsprites/animatedsprite.h"
 #include "graphics/animatedtexture.h"
 #include "graphics/render/drawstate.h"

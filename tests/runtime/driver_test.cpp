@@ -14,7 +14,7 @@
 #include "core/app/msnzylomhandler.h"
 #include "core/app/platformevent.h"
 #include "runtime/platform.h"
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "platform/os/library.h"
 #include "platform/os/paths.h"
 #include "platform/os/programpath.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
 #include "platform/os/folders.h"
 #include "platform/os/paths.h"
 #include "platform/os/programpath.h"

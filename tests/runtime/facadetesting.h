@@ -11,9 +11,9 @@
 
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/files/virtualfiles.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "platform/display/recording/recordingdevice.h"

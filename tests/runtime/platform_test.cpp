@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/task.h"
+#include "foundation/tasks/task.h"
 #include "runtime/commandline.h"
 #include "platform/os/launch.h"
 #include "pumptesting.h"

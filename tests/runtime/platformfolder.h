@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "runtime/platformdata.h"
-#include "foundation/settings.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/settings/settings.h"
+#include "foundation/files/virtualfiles.h"
 #include "platform/display/recording/recordingdevice.h"
 #include "platform/window/scriptedwindow.h"
 #include "tests/support/tempfolder.h"

@@ -8,7 +8,7 @@
 
 #include "core/app/platformevent.h"
 #include "core/windows/windowmanager.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "platform/os/timer.h"
 #include "runtime/hovertracker.h"
 #include "widgets/button.h"

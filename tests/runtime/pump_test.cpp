@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "foundation/task.h"
+#include "foundation/tasks/task.h"
 #include "runtime/hovertracker.h"
 #include "core/windows/windowmanagerlink.h"
 #include "graphics/render/renderer.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "platform/host/recordreader.h"
 #include "tests/support/tempfolder.h"
 

@@ -7,7 +7,7 @@
 #include "core/app/tasklist.h"
 #include "core/scripting/luaobject.h"
 #include "core/scripting/script.h"
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 #include "scriptedsprites/animationhost.h"
 #include "lua/lua.h"
 #include "platform/os/timer.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/windows/layeredwindow.h"
+#include "core/windows/layerswitchwindow.h"
 #include "game/floor/customer.h"
 #include "game/level/customerdata.h"
 #include "game/level/level.h"
@@ -17,7 +17,7 @@
 #include "game/menus/layeredwindow.h"
 #include "game/global/game.h"
 #include "game/shop/shophud.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "game/widgets/dial.h"
 #include "game/widgets/sweepdial.h"
 #include "tests/shop/shoptesting.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/scripting/luaobject.h"
-#include "foundation/stringtable.h"
-#include "foundation/xmlnode.h"
+#include "foundation/text/stringtable.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/level/customerdata.h"
 #include "game/level/level.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file.h"
+#include "foundation/files/file.h"
 #include "game/floor/background.h"
 #include "game/floor/customer.h"
 #include "game/floor/customervendor.h"

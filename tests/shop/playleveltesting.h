@@ -42,7 +42,7 @@
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/tinteffect.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "tests/startup/gamescreentesting.h"
 
 const char* const kLevelLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "core/scripting/script.h"
-#include "foundation/file.h"
-#include "foundation/stringtable.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/files/file.h"
+#include "foundation/text/stringtable.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/floor/background.h"
 #include "game/floor/customer.h"

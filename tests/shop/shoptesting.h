@@ -24,7 +24,7 @@
 #include "game/shop/shophud.h"
 #include "game/shop/shopwindow.h"
 #include "game/texts/activetext.h"
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "graphics/text/textlayout.h"
 #include "platform/audio/manualdevice.h"
 #include "sound/sound.h"

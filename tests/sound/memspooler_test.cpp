@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "foundation/file.h"
+#include "foundation/files/file.h"
 #include "sound/sounddata.h"
 #include "tests/sound/soundtesting.h"
 

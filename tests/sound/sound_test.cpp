@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "foundation/assetmap.h"
+#include "foundation/assets/assetmap.h"
 #include "sound/sounddata.h"
 #include "sound/soundcallback.h"
 #include "sound/soundinstance.h"

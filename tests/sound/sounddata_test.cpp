@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "foundation/file.h"
+#include "foundation/files/file.h"
 #include "sound/memspooler.h"
 #include "sound/sound.h"
 #include "tests/sound/soundtesting.h"

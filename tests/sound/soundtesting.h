@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/assetmanager.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/files/virtualfiles.h"
 #include "platform/audio/manualdevice.h"
 #include "platform/os/timer.h"
 #include "sound/soundmanager.h"

@@ -1,4 +1,4 @@
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 #include <gtest/gtest.h>
 

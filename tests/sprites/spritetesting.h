@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/app/tasklist.h"
-#include "foundation/clock.h"
-#include "game/sprites/sprite.h"
+#include "foundation/tasks/clock.h"
+#include "game/sprites/gamesprite.h"
 #include "game/sprites/spritelistener.h"
 #include "game/sprites/spritemanager.h"
 #include "scriptedsprites/animationhost.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/assets/gameassetmanager.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 #include "game/sprites/spritemanager.h"
 #include "core/windows/screeninvalidator.h"
 #include "tests/widgets/widgetstesting.h"

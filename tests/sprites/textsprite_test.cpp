@@ -13,8 +13,8 @@
 
 #include "core/scripting/luaobject.h"
 #include "core/windows/platformlink.h"
-#include "foundation/dirtyregion.h"
-#include "foundation/stringtable.h"
+#include "graphics/dirtyregion.h"
+#include "foundation/text/stringtable.h"
 #include "graphics/text/qmminivecdraw.h"
 #include "graphics/text/textlayout.h"
 #include "tests/objects/objecttesting.h"

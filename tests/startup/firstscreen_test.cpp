@@ -20,7 +20,7 @@
 #include "game/progression/achievements/rewardswindow.h"
 #include "game/progression/worldmap/worldmap.h"
 #include "game/values/valuemanager.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/textsprite.h"
 #include "game/widgets/split9image.h"

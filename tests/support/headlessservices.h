@@ -8,7 +8,7 @@
 #include "core/app/frameservices.h"
 #include "core/app/tasklist.h"
 #include "core/windows/scriptservices.h"
-#include "platform/flash/player.h"
+#include "platform/flash/movieplayer.h"
 #include "platform/os/timer.h"
 
 // Frames are never drawn: the road is measured, not the drawing.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "tests/support/tempfolder.h"
 
 // Sends the debug log to a temporary folder for the life of the object.

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "foundation/stringtable.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/text/stringtable.h"
+#include "foundation/files/virtualfiles.h"
 #include "game/texts/scorer.h"
 #include "game/texts/scorerformat.h"
 #include "tests/widgets/widgetstesting.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/texts/timer.h"
+#include "game/texts/timertext.h"
 #include "tests/widgets/widgetstesting.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/scripting/luaobject.h"
 #include "core/windows/windowscript.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/assetmanager.h"
+#include "foundation/assets/assetmanager.h"
 #include "graphics/texture.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"

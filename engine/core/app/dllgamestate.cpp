@@ -1,7 +1,7 @@
 #include "core/app/dllgamestate.h"
 
-#include "foundation/debuglog.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/virtualfiles.h"
 
 TDllGameState::~TDllGameState() {
     if (mObject && mDestroy) mDestroy(mObject);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/app/gamestatehandler.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "platform/os/library.h"
 
 class TDllGameState : public TGameStateHandler {

@@ -8,7 +8,7 @@
 
 #include "core/app/gamestatehandler.h"
 #include "core/app/gamestateservices.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "sound/soundmanager.h"
 
 namespace {

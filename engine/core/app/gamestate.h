@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TGameStateHandler;
 

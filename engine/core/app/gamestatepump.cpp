@@ -6,7 +6,7 @@
 #include "core/app/gamestate.h"
 #include "core/app/gamestateservices.h"
 #include "core/app/msnzylomhandler.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "platform/host/channel.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TWindow;
 

@@ -5,8 +5,8 @@
 
 #include "core/app/gamestate.h"
 #include "core/app/gamestateservices.h"
-#include "foundation/clock.h"
-#include "foundation/tstring.h"
+#include "foundation/tasks/clock.h"
+#include "foundation/text/tstring.h"
 #include "platform/host/textmessage.h"
 #include "platform/os/timer.h"
 #include "sound/soundmanager.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/task.h"
-#include "foundation/debuglog.h"
+#include "foundation/tasks/task.h"
+#include "foundation/log/debuglog.h"
 
 TTaskList::~TTaskList() {
     Clear();

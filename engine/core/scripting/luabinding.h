@@ -21,7 +21,7 @@
 #include "core/scripting/luaobject.h"
 #include "lua/lua.h"
 #include "lua/numbercast.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 namespace luabinding {
 

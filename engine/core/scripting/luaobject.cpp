@@ -3,7 +3,7 @@
 #include "core/scripting/script.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/color.h"
-#include "foundation/tstring.h"
+#include "foundation/math/color.h"
+#include "foundation/text/tstring.h"
 
 struct lua_State;
 

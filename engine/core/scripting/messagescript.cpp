@@ -3,7 +3,7 @@
 #include "core/app/message.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 
 const char* const kMessageMetatableKey = "qmMessageMetatable";
 

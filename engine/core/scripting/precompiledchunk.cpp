@@ -1,7 +1,7 @@
 #include "core/scripting/precompiledchunk.h"
 
 #include "core/scripting/luaobject.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 

@@ -9,8 +9,8 @@
 #include "lua/lua.h"
 #include "lua/lualib.h"
 #include "core/scripting/scriptcode.h"
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/task.h"
-#include "foundation/color.h"
-#include "foundation/tstring.h"
+#include "foundation/tasks/task.h"
+#include "foundation/math/color.h"
+#include "foundation/text/tstring.h"
 
 struct lua_State;
 class TLuaObjectWrapper;

@@ -5,10 +5,10 @@
 #include "core/scripting/luaobject.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
-#include "foundation/assetmanager.h"
-#include "foundation/assetmap.h"
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/assets/assetmap.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
 
 const TAssetClassId TScriptCode::ClassId = &TScriptCode::ClassId;
 

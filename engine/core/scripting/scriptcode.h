@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/asset.h"
-#include "foundation/tstring.h"
+#include "foundation/assets/asset.h"
+#include "foundation/text/tstring.h"
 
 class TScriptCode : public TAsset {
 public:

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TLuaFunction;
 

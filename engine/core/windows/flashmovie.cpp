@@ -11,9 +11,9 @@
 #include "core/windows/platformlink.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
-#include "foundation/stringtable.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/text/stringtable.h"
 #include "graphics/render/renderer.h"
 #include "platform/flash/unavailableplayer.h"
 

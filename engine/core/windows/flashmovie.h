@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/tstring.h"
-#include "platform/flash/player.h"
+#include "foundation/text/tstring.h"
+#include "platform/flash/movieplayer.h"
 
 class TPlatformLink;
 class TWindowManager;

@@ -4,7 +4,7 @@
 // changes made while drawing (effects that place their sprites as they draw).
 #pragma once
 
-#include "foundation/dirtyregion.h"
+#include "graphics/dirtyregion.h"
 
 class TWindow;
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/debuglog.h"
-#include "foundation/dirtyregion.h"
+#include "foundation/log/debuglog.h"
+#include "graphics/dirtyregion.h"
 #include "graphics/image/pngwrite.h"
 #include "graphics/render/renderer.h"
 

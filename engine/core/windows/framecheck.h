@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 
 class TRenderer;
 

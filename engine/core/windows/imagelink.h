@@ -3,7 +3,7 @@
 // class implements this beside its window base.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TImageLink {
 public:

@@ -5,7 +5,7 @@
 #include "core/windows/buttonlink.h"
 #include "core/app/message.h"
 #include "core/windows/windowmanager.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 
 namespace {
 

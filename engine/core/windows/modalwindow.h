@@ -14,8 +14,8 @@
 #include "core/app/tasklist.h"
 #include "core/windows/window.h"
 #include "core/windows/windowspider.h"
-#include "foundation/clock.h"
-#include "foundation/tstring.h"
+#include "foundation/tasks/clock.h"
+#include "foundation/text/tstring.h"
 
 class TButtonLink;
 

@@ -5,7 +5,7 @@
 // steps are skipped.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TStringTable;
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/windows/modalwindow.h"
-#include "foundation/color.h"
+#include "foundation/math/color.h"
 
 class TScreen : public TModalWindow {
 public:

@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/task.h"
-#include "foundation/clock.h"
-#include "foundation/dirtyregion.h"
+#include "foundation/tasks/task.h"
+#include "foundation/tasks/clock.h"
+#include "graphics/dirtyregion.h"
 
 class RScreenInvalidator : public TAnimTask {
 public:

@@ -2,7 +2,7 @@
 // class implements this beside its window base, and windows find it by that.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TTextLink {
 public:

@@ -11,8 +11,8 @@
 #include "core/windows/windowmanagerlink.h"
 #include "core/windows/windowspider.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
 #include "graphics/render/renderer.h"
 #include "platform/display/framestats.h"
 

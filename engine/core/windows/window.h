@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <list>
 
-#include "foundation/rect.h"
-#include "foundation/tstring.h"
+#include "foundation/math/rect.h"
+#include "foundation/text/tstring.h"
 
 class TMessage;
 class TModalWindowLink;

@@ -1,7 +1,7 @@
 // The animation task of a window: each step calls the window's Animate.
 #pragma once
 
-#include "foundation/task.h"
+#include "foundation/tasks/task.h"
 
 class TWindow;
 

@@ -12,7 +12,7 @@
 #include "core/windows/windowmanagerlists.h"
 #include "core/windows/windowscriptlink.h"
 #include "core/windows/xsellwindow.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "graphics/render/renderer.h"
 
 // The window manager's life, focus and capture, the message queue and its

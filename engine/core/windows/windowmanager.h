@@ -18,8 +18,8 @@
 #include "core/windows/window.h"
 #include "core/windows/windowmanagerlink.h"
 #include "core/windows/windowspider.h"
-#include "foundation/dirtyregion.h"
-#include "foundation/tstring.h"
+#include "graphics/dirtyregion.h"
+#include "foundation/text/tstring.h"
 
 class TFrameChangeSource;
 class TFrameServices;

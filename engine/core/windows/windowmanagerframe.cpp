@@ -7,9 +7,9 @@
 #include "core/windows/framechangesource.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanagerlists.h"
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
-#include "foundation/task.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/tasks/task.h"
 #include "graphics/render/renderer.h"
 
 // The frame: redraw by area, with the changes the sources report, the modal

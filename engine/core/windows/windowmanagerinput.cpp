@@ -5,7 +5,7 @@
 #include "core/app/platformevent.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanagerlists.h"
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "graphics/render/renderer.h"
 
 // Input routing: platform events to the capturing windows, the overlays, the

@@ -3,7 +3,7 @@
 // work on their own: nothing is invalidated, focused, posted or queued.
 #pragma once
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 
 class TMessage;
 class TScript;

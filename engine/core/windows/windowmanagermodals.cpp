@@ -5,7 +5,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanagerlists.h"
 #include "core/windows/windowscriptlink.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "graphics/render/renderer.h"
 
 // The modal stack: pushing and popping modal windows, and the root screen at

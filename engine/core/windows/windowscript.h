@@ -14,7 +14,7 @@
 #include "core/scripting/script.h"
 #include "core/windows/window.h"
 #include "core/windows/windowscriptlink.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TFlashMovie;
 class TLuaTable;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/windows/window.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TLuaFunction;
 class TMessage;

@@ -5,7 +5,7 @@
 #include "lua/lua.h"
 #include "lua/numbercast.h"
 #include "core/windows/windowmanagerlink.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // style's chain of "parent" tables.
 #pragma once
 
-#include "foundation/color.h"
-#include "foundation/tstring.h"
+#include "foundation/math/color.h"
+#include "foundation/text/tstring.h"
 
 struct lua_State;
 class TLuaFunction;

@@ -8,8 +8,8 @@
 #include "core/windows/platformlink.h"
 #include "core/windows/textlink.h"
 #include "core/windows/windowmanagerlink.h"
-#include "foundation/debuglog.h"
-#include "foundation/xmlnode.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/xml/xmlnode.h"
 #include "lua/lua.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "core/windows/window.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class TLuaObjectWrapper;
 class TXmlNode;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 
 struct SDL_Window;
 class TTask;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "foundation/rect.h"
+#include "foundation/math/rect.h"
 
 class TTexture;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 
 uint32_t NextPowerOfTwo(uint32_t value) {
     uint32_t side = 1;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 // Larger images are refused before any buffer is allocated: the largest
 // surface the game ever draws is far smaller, and a forged header must not

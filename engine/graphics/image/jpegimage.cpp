@@ -10,8 +10,8 @@
 #include <csetjmp>
 #include <cstdlib>
 
-#include "foundation/debuglog.h"
-#include "foundation/file.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/file.h"
 #include "graphics/image/imagesize.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 // A file cut short still decodes: the missing part is filled by the library
 // and a warning is logged. False, with a log line and no pixels, for a

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 // False, with a log line and no pixels, for a missing, malformed, truncated
 // or oversized file. hasAlpha tells whether the image carries transparency

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 
 namespace {
 

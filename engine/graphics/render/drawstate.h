@@ -2,10 +2,10 @@
 // and textures turn it into a screen quad; it is copied by value.
 #pragma once
 
-#include "foundation/color.h"
-#include "foundation/matrix.h"
-#include "foundation/rect.h"
-#include "foundation/vector.h"
+#include "foundation/math/color.h"
+#include "foundation/math/matrix.h"
+#include "foundation/math/rect.h"
+#include "foundation/math/vector.h"
 
 struct TDrawState {
     enum {

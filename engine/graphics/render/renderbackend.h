@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/color.h"
-#include "foundation/rect.h"
-#include "foundation/tstring.h"
+#include "foundation/math/color.h"
+#include "foundation/math/rect.h"
+#include "foundation/text/tstring.h"
 #include "platform/display/framestats.h"
 #include "platform/display/types.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
 #include "graphics/render/renderbackend.h"
 #include "graphics/texture.h"
 #include "platform/os/timer.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/color.h"
-#include "foundation/matrix.h"
-#include "foundation/rect.h"
-#include "foundation/tstring.h"
-#include "foundation/vector.h"
+#include "foundation/math/color.h"
+#include "foundation/math/matrix.h"
+#include "foundation/math/rect.h"
+#include "foundation/text/tstring.h"
+#include "foundation/math/vector.h"
 #include "graphics/render/statsoverlay.h"
 #include "graphics/render/vertexset.h"
 

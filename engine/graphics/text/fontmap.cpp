@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "foundation/debuglog.h"
-#include "foundation/readfile.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/readfile.h"
 #include "graphics/text/defaultfont.h"
 
 const char* const TFontMap::kDefaultFontName = "__DEFAULT";

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "graphics/text/vecfont.h"
 
 class TFontMap {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "foundation/color.h"
-#include "foundation/tstring.h"
+#include "foundation/math/color.h"
+#include "foundation/text/tstring.h"
 
 class TMarkupTag {
 public:

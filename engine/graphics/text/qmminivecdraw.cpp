@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/debuglog.h"
-#include "foundation/rect.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/math/rect.h"
 #include "graphics/render/renderer.h"
 #include "graphics/text/shapestream.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/color.h"
+#include "foundation/math/color.h"
 #include "graphics/render/vertexset.h"
 #include "graphics/text/pixeltarget.h"
 #include "graphics/text/shapescanner.h"

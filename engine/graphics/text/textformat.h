@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "foundation/color.h"
-#include "foundation/tstring.h"
+#include "foundation/math/color.h"
+#include "foundation/text/tstring.h"
 
 struct TTextFont {
     TString face;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "graphics/text/fontmap.h"
 #include "graphics/text/markup.h"
 #include "graphics/text/qmminivecdraw.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/color.h"
-#include "foundation/rect.h"
-#include "foundation/tstring.h"
-#include "foundation/vector.h"
+#include "foundation/math/color.h"
+#include "foundation/math/rect.h"
+#include "foundation/text/tstring.h"
+#include "foundation/math/vector.h"
 #include "graphics/text/textformat.h"
 #include "graphics/text/textline.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "graphics/render/renderer.h"
 #include "platform/display/framestats.h"
 

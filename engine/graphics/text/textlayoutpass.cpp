@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "graphics/text/fontmap.h"
 #include "graphics/text/markup.h"
 #include "graphics/text/vecfont.h"

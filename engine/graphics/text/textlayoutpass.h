@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "graphics/text/textformat.h"
 #include "graphics/text/textline.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/byteorder.h"
-#include "foundation/debuglog.h"
+#include "foundation/files/byteorder.h"
+#include "foundation/log/debuglog.h"
 #include "graphics/text/shapestream.h"
 
 namespace {

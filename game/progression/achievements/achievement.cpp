@@ -1,6 +1,6 @@
 #include "game/progression/achievements/achievement.h"
 
-#include "foundation/xmlnode.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/level/datafile.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/quests/compare.h"

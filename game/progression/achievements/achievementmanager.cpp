@@ -2,9 +2,9 @@
 
 #include "core/app/gamestate.h"
 #include "core/windows/windowmanager.h"
-#include "foundation/debuglog.h"
-#include "foundation/xmlescape.h"
-#include "foundation/xmlnode.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/xml/xmlescape.h"
+#include "foundation/xml/xmlnode.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/achievements/achievement.h"
 #include "game/progression/achievements/rewardnotify.h"

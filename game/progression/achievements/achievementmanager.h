@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/global/managersingleton.h"
 #include "game/scripting/screenfunctions.h"
 

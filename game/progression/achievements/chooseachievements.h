@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/sprites/spritewindow.h"
 
 class VButton;

@@ -6,7 +6,7 @@
 #include "core/windows/modalwindowlink.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 #include "game/objects/tiledobject.h"
 #include "game/progression/achievements/achievement.h"
 #include "game/progression/achievements/achievementmanager.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/scripting/screenfunctions.h"
 #include "game/sprites/spritewindow.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/windows/window.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/scripting/screenfunctions.h"
 #include "game/widgets/findchild.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/windows/modalwindow.h"
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/scripting/screenfunctions.h"
 
 class THiscore;

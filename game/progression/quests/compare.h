@@ -3,7 +3,7 @@
 // flag bits when the goal loads.
 #pragma once
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 enum {
     kCompareNot = 1,      // negate the result

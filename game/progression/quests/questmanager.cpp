@@ -5,8 +5,8 @@
 
 #include "core/scripting/luaobject.h"
 #include "core/scripting/script.h"
-#include "foundation/debuglog.h"
-#include "foundation/readfile.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/files/readfile.h"
 #include "game/level/upgrademanager.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/quests/quest.h"

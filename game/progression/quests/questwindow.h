@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/windows/window.h"
-#include "foundation/color.h"
-#include "foundation/tstring.h"
+#include "foundation/math/color.h"
+#include "foundation/text/tstring.h"
 
 class TText;
 class VQuest;

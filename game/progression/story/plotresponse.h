@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 
 class VButton;
 class VLuaStyle;

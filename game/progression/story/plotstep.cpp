@@ -1,6 +1,6 @@
 #include "game/progression/story/plotstep.h"
 
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
 #include "game/progression/story/plotitem.h"

@@ -6,7 +6,7 @@
 #include <list>
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/sprites/spritewindow.h"
 
 class VButton;

@@ -6,7 +6,7 @@
 #include "core/app/message.h"
 #include "core/scripting/luaobject.h"
 #include "core/windows/window.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
 #include "game/progression/tutorials/tutorialmanager.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <set>
 
-#include "foundation/rect.h"
-#include "foundation/tstring.h"
+#include "foundation/math/rect.h"
+#include "foundation/text/tstring.h"
 #include "game/objects/object.h"
 
 class TMessage;

@@ -4,7 +4,7 @@
 #include "core/scripting/luaobject.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/level/level.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/tutorials/tutorial.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <set>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/global/managersingleton.h"
 
 class TLuaTable;

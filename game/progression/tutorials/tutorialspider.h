@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/tstring.h"
-#include "game/sprites/sprite.h"
+#include "foundation/text/tstring.h"
+#include "game/sprites/gamesprite.h"
 
 class VGlowEffect;
 class VSpriteManager;

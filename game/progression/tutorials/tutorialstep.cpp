@@ -1,7 +1,7 @@
 #include "game/progression/tutorials/tutorialstep.h"
 
 #include "core/scripting/luaobject.h"
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
 #include "game/progression/tutorials/tutorialmanager.h"

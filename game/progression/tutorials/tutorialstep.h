@@ -9,7 +9,7 @@
 #include <memory>
 #include <set>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/objects/tiledobject.h"
 
 class VAlphaEffect;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/windows/windowmanager.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/progression/upgradeshop/upgradeselect.h"

@@ -1,12 +1,12 @@
-// The shop's scrolling list of upgrade tabs of one category: each tab is
-// made by "scripts/upgrade.lua". Bought tabs leave at the next step, and
+// The upgrade shop's scrolling list of upgrade tabs of one category: each tab
+// is made by "scripts/upgrade.lua". Bought tabs leave at the next step, and
 // the tabs below slide up into their place.
 #pragma once
 
 #include <list>
 #include <memory>
 
-#include "foundation/tstring.h"
+#include "foundation/text/tstring.h"
 #include "game/widgets/scrollable.h"
 
 class VUpgrade;

@@ -1,7 +1,7 @@
 #include "game/progression/upgradeshop/upgradeselect.h"
 
 #include "game/progression/upgradeshop/gloweffect.h"
-#include "game/sprites/sprite.h"
+#include "game/sprites/gamesprite.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The shop's highlighter: told of each upgrade that changes, it makes the
-// upgrade's targets glow while the upgrade is owned (previewed or bought)
+// The upgrade shop's highlighter: told of each upgrade that changes, it makes
+// the upgrade's targets glow while the upgrade is owned (previewed or bought)
 // and takes the glow off them otherwise.
 #pragma once
 

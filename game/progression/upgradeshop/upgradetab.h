@@ -1,14 +1,14 @@
-// One upgrade offered in the shop: a window of five layers (0 offered, 1
-// offered, hovered and affordable, 3 locked, 4 bought) with its texts,
+// One upgrade offered in the upgrade shop: a window of five layers (0 offered,
+// 1 offered, hovered and affordable, 3 locked, 4 bought) with its texts,
 // thumbnail, price, a line saying why it cannot be bought now, and a buy
-// button. Hovering an affordable tab previews
-// its upgrade on the scene; the buy button spends the game's money on it.
+// button. Hovering an affordable tab previews its upgrade on the scene; the
+// buy button spends the game's money on it.
 #pragma once
 
 #include <memory>
 
-#include "core/windows/layeredwindow.h"
-#include "foundation/tstring.h"
+#include "core/windows/layerswitchwindow.h"
+#include "foundation/text/tstring.h"
 
 class RDisableButton;
 class VUpgrade;

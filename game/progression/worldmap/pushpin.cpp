@@ -1,7 +1,7 @@
 #include "game/progression/worldmap/pushpin.h"
 
 #include "core/scripting/luaobject.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/level/levelmanager.h"
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 #include "game/objects/object.h"
 #include "game/sprites/spritelistener.h"
 

@@ -9,7 +9,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/debuglog.h"
+#include "foundation/log/debuglog.h"
 #include "game/level/levelmanager.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/upgradeshop/gloweffect.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/tstring.h"
-#include "foundation/vector.h"
+#include "foundation/text/tstring.h"
+#include "foundation/math/vector.h"
 #include "game/scripting/screenfunctions.h"
 #include "game/sprites/spritewindow.h"
 

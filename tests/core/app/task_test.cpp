@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "foundation/task.h"
+#include "foundation/tasks/task.h"
 #include "core/app/tasklist.h"
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 #include "platform/os/timer.h"
 
 namespace {

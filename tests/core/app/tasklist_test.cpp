@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "foundation/task.h"
+#include "foundation/tasks/task.h"
 #include "core/app/tasklist.h"
 #include "tests/support/luatesting.h"
 

@@ -9,9 +9,9 @@
 #include "core/scripting/script.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
-#include "foundation/assetmanager.h"
-#include "foundation/assetmap.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/assets/assetmanager.h"
+#include "foundation/assets/assetmap.h"
+#include "foundation/files/virtualfiles.h"
 #include "tests/support/luatesting.h"
 
 namespace {

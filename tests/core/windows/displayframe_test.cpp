@@ -11,11 +11,11 @@
 #include "core/app/tasklist.h"
 #include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "graphics/texture.h"
 #include "platform/display/presentpart.h"
 #include "glframeservices.h"
-#include "tests/graphics/dxgltesting.h"
+#include "tests/graphics/displayhandlergltesting.h"
 #include "tests/support/luatesting.h"
 #include "windowrecording.h"
 

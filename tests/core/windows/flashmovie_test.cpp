@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
-#include "foundation/stringtable.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
+#include "foundation/text/stringtable.h"
+#include "foundation/files/virtualfiles.h"
 #include "platform/flash/fakeplayer.h"
 #include "platformtesting.h"
 #include "tests/support/tempfolder.h"

@@ -6,7 +6,7 @@
 
 #include "core/app/frameservices.h"
 #include "core/app/tasklist.h"
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 #include "graphics/render/renderer.h"
 
 class GlFrameServices : public TFrameServices {

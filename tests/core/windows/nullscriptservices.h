@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/windows/scriptservices.h"
-#include "platform/flash/player.h"
+#include "platform/flash/movieplayer.h"
 
 class NullScriptServices : public TScriptServices {
 public:

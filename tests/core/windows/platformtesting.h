@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/windows/platformlink.h"
-#include "foundation/stringtable.h"
+#include "foundation/text/stringtable.h"
 
 class FakePlatform : public TPlatformLink {
 public:

@@ -7,7 +7,7 @@
 
 #include "core/windows/imagelink.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "tests/support/tempfolder.h"
 #include "windowscripttesting.h"
 

@@ -1,7 +1,7 @@
 // A layered window of two layers, which a window script can also make.
 #pragma once
 
-#include "core/windows/layeredwindow.h"
+#include "core/windows/layerswitchwindow.h"
 
 class TwoLayers : public TLayeredWindow {
 public:

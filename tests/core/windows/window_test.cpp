@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "core/windows/layeredwindow.h"
+#include "core/windows/layerswitchwindow.h"
 #include "core/scripting/luamessagewrapper.h"
 #include "core/scripting/messagescript.h"
 #include "core/scripting/script.h"
 #include "core/windows/windowanim.h"
 #include "core/windows/windowspider.h"
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "windowtesting.h"
 
 namespace {

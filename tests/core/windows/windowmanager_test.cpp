@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/scripting/script.h"
-#include "foundation/task.h"
+#include "foundation/tasks/task.h"
 #include "core/windows/windowscriptlink.h"
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "tests/graphics/renderertesting.h"
 #include "tests/support/luatesting.h"
 #include "windowmanagertesting.h"

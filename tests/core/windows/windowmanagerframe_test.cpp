@@ -9,8 +9,8 @@
 
 #include "core/windows/framechangesource.h"
 #include "core/windows/framecheck.h"
-#include "foundation/settings.h"
-#include "foundation/task.h"
+#include "foundation/settings/settings.h"
+#include "foundation/tasks/task.h"
 #include "tests/graphics/renderertesting.h"
 #include "tests/support/luatesting.h"
 #include "windowmanagertesting.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/windows/imagelink.h"
-#include "core/windows/layeredwindow.h"
+#include "core/windows/layerswitchwindow.h"
 #include "core/windows/textlink.h"
 #include "core/windows/windowstyle.h"
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "tests/core/windows/twolayers.h"
 #include "tests/support/tempfolder.h"
 #include "windowscripttesting.h"

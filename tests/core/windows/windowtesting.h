@@ -12,7 +12,7 @@
 #include "core/app/tasklist.h"
 #include "core/windows/window.h"
 #include "core/windows/windowmanagerlink.h"
-#include "foundation/clock.h"
+#include "foundation/tasks/clock.h"
 #include "graphics/render/recordingrenderbackend.h"
 #include "graphics/render/renderer.h"
 #include "windowrecording.h"

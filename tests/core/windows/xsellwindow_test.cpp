@@ -8,8 +8,8 @@
 
 #include "core/scripting/script.h"
 #include "core/windows/textlink.h"
-#include "foundation/virtualfiles.h"
-#include "foundation/xmlnode.h"
+#include "foundation/files/virtualfiles.h"
+#include "foundation/xml/xmlnode.h"
 #include "platformtesting.h"
 #include "tests/support/luatesting.h"
 #include "windowtesting.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/stringtable.h"
+#include "foundation/text/stringtable.h"
 #include "widgets/textedit.h"
 #include "widgettesting.h"
 

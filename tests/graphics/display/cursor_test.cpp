@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/settings.h"
-#include "graphics/display/dxdisplayhandler.h"
+#include "foundation/settings/settings.h"
+#include "graphics/display/displayhandler.h"
 #include "graphics/texture.h"
 #include "platform/display/recording/recordingdevice.h"
 #include "tests/support/luatesting.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "foundation/debuglog.h"
-#include "foundation/settings.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/settings/settings.h"
 #include "graphics/display/displayhost.h"
 #include "platform/display/recording/recordingdevice.h"
 #include "tests/support/tempfolder.h"

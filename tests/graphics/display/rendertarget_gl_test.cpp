@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "graphics/texture.h"
-#include "tests/graphics/dxgltesting.h"
+#include "tests/graphics/displayhandlergltesting.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "displaytesting.h"
-#include "graphics/display/dxdisplayhandler.h"
+#include "graphics/display/displayhandler.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/virtualfiles.h"
+#include "foundation/files/virtualfiles.h"
 #include "imagetesting.h"
-#include "tests/foundation/virtualfilesfixture.h"
+#include "tests/foundation/files/virtualfilesfixture.h"
 #include "tests/support/luatesting.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "graphics/render/recordingrenderbackend.h"
 #include "tests/graphics/renderertesting.h"
 

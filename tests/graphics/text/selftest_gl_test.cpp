@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/text/qmminivecdraw.h"
-#include "tests/graphics/dxgltesting.h"
+#include "tests/graphics/displayhandlergltesting.h"
 
 namespace {
 

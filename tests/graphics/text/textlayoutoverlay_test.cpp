@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "foundation/settings.h"
+#include "foundation/settings/settings.h"
 #include "graphics/render/recordingrenderbackend.h"
 #include "graphics/text/textlayoutoverlay.h"
 #include "platform/display/framestats.h"

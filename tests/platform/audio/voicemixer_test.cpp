@@ -1,4 +1,4 @@
-#include "platform/audio/mixer.h"
+#include "platform/audio/voicemixer.h"
 
 #include <gtest/gtest.h>
 

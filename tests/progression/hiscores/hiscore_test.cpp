@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/settings.h"
-#include "foundation/virtualfiles.h"
+#include "foundation/settings/settings.h"
+#include "foundation/files/virtualfiles.h"
 #include "platform/os/launch.h"
 #include "tests/progression/hiscores/hiscoretesting.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/stringtable.h"
+#include "foundation/text/stringtable.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/scripting/luastyle.h"

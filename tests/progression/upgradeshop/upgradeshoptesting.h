@@ -14,7 +14,7 @@
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/objects/object.h"
-#include "game/progression/upgradeshop/prelevelwindow.h"
+#include "game/progression/upgradeshop/upgradeshopwindow.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/upgradeshop/upgradelist.h"
 #include "game/progression/upgradeshop/upgradetab.h"

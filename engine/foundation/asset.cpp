@@ -1,3 +1,0 @@
-#include "foundation/asset.h"
-
-const TAssetClassId TAsset::ClassId = &TAsset::ClassId;

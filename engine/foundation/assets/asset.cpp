@@ -1,0 +1,3 @@
+#include "foundation/assets/asset.h"
+
+const TAssetClassId TAsset::ClassId = &TAsset::ClassId;

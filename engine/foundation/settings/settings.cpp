@@ -1,0 +1,126 @@
+#include "foundation/settings/settings.h"
+
+#include "foundation/crypto/cryptcodec.h"
+#include "foundation/log/debuglog.h"
+#include "foundation/xml/xmlnode.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+std::map<TString, TString>& Table()
+{
+    static std::map<TString, TString> table;
+    return table;
+}
+
+bool gLegacyLineWrap = false;
+TSettingChangeHandler gChangeHandler = nullptr;
+
+// The developer cheat code is this machine's id, encrypted with the game's key.
+void EvaluateCheatMode()
+{
+    const TString code = GetSetting(kSettingCheatCode, "");
+    const TString key = GetSetting(kSettingEncryptionKey, "");
+    if (code.Length() == 0 || key.Length() == 0) {
+        return;
+    }
+    TCryptCodec codec(key);
+    const TString decrypted = codec.DecryptString(code);
+    // A code that decrypts to nothing must not match a machine without an id.
+    const bool match = decrypted.Length() > 0 && decrypted == GetSetting(kSettingComputerId, "");
+    Table()[kSettingCheatMode] = match ? "1" : "0";
+}
+
+// A whole number, with spaces around and a sign allowed.
+bool IsNumberText(const char* text)
+{
+    while (std::isspace(static_cast<unsigned char>(*text))) {
+        ++text;
+    }
+    if (*text == '-' || *text == '+') {
+        ++text;
+    }
+    const char* digits = text;
+    while (std::isdigit(static_cast<unsigned char>(*text))) {
+        ++text;
+    }
+    while (std::isspace(static_cast<unsigned char>(*text))) {
+        ++text;
+    }
+    return text != digits && *text == '\0';
+}
+
+// The frame drawing's switches are set by hand for a diagnosis: a word there
+// reads as off, which the one diagnosing must learn.
+void NoteSwitchThatIsNoNumber(const TString& key, const TString& value)
+{
+    const bool frameSwitch = key == TString(kSettingWholeFrames) || key == TString(kSettingCheckFrames);
+    if (frameSwitch && !IsNumberText(value.c_str())) {
+        DebugLog("Settings: the setting \"%s\" is \"%.80s\", which is no number: it is off", key.c_str(),
+                 value.c_str());
+    }
+}
+
+} // namespace
+
+void SetSetting(TString key, TString value)
+{
+    NoteSwitchThatIsNoNumber(key, value);
+    Table()[key] = value;
+    if (key == TString(kSettingEncryptionKey) || key == TString(kSettingCheatCode)) {
+        EvaluateCheatMode();
+    }
+    if (key == TString("legacylinewrap")) {
+        gLegacyLineWrap = true;
+    }
+    if (gChangeHandler != nullptr) {
+        gChangeHandler(key, value);
+    }
+}
+
+TString GetSetting(const TString& key, const TString& fallback)
+{
+    const auto found = Table().find(key);
+    return found != Table().end() ? found->second : fallback;
+}
+
+bool GetSettingBool(const TString& key)
+{
+    return std::atoi(GetSetting(key, "").c_str()) != 0;
+}
+
+void ClearSettings()
+{
+    Table().clear();
+}
+
+void LoadSettingsFile(const TString& fileName)
+{
+    TXmlNode document;
+    if (document.LoadFile(fileName) && !document.IsWhole()) {
+        DebugLog("Settings: %s is cut short or damaged; what comes before the damage is read", fileName.c_str());
+    }
+    TXmlNode* settings = document.FindChild("settings");
+    if (settings == nullptr) {
+        return;
+    }
+    TString name;
+    TXmlNode* child = nullptr;
+    settings->ResetChildIterator();
+    while (settings->NextChild(name, child)) {
+        SetSetting(name, child->GetText());
+    }
+}
+
+bool GetLegacyLineWrap()
+{
+    return gLegacyLineWrap;
+}
+
+void SetSettingChangeHandler(TSettingChangeHandler handler)
+{
+    gChangeHandler = handler;
+}
