@@ -5,7 +5,7 @@
 
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
-#include "game/menus/layeredwindow.h"
+#include "game/widgets/layeredwindow.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/global/game.h"
 #include "game/values/valuemanager.h"

@@ -15,7 +15,7 @@
 #include "game/menus/chooseplayer.h"
 #include "game/menus/credits.h"
 #include "game/menus/helpwindow.h"
-#include "game/menus/layeredwindow.h"
+#include "game/widgets/layeredwindow.h"
 #include "game/menus/mainmenu.h"
 #include "game/menus/options.h"
 #include "game/menus/upsellwindow.h"
