@@ -35,6 +35,7 @@
 #include "game/machines/press.h"
 #include "game/machines/station.h"
 #include "game/machines/wipeeffect.h"
+#include "game/progression/progressionhooks.h"
 #include "game/assets/gameassetmanager.h"
 #include "game/scripting/luastyle.h"
 #include "game/shop/shopwindow.h"
@@ -48,6 +49,9 @@
 #include "tests/graphics/image/imagetesting.h"
 
 namespace {
+
+// The floor tells the story mode what happens, as in the game.
+const bool kProgressionConnected = (ConnectProgression(), true);
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kStations = 16;

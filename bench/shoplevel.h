@@ -23,6 +23,7 @@
 #include "game/level/levelmanager.h"
 #include "game/level/upgrademanager.h"
 #include "game/machines/station.h"
+#include "game/progression/progressionhooks.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/assets/gameassetmanager.h"
 #include "game/values/valuemanager.h"
@@ -60,6 +61,8 @@ public:
     explicit Level(display::Device& device, SDL_Window* window) : mRenderer(device, window, kWidth, kHeight) {
         os::SetCurrentTimer(&mTimer);
         SetAnimationHost(&mHost);
+        // The level screen tells the story mode what happens, as in the game.
+        ConnectProgression();
         ScanFolder(VANDERMOOT_ASSETS, ".");
         mScript.DoLuaString("function ReadFile(f) return dofile(f) end "
                             "ReadFile('scripts/shop/posse.lua') "

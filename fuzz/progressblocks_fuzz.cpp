@@ -13,6 +13,7 @@
 #include "fuzz/fuzzgame.h"
 #include "game/progression/achievements/achievement.h"
 #include "game/progression/achievements/achievementmanager.h"
+#include "game/progression/progressionhooks.h"
 #include "game/progression/story/plotmanager.h"
 #include "game/progression/story/questitem.h"
 
@@ -58,7 +59,7 @@ void CheckQuestStates(const uint8_t* data, int length) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool prepared = (PrepareFuzzGame("progressblocks-fuzz"), true);
+    static const bool prepared = (ConnectProgression(), PrepareFuzzGame("progressblocks-fuzz"), true);
     (void)prepared;
     TPrefs& prefs = *VGame::Get()->GetPrefs();
     int length = static_cast<int>(size);

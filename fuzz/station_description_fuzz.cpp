@@ -26,12 +26,16 @@
 #include "game/machines/conveyor.h"
 #include "game/machines/machine.h"
 #include "game/machines/station.h"
+#include "game/progression/progressionhooks.h"
 #include "game/scripting/luastyle.h"
 #include "game/shop/shopwindow.h"
 #include "lua/lua.h"
 #include "platform/os/timer.h"
 
 namespace {
+
+// The level screen tells the story mode what happens, as in the game.
+const bool kProgressionConnected = (ConnectProgression(), true);
 
 const char* const kKeys[] = {
     "stationID", "stationType", "machines", "playerPoint", "custPoint", "money",  "name",    "selections",

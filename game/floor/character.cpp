@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "game/floor/zonecontroller.h"
-#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/floor/floortutorials.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"
 #include "game/random/gamerandom.h"
@@ -101,7 +101,7 @@ void VCharacter::GoTo(const std::shared_ptr<ZonePoint>& point) {
 
 void VCharacter::QueueGoTo(const std::shared_ptr<ZonePoint>& point) {
     if (!point) return;
-    if (VTutorialManager::Get()->IsInputAllowed()) {
+    if (VFloorTutorials::Get()->IsInputAllowed()) {
         if (mQueue.empty()) {
             bool standsThere = !mWalking && mCurrentPoint == mDestination;
             if (!standsThere && point == mDestination) return;

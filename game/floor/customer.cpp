@@ -14,7 +14,7 @@
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
 #include "game/objects/objectdescription.h"
-#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/floor/floortutorials.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"
@@ -193,7 +193,7 @@ void VCustomer::Arrive(const std::shared_ptr<VStation>& station, float patience)
         mBubble->Show(mMenuSprite, "menu", true);
         mBubble->SetMood(mMood);
     }
-    VTutorialManager::Get()->FireTrigger("customer_arrival", GetName());
+    VFloorTutorials::Get()->FireTrigger("customer_arrival", GetName());
 }
 
 void VCustomer::SetStation(const std::shared_ptr<VStation>& station) {
@@ -343,7 +343,7 @@ bool VCustomer::OnResume() {
     mState = kWaiting;
     ShowOrder();
     SetMood(mMood);
-    VTutorialManager::Get()->FireTrigger("customer_order", GetName());
+    VFloorTutorials::Get()->FireTrigger("customer_order", GetName());
     PostOrderTips();
     return true;
 }
@@ -365,7 +365,7 @@ void VCustomer::PostOrderTips() {
             add("layers");
         }
     }
-    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
+    std::shared_ptr<VFloorTutorials> tutorials = VFloorTutorials::Get();
     for (const TString& kind : kinds) tutorials->PostTrigger(kOrderKindTrigger, kind, GetShared());
 }
 

@@ -1,7 +1,10 @@
 #include "game/global/game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "core/app/gamestate.h"
 #include "runtime/platform.h"
@@ -13,10 +16,6 @@
 #include "foundation/settings/settings.h"
 #include "foundation/text/stringtable.h"
 #include "foundation/files/userfile.h"
-#include "game/level/levelmanager.h"
-#include "game/progression/achievements/achievementmanager.h"
-#include "game/progression/quests/questmanager.h"
-#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/saves/blockstore.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/saves/savenotice.h"
@@ -54,6 +53,16 @@ struct TBinaryBlockSpec {
 };
 
 const char* const kLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};
+
+std::vector<std::pair<TString, std::function<void()>>>& ProgressLoaders() {
+    static std::vector<std::pair<TString, std::function<void()>>> loaders;
+    return loaders;
+}
+
+std::function<TString()>& MedalsSource() {
+    static std::function<TString()> source;
+    return source;
+}
 
 void SetState(const char* key, int value) {
     if (TGameState* state = TGameState::Get()) state->SetStateInt(key, value);
@@ -285,8 +294,7 @@ void VGame::ChangeCurrentUserName(const TString& name) {
 
 // The player's unsubmitted local scores move to the new name, mode by mode.
 void VGame::RenameLocalScores(const TString& oldName, const TString& newName) {
-    TString medals;
-    if (auto achievements = VAchievementManager::Get()) achievements->GetMedalsXml(medals);
+    const TString medals = GetMedalsXml();
     for (const char* mode : kModeNames) {
         mHiscores->SetSessionValue(TQmHiscores::kGameMode, mode);
         int score = 0;
@@ -319,7 +327,7 @@ void VGame::RegisterProgressBlocks() {
     VBlockStore& blocks = *mBlocks;
     AddIntBlock(blocks, "score", 0);
     AddIntBlock(blocks, "level", 0);
-    AddIntBlock(blocks, "highest_level", 0);
+    AddIntBlock(blocks, kHighestLevelKey, 0);
     AddBinaryBlock(blocks, {"level_status", 60, 0});
     AddBinaryBlock(blocks, {"level_best_score", 240, 0});
     AddBinaryBlock(blocks, {"level_score", 24, 0});
@@ -331,15 +339,31 @@ void VGame::RegisterProgressBlocks() {
     AddLocationBlocks(blocks, "plot_", 60, 0);
 }
 
+void VGame::AddProgressLoader(const TString& name, std::function<void()> loader) {
+    auto& loaders = ProgressLoaders();
+    auto named = std::find_if(loaders.begin(), loaders.end(), [&name](const auto& entry) { return entry.first == name; });
+    if (named != loaders.end()) {
+        named->second = std::move(loader);
+    } else {
+        loaders.emplace_back(name, std::move(loader));
+    }
+}
+
+void VGame::SetMedalsSource(std::function<TString()> medals) {
+    MedalsSource() = std::move(medals);
+}
+
+TString VGame::GetMedalsXml() {
+    const auto& source = MedalsSource();
+    return source ? source() : TString();
+}
+
 void VGame::LoadUserProgress() {
     mBlocks = std::make_unique<VBlockStore>();
     RegisterProgressBlocks();
     mBlocks->LoadAll();
     LoadManagedValues();
-    VLevelManager::Get()->LoadProgress();
-    VAchievementManager::Get()->LoadProgress();
-    VTutorialManager::Get()->LoadProgress();
-    VQuestManager::Get()->LoadQuestStates();
+    for (const auto& [name, loader] : ProgressLoaders()) loader();
     LoadStringTable();
 }
 
@@ -349,9 +373,9 @@ int VGame::GetScore() const {
 }
 
 int VGame::GetLastLevelCompleted() const {
-    // The block "highest_level" shares its stored key with the named value,
-    // which the level manager changes: the block would show what was loaded.
-    return VLevelManager::Get()->GetHighestComplete();
+    // The block shares its stored key with the named value, which the level
+    // manager changes: the block would show what was loaded.
+    return VValueManager::Get()->GetInt(kHighestLevelKey, 0);
 }
 
 // --- Run flags ---

@@ -5,6 +5,7 @@
 // destroys it at shutdown; everything else reaches it through VGame::Get.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "foundation/text/tstring.h"
@@ -19,6 +20,9 @@ class VGame {
 public:
     static constexpr int kNumGameModes = 4;
     static constexpr int kNumDifficulties = 3;
+    // The saved named value of the highest level completed; its progress
+    // block shares the key.
+    static constexpr char kHighestLevelKey[] = "highest_level";
 
     // Deletes any existing instance first.
     static VGame* Create();
@@ -64,6 +68,15 @@ public:
     void RemoveStaleUsers();
 
     // Progress.
+    // The managers above the shell that keep part of a player's progress
+    // register how it loads; each loads, in the order first registered,
+    // whenever a player's progress loads. A name registered again takes the
+    // new loader in its old place. They outlive each game-wide object.
+    static void AddProgressLoader(const TString& name, std::function<void()> loader);
+    // The earned medals as the scores carry them: the achievements register
+    // the source; empty without one.
+    static void SetMedalsSource(std::function<TString()> medals);
+    static TString GetMedalsXml();
     void LoadUserProgress();
     int GetScore() const;
     int GetLastLevelCompleted() const;

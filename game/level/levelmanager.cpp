@@ -21,7 +21,7 @@ const char kStatusBlock[] = "level_status";
 const char kBestScoreBlock[] = "level_best_score";
 const char kLocationScoreBlock[] = "level_score";
 const char kCurrentLevelValue[] = "current_level";
-const char kHighestLevelValue[] = "highest_level";
+const char* const kHighestLevelValue = VGame::kHighestLevelKey;
 
 // The level's place in the per-level blocks; -1 (no place) below level 1.
 int LevelIndex(int level) {
@@ -62,6 +62,10 @@ void VLevelManager::LoadGoals(const TString& fileName) {
             result.mastery = entry->GetAttribute("mastery").ToInt();
         }
     });
+}
+
+void VLevelManager::ConnectToGame() {
+    VGame::AddProgressLoader("levels", [] { Get()->LoadProgress(); });
 }
 
 void VLevelManager::LoadProgress() {

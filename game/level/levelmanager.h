@@ -40,6 +40,8 @@ public:
     // Reloads the player's statuses, best scores and location scores from
     // their blocks; bytes a short block lacks read 0.
     void LoadProgress();
+    // Has each player's progress, as the game loads it, reload the levels'.
+    static void ConnectToGame();
 
     int GetGoalScore(int level) { return Result(level).goal; }
     int GetMasteryScore(int level) { return Result(level).mastery; }

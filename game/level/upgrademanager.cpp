@@ -8,6 +8,7 @@
 #include "game/objects/objectdescription.h"
 #include "game/saves/block.h"
 #include "game/global/game.h"
+#include "game/values/valueconditions.h"
 
 namespace {
 
@@ -47,7 +48,18 @@ TString RequirementProblem(const VUpgradeManager::Category& upgrades) {
     return TString();
 }
 
+// Without a manager (released at shutdown) nothing is owned.
+bool IsOwnedWhileManaged(const TString& upgrade, const TString& category) {
+    std::shared_ptr<VUpgradeManager> manager = VUpgradeManager::GetIfCreated();
+    return manager && manager->IsUpgradeOwned(upgrade, category);
+}
+
 }  // namespace
+
+// Named values ask the manager whether an upgrade is owned.
+VUpgradeManager::VUpgradeManager() {
+    SetUpgradeOwnership(&IsOwnedWhileManaged);
+}
 
 void VUpgradeManager::SetupForLevel(const std::shared_ptr<VLevel>& level, const TString& cataloguePath,
                                     int minLevelOverride, int enabledOverride, bool grantLevelUpgrades,

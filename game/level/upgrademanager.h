@@ -90,7 +90,7 @@ public:
 
 private:
     friend class VManagerSingleton<VUpgradeManager>;
-    VUpgradeManager() = default;
+    VUpgradeManager();
 
     // Answers what is damaged in the upgrade, empty when nothing is.
     TString LoadUpgrade(TXmlNode& element, const TString& category, int& index);

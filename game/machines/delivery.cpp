@@ -14,7 +14,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/machines/machineparts.h"
 #include "game/machines/zeppelin.h"
-#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/floor/floortutorials.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
@@ -252,7 +252,7 @@ void VDelivery::ShowOrder(bool show) {
             mOrder->SetFlip(true, false);
             mOrderBubble->Show(mOrder, "chocolate", true);
         }
-        VTutorialManager::Get()->StartTutorial("tutorial_zepplin");
+        VFloorTutorials::Get()->StartTutorial("tutorial_zepplin");
     }
     mOrderBubble->DetachEffects();
     mOrderBubble->AddEffect(mFadeEffect);

@@ -8,7 +8,7 @@
 #include "game/floor/player.h"
 #include "game/level/upgrademanager.h"
 #include "game/machines/machine.h"
-#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/floor/floortutorials.h"
 #include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/hoverglow.h"
@@ -153,7 +153,7 @@ void VDisplay::Interact(const std::shared_ptr<VPlayer>& player, const std::share
     }
     player->TakeItemFromHand(hand);
     PlaceChocolate(chocolate);
-    if (VTutorialManager::Get()->IsInputAllowed()) {
+    if (VFloorTutorials::Get()->IsInputAllowed()) {
         if (std::shared_ptr<VSpriteManager> manager = GetManager()) manager->AllowInput(chocolate);
     }
 }

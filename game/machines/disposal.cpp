@@ -4,7 +4,7 @@
 #include "game/chocolates/chocolate.h"
 #include "game/floor/player.h"
 #include "game/machines/machineparts.h"
-#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/floor/floortutorials.h"
 #include "game/values/valuemanager.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/spritemove.h"
@@ -43,7 +43,7 @@ void VDisposal::Interact(const std::shared_ptr<VPlayer>& player, const std::shar
     if (ids == "-1") ids = TString();
     std::shared_ptr<VValueManager> values = VValueManager::Get();
     // Practice in a tutorial does not count towards the player's totals.
-    bool counts = !VTutorialManager::Get()->IsInputAllowed();
+    bool counts = !VFloorTutorials::Get()->IsInputAllowed();
     uint32_t delay = 0;
     for (int hand : {VPlayer::kRightHand, VPlayer::kLeftHand}) {
         const std::shared_ptr<VCarriable>& held = hand == VPlayer::kRightHand ? player->GetRightHand()

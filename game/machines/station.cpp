@@ -14,7 +14,6 @@
 #include "game/machines/machine.h"
 #include "game/objects/objectdescription.h"
 #include "game/objects/suspendabletutorial.h"
-#include "game/progression/tutorials/tutorial.h"
 #include "game/scripting/luastyle.h"
 #include "game/shop/refusal.h"
 #include "game/shop/shopwindow.h"
@@ -321,7 +320,7 @@ void VStation::VisitMachines(const std::shared_ptr<VPlayer>& player,
 }
 
 void VStation::NotifyWaiter(const VTutorialListener& waiter) {
-    std::shared_ptr<VTutorial> tutorial = waiter.GetTutorial();
+    std::shared_ptr<VTutorialSteps> tutorial = waiter.GetTutorial();
     if (tutorial && tutorial->GetObjectState(GetName()) == VTutorialListener::kWaitingForPlayer) tutorial->Advance();
 }
 

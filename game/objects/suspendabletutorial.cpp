@@ -1,10 +1,9 @@
 #include "game/objects/suspendabletutorial.h"
 
-#include "game/progression/tutorials/tutorial.h"
 #include "game/sprites/gamesprite.h"
 
 void VTutorialListener::AdvanceOn(const std::shared_ptr<VSprite>& object, int value) {
-    std::shared_ptr<VTutorial> tutorial = mTutorial.lock();
+    std::shared_ptr<VTutorialSteps> tutorial = mTutorial.lock();
     if (tutorial && object && tutorial->GetObjectState(object->GetName()) == value) tutorial->Advance();
 }
 

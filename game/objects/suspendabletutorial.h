@@ -8,7 +8,17 @@
 #include "game/sprites/spritelistener.h"
 
 class VSprite;
-class VTutorial;
+
+// What a listener asks of the tutorial it serves. Tutorials live above the
+// game objects, which know them only by this.
+class VTutorialSteps {
+public:
+    virtual ~VTutorialSteps() = default;
+    // Ends the current step and begins the next.
+    virtual void Advance() = 0;
+    // The current step's trigger value for the object; -1 for none.
+    virtual int GetObjectState(const TString& name) = 0;
+};
 
 class VTutorialListener : public VSpriteListener {
 public:
@@ -19,17 +29,17 @@ public:
     // The state in which the player's arrival at a station moves the step on.
     static constexpr int kWaitingForPlayer = 3;
 
-    explicit VTutorialListener(const std::weak_ptr<VTutorial>& tutorial) : mTutorial(tutorial) {}
+    explicit VTutorialListener(const std::weak_ptr<VTutorialSteps>& tutorial) : mTutorial(tutorial) {}
 
     void OnClick(const std::shared_ptr<VSprite>& sprite) override;
     // The object's suspension ended, or OnResume refused and it is still on hold.
     virtual void OnSuspensionEnd(bool stillSuspended, const std::shared_ptr<VSprite>& object);
     // Empty once the tutorial is gone.
-    std::shared_ptr<VTutorial> GetTutorial() const { return mTutorial.lock(); }
+    std::shared_ptr<VTutorialSteps> GetTutorial() const { return mTutorial.lock(); }
 
 private:
     // Advances the tutorial, while it lives, when the object has the value.
     void AdvanceOn(const std::shared_ptr<VSprite>& object, int value);
 
-    std::weak_ptr<VTutorial> mTutorial;
+    std::weak_ptr<VTutorialSteps> mTutorial;
 };

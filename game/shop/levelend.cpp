@@ -4,10 +4,8 @@
 
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
-#include "game/progression/achievements/achievementmanager.h"
-#include "game/progression/story/plotmanager.h"
-#include "game/progression/quests/questmanager.h"
 #include "game/global/game.h"
+#include "game/shop/levelstory.h"
 #include "game/values/valuemanager.h"
 #include "game/texts/timertext.h"
 #include "game/scripting/luacommand.h"
@@ -18,7 +16,7 @@ namespace {
 const char* const kPassLabels[] = {"endlevel_fail", "endlevel_pass", "endlevel_master"};
 
 void Award(const char* filter) {
-    VAchievementManager::Get()->AwardNewAchievements(filter, false, 0);
+    VLevelStory::Get()->AwardNewAchievements(filter);
 }
 
 // Everything a completed level adds to the player's progress.
@@ -31,8 +29,9 @@ void BankPass(const VLevel& level, int status, int previous, int total) {
     if (status == VLevelManager::kMastered && previous != VLevelManager::kMastered) {
         values->AddToValue("num_levels_mastered", 1, 0, false);
     }
-    VQuestManager::Get()->FinishLevel();
-    VPlotManager::Get()->EvaluateQueuedItems();
+    VLevelStory* story = VLevelStory::Get();
+    story->FinishQuestLevel();
+    story->EvaluateQueuedPlot();
     values->AddToValue("total_worth", static_cast<float>(total), 0, false);
     values->AddToValue("current_worth", static_cast<float>(total), 0, false);
     levels->SetCurrentLocationScore(values->GetInt("current_worth", 0));
@@ -99,7 +98,6 @@ void SubmitLevelScore(int score, int number, bool endless) {
     VGame* game = VGame::Get();
     TQmHiscores* hiscores = game ? game->GetHiscores() : nullptr;
     if (!hiscores) return;
-    TString medals;
-    if (!endless) VAchievementManager::Get()->GetMedalsXml(medals);
+    const TString medals = endless ? TString() : VGame::GetMedalsXml();
     hiscores->AddLocalScore(score, true, TString::Format("%i", number), medals);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/floor/floortutorials.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/shop/floatingtexts.h"
 #include "game/shop/shopwindow.h"
@@ -69,5 +69,5 @@ void Refuse(const std::shared_ptr<VSprite>& refuser, const char* tipLabel) {
     if (!refuser) return;
     refuser->AddEffect(VShakeEffect::Create(kShakeWidth, kShakeTime));
     if (VSoundManager* sounds = VSoundManager::Get()) sounds->PlaySFX(kRefusalSound);
-    if (tipLabel && VTutorialManager::Get()->AreTutorialsShown()) ShowTip(refuser, tipLabel);
+    if (tipLabel && VFloorTutorials::Get()->AreTutorialsShown()) ShowTip(refuser, tipLabel);
 }

@@ -5,8 +5,8 @@
 
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
-#include "game/menus/layeredwindow.h"
-#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/widgets/layeredwindow.h"
+#include "game/floor/floortutorials.h"
 #include "game/global/game.h"
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
@@ -148,7 +148,7 @@ void VShopHud::UpdateClock() {
     if (!timer) return;
     ShopWindow* screen = ShopWindow::GetCurrent();
     bool paused = !screen || screen->GetSpriteManager()->IsPaused();
-    bool held = VTutorialManager::Get()->IsInputAllowed();
+    bool held = VFloorTutorials::Get()->IsInputAllowed();
     if (!paused && !held) {
         if (!timer->IsRunning()) timer->Start();
     } else if (timer->IsRunning()) {

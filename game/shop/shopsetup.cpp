@@ -17,12 +17,10 @@
 #include "game/level/levelmanager.h"
 #include "game/level/upgrademanager.h"
 #include "game/machines/station.h"
-#include "game/progression/quests/questmanager.h"
-#include "game/progression/quests/questwindow.h"
-#include "game/progression/story/plotmanager.h"
-#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/floor/floortutorials.h"
 #include "game/scripting/luastyle.h"
 #include "game/shop/contentnotice.h"
+#include "game/shop/levelstory.h"
 #include "game/shop/orderneeds.h"
 #include "game/shop/shophud.h"
 #include "game/sprites/spritemanager.h"
@@ -106,8 +104,7 @@ void ShopWindow::SetEndlessDifficulty(int difficulty) {
 // damaged or missing.
 std::shared_ptr<VLuaStyle> ShopWindow::ReadLevel() {
     int number = ChooseLevelNumber();
-    VQuestManager::Get()->SetLevel(number);
-    if (VQuestWindow* window = GetQuestWindow()) window->Refresh();
+    VLevelStory::Get()->SetQuestLevel(number, this);
     std::shared_ptr<ZqLevel> level = ZqLevel::Create(number, TString::Format("levels/level%.2i.xml", number));
     std::shared_ptr<VLuaStyle> location = GetLocation(level->GetLocation());
     if (level->IsDamaged() || !location) {
@@ -133,12 +130,12 @@ bool ShopWindow::SetUpUpgrades() {
         return false;
     }
     // The set-up read the catalogue afresh, hiding what quests revealed.
-    VQuestManager::Get()->ApplyReveals();
+    VLevelStory::Get()->ApplyQuestReveals();
     return true;
 }
 
 void ShopWindow::PrepareLevelTutorials() {
-    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
+    std::shared_ptr<VFloorTutorials> tutorials = VFloorTutorials::Get();
     tutorials->PrepareTutorials();
     tutorials->SetLevel(mLevel);
 }
@@ -148,7 +145,7 @@ void ShopWindow::PrepareLevelTutorials() {
 bool ShopWindow::FurnishFloor() {
     std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
     upgrades->ApplyUpgradeEffects(*GetSpriteManager());
-    VPlotManager::Get()->SetLevel(mEndless ? nullptr : mLevel);
+    VLevelStory::Get()->SetPlotLevel(mEndless ? nullptr : mLevel);
     if (mChocolateVendor) mChocolateVendor->UpdateAvailability();
     TString unmakeable =
         mChocolateVendor && !mEndless ? FindUnmakeableOrder(*mLevel, *mChocolateVendor, *upgrades) : TString();
@@ -181,17 +178,16 @@ void ShopWindow::HoldForStart() {
 void ShopWindow::PrepareFirstSetup() {
     mZonesLoaded = true;
     LoadZones();
-    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
+    std::shared_ptr<VFloorTutorials> tutorials = VFloorTutorials::Get();
     tutorials->LoadTutorials(mTutorials ? mTutorials->GetLuaTable() : nullptr, mTutorials);
     tutorials->SetSpriteManager(GetSpriteManager());
     mCustomerVendor = VCustomerVendor::Create();
     if (mPosse && mPosse->IsValid()) mCustomerVendor->LoadCommonTypes(mPosse);
-    std::shared_ptr<VQuestManager> quests = VQuestManager::Get();
+    VLevelStory* story = VLevelStory::Get();
     if (mEndless) {
-        quests->Clear();
+        story->ClearQuests();
     } else {
-        quests->LoadQuests(kQuestsFile);
-        quests->LoadQuestStates();
+        story->LoadQuests(kQuestsFile);
     }
 }
 
@@ -268,10 +264,7 @@ void ShopWindow::LoadBackground(const std::shared_ptr<VLuaStyle>& location) {
 void ShopWindow::LoadPlot(const std::shared_ptr<VLuaStyle>& location) {
     std::shared_ptr<VLuaStyle> plot = LocationPart(location, "plot");
     if (!plot) return;
-    std::shared_ptr<VPlotManager> plots = VPlotManager::Get();
-    plots->Clear();
-    plots->LoadPlotItems(std::shared_ptr<TLuaTable>(location->GetSubTable("plot")));
-    plots->UpdateItemsForLevel();
+    VLevelStory::Get()->LoadPlot(std::shared_ptr<TLuaTable>(location->GetSubTable("plot")));
 }
 
 bool ShopWindow::QueueLevelCustomers() {

@@ -17,14 +17,12 @@
 #include "game/level/upgrademanager.h"
 #include "game/machines/machine.h"
 #include "game/machines/station.h"
-#include "game/progression/quests/questmanager.h"
-#include "game/progression/quests/questwindow.h"
-#include "game/progression/story/plotmanager.h"
-#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/floor/floortutorials.h"
 #include "game/scripting/localised.h"
 #include "game/scripting/luacommand.h"
 #include "game/scripting/luastyle.h"
 #include "game/shop/levelend.h"
+#include "game/shop/levelstory.h"
 #include "game/shop/shophud.h"
 #include "game/sprites/spritemanager.h"
 #include "game/texts/activetext.h"
@@ -93,7 +91,7 @@ ShopWindow::ShopWindow() {
     mFunctions.Publish("DoMetrics", this, &ShopWindow::DoMetrics);
     mFunctions.Publish("DoCommand", &mConsole, &VShopConsole::DoCommand);
     mFunctions.Publish("DoCheatGame", &mConsole, &VShopConsole::DoCheatGame);
-    VPlotManager::Get()->Clear();
+    VLevelStory::Get()->ClearPlot();
 }
 
 ShopWindow::~ShopWindow() {
@@ -105,9 +103,8 @@ ShopWindow::~ShopWindow() {
     if (VSoundManager* sounds = VSoundManager::Get()) sounds->PurgeSounds();
     // Managers already released at shutdown are not made again.
     if (auto upgrades = VUpgradeManager::GetIfCreated()) upgrades->Clear();
-    if (auto tutorials = VTutorialManager::GetIfCreated()) tutorials->Clear();
-    if (auto plots = VPlotManager::GetIfCreated()) plots->Clear();
-    if (auto quests = VQuestManager::GetIfCreated()) quests->Clear();
+    if (auto tutorials = VFloorTutorials::GetIfCreated()) tutorials->Clear();
+    if (VLevelStory* story = VLevelStory::Get()) story->ReleaseLevel();
 }
 
 const char* ShopWindow::GetClassName() const {
@@ -145,7 +142,7 @@ bool ShopWindow::OnMouseDown(const TPoint& point) {
 }
 
 bool ShopWindow::OnMessage(TMessage* message) {
-    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
+    std::shared_ptr<VFloorTutorials> tutorials = VFloorTutorials::Get();
     if (tutorials->IsInputAllowed() && tutorials->OfferMessage(message)) return true;
     return VSpriteWindow::OnMessage(message);
 }
@@ -168,7 +165,7 @@ bool ShopWindow::Animate() {
     mLastTickTime = now;
     UpdateCustomers();
     // Tips wait for the level's start, and for a tip on its first customer.
-    if (!mStartPending) VTutorialManager::Get()->FirePostedTriggers();
+    if (!mStartPending) VFloorTutorials::Get()->FirePostedTriggers();
     if (VShopHud* hud = GetHud()) hud->Update();
     RTimer* timer = GetLevelTimer();
     // Read unsigned, as the clock it follows wraps.
@@ -205,16 +202,16 @@ void ShopWindow::UpdateStart(uint32_t now) {
         sprites->SetPaused(false);
         sprites->SetInputRestricted(false);
         PostFloorTips();
-        if (mEndless) VTutorialManager::Get()->StartTutorial("tutorial_endless_2");
-        VTutorialManager::Get()->FireTrigger("endless_start", "");
-    } else if (!mStartPending && !mEndless && !VTutorialManager::Get()->IsInputAllowed()) {
-        bool shown = VTutorialManager::Get()->AreTutorialsShown();
+        if (mEndless) VFloorTutorials::Get()->StartTutorial("tutorial_endless_2");
+        VFloorTutorials::Get()->FireTrigger("endless_start", "");
+    } else if (!mStartPending && !mEndless && !VFloorTutorials::Get()->IsInputAllowed()) {
+        bool shown = VFloorTutorials::Get()->AreTutorialsShown();
         sprites->SetInputRestricted(shown && GetLevelTimer() && mLevel->InLockdown(GetLevelProgress()));
     }
 }
 
 void ShopWindow::PostFloorTips() {
-    std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
+    std::shared_ptr<VFloorTutorials> tutorials = VFloorTutorials::Get();
     for (const auto& [name, station] : mStations) {
         if (!station->IsVisible()) continue;
         if (station->GetMachines().empty()) {
@@ -241,7 +238,7 @@ void ShopWindow::UpdateStoryRequests() {
     }
     if (mPlotPending) {
         mPlotPending = false;
-        if (mLevel->NeedPlot()) VPlotManager::Get()->ShowPlotWindow();
+        if (mLevel->NeedPlot()) VLevelStory::Get()->ShowPlotWindow();
     }
 }
 
@@ -291,7 +288,7 @@ void ShopWindow::StepEndlessDifficulty(uint32_t elapsed) {
         // The floor shows what the level now gives before customers ask for it.
         ApplyFloorUpgrades();
     }
-    VTutorialManager::Get()->StartTutorial("tutorial_endless_2");
+    VFloorTutorials::Get()->StartTutorial("tutorial_endless_2");
 }
 
 void ShopWindow::EndLevel() {
@@ -314,7 +311,7 @@ void ShopWindow::EndLevel() {
 
 TString ShopWindow::GetEndlevelText(int n) const {
     if (mEndless) return Localised("endlevel_endless_blurb_1");
-    TString quests = VQuestManager::Get()->GetStatusText();
+    TString quests = VLevelStory::Get()->GetQuestStatusText();
     if (quests.Length() != 0) return quests;
     return Localised(n != 0 ? "endlevel_blurb_1" : "endlevel_blurb_2");
 }
@@ -364,10 +361,6 @@ VShopHud* ShopWindow::GetHud() {
     return FindChildAs<VShopHud>(this, "shop_hud");
 }
 
-VQuestWindow* ShopWindow::GetQuestWindow() {
-    return FindChildAs<VQuestWindow>(this, "quest_window");
-}
-
 RTimer* ShopWindow::GetLevelTimer() {
     VShopHud* hud = GetHud();
     return hud ? hud->GetGameTimer() : nullptr;
@@ -403,7 +396,7 @@ void ShopWindow::DrawWithLayers() {
 void ShopWindow::RefreshAfterUpgrades() {
     if (!mChocolateVendor) return;
     mPlotPending = true;
-    VTutorialManager::Get()->SetSpriteManager(GetSpriteManager());
+    VFloorTutorials::Get()->SetSpriteManager(GetSpriteManager());
     ApplyFloorUpgrades();
 }
 

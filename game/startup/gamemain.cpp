@@ -15,7 +15,7 @@
 #include "game/menus/chooseplayer.h"
 #include "game/menus/credits.h"
 #include "game/menus/helpwindow.h"
-#include "game/menus/layeredwindow.h"
+#include "game/widgets/layeredwindow.h"
 #include "game/menus/mainmenu.h"
 #include "game/menus/options.h"
 #include "game/menus/upsellwindow.h"
@@ -23,6 +23,7 @@
 #include "game/progression/achievements/achievementmanager.h"
 #include "game/progression/achievements/chooseachievements.h"
 #include "game/progression/hiscores/hiscore.h"
+#include "game/progression/progressionhooks.h"
 #include "game/progression/story/plotmanager.h"
 #include "game/progression/story/plotwindow.h"
 #include "game/progression/achievements/rewardnotify.h"
@@ -223,6 +224,7 @@ void GameMainSetUp(TPlatform* platform, TGameSession& session) {
     SetSetting(kSettingVsync, "1");
     DeclareSessionMetrics();
     PassRendererOptions();
+    ConnectProgression();
     VGame::Create()->ApplyUserOptions();
     SetTitle(platform);
     RTransitionManager::Create();

@@ -1,18 +1,15 @@
 #include "game/values/valueconditions.h"
 
-#include "game/level/upgrademanager.h"
-
 namespace {
 
 const VValueConditions kDefaultConditions;
 const VValueConditions* gConditions = &kDefaultConditions;
+VUpgradeOwnership gOwnership = nullptr;
 
 }  // namespace
 
 bool VValueConditions::IsUpgradeOwned(const TString& upgrade, const TString& category) const {
-    // Without a manager (none yet, or released at shutdown) nothing is owned.
-    std::shared_ptr<VUpgradeManager> manager = VUpgradeManager::GetIfCreated();
-    return manager && manager->IsUpgradeOwned(upgrade, category);
+    return gOwnership && gOwnership(upgrade, category);
 }
 
 bool VValueConditions::IsStepQueued(const TString&) const {
@@ -25,4 +22,8 @@ const VValueConditions& GetValueConditions() {
 
 void SetValueConditions(const VValueConditions* conditions) {
     gConditions = conditions ? conditions : &kDefaultConditions;
+}
+
+void SetUpgradeOwnership(VUpgradeOwnership ownership) {
+    gOwnership = ownership;
 }

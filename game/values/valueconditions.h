@@ -1,7 +1,7 @@
 // What named-value modifiers ask of the upgrade and plot managers: whether an
-// upgrade is owned (the upgrade manager answers) and whether a plot step is
-// queued (false until the plot manager exists). Tests put in their own
-// answers.
+// upgrade is owned (the upgrade manager answers, through the question it sets
+// here when it is made) and whether a plot step is queued (false until the
+// plot manager exists). Tests put in their own answers.
 #pragma once
 
 #include "foundation/text/tstring.h"
@@ -17,3 +17,8 @@ public:
 const VValueConditions& GetValueConditions();
 // Replaces them (not owned); null restores the default.
 void SetValueConditions(const VValueConditions* conditions);
+
+// The question the default conditions ask of the upgrades; without one
+// nothing is owned.
+using VUpgradeOwnership = bool (*)(const TString& upgrade, const TString& category);
+void SetUpgradeOwnership(VUpgradeOwnership ownership);

@@ -2,6 +2,8 @@
 // progress blocks, the script functions, and the guards against indexes and
 // arguments that would reach the wrong table or no number.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "game/saves/blockstore.h"
 #include "online/qmhiscores.h"
@@ -300,6 +302,31 @@ TEST_F(GameTest, FullScreenTogglesAndIsStored) {
     EXPECT_EQ(Eval("ToggleFullScreen()"), "true");
     EXPECT_NE(mPlatform->IsFullScreen(), before);
     EXPECT_EQ(Prefs().GetInt(TPrefs::kGlobal, "fullscreen", -1), mPlatform->IsFullScreen() ? 1 : 0);
+}
+
+// What the registered progress loaders saw, in the order they ran; they live
+// as long as the process, as the game's do.
+std::vector<std::string>& LoadersRun() {
+    static std::vector<std::string> run;
+    return run;
+}
+
+TEST_F(GameTest, EachPlayersProgressRunsTheRegisteredLoadersInTheirFirstOrder) {
+    VGame::AddProgressLoader("test_first", [] { LoadersRun().push_back("first"); });
+    VGame::AddProgressLoader("test_second", [] { LoadersRun().push_back("second"); });
+    // Registered again: the new loader, in its old place.
+    VGame::AddProgressLoader("test_first", [] { LoadersRun().push_back("first again"); });
+    VGame::Create();
+    LoadersRun().clear();
+    EXPECT_EQ(Run("CreateNewUser('Ada')"), "");
+    EXPECT_EQ(LoadersRun(), (std::vector<std::string>{"first again", "second"}));
+}
+
+TEST_F(GameTest, TheMedalsComeFromTheirRegisteredSource) {
+    VGame::SetMedalsSource([] { return TString("<medal name=\"gold\" per=\"type\"/>"); });
+    EXPECT_EQ(std::string(VGame::GetMedalsXml().c_str()), "<medal name=\"gold\" per=\"type\"/>");
+    VGame::SetMedalsSource(nullptr);
+    EXPECT_EQ(std::string(VGame::GetMedalsXml().c_str()), "");
 }
 
 TEST_F(GameTest, GetIntSettingReadsNumbersWithADefault) {

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "game/objects/suspendabletutorial.h"
-#include "game/progression/tutorials/tutorial.h"
 
-class FakeTutorial : public VTutorial {
+class FakeTutorial : public VTutorialSteps {
 public:
-    explicit FakeTutorial(int state) : VTutorial("fake", 0), state(state) {}
+    explicit FakeTutorial(int state) : state(state) {}
     int GetObjectState(const TString& name) override {
         asked.emplace_back(name.c_str());
         return state;

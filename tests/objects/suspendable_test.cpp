@@ -5,15 +5,13 @@
 #include <memory>
 
 #include "game/objects/suspendabletutorial.h"
-#include "game/progression/tutorials/tutorial.h"
 #include "tests/objects/objecttesting.h"
 
 namespace {
 
 // Answers one state for every object and counts the steps it was moved on.
-class FakeTutorial : public VTutorial {
+class FakeTutorial : public VTutorialSteps {
 public:
-    FakeTutorial() : VTutorial("fake", 0) {}
     int GetObjectState(const TString& name) override {
         asked = name;
         return state;

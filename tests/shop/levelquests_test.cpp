@@ -9,6 +9,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/progression/quests/questmanager.h"
 #include "game/progression/quests/questwindow.h"
+#include "game/widgets/findchild.h"
 #include "tests/shop/levelscreentesting.h"
 
 namespace {
@@ -55,7 +56,7 @@ protected:
 
 TEST_F(LevelQuestsTest, TheLevelShowsItsQuestsInTheQuestWindow) {
     VQuestWindow* window = AddQuestWindow();
-    EXPECT_EQ(screen->GetQuestWindow(), window);
+    EXPECT_EQ(FindChildAs<VQuestWindow>(screen, "quest_window"), window);
     screen->LevelSetup();
     EXPECT_TRUE(window->IsShown());
     std::string status = CastToTText(window->FindChildWindow("txt_quest_status", 1))->GetText().c_str();

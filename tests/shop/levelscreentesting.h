@@ -14,7 +14,7 @@
 #include "game/level/customerdata.h"
 #include "game/level/level.h"
 #include "game/machines/station.h"
-#include "game/menus/layeredwindow.h"
+#include "game/widgets/layeredwindow.h"
 #include "game/global/game.h"
 #include "game/shop/shophud.h"
 #include "game/texts/timertext.h"

@@ -8,7 +8,10 @@ Reads the layer table (ROOT/layers.txt by default), resolves every
 including file, then below engine/, then below the root) and prints one line
 per include that reaches a folder of a higher layer. Then does the same for
 the links of the libraries that ROOT/CMakeLists.txt makes with
-vandermoot_library. Exits 1 if anything points up.
+vandermoot_library, and for the links of the test programs that
+ROOT/tests/CMakeLists.txt makes with vandermoot_tests: a test program of a
+folder links the libraries of its layer and below, and names any above it
+after the word ABOVE. Exits 1 if anything points up.
 """
 import os
 import re
@@ -16,7 +19,10 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 LIBRARY = re.compile(r'vandermoot_library\(\s*(\w+)\s+"?([^\s";]+)[^\s]*\s+([^)]*)\)')
+TESTS = re.compile(r'vandermoot_tests\(\s*(\w+)\s+"?([^\s";]+)[^\s]*\s+([^)]*)\)')
 SOURCE_ENDINGS = ('.h', '.cpp', '.inl')
+# Where a test folder's source folder may lie.
+SOURCE_ROOTS = ('', 'game', 'engine', 'platform')
 
 
 def read_table(path):
@@ -72,9 +78,13 @@ def violations(root, table):
                            f'{folder} (layer {layer}) may not use {target_folder} (layer {target_layer})')
 
 
-def library_violations(root, table):
+def read_libraries(root):
     with open(os.path.join(root, 'CMakeLists.txt'), encoding='utf-8') as cmake:
-        libraries = {name: (folder, links.split()) for name, folder, links in LIBRARY.findall(cmake.read())}
+        return {name: (folder, links.split()) for name, folder, links in LIBRARY.findall(cmake.read())}
+
+
+def library_violations(root, table):
+    libraries = read_libraries(root)
     for name, (folder, links) in libraries.items():
         _, layer = layer_of(folder, table)
         for link in links:
@@ -85,13 +95,42 @@ def library_violations(root, table):
                            f'({link_folder}, layer {link_layer})')
 
 
+def tested_folder(root, folder, table):
+    """The source folder that a test folder mirrors, None for none."""
+    for base in SOURCE_ROOTS:
+        candidate = os.path.join(base, folder)
+        if os.path.isdir(os.path.join(root, candidate)) and layer_of(candidate, table)[1] is not None:
+            return candidate
+    return None
+
+
+def test_violations(root, table):
+    path = os.path.join(root, 'tests', 'CMakeLists.txt')
+    if not os.path.isfile(path):
+        return
+    libraries = read_libraries(root)
+    with open(path, encoding='utf-8') as cmake:
+        programs = TESTS.findall(cmake.read())
+    for name, folder, links in programs:
+        source = tested_folder(root, folder, table)
+        if source is None:
+            continue
+        _, layer = layer_of(source, table)
+        for link in links.split('ABOVE')[0].split():
+            if link in libraries:
+                link_folder, link_layer = layer_of(libraries[link][0], table)
+                if link_layer is not None and link_layer > layer:
+                    yield (f'tests/CMakeLists.txt: test program {name} ({source}, layer {layer}) links {link} '
+                           f'({link_folder}, layer {link_layer}) before ABOVE')
+
+
 def main(argv):
     if len(argv) not in (2, 3):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     root = argv[1]
     table = read_table(argv[2] if len(argv) == 3 else os.path.join(root, 'layers.txt'))
-    found = list(violations(root, table)) + list(library_violations(root, table))
+    found = list(violations(root, table)) + list(library_violations(root, table)) + list(test_violations(root, table))
     for line in found:
         print(line)
     print(f'layers: {len(found)} include(s) or link(s) pointing to a higher layer')

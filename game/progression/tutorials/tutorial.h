@@ -12,6 +12,7 @@
 #include "foundation/math/rect.h"
 #include "foundation/text/tstring.h"
 #include "game/objects/object.h"
+#include "game/objects/suspendabletutorial.h"
 
 class TMessage;
 class TWindow;
@@ -21,7 +22,7 @@ class VButton;
 class VTutorialSpider;
 class VTutorialStep;
 
-class VTutorial : public VObject {
+class VTutorial : public VObject, public VTutorialSteps {
 public:
     // Progress, saved as the highest reached.
     enum { kNeverStarted = 0, kStarted = 1, kCompleted = 3 };
@@ -63,9 +64,9 @@ public:
     virtual bool Start(bool fromBeginning);
     // Ends the current step and begins the next, or completes the tutorial;
     // waits while the step fades in or its time has not run.
-    virtual void Advance();
+    void Advance() override;
     // The current step's trigger value for the object; -1 for none.
-    virtual int GetObjectState(const TString& name);
+    int GetObjectState(const TString& name) override;
     // Button presses: the dismiss button and the step's trigger buttons;
     // the default action (Return) presses the step's own button.
     virtual bool OnMessage(TMessage* message);

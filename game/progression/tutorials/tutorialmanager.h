@@ -12,22 +12,21 @@
 #include <set>
 
 #include "foundation/text/tstring.h"
+#include "game/floor/floortutorials.h"
 #include "game/global/managersingleton.h"
 
-class TLuaTable;
-class TMessage;
-class VLevel;
-class VLuaStyle;
-class VSprite;
-class VSpriteManager;
 class VTutorial;
 
-class VTutorialManager : public VManagerSingleton<VTutorialManager> {
+class VTutorialManager : public VManagerSingleton<VTutorialManager>, public VFloorTutorials {
 public:
+    // The manager's own, not the floor's look-up.
+    using VManagerSingleton<VTutorialManager>::Get;
+    using VManagerSingleton<VTutorialManager>::GetIfCreated;
+
     // By lower-cased name, in byte order.
     using TutorialMap = std::map<TString, std::shared_ptr<VTutorial>>;
 
-    virtual ~VTutorialManager();
+    ~VTutorialManager() override;
 
     // Replaces the tutorials by the table's entries that are tables, each
     // described with the parent style as fallback. Each keeps its state in
@@ -35,38 +34,39 @@ public:
     // renaming a tutorial moves no other; one without a slot, or with one
     // taken by a tutorial earlier in name order, keeps it in memory only.
     // Then LoadProgress.
-    virtual void LoadTutorials(TLuaTable* tutorials, const std::shared_ptr<VLuaStyle>& parent);
+    void LoadTutorials(TLuaTable* tutorials, const std::shared_ptr<VLuaStyle>& parent) override;
     // Empty for a name without a tutorial.
     virtual std::shared_ptr<VTutorial> FindTutorial(const TString& name);
 
     // Each tutorial's state and the option, from the current player's blocks;
     // the option stays as it is without them.
     void LoadProgress();
-    bool AreTutorialsShown() const { return mShown; }
+    bool AreTutorialsShown() const override { return mShown; }
     // With save the player's block is written at once.
     void SetTutorialsShown(bool shown, bool save);
     // The level screen's sprite manager, in which steps find their objects.
-    void SetSpriteManager(const std::shared_ptr<VSpriteManager>& manager) { mSpriteManager = manager; }
+    void SetSpriteManager(const std::shared_ptr<VSpriteManager>& manager) override { mSpriteManager = manager; }
     const std::shared_ptr<VSpriteManager>& GetSpriteManager() const { return mSpriteManager; }
     // Its number decides the tutorials' level ranges.
-    void SetLevel(const std::shared_ptr<VLevel>& level) { mLevel = level; }
+    void SetLevel(const std::shared_ptr<VLevel>& level) override { mLevel = level; }
     // Every tutorial back before its first step; none is active.
-    void PrepareTutorials();
+    void PrepareTutorials() override;
     // No tutorials, level or sprite manager.
-    void Clear();
+    void Clear() override;
 
-    void StartTutorial(const TString& name);
+    void StartTutorial(const TString& name) override;
     // A game event ("customer_arrival", ...) and the object's name: starts
     // the first tutorial, in name order, whose trigger matches, with the
     // event's sprite as the one its steps call "$trigger". Nothing starts
     // while a tutorial is active.
-    void FireTrigger(const TString& type, const TString& object, const std::shared_ptr<VSprite>& sprite = nullptr);
+    void FireTrigger(const TString& type, const TString& object,
+                     const std::shared_ptr<VSprite>& sprite = nullptr) override;
     // An event whose tutorial may wait for the running one: kept, in order,
     // until FirePostedTriggers fires it.
-    void PostTrigger(const TString& type, const TString& object, const std::shared_ptr<VSprite>& sprite);
+    void PostTrigger(const TString& type, const TString& object, const std::shared_ptr<VSprite>& sprite) override;
     // Fires the events posted, oldest first, while no tutorial is active; an
     // event whose sprite has gone is dropped.
-    void FirePostedTriggers();
+    void FirePostedTriggers() override;
     // Starts the tutorial when its mode, level range and progress allow it;
     // with the option off it only counts as seen.
     void TryStart(const std::shared_ptr<VTutorial>& tutorial, const std::shared_ptr<VSprite>& sprite = nullptr);
@@ -75,9 +75,9 @@ public:
     // Only for the active tutorial.
     void EndTutorial(const std::shared_ptr<VTutorial>& tutorial);
     // True while a tutorial runs.
-    bool IsInputAllowed() const;
+    bool IsInputAllowed() const override;
     // Hands a message to the active tutorial; false without one.
-    bool OfferMessage(TMessage* message);
+    bool OfferMessage(TMessage* message) override;
 
     const std::shared_ptr<VTutorial>& GetActiveTutorial() const { return mActive; }
     const TutorialMap& GetTutorials() const { return mTutorials; }

@@ -1,4 +1,4 @@
-#include "game/menus/layeredwindow.h"
+#include "game/widgets/layeredwindow.h"
 
 #include "game/widgets/widgetclass.h"
 

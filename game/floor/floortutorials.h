@@ -1,0 +1,42 @@
+// The tutorials as the shop floor sees them: the floor and the level screen
+// tell them what happens on the floor and ask whether one holds the input.
+// The tutorials live above the floor and set their source here.
+#pragma once
+
+#include <memory>
+
+#include "foundation/text/tstring.h"
+
+class TLuaTable;
+class TMessage;
+class VLevel;
+class VLuaStyle;
+class VSprite;
+class VSpriteManager;
+
+class VFloorTutorials {
+public:
+    using Source = std::shared_ptr<VFloorTutorials> (*)();
+
+    virtual ~VFloorTutorials() = default;
+
+    // The tutorials, made on first use; null while no source is set.
+    static std::shared_ptr<VFloorTutorials> Get();
+    // The tutorials when they live; never makes them.
+    static std::shared_ptr<VFloorTutorials> GetIfCreated();
+    static void SetSource(Source get, Source getIfCreated);
+
+    virtual void LoadTutorials(TLuaTable* tutorials, const std::shared_ptr<VLuaStyle>& parent) = 0;
+    virtual bool AreTutorialsShown() const = 0;
+    virtual void SetSpriteManager(const std::shared_ptr<VSpriteManager>& manager) = 0;
+    virtual void SetLevel(const std::shared_ptr<VLevel>& level) = 0;
+    virtual void PrepareTutorials() = 0;
+    virtual void Clear() = 0;
+    virtual void StartTutorial(const TString& name) = 0;
+    virtual void FireTrigger(const TString& type, const TString& object,
+                             const std::shared_ptr<VSprite>& sprite = nullptr) = 0;
+    virtual void PostTrigger(const TString& type, const TString& object, const std::shared_ptr<VSprite>& sprite) = 0;
+    virtual void FirePostedTriggers() = 0;
+    virtual bool IsInputAllowed() const = 0;
+    virtual bool OfferMessage(TMessage* message) = 0;
+};

@@ -1,0 +1,83 @@
+#include "game/progression/progressionhooks.h"
+
+#include <memory>
+
+#include "game/global/game.h"
+#include "game/level/levelmanager.h"
+#include "game/progression/achievements/achievementmanager.h"
+#include "game/progression/quests/questmanager.h"
+#include "game/progression/quests/questwindow.h"
+#include "game/progression/story/plotmanager.h"
+#include "game/progression/tutorials/tutorialmanager.h"
+#include "game/shop/levelstory.h"
+#include "game/widgets/findchild.h"
+
+namespace {
+
+// The story of the level screen, told by the quest, plot and achievement
+// managers.
+class VManagedStory : public VLevelStory {
+public:
+    void SetQuestLevel(int number, TWindow* screen) override {
+        VQuestManager::Get()->SetLevel(number);
+        if (auto* window = FindChildAs<VQuestWindow>(screen, "quest_window")) window->Refresh();
+    }
+    void LoadQuests(const TString& fileName) override {
+        std::shared_ptr<VQuestManager> quests = VQuestManager::Get();
+        quests->LoadQuests(fileName);
+        quests->LoadQuestStates();
+    }
+    void ApplyQuestReveals() override { VQuestManager::Get()->ApplyReveals(); }
+    void FinishQuestLevel() override { VQuestManager::Get()->FinishLevel(); }
+    TString GetQuestStatusText() const override { return VQuestManager::Get()->GetStatusText(); }
+    void ClearQuests() override { VQuestManager::Get()->Clear(); }
+
+    void LoadPlot(const std::shared_ptr<TLuaTable>& plot) override {
+        std::shared_ptr<VPlotManager> plots = VPlotManager::Get();
+        plots->Clear();
+        plots->LoadPlotItems(plot);
+        plots->UpdateItemsForLevel();
+    }
+    void SetPlotLevel(const std::shared_ptr<VLevel>& level) override { VPlotManager::Get()->SetLevel(level); }
+    void ShowPlotWindow() override { VPlotManager::Get()->ShowPlotWindow(); }
+    void EvaluateQueuedPlot() override { VPlotManager::Get()->EvaluateQueuedItems(); }
+    void ClearPlot() override { VPlotManager::Get()->Clear(); }
+
+    void AwardNewAchievements(const TString& filter) override {
+        VAchievementManager::Get()->AwardNewAchievements(filter, false, 0);
+    }
+
+    void ReleaseLevel() override {
+        // Managers already released at shutdown are not made again.
+        if (auto plots = VPlotManager::GetIfCreated()) plots->Clear();
+        if (auto quests = VQuestManager::GetIfCreated()) quests->Clear();
+    }
+};
+
+VManagedStory gManagedStory;
+
+std::shared_ptr<VFloorTutorials> MakeFloorTutorials() {
+    return VTutorialManager::Get();
+}
+
+std::shared_ptr<VFloorTutorials> LivingFloorTutorials() {
+    return VTutorialManager::GetIfCreated();
+}
+
+TString EarnedMedals() {
+    TString medals;
+    if (auto achievements = VAchievementManager::Get()) achievements->GetMedalsXml(medals);
+    return medals;
+}
+
+}  // namespace
+
+void ConnectProgression() {
+    VLevelManager::ConnectToGame();
+    VGame::AddProgressLoader("achievements", [] { VAchievementManager::Get()->LoadProgress(); });
+    VGame::AddProgressLoader("tutorials", [] { VTutorialManager::Get()->LoadProgress(); });
+    VGame::AddProgressLoader("quests", [] { VQuestManager::Get()->LoadQuestStates(); });
+    VGame::SetMedalsSource(&EarnedMedals);
+    VFloorTutorials::SetSource(&MakeFloorTutorials, &LivingFloorTutorials);
+    VLevelStory::Set(&gManagedStory);
+}
