@@ -159,8 +159,8 @@ TEST_F(QuestContentTest, EveryLineOfTheWindowAndTheResultsHasItsText) {
 // or, for a count to stay below, the limit in words. The running count of
 // customers served shows the day's, none banked before.
 TEST_F(QuestContentTest, EveryQuestShowsItsValueAgainstItsGoal) {
-    for (const char* value : {"current_worth", "served_this_level", "chocolates_made_this_level", "angry_this_level",
-                              "disposed_this_level"}) {
+    for (const char* value : {"current_worth", "served_this_level", "served_to_bank", "chocolates_made_this_level",
+                              "angry_this_level", "disposed_this_level"}) {
         Values().SetValue(value, 7, false);
     }
     Values().SetValue("num_served", 0, false);

@@ -75,11 +75,12 @@ bool TModalWindow::OnChar(char character) {
     return true;
 }
 
-// The window on top reads Return first: a tip over the screen takes it
-// before the screen's own default button under the tip.
+// A window on top that asks for it reads Return first: a tip over the
+// screen takes it before the screen's own default button under the tip.
 bool TModalWindow::OfferDefaultToTopChild() {
     for (TWindow* child : GetChildren()) {
         if (!child->IsVisible()) continue;
+        if (!(child->GetFlags() & kReturnFirst)) return false;
         TMessage action(TMessage::kDefaultAction, TString(), nullptr);
         return child->OnMessage(&action);
     }

@@ -67,7 +67,8 @@ public:
     static TString NormalizeHotKey(const TString& key);
 
 private:
-    // Return as the default action to the visible child on top; true when it took it.
+    // Return as the default action to the visible child on top when it is
+    // marked to read Return first; true when it took it.
     bool OfferDefaultToTopChild();
 
     std::unique_ptr<TTaskList> mTasks;

@@ -37,6 +37,7 @@ public:
         kCacheable = 0x04,      // drawn in the cache pass
         kDefaultButton = 0x08,
         kCancelButton = 0x10,
+        kReturnFirst = 0x20,    // on top of its modal, reads Return before the default button
         kVisible = 0x100,
         kCached = 0x400,        // drawn into the cache this frame
         kFullSize = 0x800,      // covers its modal window when exactly as large

@@ -20,6 +20,8 @@ VTutorialWindow::VTutorialWindow() {
     SetName("tutorial_window");
     SetPosition(0, 0);
     SetSize(kWidth, kHeight);
+    // Return reads on past the tip, not the screen's default button under it.
+    SetKindFlags(GetFlags() | kReturnFirst);
 }
 
 VTutorialWindow::~VTutorialWindow() {

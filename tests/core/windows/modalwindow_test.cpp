@@ -196,6 +196,46 @@ TEST_F(ModalWindowTest, EnterAndEscapePressTheVisibleDefaultAndCancelButtons) {
     }
 }
 
+// A window on top marked to read Return first (a tip over the screen) takes
+// it before the default button under it; when it declines, or is not on
+// top, or is not marked, the default button takes it as before.
+TEST_F(ModalWindowTest, AWindowOnTopMarkedToReadReturnFirstTakesItBeforeTheDefaultButton) {
+    struct Case {
+        const char* name;
+        bool marked;
+        bool handles;
+        bool onTop;
+        int defaultClicks;
+        const char* tipJournal;
+    };
+    const Case cases[] = {
+        {"marked, takes it", true, true, true, 0, "tip:msg2:"},
+        {"marked, declines", true, false, true, 1, "tip:msg2:"},
+        {"not marked", false, true, true, 1, ""},
+        {"marked, under another window", true, true, false, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingModal* modal = Push("modal");
+        FakeButton* ok = AddButton(modal, "ok", TWindow::kDefaultButton);
+        RecordingWindow* tip = Child(modal, "tip", TRect(0, 0, 100, 100));
+        if (!c.onTop) Child(modal, "cover", TRect(0, 0, 10, 10));
+        tip->handles = c.handles;
+        if (c.marked) tip->SetKind(tip->GetFlags() | TWindow::kReturnFirst);
+        manager->SetFocus(nullptr);
+        journal.entries.clear();
+        EXPECT_TRUE(modal->OnChar(13));
+        EXPECT_EQ(ok->clicks, c.defaultClicks);
+        std::string tipEntries;
+        for (const std::string& entry : journal.entries) {
+            if (entry.rfind("tip:", 0) == 0) tipEntries += entry;
+        }
+        EXPECT_EQ(tipEntries, c.tipJournal);
+        manager->PopTopModal();
+        manager->HandleEvent(Event(TPlatformEvent::kRedraw));
+    }
+}
+
 TEST_F(ModalWindowTest, WithoutAFocusWindowTheDefaultActionGoesToTheModalAndOtherCharactersPass) {
     manager->SetFocus(nullptr);
     EXPECT_TRUE(dialog->OnChar(13));
