@@ -1,6 +1,7 @@
-// Every story level and the three endless modes played whole by the test
-// player, by a steady player, the same letting every third customer go,
-// and a quick one; the table of their days follows the runs:
+// The story levels the campaign kept its player's files before, and the
+// three endless modes, played whole by the test player: by a steady player,
+// the same letting every third customer go, and a quick one, each set up by
+// its own run's file; the table of their days follows the runs:
 //   cmake --build build --target levelbalance_table && build/bench/levelbalance_table
 // --gtest_filter narrows the levels ("*level12_*"); the table has the rows
 // of the days played.
@@ -17,7 +18,6 @@
 
 namespace {
 
-const int kStoryLevels = 60;
 // Level time an endless game is played at most.
 const uint32_t kEndlessLimit = 10 * 60 * 1000;
 const PlayStyle kStyles[] = {kSteady, kSteadyCareless, kQuick};
@@ -55,7 +55,7 @@ TEST_P(LevelTable, Story) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LevelTable,
-                         testing::Combine(testing::Range(1, kStoryLevels + 1), testing::Range(0, 3)),
+                         testing::Combine(testing::ValuesIn(PlayerFileLevels()), testing::Range(0, 3)),
                          [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
                              return "level" + RowName(std::get<0>(info.param)) + "_" +
                                     TestNameOf(kStyles[std::get<1>(info.param)]);

@@ -35,6 +35,7 @@
 #include "game/audio/gamesoundmanager.h"
 #include "game/scripting/luastyle.h"
 #include "game/shop/shopwindow.h"
+#include "game/startup/gameidentity.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritewindow.h"
 #include "game/sprites/tinteffect.h"
@@ -44,6 +45,9 @@
 #include "widgets/text.h"
 
 namespace {
+
+// The player's file in the game's user folder.
+const char kPlayerFileName[] = "prefs.dat";
 
 // How long a player's pointer rests before a press, and holds the button.
 const uint32_t kAim = 100;
@@ -81,6 +85,9 @@ void PlayThrough::SetUp() {
     // own seed, so no case depends on the ones run before it.
     std::srand(mSeed);
     ShellTest::SetUp();
+    // The player's file is the game's own: the program loads what a case
+    // saved, and a case what the program or the campaign saved.
+    SetSetting(kSettingEncryptionKey, kGameEncryptionKey);
 }
 
 void PlayThrough::TearDown() {
@@ -186,6 +193,22 @@ void PlayThrough::ReadEveryTip() {
     for (const auto& [name, tutorial] : tutorials->GetTutorials()) tutorial->RaiseState(VTutorial::kCompleted, true);
 }
 
+bool PlayThrough::UsePlayerFile(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::copy_file(file, std::filesystem::path(mTemp / "user") / kPlayerFileName,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    EXPECT_FALSE(error) << "no player's file at " << file << ": " << error.message();
+    return !error;
+}
+
+void PlayThrough::KeepPlayerFile(const std::filesystem::path& to) const {
+    std::error_code error;
+    std::filesystem::create_directories(to.parent_path(), error);
+    std::filesystem::copy_file(std::filesystem::path(mTemp / "user") / kPlayerFileName, to, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    EXPECT_FALSE(error) << "the player's file was not kept at " << to << ": " << error.message();
+}
+
 void PlayThrough::StartGame() {
     GameMainSetUp(mPlatform.get(), mSession);
     mStarted = true;
@@ -221,6 +244,7 @@ bool PlayThrough::RunFor(uint32_t milliseconds, uint32_t pass) {
         for (int events = 0; !idle && events < kMostEventsPerPass; ++events) {
             if (!Pass(idle, pass)) return false;
         }
+        Watch();
     }
     return !mQuit;
 }
