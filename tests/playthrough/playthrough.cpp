@@ -497,6 +497,10 @@ void PlayThrough::PlayLevelFromTheMap(int level) {
     // Input waits while the screen comes in.
     ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000))
         << "the map stays in its transition";
+    // On the way to a new location the map takes no input until the path
+    // there is drawn.
+    ASSERT_TRUE(RunUntil([&] { return !map->GetSpriteManager()->IsInputRestricted(); }, 20000))
+        << "the map never took input again";
     ASSERT_TRUE(ClickSprite(globe, "the globe of level " + std::to_string(level)));
     ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000))
         << "the globe's click opened no level; " << Situation() << Log();
