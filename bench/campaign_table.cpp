@@ -7,11 +7,15 @@
 //   cmake --build build --target campaign_table && build/bench/campaign_table
 // --gtest_filter narrows the styles ("*quick"); each style is one test, so
 // several processes play the styles side by side. "earned" is what the run
-// had earned in the location by the day's shop, spent or banked: a player
-// set up at that level with those savings shops as this run did.
+// had earned in the location by the day's shop, spent or banked.
+// --keep-player-files keeps the player's file of each run before the levels
+// of PlayerFileLevels in tests/playthrough/players/<style>/, where the tests
+// and the level table set each player up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -31,15 +35,15 @@ std::map<std::string, std::vector<DayResult>>& Runs() {
 }
 
 void PrintCampaign() {
-    std::printf("\n%5s %-16s %6s %4s %5s %6s %7s %5s %7s %8s %5s %6s %6s\n", "level", "style", "served", "lost",
-                "boxes", "combos", "takings", "goal", "mastery", "result", "side", "bank", "earned");
+    std::printf("\n%5s %-16s %6s %4s %8s %5s %6s %7s %5s %7s %8s %5s %6s %6s\n", "level", "style", "served", "lost",
+                "counters", "boxes", "combos", "takings", "goal", "mastery", "result", "side", "bank", "earned");
     for (const auto& [style, days] : Runs()) {
         int spent = 0;
         for (const DayResult& day : days) {
             if ((day.level - 1) % VLevelManager::kLevelsPerLocation == 0 && day.bankBeforeShop == 0) spent = 0;
             std::string side = std::to_string(SideGoalsMet(day)) + "/" + std::to_string(day.sideGoals.size());
-            std::printf("%5d %-16s %6d %4d %5d %6d %7d %5d %7d %8s %5s %6d %6d\n", day.level, style.c_str(),
-                        day.served, day.lost, day.boxes, day.combos, day.takings, day.goal, day.mastery, ResultName(day),
+            std::printf("%5d %-16s %6d %4d %8d %5d %6d %7d %5d %7d %8s %5s %6d %6d\n", day.level, style.c_str(),
+                        day.served, day.lost, day.mostAtCounters, day.boxes, day.combos, day.takings, day.goal, day.mastery, ResultName(day),
                         side.c_str(), day.bankAfterShop, day.bankBeforeShop + spent);
             spent += day.bankBeforeShop - day.bankAfterShop;
             if (!day.unfitOrders.empty()) std::printf("      orders the floor cannot make: %s\n", day.unfitOrders.c_str());
@@ -60,11 +64,25 @@ void PrintCampaign() {
     }
 }
 
-class Campaign : public LevelPlayer, public testing::WithParamInterface<int> {};
+bool gKeepPlayerFiles = false;
+
+class Campaign : public LevelPlayer, public testing::WithParamInterface<int> {
+protected:
+    // Kept before the level's first day: a failed day is played again.
+    void BeforeTheDay(int level) override {
+        const std::vector<int> kept = PlayerFileLevels();
+        if (!gKeepPlayerFiles || std::find(kept.begin(), kept.end(), level) == kept.end()) return;
+        if (mKept.insert(level).second) KeepPlayerFile(PlayerFileBefore(level, Style()));
+    }
+
+    const PlayStyle& Style() const { return kCampaignStyles[GetParam()]; }
+
+private:
+    std::set<int> mKept;
+};
 
 TEST_P(Campaign, FirstRun) {
-    const PlayStyle& style = kCampaignStyles[GetParam()];
-    Runs()[style.name] = PlayFirstRun(1, kStoryLevels, style, [](const std::vector<DayResult>&) { return false; });
+    Runs()[Style().name] = PlayFirstRun(1, kStoryLevels, Style(), [](const std::vector<DayResult>&) { return false; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Story, Campaign, testing::Range(0, 4), [](const testing::TestParamInfo<int>& info) {
@@ -75,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Story, Campaign, testing::Range(0, 4), [](const testing
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) gKeepPlayerFiles = gKeepPlayerFiles || std::strcmp(argv[i], "--keep-player-files") == 0;
     int result = RUN_ALL_TESTS();
     PrintCampaign();
     return result;

@@ -1,9 +1,11 @@
-// Every story level and the three endless modes played whole by the test
-// player, by a steady player, the same letting every third customer go,
-// and a quick one; the table of their days follows the runs:
+// The story levels the campaign kept its player's files before, and the
+// three endless modes, played whole by the test player: by a steady player,
+// the same letting every third customer go, and a quick one, each set up by
+// its own run's file; the table of their days follows the runs:
 //   cmake --build build --target levelbalance_table && build/bench/levelbalance_table
 // --gtest_filter narrows the levels ("*level12_*"); the table has the rows
-// of the days played.
+// of the days played ("counters": the most customers at the counters at
+// once).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,7 +19,6 @@
 
 namespace {
 
-const int kStoryLevels = 60;
 // Level time an endless game is played at most.
 const uint32_t kEndlessLimit = 10 * 60 * 1000;
 const PlayStyle kStyles[] = {kSteady, kSteadyCareless, kQuick};
@@ -36,12 +37,12 @@ std::string RowName(int level) {
 }
 
 void PrintTable() {
-    std::printf("\n%-12s %-16s %6s %5s %5s %8s %6s %6s %8s %9s %5s %9s\n", "level", "player", "served", "lost",
-                "boxes", "takings", "combos", "goal", "mastery", "result", "side", "lasted s");
+    std::printf("\n%-12s %-16s %6s %5s %8s %5s %8s %6s %6s %8s %9s %5s %9s\n", "level", "player", "served", "lost",
+                "counters", "boxes", "takings", "combos", "goal", "mastery", "result", "side", "lasted s");
     for (const auto& [key, day] : Days()) {
         std::string side = std::to_string(SideGoalsMet(day)) + "/" + std::to_string(day.sideGoals.size());
-        std::printf("%-12s %-16s %6d %5d %5d %8d %6d %6d %8d %9s %5s %9u\n", key.first.c_str(),
-                    key.second.c_str(), day.served, day.lost, day.boxes, day.takings, day.combos, day.goal,
+        std::printf("%-12s %-16s %6d %5d %8d %5d %8d %6d %6d %8d %9s %5s %9u\n", key.first.c_str(),
+                    key.second.c_str(), day.served, day.lost, day.mostAtCounters, day.boxes, day.takings, day.combos, day.goal,
                     day.mastery, ResultName(day), side.c_str(), day.lasted / 1000);
         if (!day.unfitOrders.empty()) std::printf("    orders the floor cannot make: %s\n", day.unfitOrders.c_str());
     }
@@ -55,7 +56,7 @@ TEST_P(LevelTable, Story) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LevelTable,
-                         testing::Combine(testing::Range(1, kStoryLevels + 1), testing::Range(0, 3)),
+                         testing::Combine(testing::ValuesIn(PlayerFileLevels()), testing::Range(0, 3)),
                          [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
                              return "level" + RowName(std::get<0>(info.param)) + "_" +
                                     TestNameOf(kStyles[std::get<1>(info.param)]);

@@ -5,6 +5,7 @@
 #include "runtime/commandline.h"
 #include "runtime/driver.h"
 #include "foundation/settings/settings.h"
+#include "game/startup/gameidentity.h"
 #include "game/startup/gamemain.h"
 #include "platform/os/version.h"
 
@@ -25,7 +26,7 @@ void SetNumberedSettings(const char* key, const char* const (&values)[count]) {
 void SetGameIdentity() {
     SetSetting(kSettingPublisher, "Quenmarth");
     SetSetting(kSettingGameName, "vandermoot");
-    SetSetting(kSettingEncryptionKey, "Vm7kQ2rTz9Ld");
+    SetSetting(kSettingEncryptionKey, kGameEncryptionKey);
     SetSetting(kSettingQmGameHandle, "vandermoot");
     SetNumberedSettings(kSettingQmGameModeName, kModeNames);
     SetNumberedSettings(kSettingQmGameMedalName, kMedalNames);

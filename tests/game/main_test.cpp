@@ -227,6 +227,27 @@ TEST_F(ProgramTest, WithoutAUsableDataFolderTheRunSaysSoOnceAndWritesNothingBesi
     }
 }
 
+// A player's file the test player's campaign kept is the program's own: the
+// program, told the installation the tests play as, loads it whole and
+// finds its player, as a developer who copies one into the data folder to
+// play a later level by hand does.
+TEST_F(ProgramTest, APlayersFileTheCampaignKeptLoadsWholeInTheProgram) {
+    const std::filesystem::path kept = std::filesystem::path(VANDERMOOT_PLAYER_FILES) / "quick/before-level-11.dat";
+    std::filesystem::create_directories(temp / "data/Quenmarth/vandermoot");
+    std::filesystem::copy_file(kept, temp / "data/Quenmarth/vandermoot/prefs.dat");
+    temp.Write("player/assets/scripts/mainloop.lua",
+               "local player = 'the player ' .. GetCurrentUserName() .. ' of ' .. GetNumUsers()\n"
+               "PostMessage(CreateNamedMessage(5, 'quit')) -- kQuitNow\n"
+               "error(player)\n");
+    Process run(VANDERMOOT_EXE, {"--multiple", "-wd=" + temp / "player", "options=installkey=unknown"},
+                Environment("data"));
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(run.Wait(std::chrono::seconds(10)), 0);
+    const std::string log = LogOf("data");
+    EXPECT_NE(log.find("the player Ada of 1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("TPrefs"), std::string::npos) << log;
+}
+
 TEST_F(ProgramTest, HelpPrintsTheOptionsAndEnds) {
     Process run(VANDERMOOT_EXE, {"--help"}, Environment("data"), temp / "stdout.txt");
     ASSERT_TRUE(run.Started());

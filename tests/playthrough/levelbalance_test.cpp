@@ -1,12 +1,13 @@
 // The shipped levels played whole by the test player, by input only: an
-// early level of each location, each by a relaxed player (a click every
-// 2.5 s of level time), a steady one (1.5 s), the steady one letting every
-// third customer go and a quick one (0.6 s), each set up as the story played
-// in order left that player there (its savings in the location). The
-// relaxed and the steady player pass, the careless one does not master, the
-// quick one masters. In endless mode every order fits the floor and the
-// steady player lasts longer the easier the mode; a game replayed with the
-// same input on a busy machine plays as it did.
+// early and a late level of each location, each by a relaxed player (a click
+// every 2.5 s of level time), a steady one (1.5 s), the steady one letting
+// every third customer go and a quick one (0.6 s), each set up by the player's
+// file its own run of the story in order kept before the level (bank,
+// purchases, side goals and episodes as they stood). The relaxed and the
+// steady player pass, the careless one does not master, the quick one
+// masters. In endless mode every order fits the floor and the steady player
+// lasts longer the easier the mode; a game replayed with the same input on a
+// busy machine plays as it did.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,19 +32,18 @@ constexpr int kFailed = VLevelManager::kNotCompleted;
 constexpr int kPassed = VLevelManager::kPassed;
 constexpr int kMastered = VLevelManager::kMastered;
 
-// The second level of each location: the player set up there holds what the
-// run held, its savings, and nothing a side goal or an episode gave (a later
-// level's set-up would lack those). Each costs about 10 s of a core a
-// player; the table of every level is bench/campaign_table's.
-const int kSampleLevels[] = {2, 12, 22, 32, 42, 52};
-
+// Each location's second level and its eighth, as the run reached them.
+// Each day costs 10-30 s of a core a player; the table of every level is
+// bench/campaign_table's.
 std::vector<BalanceCase> BalanceCases() {
     std::vector<BalanceCase> cases;
-    for (int level : kSampleLevels) {
-        cases.push_back({level, kRelaxed, kPassed, kMastered});
-        cases.push_back({level, kSteady, kPassed, kMastered});
-        cases.push_back({level, kSteadyCareless, kFailed, kPassed});
-        cases.push_back({level, kQuick, kMastered, kMastered});
+    for (int first = 1; first <= VLevelManager::kLevelCount; first += VLevelManager::kLevelsPerLocation) {
+        for (int level : {first + 1, first + 7}) {
+            cases.push_back({level, kRelaxed, kPassed, kMastered});
+            cases.push_back({level, kSteady, kPassed, kMastered});
+            cases.push_back({level, kSteadyCareless, kFailed, kPassed});
+            cases.push_back({level, kQuick, kMastered, kMastered});
+        }
     }
     return cases;
 }
@@ -65,7 +65,7 @@ TEST_P(LevelBalanceTest, TheDayEndsAsThePlayersPaceAndCareEarn) {
     ExpectNoScriptError();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, LevelBalanceTest, testing::ValuesIn(BalanceCases()),
+INSTANTIATE_TEST_SUITE_P(EarlyAndLate, LevelBalanceTest, testing::ValuesIn(BalanceCases()),
                          [](const testing::TestParamInfo<BalanceCase>& info) {
                              return "level" + std::to_string(info.param.level) + "_" + TestNameOf(info.param.style);
                          });

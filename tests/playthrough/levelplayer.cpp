@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "core/app/gamestate.h"
@@ -103,6 +104,20 @@ std::string TestNameOf(const PlayStyle& style) {
     return name;
 }
 
+std::vector<int> PlayerFileLevels() {
+    std::vector<int> levels;
+    for (int first = 1; first <= VLevelManager::kLevelCount; first += VLevelManager::kLevelsPerLocation) {
+        for (int day : {0, 1, 4, 7}) levels.push_back(first + day);
+    }
+    return levels;
+}
+
+std::filesystem::path PlayerFileBefore(int level, const PlayStyle& style) {
+    char name[32];
+    std::snprintf(name, sizeof name, "before-level-%02d.dat", level);
+    return std::filesystem::path(VANDERMOOT_PLAYER_FILES) / style.name / name;
+}
+
 void LevelPlayer::SetUp() {
     mCheckFrames = false;
     mPass = kPlayPass;
@@ -115,7 +130,7 @@ void LevelPlayer::SetUp() {
 DayResult LevelPlayer::PlayStoryLevel(int level, const PlayStyle& style) {
     mStyle = style;
     mReaction = style.reaction;
-    SaveReturningPlayer(level, style.campaignSavings[level - 1], true);
+    if (!UsePlayerFile(PlayerFileBefore(level, style))) return {};
     StartGame();
     EXPECT_TRUE(RunUntilShown("play")) << Situation() << Log();
     if (!ClickWindow("play")) return {};
@@ -134,7 +149,9 @@ std::vector<DayResult> LevelPlayer::PlayFirstRun(int first, int last, const Play
     // Each level once, and as many again for the failed ones.
     const size_t mostDays = 2 * static_cast<size_t>(last - first + 1);
     while (!HasFatalFailure()) {
-        days.push_back(PlayTheLevelFromTheMap(VLevelManager::Get()->GetCurrentLevel()));
+        const int level = VLevelManager::Get()->GetCurrentLevel();
+        BeforeTheDay(level);
+        days.push_back(PlayTheLevelFromTheMap(level));
         const DayResult& day = days.back();
         bool lastPassed = day.level >= last && day.status != VLevelManager::kNotCompleted;
         if (HasFatalFailure() || lastPassed || days.size() >= mostDays || done(days)) break;
@@ -184,6 +201,7 @@ void LevelPlayer::BeginTheDay() {
     mStarted.clear();
     mBankBeforeShop = mLevel > 0 ? VLevelManager::Get()->GetLocationScore(mLevel) : 0;
     mBankAfterShop = mBankBeforeShop;
+    mMostAtCounters = 0;
 }
 
 namespace {
@@ -540,6 +558,17 @@ void LevelPlayer::CheckTheOrders() {
     }
 }
 
+void LevelPlayer::Watch() {
+    ShopWindow* shop = Shop();
+    if (!shop) return;
+    const auto& customers = shop->GetActiveCustomers();
+    const int atCounters = static_cast<int>(std::count_if(customers.begin(), customers.end(), [](const auto& customer) {
+        const int state = customer->GetState();
+        return customer->GetStation() && state >= VCustomer::kArrived && state <= VCustomer::kServed;
+    }));
+    mMostAtCounters = std::max(mMostAtCounters, atCounters);
+}
+
 DayResult LevelPlayer::Result() const {
     std::shared_ptr<VValueManager> values = VValueManager::Get();
     std::shared_ptr<VLevelManager> levels = VLevelManager::Get();
@@ -552,6 +581,7 @@ DayResult LevelPlayer::Result() const {
     result.bankBeforeShop = mBankBeforeShop;
     result.bankAfterShop = mBankAfterShop;
     result.unfitOrders = mUnfitOrders;
+    result.mostAtCounters = mMostAtCounters;
     result.boxes = values->GetInt("zeppelin_served_this_level", 0);
     for (const char* chain : {"MenuDeliveryChainPointsEarned", "ServiceChainPointsEarned", "CashPickupChainPointsEarned"}) {
         result.combos += StateValueToInt(TGameState::Get()->GetState(chain).c_str());

@@ -10,13 +10,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/playthrough/campaignsavings.h"
 #include "tests/playthrough/player.h"
 
 class VDelivery;
@@ -28,18 +28,22 @@ struct PlayStyle {
     uint32_t reaction;
     // Every third customer to come is left to go.
     bool letsEveryThirdGo;
-    // What this player had earned in each level's location by its shop on
-    // the story played in order.
-    const int* campaignSavings;
 };
 
-inline constexpr PlayStyle kRelaxed{"relaxed", 2500, false, kRelaxedSavings};
-inline constexpr PlayStyle kSteady{"steady", 1500, false, kSteadySavings};
-inline constexpr PlayStyle kSteadyCareless{"steady-careless", 1500, true, kCarelessSavings};
-inline constexpr PlayStyle kQuick{"quick", 600, false, kQuickSavings};
+inline constexpr PlayStyle kRelaxed{"relaxed", 2500, false};
+inline constexpr PlayStyle kSteady{"steady", 1500, false};
+inline constexpr PlayStyle kSteadyCareless{"steady-careless", 1500, true};
+inline constexpr PlayStyle kQuick{"quick", 600, false};
 
 // The style's name as a test's name may spell it ("steady_careless").
 std::string TestNameOf(const PlayStyle& style);
+
+// The levels before which the campaign keeps its player's file: each
+// location's first, second, fifth and eighth.
+std::vector<int> PlayerFileLevels();
+// The player's file the campaign's run of that style kept before the level:
+// the run's bank, purchases, side goals, episodes and tips as they stood.
+std::filesystem::path PlayerFileBefore(int level, const PlayStyle& style);
 
 // A side goal running in a day.
 struct SideGoalDay {
@@ -76,6 +80,8 @@ struct DayResult {
     std::string unfitOrders;
     // Level time played (ms).
     uint32_t lasted = 0;
+    // The most customers who stood at the counters at once.
+    int mostAtCounters = 0;
 };
 
 int SideGoalsMet(const DayResult& day);
@@ -91,20 +97,23 @@ class LevelPlayer : public FloorPlayer {
 protected:
     void SetUp() override;
 
-    // A returning player who reached the level as the player of that style
-    // did on the story played in order, with the savings its run had earned
-    // in the location, plays the level from the map.
+    // The player of that style, set up by the file the campaign's run kept
+    // before the level, plays the level from the map.
     DayResult PlayStoryLevel(int level, const PlayStyle& style);
     // A first run from a location's first level with an empty bank, by a
     // player who read the tips: day after day as the story leads, Next on
     // the end dialog and the map's next globe, a failed level played again,
     // until the last level is passed or the days so far answer true to done.
+    // Before each day, BeforeTheDay.
     std::vector<DayResult> PlayFirstRun(int first, int last, const PlayStyle& style,
                                         const std::function<bool(const std::vector<DayResult>&)>& done);
     // A new player plays the first location of the endless mode of that
     // difficulty until it ends or the level time runs past the limit.
     DayResult PlayEndless(const char* difficulty, const PlayStyle& style, uint32_t limit);
 
+    // The level's globe is open on the map, its day next; the player's file
+    // holds the run so far. Nothing unless overridden.
+    virtual void BeforeTheDay(int /*level*/) {}
     // The shop before the level and the level's episodes, up to its floor.
     void ReachTheFloor();
     // The level time serving the customer takes the player (ms).
@@ -164,6 +173,8 @@ private:
     // The airship's order made and brought to the bench while it waits.
     void Box(const std::shared_ptr<VDelivery>& delivery);
     DayResult Result() const;
+    // Counts the customers standing at the counters.
+    void Watch() override;
 
     // What the player remembers of the days before is forgotten.
     void BeginTheDay();
@@ -192,4 +203,5 @@ private:
     uint32_t mLevelStart = 0;
     int mBankBeforeShop = 0;
     int mBankAfterShop = 0;
+    int mMostAtCounters = 0;
 };

@@ -36,6 +36,7 @@
 #include "game/audio/gamesoundmanager.h"
 #include "game/scripting/luastyle.h"
 #include "game/shop/shopwindow.h"
+#include "game/startup/gameidentity.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritewindow.h"
 #include "game/sprites/tinteffect.h"
@@ -45,6 +46,9 @@
 #include "widgets/text.h"
 
 namespace {
+
+// The player's file in the game's user folder.
+const char kPlayerFileName[] = "prefs.dat";
 
 // How long a player's pointer rests before a press, and holds the button.
 const uint32_t kAim = 100;
@@ -82,6 +86,9 @@ void PlayThrough::SetUp() {
     // own seed, so no case depends on the ones run before it.
     std::srand(mSeed);
     ShellTest::SetUp();
+    // The player's file is the game's own: the program loads what a case
+    // saved, and a case what the program or the campaign saved.
+    SetSetting(kSettingEncryptionKey, kGameEncryptionKey);
 }
 
 void PlayThrough::TearDown() {
@@ -187,6 +194,22 @@ void PlayThrough::ReadEveryTip() {
     for (const auto& [name, tutorial] : tutorials->GetTutorials()) tutorial->RaiseState(VTutorial::kCompleted, true);
 }
 
+bool PlayThrough::UsePlayerFile(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::copy_file(file, std::filesystem::path(mTemp / "user") / kPlayerFileName,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    EXPECT_FALSE(error) << "no player's file at " << file << ": " << error.message();
+    return !error;
+}
+
+void PlayThrough::KeepPlayerFile(const std::filesystem::path& to) const {
+    std::error_code error;
+    std::filesystem::create_directories(to.parent_path(), error);
+    std::filesystem::copy_file(std::filesystem::path(mTemp / "user") / kPlayerFileName, to, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    EXPECT_FALSE(error) << "the player's file was not kept at " << to << ": " << error.message();
+}
+
 void PlayThrough::StartGame() {
     GameMainSetUp(mPlatform.get(), mSession);
     mStarted = true;
@@ -222,6 +245,7 @@ bool PlayThrough::RunFor(uint32_t milliseconds, uint32_t pass) {
         for (int events = 0; !idle && events < kMostEventsPerPass; ++events) {
             if (!Pass(idle, pass)) return false;
         }
+        Watch();
     }
     return !mQuit;
 }
@@ -474,6 +498,10 @@ void PlayThrough::PlayLevelFromTheMap(int level) {
     // Input waits while the screen comes in.
     ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000))
         << "the map stays in its transition";
+    // On the way to a new location the map takes no input until the path
+    // there is drawn.
+    ASSERT_TRUE(RunUntil([&] { return !map->GetSpriteManager()->IsInputRestricted(); }, 20000))
+        << "the map never took input again";
     ASSERT_TRUE(ClickSprite(globe, "the globe of level " + std::to_string(level)));
     ASSERT_TRUE(RunUntil([] { return Shop() != nullptr; }, 10000))
         << "the globe's click opened no level; " << Situation() << Log();

@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,11 @@ protected:
     void SaveReturningPlayerAtTheGoals(int level);
     // The shipped tips, each kept as read in the current player's block.
     void ReadEveryTip();
+    // Before the start, the player's file given in the player folder, as a
+    // player who copied it there; false, with a failure, when it is missing.
+    bool UsePlayerFile(const std::filesystem::path& file);
+    // A copy of the player's file as the game saved it last.
+    void KeepPlayerFile(const std::filesystem::path& to) const;
 
     // Idle passes of the step (mPass unless given) over the game time; the
     // events waiting are handled on the way. False once the game has quit.
@@ -82,6 +88,9 @@ protected:
     // Moves there, rests a moment, presses and releases the left button;
     // no press when the click is no longer wanted by then.
     void ClickAt(const TPoint& point);
+    // After each pass of game time: what follows the game between the
+    // player's moves looks at it here. Nothing unless overridden.
+    virtual void Watch() {}
     // A click aimed is still wanted when the press comes; a player who sees
     // the screen change under the pointer meanwhile holds it back.
     virtual bool StillWanted() const { return true; }

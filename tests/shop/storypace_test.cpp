@@ -1,10 +1,13 @@
 // The story's pace: a customer left alone waits long enough for a person to
 // come, and later locations ask more through a fuller floor, not through
-// less patience. Each location's floor is set up from the map, and every
-// level of it read from its shipped file.
+// less patience: at the busiest moment of a later location's last level
+// three customers or more stand at the counters. Each location's floor is
+// set up from the map, and every level of it read from its shipped file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/floor/customer.h"
@@ -32,7 +35,74 @@ float UnattendedWait(VCustomerVendor& vendor, const ZqLevel& level, const std::s
     return kFullPatience / drain;
 }
 
-TEST_F(LocationContentTest, NoStoryCustomerLeavesSoonerThanFiftySecondsAfterArrivingAndLaterLocationsAreBusier) {
+// A steady player's time at the counters (ms), as the campaign's steady
+// player (a click every 1.5 s) takes it: the visit for the order, each
+// machine's step with the walks, the hand-over and the money.
+const float kSteadyVisit = 5000.0f;
+const float kSteadyStep = 6000.0f;
+const float kSteadyHandOver = 4000.0f;
+const size_t kCounters = 6;
+// From the third location on, the last level's busiest moment fills this
+// many counters.
+const int kBusiestLocationsFirst = 3;
+const int kFullestAtOnce = 3;
+
+// The machine steps of an order: the mixer, the press and one for each
+// further layer; a sauce or a drink is one. A customer who comes without
+// an order gets one of one to the level's most layers, evenly.
+float StepsOfTheOrders(const VCustomerData& customer, int levelLayers) {
+    if (customer.GetOrders().empty()) return 1.0f + (1.0f + static_cast<float>(levelLayers)) / 2.0f;
+    float steps = 0.0f;
+    for (const VChocolateSpec& order : customer.GetOrders()) {
+        const bool chocolate = order.kind != 1 && order.kind != 2;
+        steps += chocolate ? 1.0f + static_cast<float>(order.layers > 0 ? order.layers : levelLayers) : 1.0f;
+    }
+    return steps;
+}
+
+// When a customer of the level comes to the counters (ms): the middle of
+// its arrival window.
+float ArrivalOf(const VCustomerData& customer, float levelTime) {
+    const float end = customer.GetEnd() < 100.0f ? customer.GetEnd() : customer.GetStart();
+    return (customer.GetStart() + end) / 2.0f / 100.0f * levelTime;
+}
+
+// The most customers at the counters at once when a steady player serves
+// them one after another as they came, each its order's time; one the
+// player reaches no sooner than its patience lasts has left by then.
+// waits: each customer's unattended wait (ms), in the level's order.
+int MostAtTheCountersServedSteadily(const ZqLevel& level, const std::vector<float>& waits) {
+    const float levelTime = 1000.0f * static_cast<float>(level.GetMinutes() * 60 + level.GetSeconds());
+    std::vector<std::pair<float, size_t>> arrivals;
+    for (size_t i = 0; i < level.GetCustomers().size(); ++i) {
+        arrivals.emplace_back(ArrivalOf(*level.GetCustomers()[i], levelTime), i);
+    }
+    std::sort(arrivals.begin(), arrivals.end());
+    // +1 as a customer comes, -1 as one goes; a going sorts first at a tie.
+    std::vector<std::pair<float, int>> moves;
+    float playerFree = 0.0f;
+    for (const auto& [arrival, i] : arrivals) {
+        const float service = std::max(arrival, playerFree);
+        float leaving = arrival + waits[i];
+        if (service < leaving) {
+            const float steps = StepsOfTheOrders(*level.GetCustomers()[i], level.GetMaxLayers());
+            leaving = service + kSteadyVisit + steps * kSteadyStep + kSteadyHandOver;
+            playerFree = leaving;
+        }
+        moves.emplace_back(arrival, 1);
+        moves.emplace_back(leaving, -1);
+    }
+    std::sort(moves.begin(), moves.end());
+    int standing = 0;
+    int most = 0;
+    for (const auto& move : moves) {
+        standing += move.second;
+        most = std::max(most, standing);
+    }
+    return std::min(most, static_cast<int>(kCounters));
+}
+
+TEST_F(LocationContentTest, NoStoryCustomerLeavesSoonerThanFiftySecondsAfterArrivingAndLaterLocationsAreBusierAndFuller) {
     GameMainSetUp(mPlatform.get(), mSession);
     ASSERT_TRUE(RunUntilShown("play"));
     static_cast<window::ScriptedWindow&>(mPlatform->GetData().GetWindow()).focused = true;
@@ -44,9 +114,15 @@ TEST_F(LocationContentTest, NoStoryCustomerLeavesSoonerThanFiftySecondsAfterArri
         double arrivals = 0.0;
         for (int number = last - kLevelsPerLocation + 1; number <= last; ++number) {
             std::shared_ptr<ZqLevel> level = ZqLevel::Create(number, ShippedLevelFile(number).c_str());
+            std::vector<float> waits;
             for (const auto& customer : level->GetCustomers()) {
-                EXPECT_GE(UnattendedWait(*shop->GetCustomerVendor(), *level, customer), kLeastUnattendedWait)
+                waits.push_back(UnattendedWait(*shop->GetCustomerVendor(), *level, customer));
+                EXPECT_GE(waits.back(), kLeastUnattendedWait)
                     << "level " << number << ", a " << customer->GetType().c_str();
+            }
+            if (number == last && last / kLevelsPerLocation >= kBusiestLocationsFirst) {
+                EXPECT_GE(MostAtTheCountersServedSteadily(*level, waits), kFullestAtOnce)
+                    << "customers at the counters at once on level " << number;
             }
             double minutes = level->GetMinutes() + level->GetSeconds() / 60.0;
             arrivals += level->GetCustomers().size() / minutes / kLevelsPerLocation;
