@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app/tasklist.h"
@@ -54,13 +56,16 @@ public:
 };
 
 // The level screen of level 1 with its HUD, loaded as the level script
-// loads it, with every counter taken and two customers more.
+// loads it, with every counter taken and two customers more. A level file
+// given stands in for the shipped one.
 class Level {
 public:
-    explicit Level(display::Device& device, SDL_Window* window) : mRenderer(device, window, kWidth, kHeight) {
+    explicit Level(display::Device& device, SDL_Window* window, std::string levelFile = {})
+        : mRenderer(device, window, kWidth, kHeight), mLevelFile(std::move(levelFile)) {
         os::SetCurrentTimer(&mTimer);
         SetAnimationHost(&mHost);
         ScanFolder(VANDERMOOT_ASSETS, ".");
+        if (!mLevelFile.empty()) RegisterMemoryFile("levels/level01.xml", mLevelFile.data(), mLevelFile.size());
         mScript.DoLuaString("function ReadFile(f) return dofile(f) end "
                             "ReadFile('scripts/shop/posse.lua') "
                             "screen = { location_grytviken = ReadFile('scripts/shop/grytviken.lua'), posse = posse, "
@@ -82,6 +87,7 @@ public:
         Crowd();
     }
     ~Level() {
+        if (!mLevelFile.empty()) RegisterMemoryFile("levels/level01.xml", nullptr, 0);
         mRoot.reset();
         mHost.tasks.Clear();
         SetAnimationHost(nullptr);
@@ -159,6 +165,7 @@ private:
     }
 
     TRendererOnDevice mRenderer;
+    std::string mLevelFile;
     os::FakeTimer mTimer{1000};
     BenchHost mHost;
     TScript mScript;

@@ -3,6 +3,7 @@
 // cleared. Adding, removing and clearing are safe from inside a task's step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <unordered_map>
@@ -31,6 +32,8 @@ public:
     int32_t TimeUntilDue() const;
     // Deletes every task (at the end of the run when called during one).
     void Clear();
+    // The tasks listed and not taken out.
+    size_t Count() const { return mEntries.size() - mPendingRemoval.size(); }
 
 private:
     using Entries = std::list<TTask*>;
