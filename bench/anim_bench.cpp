@@ -1,6 +1,8 @@
 // 500 animated sprites playing the default DoAnim (three frames, 60 ms each)
 // on a task list: one idle pass, 60 ms after the last, resumes every
-// coroutine once. The engine's side only: no texture is drawn.
+// coroutine once. Then the same sprites at rest, each coroutine waiting a
+// long time on the platform's timer: one idle pass, which steps none.
+// The engine's side only: no texture is drawn.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -31,36 +33,62 @@ void PlayAll(const std::vector<std::shared_ptr<TAnimatedSprite>>& sprites) {
     for (const auto& sprite : sprites) sprite->Play("DoAnim");
 }
 
-void BM_TaskPassResumingEverySprite(benchmark::State& state) {
-    os::FakeTimer timer(1000);
-    os::SetCurrentTimer(&timer);
-    BenchHost host;
-    SetAnimationHost(&host);
-    std::vector<std::shared_ptr<TAnimatedSprite>> sprites;
-    for (int i = 0; i < kSprites; ++i) {
-        auto sprite = TAnimatedSprite::Create(0);
-        sprite->GetScript()->DoLuaString(kDefaultDoAnim);
-        sprites.push_back(sprite);
+// Sprites with the script given, on a task list and the fake platform timer.
+class Sprites {
+public:
+    explicit Sprites(const char* script) {
+        os::SetCurrentTimer(&timer);
+        SetAnimationHost(&host);
+        for (int i = 0; i < kSprites; ++i) {
+            auto sprite = TAnimatedSprite::Create(0);
+            sprite->GetScript()->DoLuaString(script);
+            all.push_back(sprite);
+        }
+        PlayAll(all);
     }
-    PlayAll(sprites);
+    ~Sprites() {
+        all.clear();
+        host.tasks.Clear();
+        SetAnimationHost(nullptr);
+        os::SetCurrentTimer(nullptr);
+    }
+    Sprites(const Sprites&) = delete;
+    Sprites& operator=(const Sprites&) = delete;
+
+    void Pass(uint32_t after) {
+        timer.Advance(after);
+        host.tasks.RunAll(0);
+    }
+
+    os::FakeTimer timer{1000};
+    BenchHost host;
+    std::vector<std::shared_ptr<TAnimatedSprite>> all;
+};
+
+void BM_TaskPassResumingEverySprite(benchmark::State& state) {
+    Sprites sprites(kDefaultDoAnim);
     int passes = 0;
     for (auto _ : state) {
-        timer.Advance(kFrameDelay);
-        host.tasks.RunAll(0);
+        sprites.Pass(kFrameDelay);
         // After its third frame DoAnim ends; start it again off the clock.
         if (++passes % 3 == 0) {
             state.PauseTiming();
-            PlayAll(sprites);
+            PlayAll(sprites.all);
             state.ResumeTiming();
         }
     }
     state.counters["sprites"] = kSprites;
-    sprites.clear();
-    host.tasks.Clear();
-    SetAnimationHost(nullptr);
-    os::SetCurrentTimer(nullptr);
 }
 BENCHMARK(BM_TaskPassResumingEverySprite)->Unit(benchmark::kMicrosecond);
+
+void BM_TaskPassWithEverySpriteWaiting(benchmark::State& state) {
+    Sprites sprites("function DoAnim() while true do WaitLuaNextFrame(100000000) end end");
+    // Asking a task reads the time: the platform's own timer, as in the game.
+    os::SetCurrentTimer(nullptr);
+    for (auto _ : state) sprites.host.tasks.RunAll(0);
+    state.counters["sprites"] = kSprites;
+}
+BENCHMARK(BM_TaskPassWithEverySpriteWaiting)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

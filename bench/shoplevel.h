@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app/tasklist.h"
@@ -55,15 +57,18 @@ public:
 };
 
 // The level screen of level 1 with its HUD, loaded as the level script
-// loads it, with every counter taken and two customers more.
+// loads it, with every counter taken and two customers more. A level file
+// given stands in for the shipped one.
 class Level {
 public:
-    explicit Level(display::Device& device, SDL_Window* window) : mRenderer(device, window, kWidth, kHeight) {
+    explicit Level(display::Device& device, SDL_Window* window, std::string levelFile = {})
+        : mRenderer(device, window, kWidth, kHeight), mLevelFile(std::move(levelFile)) {
         os::SetCurrentTimer(&mTimer);
         SetAnimationHost(&mHost);
         // The level screen tells the story mode what happens, as in the game.
         ConnectProgression();
         ScanFolder(VANDERMOOT_ASSETS, ".");
+        if (!mLevelFile.empty()) RegisterMemoryFile("levels/level01.xml", mLevelFile.data(), mLevelFile.size());
         mScript.DoLuaString("function ReadFile(f) return dofile(f) end "
                             "ReadFile('scripts/shop/posse.lua') "
                             "screen = { location_grytviken = ReadFile('scripts/shop/grytviken.lua'), posse = posse, "
@@ -85,6 +90,7 @@ public:
         Crowd();
     }
     ~Level() {
+        if (!mLevelFile.empty()) RegisterMemoryFile("levels/level01.xml", nullptr, 0);
         mRoot.reset();
         mHost.tasks.Clear();
         SetAnimationHost(nullptr);
@@ -162,6 +168,7 @@ private:
     }
 
     TRendererOnDevice mRenderer;
+    std::string mLevelFile;
     os::FakeTimer mTimer{1000};
     BenchHost mHost;
     TScript mScript;

@@ -7,16 +7,21 @@
 // present, as played and drawn whole (the statistics overlay shown), the
 // last frame's counts by group printed. Runs headless unless
 // SDL_VIDEODRIVER says otherwise (x11 under a virtual display measures the
-// present's scaling to a full screen too).
+// present's scaling to a full screen too). Last the set-up of the first
+// level with the most customers a level file holds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gamebenchmain.h"
+#include "game/level/level.h"
 #include "gamelevel.h"
 #include "glwindow.h"
 #include "platform/display/recording/recordingdevice.h"
@@ -31,6 +36,38 @@ void BM_LevelFrameOnRecordingDevice(benchmark::State& state) {
     RecordFrames(state, device, [&] { level.Frame(); });
 }
 BENCHMARK(BM_LevelFrameOnRecordingDevice)->Unit(benchmark::kMillisecond)->Iterations(3000);
+
+// The shipped first level at the most a level file holds: its thousand
+// customers over 29 minutes, from set-up to the start of its clock.
+std::string FirstLevelAtTheLimit() {
+    std::ifstream in(VANDERMOOT_ASSETS "/levels/level01.xml", std::ios::binary);
+    std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    level.replace(level.find("<minutes>2<"), 11, "<minutes>29<");
+    std::string more;
+    for (int customer = 4; customer < VLevel::kMaxCustomers; ++customer) {
+        more += "<customer><type>sailor</type><start>" + std::to_string(customer % 100) + "</start></customer>";
+    }
+    return level.insert(level.rfind("</level>"), more);
+}
+
+void BM_LevelAtTheLimitSetUp(benchmark::State& state) {
+    display::RecordingDevice device;
+    const std::string levelFile = FirstLevelAtTheLimit();
+    for (auto _ : state) {
+        auto level = std::make_unique<Level>(device, reinterpret_cast<SDL_Window*>(&device), levelFile);
+        const std::shared_ptr<ZqLevel>& loaded = level->GetScreen()->GetLevel();
+        bool whole = loaded && loaded->GetCustomers().size() == VLevel::kMaxCustomers;
+        // Closing the level is not its set-up.
+        state.PauseTiming();
+        level.reset();
+        state.ResumeTiming();
+        if (!whole) {
+            state.SkipWithError("the level at the limit did not load");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_LevelAtTheLimitSetUp)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 os::FakeTimer gTimer{5000};
 benchmark::State* gState = nullptr;

@@ -25,10 +25,14 @@ private:
 }  // namespace
 
 TSpriteScriptTask::TSpriteScriptTask(const std::shared_ptr<TAnimatedSprite>& sprite)
-    : mSprite(sprite), mScript(std::make_shared<TScript>()) {}
+    : mSprite(sprite), mScript(std::make_shared<TScript>()) {
+    FollowSchedule(*mScript);
+}
 
 TSpriteScriptTask::TSpriteScriptTask(const std::shared_ptr<TAnimatedSprite>& sprite, const TSpriteScriptTask& script)
-    : mSprite(sprite), mOwner(script.mScript), mScript(script.mScript->NewThread()) {}
+    : mSprite(sprite), mOwner(script.mScript), mScript(script.mScript->NewThread()) {
+    FollowSchedule(*mScript);
+}
 
 TSpriteScriptTask::~TSpriteScriptTask() {
     if (std::shared_ptr<TAnimatedSprite> sprite = mSprite.lock()) sprite->ForgetTask(this);

@@ -78,13 +78,22 @@ void VCustomerVendor::LoadTypes(const std::shared_ptr<VLuaStyle>& table, bool co
     });
 }
 
-std::shared_ptr<VCustomer> VCustomerVendor::CreateCustomer(const TString& type) {
+const std::shared_ptr<VCustomer>* VCustomerVendor::FindTemplate(const TString& type) const {
     for (const Templates* templates : {&mCommonTypes, &mLevelTypes}) {
         auto found = templates->find(type);
-        if (found != templates->end()) return MakeFrom(found->second);
+        if (found != templates->end()) return &found->second;
     }
     DebugLog("VCustomerVendor: no customer of the kind \"%s\"", type.c_str());
     return nullptr;
+}
+
+std::shared_ptr<VCustomer> VCustomerVendor::CreateCustomer(const TString& type) {
+    const std::shared_ptr<VCustomer>* found = FindTemplate(type);
+    return found ? MakeFrom(*found) : nullptr;
+}
+
+bool VCustomerVendor::HasKind(const TString& type) const {
+    return FindTemplate(type) != nullptr;
 }
 
 std::shared_ptr<VCustomer> VCustomerVendor::CreateRandomCustomer() {

@@ -33,6 +33,8 @@ public:
     // A new customer of the kind, the common kinds first; empty, logged,
     // for an unknown kind.
     std::shared_ptr<VCustomer> CreateCustomer(const TString& type);
+    // Whether CreateCustomer makes one of the kind; an unknown kind is logged.
+    bool HasKind(const TString& type) const;
     // Of any kind; empty without templates.
     std::shared_ptr<VCustomer> CreateRandomCustomer();
 
@@ -50,6 +52,8 @@ private:
 
     static void LoadTypes(const std::shared_ptr<VLuaStyle>& table, bool common, Templates& into);
     std::shared_ptr<VCustomer> MakeFrom(const std::shared_ptr<VCustomer>& source);
+    // The template of the kind, the common kinds first; logged when none.
+    const std::shared_ptr<VCustomer>* FindTemplate(const TString& type) const;
 
     Templates mCommonTypes;
     Templates mLevelTypes;

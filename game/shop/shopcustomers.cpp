@@ -83,13 +83,14 @@ uint32_t ShopWindow::NextArrivalTime(uint32_t elapsed) const {
 void ShopWindow::ArriveStory() {
     float progress = GetLevelProgress();
     for (auto it = mPendingCustomers.begin(); it != mPendingCustomers.end();) {
-        std::shared_ptr<VCustomer> customer = *it;
-        const std::shared_ptr<VCustomerData>& definition = customer->GetDefinition();
-        std::shared_ptr<VStation> station = ChooseStation(definition ? definition->GetStation() : TString());
-        if (!station || !definition || definition->GetStart() > progress) {
+        const std::shared_ptr<VCustomerData>& definition = *it;
+        std::shared_ptr<VStation> station = ChooseStation(definition->GetStation());
+        if (!station || definition->GetStart() > progress) {
             ++it;
             continue;
         }
+        std::shared_ptr<VCustomer> customer = mCustomerVendor->CreateCustomer(definition->GetType());
+        customer->SetDefinition(definition);
         SendToStation(customer, station);
         VSoundManager::PlayEffect(kArrivalSound);
         it = mPendingCustomers.erase(it);

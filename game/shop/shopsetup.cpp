@@ -277,8 +277,7 @@ bool ShopWindow::QueueLevelCustomers() {
     if (mChocolateVendor) mChocolateVendor->SetMaxLayers(mLevel->GetMaxLayers());
     if (!mCustomerVendor) return true;
     for (const std::shared_ptr<VCustomerData>& definition : mLevel->GetCustomers()) {
-        std::shared_ptr<VCustomer> customer = QueueCustomer(definition);
-        if (!customer) {
+        if (!QueueCustomer(definition)) {
             mPendingCustomers.clear();
             AbandonLevel(mLevel->GetFileName());
             return false;
@@ -287,15 +286,14 @@ bool ShopWindow::QueueLevelCustomers() {
     return true;
 }
 
-// Null, logged, when the level names a customer or station the floor lacks.
-std::shared_ptr<VCustomer> ShopWindow::QueueCustomer(const std::shared_ptr<VCustomerData>& definition) {
-    std::shared_ptr<VCustomer> customer = mCustomerVendor->CreateCustomer(definition->GetType());
-    if (!customer) {
+// False, logged, when the level names a customer or station the floor lacks.
+bool ShopWindow::QueueCustomer(const std::shared_ptr<VCustomerData>& definition) {
+    if (!mCustomerVendor->HasKind(definition->GetType())) {
         DebugLog(
             "ShopWindow: level %i names the customer type \"%s\", which has "
             "no template",
             mLevel->GetNumber(), definition->GetType().c_str());
-        return nullptr;
+        return false;
     }
     // A customer waits only at a counter: one sent elsewhere would stand
     // where no counter shows it.
@@ -304,11 +302,10 @@ std::shared_ptr<VCustomer> ShopWindow::QueueCustomer(const std::shared_ptr<VCust
     if (station.Length() > 0 && (!counter || counter->GetKind() != VStation::kPlainStation)) {
         DebugLog("ShopWindow: level %i sends a customer to the station \"%s\", which %s", mLevel->GetNumber(),
                  station.c_str(), counter ? "is no counter" : "the floor lacks");
-        return nullptr;
+        return false;
     }
-    customer->SetDefinition(definition);
-    mPendingCustomers.push_back(customer);
-    return customer;
+    mPendingCustomers.push_back(definition);
+    return true;
 }
 
 void ShopWindow::PlayLevelMusic(const std::shared_ptr<VLuaStyle>& location) {

@@ -38,6 +38,8 @@ class ZqLevel;
 class ShopWindow : public VSpriteWindow {
 public:
     using CustomerList = std::list<std::shared_ptr<VCustomer>>;
+    // The level's customers still to come: each is made as it arrives.
+    using PendingList = std::list<std::shared_ptr<VCustomerData>>;
     // Angry customers that end an endless level when "angry_customer_limit"
     // is not declared; every reader of the value takes it, as the first
     // read makes the value.
@@ -148,7 +150,7 @@ public:
     const std::shared_ptr<VChocolateVendor>& GetChocolateVendor() const { return mChocolateVendor; }
     void SetChocolateVendor(const std::shared_ptr<VChocolateVendor>& vendor) { mChocolateVendor = vendor; }
     const std::shared_ptr<VCustomerVendor>& GetCustomerVendor() const { return mCustomerVendor; }
-    const CustomerList& GetPendingCustomers() const { return mPendingCustomers; }
+    const PendingList& GetPendingCustomers() const { return mPendingCustomers; }
     const CustomerList& GetActiveCustomers() const { return mActiveCustomers; }
     std::shared_ptr<VStation> FindStation(const TString& name) const;
     const std::map<TString, std::shared_ptr<VStation>>& GetStations() const { return mStations; }
@@ -223,7 +225,7 @@ private:
     // False, with nothing queued and the level abandoned, when a customer
     // cannot be queued.
     bool QueueLevelCustomers();
-    std::shared_ptr<VCustomer> QueueCustomer(const std::shared_ptr<VCustomerData>& definition);
+    bool QueueCustomer(const std::shared_ptr<VCustomerData>& definition);
     void PlayLevelMusic(const std::shared_ptr<VLuaStyle>& location);
     void ResetLevelStatistics();
 
@@ -261,7 +263,7 @@ private:
     std::shared_ptr<VPlayer> mPlayer;
     // By lower-cased name.
     std::map<TString, std::shared_ptr<VStation>> mStations;
-    CustomerList mPendingCustomers;
+    PendingList mPendingCustomers;
     CustomerList mActiveCustomers;
     std::shared_ptr<VCustomerVendor> mCustomerVendor;
     std::shared_ptr<VChocolateVendor> mChocolateVendor;

@@ -2,6 +2,8 @@
 // machine over ten seeds of the game's draws, the belt, a gift, the airship,
 // each wrong move refused, a held chocolate going off, a whole day at the
 // last level of each location, and damaged content told.
+#include "core/app/tasklist.h"
+#include "scriptedsprites/animationhost.h"
 #include "tests/playthrough/playthroughtesting.h"
 
 #include "game/transitions/transitionmanager.h"
@@ -470,6 +472,39 @@ TEST_F(PlayThroughTest, ADamagedLevelOrCatalogueIsToldNamingItsFileAndTheMapCome
     ASSERT_FALSE(HasFatalFailure());
     PassTheEpisode(kEpisode);
     EXPECT_EQ(FindWindow("notice"), nullptr);
+    ExpectNoScriptError();
+}
+
+// The first level's file at the most a level file may hold: a thousand
+// customers over 29 minutes.
+std::string LevelAtTheLimit(std::string level) {
+    level.replace(level.find("<minutes>2<"), 11, "<minutes>29<");
+    std::string more;
+    for (int customer = 4; customer < VLevel::kMaxCustomers; ++customer) {
+        more += "<customer><type>sailor</type><start>" + std::to_string(customer / 10) + "</start></customer>";
+    }
+    return level.insert(level.rfind("</level>"), more);
+}
+
+// The first level at the limit opens as soon as one with four customers:
+// its customers are made as they come, so what the level holds while its
+// clock waits to start does not grow with the customers still to come.
+TEST_F(PlayThroughTest, ALevelAtTheLimitOfItsFileOpensAsOneOfAFewCustomers) {
+    const std::string levelFile = "levels/level01.xml";
+    WriteText(ReplaceableAsset(mTemp / "assets", levelFile), LevelAtTheLimit(ShippedText(levelFile)));
+    StartGame();
+    NameTheFirstPlayer("Ada");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ClickWindow("play"));
+    PlayLevelFromTheMap(1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Shop()->GetLevel()->GetCustomers().size(), size_t(VLevel::kMaxCustomers));
+    ASSERT_TRUE(Shop()->IsStartPending());
+    EXPECT_LT(GetAnimationHost()->GetTaskList().Count(), size_t(VLevel::kMaxCustomers))
+        << "tasks for customers still to come";
+    EnterTheLevel();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(RunUntil([] { return !Shop()->GetActiveCustomers().empty(); }, 5000)) << Situation();
     ExpectNoScriptError();
 }
 

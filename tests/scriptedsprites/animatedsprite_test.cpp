@@ -367,6 +367,23 @@ TEST_F(AnimatedSpriteTest, WaitLuaNextFrameThatCannotYieldReturns) {
     EXPECT_FALSE(log.Contains("rror")) << log.Text();
 }
 
+// The list lets a waiting coroutine be until its time; timed anew from
+// outside for sooner, it runs at the new time.
+TEST_F(AnimatedSpriteTest, ACoroutineTimedAnewForSoonerRunsAtTheNewTime) {
+    auto sprite = Animated("anims/long.xml",
+                           ThreeFrames("function DoAnim() WaitLuaNextFrame(10000); SetCurrentFrame(2) end"));
+    sprite->Play("DoAnim");
+    Tick(16);
+    Tick(16);
+    EXPECT_EQ(sprite->GetCurrentFrame(), 0);
+    EXPECT_EQ(sprite->GetScript()->DoLuaString("WaitLuaNextFrame(20)"), 0);
+    Tick(16);
+    EXPECT_EQ(sprite->GetCurrentFrame(), 0);
+    Tick(16);
+    EXPECT_EQ(sprite->GetCurrentFrame(), 2);
+    EXPECT_FALSE(log.Contains("rror")) << log.Text();
+}
+
 TEST_F(AnimatedSpriteTest, RandomDrawsBelowTheUpperBound) {
     auto sprite = Animated("anims/walk.xml", ThreeFrames());
     TScript* script = sprite->GetScript();

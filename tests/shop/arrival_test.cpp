@@ -69,15 +69,16 @@ TEST_F(ArrivalTest, ACustomerWaitsForItsOwnCounterOrAnyFreeOneAndNoneComesAfterT
         StartLevel();
         At(0);
         ASSERT_EQ(screen->GetPendingCustomers().size(), 1u);
-        std::shared_ptr<VCustomer> waiting = screen->GetPendingCustomers().front();
-        EXPECT_EQ(TypeOf(waiting), "grown");
+        std::shared_ptr<VCustomerData> waiting = screen->GetPendingCustomers().front();
+        EXPECT_EQ(waiting->GetType(), "grown");
         At(40);
         EXPECT_EQ(screen->GetPendingCustomers().size(), 1u);
         // The counter frees: the next tick brings the waiting customer.
         screen->GetActiveCustomers().front()->GetStation()->DetachCustomer();
         At(41);
         EXPECT_TRUE(screen->GetPendingCustomers().empty());
-        EXPECT_NE(waiting->GetStation(), nullptr);
+        EXPECT_EQ(screen->GetActiveCustomers().back()->GetDefinition(), waiting);
+        EXPECT_NE(screen->GetActiveCustomers().back()->GetStation(), nullptr);
     }
     // Once the time is up nobody comes.
     WriteAsset("levels/level01.xml", LevelFile(CustomerElement("kid", 0, nullptr)));

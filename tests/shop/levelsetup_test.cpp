@@ -39,8 +39,8 @@ TEST_F(LevelSetupTest, TheLevelLoadsItsFloorAndCustomersAndHoldsTheClockUntilItS
     EXPECT_EQ(screen->GetChocolateVendor()->GetMaxLayers(), 2);
     // Both scripted customers wait, the location's kind and the common one.
     ASSERT_EQ(screen->GetPendingCustomers().size(), 2u);
-    EXPECT_EQ(TypeOf(screen->GetPendingCustomers().front()), "kid");
-    EXPECT_EQ(TypeOf(screen->GetPendingCustomers().back()), "grown");
+    EXPECT_EQ(screen->GetPendingCustomers().front()->GetType(), "kid");
+    EXPECT_EQ(screen->GetPendingCustomers().back()->GetType(), "grown");
     EXPECT_TRUE(screen->GetActiveCustomers().empty());
 
     EXPECT_STREQ(timer->GetText().c_str(), "2:30");
@@ -188,8 +188,8 @@ TEST_F(LevelSetupTest, ALocationWithPartsMissingLeavesThemOutAndTheLevelStartsAn
         EXPECT_EQ(screen->FindStation("station01"), nullptr);
         EXPECT_EQ(screen->GetPlayer(), nullptr);
         // A customer type without a template makes no customer.
-        for (const std::shared_ptr<VCustomer>& customer : screen->GetPendingCustomers()) {
-            EXPECT_NE(TypeOf(customer), "ghost");
+        for (const std::shared_ptr<VCustomerData>& customer : screen->GetPendingCustomers()) {
+            EXPECT_NE(customer->GetType(), "ghost");
         }
         for (int i = 0; i < 100 && screen->IsStartPending(); ++i) Frame();
         EXPECT_FALSE(screen->IsStartPending());

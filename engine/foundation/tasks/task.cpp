@@ -55,6 +55,7 @@ int32_t TAnimTask::Start(int32_t delay, bool repeat, bool fromNow, bool catchUp)
     int32_t base = (fromNow || mDueTime == kNoDueTime) ? Now() : mDueTime;
     mDueTime = WrapAdd(base, delay);
     mPeriod = repeat ? delay : 0;
+    Rescheduled();
     return delay;
 }
 

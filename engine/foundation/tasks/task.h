@@ -18,6 +18,19 @@ public:
     static constexpr int32_t kNeverDue = INT32_MAX;
     // One step; false means finished, and the list then deletes the task.
     virtual bool DoTask() = 0;
+
+    // Moves on whenever the task is given a new due time: a list that lets
+    // a waiting task be until its due time asks it again when this moved.
+    uint32_t GetScheduleStamp() const { return mScheduleSource->mScheduleStamp; }
+
+protected:
+    void Rescheduled() { ++mScheduleStamp; }
+    // The task is due when the task it steps is (which it keeps alive).
+    void FollowSchedule(const TTask& source) { mScheduleSource = &source; }
+
+private:
+    uint32_t mScheduleStamp = 0;
+    const TTask* mScheduleSource = this;
 };
 
 // The time of tasks without a clock: the platform's timer while the platform

@@ -8,6 +8,8 @@
 
 #include "foundation/tasks/task.h"
 #include "core/app/tasklist.h"
+#include "foundation/tasks/clock.h"
+#include "platform/os/timer.h"
 #include "tests/support/luatesting.h"
 
 namespace {
@@ -252,6 +254,86 @@ TEST_F(TaskListTest, AddingAndRemovingManyTasksTakesTimeInProportion) {
     double few = secondsFor(10000);
     double many = secondsFor(40000);
     EXPECT_LT(many, 8 * few) << few << " s for 10,000 tasks, " << many << " s for 40,000";
+}
+
+// A timed task that counts how often a list asks whether it is due, and
+// steps until told to stop.
+class WaitingTask : public TAnimTask {
+public:
+    explicit WaitingTask(int& asked, TClock* clock = nullptr) : TAnimTask(clock), mAsked(asked) {}
+    bool Ready(int pass) override {
+        ++mAsked;
+        return TAnimTask::Ready(pass);
+    }
+    bool Animate() override {
+        ++steps;
+        return true;
+    }
+    // Waits for no time, as an idle script does.
+    void Stop() { mDueTime = kNoDueTime; }
+    int steps = 0;
+
+private:
+    int& mAsked;
+};
+
+class WaitingTaskTest : public ::testing::Test {
+protected:
+    void SetUp() override { os::SetCurrentTimer(&timer); }
+    void TearDown() override { os::SetCurrentTimer(nullptr); }
+
+    // Idle passes a frame apart over the time.
+    void Passes(int milliseconds) {
+        for (int passed = 0; passed < milliseconds; passed += 16) {
+            timer.Advance(16);
+            list.RunAll(0);
+        }
+    }
+
+    os::FakeTimer timer{1000};
+    TTaskList list;
+    int asked = 0;
+};
+
+// A task waiting for its time is asked once, not on every pass, until its
+// time comes or it is started anew.
+TEST_F(WaitingTaskTest, AWaitingTaskIsNotAskedUntilItsTimeComes) {
+    auto* task = new WaitingTask(asked);
+    task->Start(500, true, true, false);
+    list.Add(task);
+    Passes(480);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(task->steps, 0);
+    EXPECT_GT(list.TimeUntilDue(), 0);
+    Passes(32);
+    EXPECT_EQ(task->steps, 1);
+    // Started anew from outside for sooner, it runs when that time comes.
+    task->Start(20, true, true, false);
+    Passes(32);
+    EXPECT_EQ(task->steps, 2);
+    // Waiting for no time, it is asked no more.
+    task->Stop();
+    asked = 0;
+    Passes(1000);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(list.TimeUntilDue(), TTask::kNeverDue);
+}
+
+// On a paused clock the task's time does not come nearer: it is asked now
+// and then, and runs once the clock has run its time.
+TEST_F(WaitingTaskTest, ATaskOnAPausedClockRunsOnceTheClockHasRunItsTime) {
+    TClock clock;
+    clock.Start();
+    auto* task = new WaitingTask(asked, &clock);
+    task->Start(200, true, true, false);
+    clock.Pause();
+    list.Add(task);
+    Passes(1000);
+    EXPECT_EQ(task->steps, 0);
+    EXPECT_LT(asked, 20);
+    clock.Start();
+    Passes(208);
+    EXPECT_EQ(task->steps, 1);
 }
 
 }  // namespace
