@@ -2,7 +2,8 @@
 // on a task list: one idle pass, 60 ms after the last, resumes every
 // coroutine once. Then the same sprites at rest, each coroutine waiting a
 // long time on the platform's timer: one idle pass, which steps none.
-// The engine's side only: no texture is drawn.
+// The engine's side only: no texture is drawn. Last, the task list itself
+// with tens of thousands of tasks added and taken out.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -89,6 +90,28 @@ void BM_TaskPassWithEverySpriteWaiting(benchmark::State& state) {
     state.counters["sprites"] = kSprites;
 }
 BENCHMARK(BM_TaskPassWithEverySpriteWaiting)->Unit(benchmark::kMicrosecond);
+
+// A task that steps once a pass and stays on the list.
+class StayingTask : public TTask {
+public:
+    bool DoTask() override { return true; }
+};
+
+// A level at its limit queues thousands of tasks at once: adding them, one
+// pass, and taking them all out again. The time per task should not grow
+// with the count (checking each new task against the list made it).
+void BM_TaskListAddAndRemoveMany(benchmark::State& state) {
+    const auto count = static_cast<size_t>(state.range(0));
+    std::vector<StayingTask> tasks(count);
+    for (auto _ : state) {
+        TTaskList list;
+        for (StayingTask& task : tasks) list.Add(&task);
+        list.RunAll(0);
+        for (StayingTask& task : tasks) list.Remove(&task);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+}
+BENCHMARK(BM_TaskListAddAndRemoveMany)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

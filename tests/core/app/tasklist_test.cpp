@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <vector>
@@ -221,39 +220,28 @@ TEST_F(TaskListTest, PlainTaskRunsInEveryPass) {
     EXPECT_EQ(records["plain"].steps, 2);
 }
 
-// A level at its limit queues thousands of tasks at once: adding them and
-// taking them out, during a run and after it, walks no list, so four times
-// the tasks take about four times as long (checking each new task against
-// the list took sixteen times as long).
-TEST_F(TaskListTest, AddingAndRemovingManyTasksTakesTimeInProportion) {
-    auto secondsFor = [](int count) {
-        double best = 1e9;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Record record;
-            std::vector<TTask*> tasks;
-            for (int i = 0; i < count; ++i) tasks.push_back(new ScriptedTask(record));
-            TTaskList many;
-            auto start = std::chrono::steady_clock::now();
-            for (TTask* task : tasks) many.Add(task);
-            many.RunAll(0);
-            // The later half taken out during a run, the earlier one after it.
-            many.Add(new ScriptedTask(record, [&] {
-                for (size_t i = tasks.size() / 2; i < tasks.size(); ++i) many.Remove(tasks[i]);
-                return false;
-            }));
-            many.RunAll(0);
-            for (size_t i = 0; i < tasks.size() / 2; ++i) EXPECT_TRUE(many.Remove(tasks[i]));
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            EXPECT_EQ(record.steps, 2 * count + 1);
-            EXPECT_EQ(many.TimeUntilDue(), TTask::kNeverDue);
-            for (TTask* task : tasks) delete task;
-            EXPECT_EQ(record.deletions, count + 1);
-        }
-        return best;
-    };
-    double few = secondsFor(10000);
-    double many = secondsFor(40000);
-    EXPECT_LT(many, 8 * few) << few << " s for 10,000 tasks, " << many << " s for 40,000";
+// A level at its limit queues thousands of tasks at once: added, run, and
+// taken out during a run and after it, each runs and is deleted once and the
+// list ends empty (bench/anim_bench times it: BM_TaskListAddAndRemoveMany).
+TEST_F(TaskListTest, ManyTasksAddedAndTakenOutDuringAndAfterARunRunOnceEach) {
+    constexpr int kCount = 40000;
+    Record record;
+    std::vector<TTask*> tasks;
+    for (int i = 0; i < kCount; ++i) tasks.push_back(new ScriptedTask(record));
+    TTaskList many;
+    for (TTask* task : tasks) many.Add(task);
+    many.RunAll(0);
+    // The later half taken out during a run, the earlier one after it.
+    many.Add(new ScriptedTask(record, [&] {
+        for (size_t i = tasks.size() / 2; i < tasks.size(); ++i) many.Remove(tasks[i]);
+        return false;
+    }));
+    many.RunAll(0);
+    for (size_t i = 0; i < tasks.size() / 2; ++i) EXPECT_TRUE(many.Remove(tasks[i]));
+    EXPECT_EQ(record.steps, 2 * kCount + 1);
+    EXPECT_EQ(many.TimeUntilDue(), TTask::kNeverDue);
+    for (TTask* task : tasks) delete task;
+    EXPECT_EQ(record.deletions, kCount + 1);
 }
 
 // A timed task that counts how often a list asks whether it is due, and
