@@ -141,27 +141,29 @@ local kHud = VShopHud
 }
 
 -- The active quests hang from the top edge between the two signs: their
--- names and progress ("now / goal") over a panel that ends below the line.
+-- names and progress ("now / goal") over a panel that ends below the lines.
 -- One quest shows at a time, the next after four seconds, so the panel
--- stays above the customers' bubbles. Both columns span the panel, names
--- from the left and progress from the right, so a line's name and progress
--- share its whole width. A line is cream while the goal is not reached,
--- green once it holds, red once it is missed.
-local kQuestFont = { "myriad_pro", 16, Color(255, 240, 214) }
+-- stays above the customers' bubbles. The name reads from the left and its
+-- progress from the right on the line below, as a long name and a long
+-- progress ("3 angry customers (none allowed)") do not fit on one line. A
+-- quest is cream while its goal is not reached, green once it holds, red
+-- once it is missed.
+local kQuestFont = { "myriad_pro", 14, Color(255, 240, 214) }
 local kQuests = VQuestWindow
 {
-    name = "quest_window", x = 214, y = 0, w = 260, h = 80, marginY = 8, lines = 1, pageTime = 4000,
+    name = "quest_window", x = 214, y = 0, w = 260, h = 80, marginY = 3, lines = 1, pageTime = 4000,
+    progressbelow = 1,
     colors = { Color(255, 240, 214), Color(150, 230, 120), Color(255, 140, 120) },
     outlinecolor = Color(40, 20, 8), outlinesize = 1,
     Bitmap { name = "background", x = 0, y = 0, w = 260, h = 80, image = "shop/hud/quest_panel.png" },
     Text
     {
-        name = "txt_quest_names", x = 10, y = 5, w = 240, h = 72, font = kQuestFont,
+        name = "txt_quest_names", x = 10, y = 1, w = 240, h = 72, font = kQuestFont,
         flags = kHAlignLeft + kVAlignTop,
     },
     Text
     {
-        name = "txt_quest_status", x = 10, y = 5, w = 240, h = 72, font = kQuestFont,
+        name = "txt_quest_status", x = 10, y = 1, w = 240, h = 72, font = kQuestFont,
         flags = kHAlignRight + kVAlignTop,
     },
 }

@@ -3,6 +3,7 @@
 // signs, and the takings' dial.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,47 @@ TEST_F(PlayLevelTest, EveryCountersBubbleAndTheLampHangClearOfABoardOfThreeQuest
         EXPECT_LT(hung.left, hung.right);
         EXPECT_FALSE(Overlap(board->GetGlobalRect(), hung)) << "the lamp over the board";
     }
+}
+
+// A side goal's name and its progress are read apart on the board, whatever
+// their lengths: level 25's "Calm before the ash" with "no angry customers"
+// and, once three have walked out, "3 angry customers (none allowed)".
+TEST_F(PlayLevelTest, ASideGoalsNameAndProgressNeverShareTheirLettersOnTheBoard) {
+    ShopWindow* shop = PlayFromTheMenu();
+    ASSERT_NE(shop, nullptr);
+    RunFor(1500);
+    OpenConsole();
+    Cheat("cheat 4 25");
+    for (int i = 0; i < 100 && !FindInTop("prelevel"); ++i) RunFor(20);
+    if (FindInTop("prelevel")) Click(FindInTop("done"));
+    RunFor(3000);
+    ASSERT_EQ(shop->GetLevel()->GetNumber(), 25);
+    TWindow* quests = shop->FindChildWindow("quest_window", -1);
+    ASSERT_NE(quests, nullptr);
+    TText* names = CastToTText(quests->FindChildWindow("txt_quest_names", -1));
+    TText* status = CastToTText(quests->FindChildWindow("txt_quest_status", -1));
+    TWindow* board = quests->FindChildWindow("background", -1);
+    ASSERT_TRUE(names && status && board);
+    for (int angry : {0, 3}) {
+        SCOPED_TRACE(angry);
+        VValueManager::Get()->SetValue("angry_this_level", static_cast<float>(angry), false);
+        RunFor(400);
+        ASSERT_TRUE(quests->IsVisible());
+        // The columns span one box, names from the left and progress from
+        // the right: on a line both write on, their widths and a gap must fit.
+        const auto& nameLines = names->GetLayout()->GetLines();
+        const auto& progressLines = status->GetLayout()->GetLines();
+        for (size_t line = 0; line < std::min(nameLines.size(), progressLines.size()); ++line) {
+            float shared = nameLines[line]->GetWidth() + progressLines[line]->GetWidth();
+            if (nameLines[line]->GetWidth() > 0 && progressLines[line]->GetWidth() > 0) {
+                EXPECT_LE(shared + 8, static_cast<float>(names->GetWidth()))
+                    << "line " << line << ": " << names->GetText().c_str() << " / " << status->GetText().c_str();
+            }
+        }
+        EXPECT_TRUE(Inside(board->GetGlobalRect(), LettersOf(names)));
+        EXPECT_TRUE(Inside(board->GetGlobalRect(), LettersOf(status)));
+    }
+    ExpectCloudsClearOf(*shop, {board});
 }
 
 TEST_F(PlayLevelTest, EveryCountersBubbleHangsClearOfEndlessModesSigns) {

@@ -182,7 +182,8 @@ protected:
             for (TWindow* sign : signs) {
                 ASSERT_NE(sign, nullptr);
                 EXPECT_FALSE(Overlap(sign->GetGlobalRect(), cloud))
-                    << "counter " << counter << " under " << sign->GetName().c_str();
+                    << "counter " << counter << " under " << sign->GetName().c_str() << ", whose bottom is at "
+                    << sign->GetGlobalRect().bottom << ", the cloud's top at " << cloud.top;
             }
         }
     }

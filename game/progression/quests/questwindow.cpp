@@ -53,6 +53,7 @@ void VQuestWindow::PostInit(const TWindowStyle& style) {
     mOutlineColor = style.GetColor("outlinecolor", TColor4f(0, 0, 0, 1));
     mOutlineSize = style.GetInt("outlinesize", 0);
     mLines = std::max(0, style.GetInt("lines", 0));
+    mProgressBelow = style.GetInt("progressbelow", 0) != 0;
     mPageSteps = std::max(1, style.GetInt("pageTime", kRefreshPeriod) / kRefreshPeriod);
     mColors.clear();
     if (std::unique_ptr<TLuaTable> colors{style.GetTable("colors")}) {
@@ -96,9 +97,15 @@ bool VQuestWindow::BuildTexts() {
         names = TString::Format("<outline color='%s' size='%i'>", HexColor(mOutlineColor).c_str(), mOutlineSize);
         status = names;
     }
+    // Below its name, a progress line leaves the name's line empty in its
+    // column and the name leaves an empty line under it.
+    const char* nameLineEnd = mProgressBelow ? "\n" : "";
+    const char* progressLineStart = mProgressBelow ? "\n" : "";
     for (const auto& quest : quests) {
         TColor4f colour = StateColor(quest->Evaluate());
         names += Line(colour, quest->GetDisplayName());
+        names += nameLineEnd;
+        status += progressLineStart;
         status += Line(colour, quest->GetProgressText());
     }
     if (mOutlineSize > 0) {
@@ -110,17 +117,25 @@ bool VQuestWindow::BuildTexts() {
     return true;
 }
 
+int VQuestWindow::TextsBottom() {
+    int bottom = GetHeight() - mMarginY;
+    bool found = false;
+    for (TText* text : {NamesText(), StatusText()}) {
+        if (!text) continue;
+        TRect extent = text->GetTextExtents();
+        int end = text->GetRect().top + (extent.bottom - extent.top);
+        bottom = found ? std::max(bottom, end) : end;
+        found = true;
+    }
+    return bottom;
+}
+
 void VQuestWindow::Refresh() {
     mShown = BuildTexts();
     SetFlags(mShown ? GetFlags() | kVisible : GetFlags() & ~kVisible);
     if (TWindow* background = FindChildWindow(kBackground, -1); background && background != this) {
         // The panel's bottom follows the last line; it is as high as the window.
-        int bottom = GetHeight();
-        if (TText* names = NamesText()) {
-            TRect extent = names->GetTextExtents();
-            bottom = names->GetRect().top + mMarginY + (extent.bottom - extent.top);
-        }
-        background->SetPosition(background->GetRect().left, bottom - GetHeight());
+        background->SetPosition(background->GetRect().left, TextsBottom() + mMarginY - GetHeight());
     }
     StartAnimation(kRefreshPeriod, true, true, false);
 }

@@ -4,6 +4,8 @@
 // that grows down to the last line. Rebuilt every 300 ms while shown. With
 // "lines" the board shows that many quests at a time and turns to the next
 // ones every "pageTime" milliseconds, so it stays as low as those lines.
+// With "progressbelow" each quest's progress takes the line under its name,
+// for a board too narrow for both on one line.
 #pragma once
 
 #include <memory>
@@ -23,8 +25,8 @@ public:
 
     const char* GetClassName() const override;
     bool IsA(TWindowClassId id) const override;
-    // Reads "marginY", "outlinecolor", "outlinesize", "colors", "lines" and
-    // "pageTime".
+    // Reads "marginY", "outlinecolor", "outlinesize", "colors", "lines",
+    // "pageTime" and "progressbelow".
     void PostInit(const TWindowStyle& style) override;
     // Rebuilds the texts while shown; stops when hidden.
     bool Animate() override;
@@ -44,6 +46,8 @@ private:
     std::vector<std::shared_ptr<VQuest>> QuestsOnPage();
     TText* NamesText();
     TText* StatusText();
+    // Where the lower of the two columns' letters end, in the window.
+    int TextsBottom();
     // The colour of a display state; white past the list.
     TColor4f StateColor(int state) const;
 
@@ -52,6 +56,7 @@ private:
     int mOutlineSize = 0;
     bool mShown = false;
     int mMarginY = 0;
+    bool mProgressBelow = false;
     // Quests shown at a time (0: all), the rebuilds a page stays, the first
     // quest shown and the rebuilds since the page turned.
     int mLines = 0;

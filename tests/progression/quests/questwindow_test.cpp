@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -58,6 +59,12 @@ protected:
         status = Add<TText>(window, "{ name = 'txt_quest_status', x = 180, y = 10, w = 120, h = 150 }");
         window->PostInit(TWindowStyle(mDescriptions.front().get()));
         return window;
+    }
+
+    // The height of the taller column's lines: the background ends below it.
+    int LowerColumn() const {
+        auto height = [](const TText* text) { return text->GetTextExtents().bottom - text->GetTextExtents().top; };
+        return std::max(height(names), height(status));
     }
 
     void Step(uint32_t milliseconds) {
@@ -125,16 +132,16 @@ TEST_F(QuestWindowTest, ShowsOnlyWithActiveQuestsAndItsBackgroundEndsBelowTheLas
     window->Refresh();
     EXPECT_TRUE(window->IsShown());
     EXPECT_TRUE(window->IsVisible());
-    int oneLine = names->GetTextExtents().bottom - names->GetTextExtents().top;
-    ASSERT_GT(oneLine, 0);
+    int oneQuest = LowerColumn();
+    ASSERT_GT(oneQuest, 0);
     EXPECT_EQ(background->GetRect().left, 5);
-    EXPECT_EQ(background->GetRect().top, 10 + 8 + oneLine - 200);
+    EXPECT_EQ(background->GetRect().top, 10 + 8 + oneQuest - 200);
 
     PlayLevel(1);
     window->Refresh();
-    int threeLines = names->GetTextExtents().bottom - names->GetTextExtents().top;
-    EXPECT_GT(threeLines, 2 * oneLine);
-    EXPECT_EQ(background->GetRect().top, 10 + 8 + threeLines - 200);
+    int threeQuests = LowerColumn();
+    EXPECT_GT(threeQuests, 2 * oneQuest);
+    EXPECT_EQ(background->GetRect().top, 10 + 8 + threeQuests - 200);
 }
 
 TEST_F(QuestWindowTest, WhileShownTheLinesFollowTheValuesEvery300Milliseconds) {
@@ -163,8 +170,7 @@ TEST_F(QuestWindowTest, AOneLineBoardTurnsToTheNextQuestWhenItsTimeIsUp) {
     VQuestWindow* window = MakeWindow("lines = 1, pageTime = 600");
     PlayLevel(1);
     window->Refresh();
-    int oneLine = names->GetTextExtents().bottom - names->GetTextExtents().top;
-    EXPECT_EQ(background->GetRect().top, 10 + 8 + oneLine - 200);
+    EXPECT_EQ(background->GetRect().top, 10 + 8 + LowerColumn() - 200);
     const char* const pages[] = {"Keep it tidy", "Serve the crowd", "Save up", "Keep it tidy"};
     for (const char* page : pages) {
         SCOPED_TRACE(page);
@@ -173,6 +179,22 @@ TEST_F(QuestWindowTest, AOneLineBoardTurnsToTheNextQuestWhenItsTimeIsUp) {
         EXPECT_NE(std::string(names->GetText().c_str()).find(page), std::string::npos) << "turned too soon";
         Step(300);
     }
+}
+
+// On a board too narrow for a name and its progress side by side, the
+// progress takes the line under its name, and the background ends below it.
+TEST_F(QuestWindowTest, WithProgressBelowEachQuestsProgressTakesTheLineUnderItsName) {
+    VQuestWindow* window = MakeWindow("progressbelow = 1");
+    PlayLevel(4);
+    Values().SetValue("current_worth", 450, false);
+    window->Refresh();
+    EXPECT_STREQ(names->GetText().c_str(), "<font color='ffffff'>Save up</font>\n\n");
+    EXPECT_STREQ(status->GetText().c_str(), "\n<font color='ffffff'>450 / 500 units</font>\n");
+    ASSERT_EQ(names->GetLayout()->GetLines().size(), status->GetLayout()->GetLines().size());
+    EXPECT_GT(names->GetLayout()->GetLines()[0]->GetWidth(), 0);
+    EXPECT_EQ(status->GetLayout()->GetLines()[0]->GetWidth(), 0);
+    int twoLines = status->GetTextExtents().bottom - status->GetTextExtents().top;
+    EXPECT_EQ(background->GetRect().top, 10 + 8 + twoLines - 200);
 }
 
 }  // namespace
