@@ -160,8 +160,8 @@ TEST_F(ChocolateContentTest, TheCarriedSauceBottleIsTheRedOfTheOrderedOne) {
     EXPECT_LE(carried.DistanceTo(ordered), 60.0);
 }
 
-// An option of an ingredient or an infusion shows one colour: on its
-// machine's button, in the chocolate's layer and in the picture of the
+// An option of an ingredient, an infusion or a topping shows one colour: on
+// its machine's button, in the chocolate's layer and in the picture of the
 // upgrade that brings it to the shop.
 TEST_F(ChocolateContentTest, EachOptionShowsOneColourOnItsButtonItsLayerAndItsUpgrade) {
     const struct {
@@ -173,6 +173,8 @@ TEST_F(ChocolateContentTest, EachOptionShowsOneColourOnItsButtonItsLayerAndItsUp
          "ui/upgrades/thumb_kingredient%d.png"},
         {"shop/machines/icon_infusion_%d.png", "shop/chocolates/infusion_filling_%d.png",
          "ui/upgrades/thumb_kinfusion%d.png"},
+        {"shop/machines/icon_topping_%d.png", "shop/chocolates/truffle_topping_%d.png",
+         "ui/upgrades/thumb_ktopping%d.png"},
     };
     auto named = [](const char* pattern, int number) {
         char name[96];

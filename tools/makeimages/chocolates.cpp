@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace makeimages {
 
@@ -185,6 +187,44 @@ void PaintPearl(Canvas& canvas, const Rgba& colour) {
                  Solid(WithAlpha(kWhite, 0.7f)));
 }
 
+// Short rods scattered over the top, each at its own slant and in a lighter
+// or deeper shade of the colour, over a shadow that lifts them off the face.
+void PaintSprinkles(Canvas& canvas, const Outline& top, const Rgba& colour) {
+    const float rods[][3] = {{-14, -9, 0.3f}, {-4, -12, 2.1f}, {7, -10, 1.0f}, {16, -4, 2.6f}, {-17, 2, 1.6f},
+                             {-7, -2, 0.7f},  {3, -1, 2.4f},   {13, 4, 0.2f},  {-11, 9, 2.9f}, {0, 10, 1.3f},
+                             {9, 12, 2.0f},   {-2, 17, 0.5f}};
+    const float halfLength = 2.6f, radius = 1.25f;
+    for (size_t i = 0; i < std::size(rods); ++i) {
+        float cx = kCentreX + rods[i][0], cy = kTopY + rods[i][1] * kTilt;
+        // Only the rods that lie well inside the face of this shape.
+        if (top(cx, cy) > -4.0f) continue;
+        float dx = std::cos(rods[i][2]) * halfLength, dy = std::sin(rods[i][2]) * halfLength * kTilt;
+        auto rod = [=](float x, float y) { return SegmentDistance(x, y, cx - dx, cy - dy, cx + dx, cy + dy) - radius; };
+        canvas.Paint([=](float x, float y) { return rod(x - 0.6f, y - 1.0f); }, Solid(WithAlpha(kShadow, 0.4f)));
+        canvas.Paint(rod, Solid(Shade(colour, i % 3 == 0 ? 1.25f : (i % 3 == 1 ? 1.0f : 0.8f))));
+    }
+}
+
+// A few torn flakes of gold leaf near the middle, bright where they face the
+// light, with a dark rim so they read on white chocolate too.
+void PaintGoldLeaf(Canvas& canvas, const Rgba& colour) {
+    const std::vector<std::vector<Point>> flakes = {
+        {{-13, -8}, {-3, -13}, {1, -4}, {-5, 2}, {-14, -1}},
+        {{3, -2}, {12, -6}, {17, 3}, {11, 8}, {4, 6}},
+        {{-8, 5}, {0, 8}, {-1, 15}, {-10, 14}},
+    };
+    for (const auto& corners : flakes) {
+        std::vector<Point> placed;
+        for (const Point& corner : corners) placed.push_back({kCentreX + corner.x, kTopY + corner.y * kTilt});
+        auto flake = [placed](float x, float y) { return PolygonDistance(x, y, placed); };
+        canvas.Paint([=](float x, float y) { return flake(x, y) - 0.6f; }, Solid(Shade(colour, 0.55f)));
+        canvas.Paint(flake, [=](float x, float y) {
+            float facing = ((x - kCentreX) * kLightX + (y - kTopY) * kLightY) / kHalfWidth;
+            return Shade(colour, 1.0f + 0.25f * facing);
+        });
+    }
+}
+
 // The well of a round piece, and the filling that fills it.
 constexpr float kWellRadius = kHalfWidth * 0.52f;
 
@@ -210,6 +250,12 @@ void PaintTopping(Canvas& canvas, const Outline& top, Topping topping, const Rgb
             break;
         case Topping::kPearl:
             PaintPearl(canvas, colour);
+            break;
+        case Topping::kSprinkles:
+            PaintSprinkles(canvas, top, colour);
+            break;
+        case Topping::kGoldLeaf:
+            PaintGoldLeaf(canvas, colour);
             break;
         case Topping::kWell:
             PaintWell(canvas, colour);

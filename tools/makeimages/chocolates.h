@@ -13,9 +13,9 @@
 namespace makeimages {
 
 enum class ChocolateShape { kRound, kSquare, kHeart };
-// What lies on the top face: nothing, piping, a sweet, or a well that a
-// filling goes into.
-enum class Topping { kNone, kDrizzle, kStripes, kPearl, kWell };
+// What lies on the top face: nothing, piping, a sweet, sprinkles, flakes of
+// gold leaf, or a well that a filling goes into.
+enum class Topping { kNone, kDrizzle, kStripes, kPearl, kSprinkles, kGoldLeaf, kWell };
 
 struct ChocolateLayer {
     Rgba colour;

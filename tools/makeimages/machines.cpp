@@ -193,9 +193,7 @@ void Stream(Canvas& sheet, float left, int frame) {
                 Solid(colour));
 }
 
-// The ingredient machine, the topping machine and the infuser. The
-// toppings' colours, as on the chocolates.
-const Rgba kToppings[] = {Colour(250, 240, 220), Colour(204, 136, 62), Colour(214, 80, 112)};
+// The ingredient machine, the topping machine and the infuser.
 // The tops' metal in the plain look and in those of the three ingredients.
 const Rgba kTopMetals[] = {kSteel, Colour(206, 164, 72), Colour(190, 110, 70), Colour(236, 206, 92)};
 
@@ -245,7 +243,7 @@ void Sprinkles(Canvas& sheet, float left, int frame) {
     for (int i = 0; i < 9; ++i) {
         float t = std::fmod(static_cast<float>(i) * 0.29f + static_cast<float>(frame) / 6.0f, 1.0f);
         float x = 10 + (static_cast<float>(i % 3) - 1.0f) * (2 + 5 * t);
-        Disc(sheet, left, x, 1 + 21 * t, 1.0f, kToppings[i % 3]);
+        Disc(sheet, left, x, 1 + 21 * t, 1.0f, kToppingColours[i % 3]);
     }
 }
 
@@ -274,9 +272,29 @@ void IngredientIcon(Canvas& canvas, const Rgba& colour) {
     Disc(canvas, 0, 5.5f, 6, 1.2f, Mix(colour, Colour(255, 255, 255), 0.6f));
 }
 
-void ToppingIcon(Canvas& canvas, const Rgba& colour) {
-    const float dots[][2] = {{4, 4}, {10, 5}, {6, 10}, {11, 10}};
-    for (const auto& dot : dots) Disc(canvas, 0, dot[0], dot[1], 1.8f, colour);
+// As the topping lies on the chocolates: sprinkles, a wavy drizzle, a flake
+// of gold leaf; each with a dark edge to stand out on the button.
+void ToppingIcon(Canvas& canvas, int option, const Rgba& colour) {
+    std::function<float(float, float)> shape;
+    switch (option) {
+        case 0:
+            shape = [](float x, float y) {
+                const float rods[][4] = {{2, 3.5f, 4.5f, 2}, {9, 2, 12, 3.5f}, {5.5f, 7.5f, 8, 6},
+                                         {2, 11, 4, 12.5f}, {9.5f, 10, 12.5f, 11.5f}};
+                float nearest = 1e9f;
+                for (const auto& r : rods) nearest = std::min(nearest, SegmentDistance(x, y, r[0], r[1], r[2], r[3]));
+                return nearest - 1.1f;
+            };
+            break;
+        case 1:
+            shape = [](float x, float y) { return std::fabs(y - 7 - 2.2f * std::sin(x * 0.75f)) - 1.3f; };
+            break;
+        default:
+            shape = [](float x, float y) { return PolygonDistance(x, y, {{2, 6}, {7, 2}, {12, 5}, {11, 11}, {4, 12}}); };
+            break;
+    }
+    canvas.Paint([=](float x, float y) { return shape(x, y) - 0.8f; }, Solid(Colour(60, 30, 20)));
+    canvas.Paint(shape, Solid(colour));
 }
 
 // Writes the three machines' bodies, parts and icons.
@@ -320,10 +338,10 @@ bool WriteAddingMachines(const std::string& folder) {
     written = WriteStill(folder, "infuser_head_still", 28, 22, [](Canvas& c) { Head(c, 0, 0); }) && written;
     for (int option = 0; option < 3; ++option) {
         std::string n = std::to_string(option);
-        const Rgba ingredient = kIngredientColours[option], topping = kToppings[option];
+        const Rgba ingredient = kIngredientColours[option], topping = kToppingColours[option];
         const Rgba filling = kInfusionColours[option];
         auto ingredientIcon = [=](Canvas& c) { IngredientIcon(c, ingredient); };
-        auto toppingIcon = [=](Canvas& c) { ToppingIcon(c, topping); };
+        auto toppingIcon = [=](Canvas& c) { ToppingIcon(c, option, topping); };
         written = WriteStill(folder, "icon_ingredient_" + n, 14, 14, ingredientIcon) && written;
         written = WriteStill(folder, "icon_topping_" + n, 14, 14, toppingIcon) && written;
         written = WriteStill(folder, "icon_infusion_" + n, 14, 14, [=](Canvas& c) { Drop(c, filling); }) && written;

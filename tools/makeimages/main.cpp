@@ -288,6 +288,7 @@ bool WriteShopChocolates(const std::string& folder) {
     using makeimages::ChocolateShape;
     using makeimages::kInfusionColours;
     using makeimages::kIngredientColours;
+    using makeimages::kToppingColours;
     using makeimages::Topping;
     const std::string base = folder + "/shop/chocolates/";
     auto write = [&](const std::string& name, const Canvas& canvas) {
@@ -307,9 +308,9 @@ bool WriteShopChocolates(const std::string& folder) {
     const struct {
         Topping topping;
         Rgba colour;
-    } toppings[] = {{Topping::kDrizzle, Colour(250, 240, 220)},
-                    {Topping::kStripes, Colour(204, 136, 62)},
-                    {Topping::kPearl, Colour(214, 80, 112)}};
+    } toppings[] = {{Topping::kSprinkles, kToppingColours[0]},
+                    {Topping::kDrizzle, kToppingColours[1]},
+                    {Topping::kGoldLeaf, kToppingColours[2]}};
     bool written = write("bowl", makeimages::Bowl());
     for (int option = 0; option < 3; ++option) {
         std::string n = std::to_string(option);

@@ -80,10 +80,24 @@ void Ingredient(Canvas& canvas, const Rgba& colour, int) {
     for (const Point& piece : pieces) Outlined(canvas, Disc(piece.x, piece.y, 6), colour);
 }
 
-void Topping(Canvas& canvas, const Rgba& colour, int) {
+// A chocolate with the topping on it, as on the floor: sprinkles, a wavy
+// drizzle or flakes of gold leaf.
+void Topping(Canvas& canvas, const Rgba& colour, int variant) {
     Outlined(canvas, Box(10, 22, 54, 50, 8), Colour(110, 64, 36));
-    const float strokes[][4] = {{18, 30, 24, 34}, {30, 28, 36, 30}, {42, 32, 46, 38}, {20, 42, 26, 40}, {34, 40, 38, 44}};
-    for (const auto& s : strokes) canvas.Paint(Stroke(s[0], s[1], s[2], s[3], 3), Solid(colour));
+    if (variant == 1) {
+        const float rods[][4] = {{18, 30, 24, 34}, {30, 28, 36, 30}, {42, 32, 46, 38}, {20, 42, 26, 40}, {34, 40, 38, 44}};
+        for (const auto& r : rods) canvas.Paint(Stroke(r[0], r[1], r[2], r[3], 3), Solid(colour));
+    } else if (variant == 2) {
+        Shape inside = Box(15, 26, 49, 46, 5);
+        for (float line : {31.0f, 41.0f}) {
+            Outlined(canvas, [=](float x, float y) {
+                return std::max(std::fabs(y - line - 3.0f * std::sin(x * 0.45f)) - 1.8f, inside(x, y));
+            }, colour);
+        }
+    } else {
+        Outlined(canvas, Polygon({{20, 34}, {30, 27}, {40, 31}, {37, 42}, {24, 44}}), colour);
+        Outlined(canvas, Polygon({{39, 36}, {47, 33}, {48, 41}, {42, 44}}), colour);
+    }
 }
 
 void Infusion(Canvas& canvas, const Rgba& colour, int) {
@@ -197,7 +211,6 @@ std::vector<Thumb> Thumbs() {
     const Rgba dark = Colour(70, 36, 20);
     const Rgba white = Colour(250, 236, 200);
     const Rgba chocolate[] = {milk, dark, white};
-    const Rgba toppings[] = {Colour(240, 90, 160), Colour(250, 236, 200), Colour(250, 200, 40)};
     const Rgba mixerTile = Colour(170, 74, 66);
     const Rgba ingredientTile = Colour(200, 140, 60);
     const Rgba toppingTile = Colour(196, 90, 150);
@@ -208,11 +221,11 @@ std::vector<Thumb> Thumbs() {
         thumbs.push_back({"kmixer", Mixer, mixerTile, option, n, false});
         thumbs.push_back({"kpress", Press, Colour(64, 96, 140), milk, n, false});
         thumbs.push_back({"kingredient", Ingredient, ingredientTile, kIngredientColours[n - 1], n, false});
-        thumbs.push_back({"ktopping", Topping, toppingTile, toppings[n - 1], n, false});
+        thumbs.push_back({"ktopping", Topping, toppingTile, kToppingColours[n - 1], n, false});
         thumbs.push_back({"kinfusion", Infusion, infusionTile, kInfusionColours[n - 1], n, false});
         thumbs.push_back({"kmixerq", Mixer, mixerTile, option, n, true});
         thumbs.push_back({"kingredientq", Ingredient, ingredientTile, kIngredientColours[n - 1], n, true});
-        thumbs.push_back({"ktoppingq", Topping, toppingTile, toppings[n - 1], n, true});
+        thumbs.push_back({"ktoppingq", Topping, toppingTile, kToppingColours[n - 1], n, true});
         thumbs.push_back({"kinfusionq", Infusion, infusionTile, kInfusionColours[n - 1], n, true});
     }
     const Rgba sauceTile = Colour(120, 60, 40);
