@@ -13,7 +13,7 @@ namespace makeimages {
 // hover glow, which adds the picture to itself up to once more: dark stays
 // near black, milk a caramel brown, and white a cool white that no glow or
 // shading turns beige.
-inline const Rgba kChocolateColours[] = {Colour(30, 17, 10), Colour(136, 80, 42), Colour(236, 239, 244)};
+inline const Rgba kChocolateColours[] = {Colour(26, 14, 8), Colour(168, 88, 38), Colour(240, 242, 247)};
 // White's rim: without one it melts into the pale clouds it is shown in.
 inline const Rgba kWhiteChocolateRim = Colour(92, 98, 118);
 inline const Rgba kIngredientColours[] = {Colour(196, 140, 80), Colour(176, 32, 52), Colour(220, 140, 40)};
