@@ -59,12 +59,11 @@ MeanColour SolidMean(const char* name) {
 }
 
 // The colour most of the picture's solid pixels have, its dark outline
-// aside.
-MeanColour CommonestColour(const char* name) {
-    constexpr double kOutline = 80.0;
+// aside: the pixels none of whose channels pass the outline's.
+MeanColour CommonestColour(const char* name, double outline = 80.0) {
     std::map<std::tuple<double, double, double>, int> counts;
     for (const MeanColour& pixel : SolidPixels(name)) {
-        if (std::max({pixel.r, pixel.g, pixel.b}) > kOutline) ++counts[{pixel.r, pixel.g, pixel.b}];
+        if (std::max({pixel.r, pixel.g, pixel.b}) > outline) ++counts[{pixel.r, pixel.g, pixel.b}];
     }
     auto most = std::max_element(counts.begin(), counts.end(),
                                  [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -158,6 +157,30 @@ TEST_F(ChocolateContentTest, TheCarriedSauceBottleIsTheRedOfTheOrderedOne) {
     EXPECT_TRUE(ordered.IsRed());
     EXPECT_TRUE(carried.IsRed()) << carried.r << ", " << carried.g << ", " << carried.b;
     EXPECT_LE(carried.DistanceTo(ordered), 60.0);
+}
+
+// Each mixer's upgrade shows its own chocolate in the colour of its
+// button: the Dark Mixer's picture the dark of the mixer's dark button, the
+// Milk Mixer's the milk, the White Mixer's the white.
+TEST_F(ChocolateContentTest, EachMixersUpgradeShowsTheChocolateOfItsButton) {
+    std::vector<MeanColour> buttons;
+    for (const char* type : {"dark", "milk", "white"}) {
+        // Dark chocolate is as dark as the button's outline, which is thinner.
+        buttons.push_back(CommonestColour(("shop/machines/icon_" + std::string(type) + ".png").c_str(), 0.0));
+    }
+    for (int option = 0; option < 3; ++option) {
+        const std::string upgrade = "ui/upgrades/thumb_kmixer" + std::to_string(option + 1) + ".png";
+        SCOPED_TRACE(upgrade);
+        std::vector<MeanColour> picture = SolidPixels(upgrade.c_str());
+        std::vector<std::ptrdiff_t> near;
+        for (const MeanColour& button : buttons) {
+            near.push_back(std::count_if(picture.begin(), picture.end(),
+                                         [&](const MeanColour& pixel) { return pixel.DistanceTo(button) <= 2.0; }));
+        }
+        EXPECT_EQ(std::max_element(near.begin(), near.end()) - near.begin(), option)
+            << "pixels of the dark, milk and white buttons' colours: " << near[0] << ", " << near[1] << ", " << near[2];
+        EXPECT_GE(near[static_cast<size_t>(option)], 40);
+    }
 }
 
 // An option of an ingredient, an infusion or a topping shows one colour: on

@@ -11,18 +11,6 @@ namespace {
 
 class FloorTellsTest : public PlayThroughTest {
 protected:
-    // A returning player who passed the levels before, with or without the
-    // tips read on the way, at the start of the level's day.
-    void ReachTheLevel(int level, bool tipsRead) {
-        SaveReturningPlayer(level, kSavings, tipsRead);
-        StartGame();
-        ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
-        ASSERT_TRUE(ClickWindow("play"));
-        PlayLevelFromTheMap(level);
-        ASSERT_FALSE(HasFatalFailure());
-        EnterTheLevel();
-    }
-
     // The tips that come as the level opens read on, one after another; the
     // words of each, by its name.
     std::map<std::string, std::string> ReadTheOpeningTips() {

@@ -80,6 +80,18 @@ protected:
         return order ? order->GetSlot(kChocolateLayer) : nullptr;
     }
 
+    // A returning player who passed the levels before, with or without the
+    // tips read on the way, at the start of the level's day.
+    void ReachTheLevel(int level, bool tipsRead) {
+        SaveReturningPlayer(level, kSavings, tipsRead);
+        StartGame();
+        ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+        ASSERT_TRUE(ClickWindow("play"));
+        PlayLevelFromTheMap(level);
+        ASSERT_FALSE(HasFatalFailure());
+        EnterTheLevel();
+    }
+
     // The point of the counter nearest its middle where the chocolatier
     // standing at it is drawn over it (his hat, his head); false when he
     // covers none of it.

@@ -118,6 +118,14 @@ void PaintShadow(Canvas& canvas) {
                  [=](float x, float y) { return WithAlpha(kShadow, 0.55f * Smooth(1.0f - reach(x, y))); });
 }
 
+// Under the side and the top, a little wider than both: only its outer
+// edge shows.
+void PaintRim(Canvas& canvas, const Outline& top, const Rgba& rim) {
+    const float width = 1.3f;
+    Outline piece = Side(top);
+    canvas.Paint([=](float x, float y) { return piece(x, y) - width; }, Solid(rim));
+}
+
 void PaintSide(Canvas& canvas, const Outline& top, const ChocolateLook& look) {
     canvas.Paint(Side(top), [&](float x, float y) {
         float depth = SinkDepth(top, x, y);
@@ -294,6 +302,7 @@ Canvas Chocolate(const ChocolateLook& look) {
     Canvas canvas(kSize, kSize);
     Outline top = TopFace(look.shape);
     PaintShadow(canvas);
+    if (look.rim.a > 0.0f) PaintRim(canvas, top, look.rim);
     PaintSide(canvas, top, look);
     PaintTop(canvas, top, look);
     PaintTopping(canvas, top, look.topping, look.toppingColour);

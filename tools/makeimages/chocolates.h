@@ -30,6 +30,8 @@ struct ChocolateLook {
     std::vector<ChocolateLayer> layers;
     Topping topping;
     Rgba toppingColour;
+    // A line around the whole piece; none while clear.
+    Rgba rim = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // A 64 by 64 picture with the chocolate centred across it.

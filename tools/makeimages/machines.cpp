@@ -20,7 +20,7 @@ const Rgba kDarkSteel = Colour(84, 92, 104);
 const Rgba kBrass = Colour(206, 164, 72);
 const Rgba kOutline = Colour(48, 44, 52);
 // The chocolate types of the options: dark, milk, white.
-const Rgba kTypes[] = {Colour(70, 38, 22), Colour(146, 92, 54), Colour(242, 230, 206)};
+const Rgba (&kTypes)[3] = kChocolateColours;
 
 const float kPi = 3.14159265f;
 

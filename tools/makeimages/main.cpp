@@ -302,9 +302,9 @@ bool WriteShopChocolates(const std::string& folder) {
                   {"truffle", ChocolateShape::kRound, Topping::kNone},
                   {"novelty", ChocolateShape::kHeart, Topping::kNone},
                   {"infusion", ChocolateShape::kRound, Topping::kWell}};
-    // Dark, milk and white far apart in lightness, so that each reads at a
-    // glance in a bubble, dimmed behind another one too.
-    const Rgba types[] = {Colour(46, 24, 14), Colour(180, 116, 66), Colour(242, 230, 206)};
+    const Rgba (&types)[3] = makeimages::kChocolateColours;
+    const Rgba clear = {0.0f, 0.0f, 0.0f, 0.0f};
+    const Rgba rims[] = {clear, clear, makeimages::kWhiteChocolateRim};
     const struct {
         Topping topping;
         Rgba colour;
@@ -322,7 +322,7 @@ bool WriteShopChocolates(const std::string& folder) {
             // The core a little darker than the coating.
             const Rgba& coating = types[option];
             makeimages::ChocolateLook body{shape.shape, coating, {{coating, 0.3f}, {Mix(coating, Colour(0, 0, 0), 0.12f), 1.0f}},
-                                           shape.top, coating};
+                                           shape.top, coating, rims[option]};
             written = write(prefix + "body_" + n, makeimages::Chocolate(body)) && written;
             written = write(prefix + "topping_" + n,
                             makeimages::ChocolateTopping(shape.shape, toppings[option].topping, toppings[option].colour)) &&

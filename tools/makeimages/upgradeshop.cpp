@@ -209,8 +209,8 @@ Canvas Thumbnail(const Thumb& thumb) {
 std::vector<Thumb> Thumbs() {
     const Rgba milk = Colour(150, 90, 50);
     const Rgba dark = Colour(70, 36, 20);
-    const Rgba white = Colour(250, 236, 200);
-    const Rgba chocolate[] = {milk, dark, white};
+    // The mixers by option: dark, milk, white.
+    const Rgba (&chocolate)[3] = kChocolateColours;
     const Rgba mixerTile = Colour(170, 74, 66);
     const Rgba ingredientTile = Colour(200, 140, 60);
     const Rgba toppingTile = Colour(196, 90, 150);

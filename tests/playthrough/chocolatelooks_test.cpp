@@ -1,0 +1,233 @@
+// The three chocolates as a player tells them apart at a glance: dark,
+// milk and white, read off the drawn screen in the customers' bubbles, in
+// the chocolatier's hands and on the shelf lit under the pointer.
+#include "tests/playthrough/playthroughtesting.h"
+
+namespace {
+
+// A drawn colour in the eye's terms: lightness from 0 (black) to 100
+// (white), and the two colour axes, green to red and blue to yellow.
+struct SeenColour {
+    float lightness;
+    float redness;
+    float yellowness;
+};
+
+float LinearChannel(uint32_t value) {
+    const float c = static_cast<float>(value & 255u) / 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+float SeenCurve(float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; }
+
+SeenColour SeenOf(uint32_t pixel) {
+    const float r = LinearChannel(pixel >> 16), g = LinearChannel(pixel >> 8), b = LinearChannel(pixel);
+    const float fx = SeenCurve((0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.95047f);
+    const float fy = SeenCurve(0.2126f * r + 0.7152f * g + 0.0722f * b);
+    const float fz = SeenCurve((0.0193f * r + 0.1192f * g + 0.9505f * b) / 1.08883f);
+    return {116.0f * fy - 16.0f, 500.0f * (fx - fy), 200.0f * (fy - fz)};
+}
+
+float SeenDistance(const SeenColour& one, const SeenColour& other) {
+    return std::hypot(one.lightness - other.lightness, one.redness - other.redness, one.yellowness - other.yellowness);
+}
+
+float Chroma(const SeenColour& colour) { return std::hypot(colour.redness, colour.yellowness); }
+
+const char* const kChocolateKinds[] = {"dark", "milk", "white"};
+
+class ChocolateLooksTest : public PlayThroughTest {
+protected:
+    struct Seen {
+        std::string where;
+        SeenColour colour;
+    };
+
+    // The picture of a chocolate's body is 64 pixels square, its top face
+    // centred across it a third of the way down, its side below.
+    static constexpr float kFaceRow = 23.0f / 64.0f;
+
+    // What the body shows over most of the piece: the median of each axis,
+    // so that a topping's lines or the shine do not sway it.
+    static SeenColour BodyColour(const TRect& body) {
+        const int w = body.right - body.left, h = body.bottom - body.top;
+        const TRect middle(body.left + w * 3 / 10, body.top + h / 4, body.left + w * 7 / 10, body.top + h * 4 / 5);
+        std::vector<float> l, a, b;
+        for (uint32_t pixel : ScreenPixels(middle)) {
+            const SeenColour seen = SeenOf(pixel);
+            l.push_back(seen.lightness);
+            a.push_back(seen.redness);
+            b.push_back(seen.yellowness);
+        }
+        if (l.empty()) {
+            ADD_FAILURE() << "the chocolate " << Describe(body) << " is not on the screen";
+            return {0, 0, 0};
+        }
+        auto median = [](std::vector<float>& values) {
+            std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                             values.end());
+            return values[values.size() / 2];
+        };
+        return {median(l), median(a), median(b)};
+    }
+
+    // How far the piece's edge stands out from what lies behind it, along a
+    // line from the body's rectangle edge to the middle of its top: the
+    // most any pixel on the way differs from the first.
+    static float EdgeContrast(const TPoint& from, const TPoint& to) {
+        const TRect line(std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1,
+                         std::max(from.y, to.y) + 1);
+        std::vector<uint32_t> pixels = ScreenPixels(line);
+        if (pixels.empty()) return 0;
+        const SeenColour behind = SeenOf(from.x <= to.x && from.y <= to.y ? pixels.front() : pixels.back());
+        float most = 0;
+        for (uint32_t pixel : pixels) most = std::max(most, SeenDistance(SeenOf(pixel), behind));
+        return most;
+    }
+
+    // The weakest of the piece's left, top and right edges against its
+    // cloud.
+    static float WeakestEdge(const TRect& body) {
+        const int row = body.top + static_cast<int>(static_cast<float>(body.bottom - body.top) * kFaceRow);
+        const TPoint middle((body.left + body.right) / 2, row);
+        return std::min({EdgeContrast(TPoint(body.left, row), middle), EdgeContrast(TPoint(middle.x, body.top), middle),
+                         EdgeContrast(TPoint(body.right - 1, row), middle)});
+    }
+
+    // A frame drawn after the state the case waits for.
+    void AwaitAFrame() {
+        const int checked = FramesChecked();
+        ASSERT_TRUE(RunUntil([&] { return FramesChecked() > checked; }, 3000)) << "no frame was drawn; " << Situation();
+    }
+
+    // A customer come to a counter who has not ordered yet; null when none
+    // comes.
+    std::shared_ptr<VCustomer> AnArrivedCustomer() {
+        std::shared_ptr<VCustomer> arrived;
+        Await([&] {
+            for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+                if (customer->GetStation() && customer->GetState() == VCustomer::kArrived) arrived = customer;
+            }
+            return arrived != nullptr;
+        }, 150000);
+        return arrived;
+    }
+
+    // Customers visited as they come until each kind was seen ordered: the
+    // ordered chocolate's look in its bubble at rest, and how its edge
+    // stands out from the cloud.
+    void LookAtTheBubbles() {
+        for (int visits = 0; visits < 8 && mEdges.size() < 3; ++visits) {
+            std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
+            ASSERT_NE(customer, nullptr) << "no customer came to order; seen " << mEdges.size() << " kinds";
+            ASSERT_TRUE(Click(customer, "the customer"));
+            ExpectTheOrder(customer);
+            ASSERT_FALSE(HasFatalFailure());
+            std::shared_ptr<VChocolate> order = OrderOf(customer);
+            if (!order || mEdges.count(order->GetChocolateType())) continue;
+            // Its cloud fades in.
+            std::shared_ptr<VSprite> cloud = order->GetOwner();
+            ASSERT_TRUE(RunUntil([&] { return cloud && !cloud->HasRunningEffect(); }, 5000))
+                << "the order's cloud does not come to rest";
+            AwaitAFrame();
+            ASSERT_FALSE(HasFatalFailure());
+            const TRect body = ScreenRect(BarOf(order), 0);
+            mLooks[order->GetChocolateType()].push_back({"in a bubble", BodyColour(body)});
+            mEdges[order->GetChocolateType()] = WeakestEdge(body);
+        }
+    }
+
+    // A bar of the kind made and held, then shelved with the pointer
+    // resting on it, lit; then taken back and thrown away.
+    void LookAtABarOf(int kind) {
+        Make({{"mixer", kind}, {"press", 0}});
+        ASSERT_FALSE(HasFatalFailure());
+        auto bar = std::dynamic_pointer_cast<VChocolate>(HeldItem());
+        ASSERT_NE(bar, nullptr) << "the press gave no bar";
+        ASSERT_TRUE(RunUntil([] { return Player()->IsQueueEmpty(); }, kWork)) << Situation();
+        AwaitAFrame();
+        ASSERT_FALSE(HasFatalFailure());
+        const SeenColour held = BodyColour(ScreenRect(BarOf(bar), 0));
+        mLooks[kind].push_back({"in the hands", held});
+        Shelve(bar);
+        ASSERT_FALSE(HasFatalFailure());
+        Hover(ToWindow(Centre(ScreenRect(BarOf(bar), 0))), kPass);
+        auto lit = [&] {
+            std::shared_ptr<VSprite> hovered = Shop()->GetSpriteManager()->GetHovered();
+            for (VSprite* part = hovered.get(); part; part = part->GetOwner().get()) {
+                if (part == bar.get()) return !bar->HasRunningEffect();
+            }
+            return false;
+        };
+        ASSERT_TRUE(RunUntil(lit, 2000)) << "the pointer does not light the shelved bar; " << Situation();
+        AwaitAFrame();
+        ASSERT_FALSE(HasFatalFailure());
+        mLooks[kind].push_back({"lit on the shelf", BodyColour(ScreenRect(BarOf(bar), 0))});
+        EXPECT_GT(mLooks[kind].back().colour.lightness, held.lightness)
+            << "the shelved bar shows no light under the pointer";
+        TakeFromTheShelf(bar);
+        ThrowAway(bar);
+    }
+
+    static std::string Told(const std::vector<Seen>& looks) {
+        std::ostringstream text;
+        for (const Seen& seen : looks) {
+            text << " " << seen.where << " (" << seen.colour.lightness << ", " << seen.colour.redness << ", "
+                 << seen.colour.yellowness << ")";
+        }
+        return text.str();
+    }
+
+    float Lightest(int kind) const {
+        float most = 0;
+        for (const Seen& seen : mLooks.at(kind)) most = std::max(most, seen.colour.lightness);
+        return most;
+    }
+
+    float Darkest(int kind) const {
+        float least = 100;
+        for (const Seen& seen : mLooks.at(kind)) least = std::min(least, seen.colour.lightness);
+        return least;
+    }
+
+    // By chocolate type: what was seen where.
+    std::map<int, std::vector<Seen>> mLooks;
+    // By chocolate type: the weakest edge of its piece in a bubble.
+    std::map<int, float> mEdges;
+};
+
+// The three kinds keep apart wherever they show, lit or not: dark stays
+// darker than milk ever shows and milk darker than white, with a clear
+// step between; white shows white, not beige; and each piece's edge stands
+// out from its pale cloud.
+TEST_F(ChocolateLooksTest, DarkMilkAndWhiteReadApartInBubblesHandsAndOnTheShelf) {
+    // Lightness steps between the kinds, and the most colour white may show.
+    const float kStep = 15.0f;
+    const float kWhitesChroma = 8.0f;
+    const float kEdge = 25.0f;
+    mTipsGoBy = true;
+    mPatienceRunsOut = true;
+    // The sixth level's first customers order white, dark and milk.
+    ReachTheLevel(6, true);
+    ASSERT_FALSE(HasFatalFailure());
+    LookAtTheBubbles();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kChocolateKinds[kind]);
+        LookAtABarOf(kind);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        ASSERT_EQ(mLooks[kind].size(), 3u) << kChocolateKinds[kind] << " was not seen everywhere:" << Told(mLooks[kind]);
+        EXPECT_GE(mEdges[kind], kEdge) << "the " << kChocolateKinds[kind] << " piece melts into its cloud";
+    }
+    for (int kind = 0; kind < 2; ++kind) {
+        EXPECT_GE(Darkest(kind + 1) - Lightest(kind), kStep)
+            << kChocolateKinds[kind] << ":" << Told(mLooks[kind]) << "\n"
+            << kChocolateKinds[kind + 1] << ":" << Told(mLooks[kind + 1]);
+    }
+    for (const Seen& seen : mLooks[2]) EXPECT_LE(Chroma(seen.colour), kWhitesChroma) << "white " << seen.where;
+    ExpectNoScriptError();
+}
+
+}  // namespace
