@@ -4,9 +4,10 @@
 // iteration, as the game's loop runs it: the events, the task list's idle
 // pass, the window manager's idle work and frame, then the wait the game
 // asks for until its next due work, which here moves the game's clock on
-// instead of sleeping. Each tick's processor time of this thread is the
-// iteration's time; "core_share" is the processor time over the game time
-// passed, the share of a core the screen takes at rest. A screen at rest,
+// instead of sleeping. "tick_us" is this thread's processor time per tick
+// (read once before the ticks and once after, so that reading it costs the
+// ticks nothing), "core_share" that time over the game time passed: the
+// share of a core the screen takes at rest. A screen at rest,
 // whatever it holds, is to cost no more than the menu: the shop's case
 // prints its share over the menu's ("over_menu") when the menu ran first in
 // the process.
@@ -67,18 +68,15 @@ bool Tick(TPlatform* platform) {
 void MeasureTicks(benchmark::State& state, TPlatform* platform) {
     platform->GetData().SetSleepFunction(WaitOnTheGameClock);
     gWaited = 0;
-    double spent = 0;
+    double start = ThreadMicroseconds();
     for (auto _ : state) {
-        double start = ThreadMicroseconds();
-        bool running = Tick(platform);
-        double tick = ThreadMicroseconds() - start;
-        if (!running) {
+        if (!Tick(platform)) {
             state.SkipWithError("the game quit");
             return;
         }
-        spent += tick;
-        state.SetIterationTime(tick / 1e6);
     }
+    double spent = ThreadMicroseconds() - start;
+    state.counters["tick_us"] = spent / static_cast<double>(state.iterations());
     double share = gWaited > 0 ? spent / (gWaited * 1e3) : 1;
     state.counters["core_share"] = share;
     state.counters["ticks_per_s"] = gWaited > 0 ? state.iterations() * 1e3 / gWaited : 0;
@@ -115,7 +113,7 @@ void BM_ScreenAtRest(benchmark::State& state) {
     EngineMain(3, argv, ScreenAtRest, 0);
     os::SetCurrentTimer(nullptr);
 }
-BENCHMARK(BM_ScreenAtRest)->Arg(0)->Arg(1)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenAtRest)->Arg(0)->Arg(1)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
