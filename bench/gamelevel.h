@@ -29,6 +29,23 @@
 #include "runtime/platform.h"
 #include "runtime/platformdata.h"
 
+// Runs the game's main routine from the build's folder with the body in
+// place of its loop, the game's time on the fake timer.
+inline void RunGameWith(os::FakeTimer& timer, TGameMainFunction body) {
+    static const std::string workingFolder = std::string("-wd=") + VANDERMOOT_ROOT;
+    const char* argv[] = {"vandermoot", "--multiple", workingFolder.c_str()};
+    os::SetCurrentTimer(&timer);
+    EngineMain(3, argv, body, 0);
+    os::SetCurrentTimer(nullptr);
+}
+
+// Ends a body as the game ends: the quit, the loop's last run, the tear-down.
+inline void EndGame(TPlatform* platform, TGameSession& session) {
+    platform->PostQuit(0);
+    GameMainLoop(platform);
+    GameMainTearDown(session);
+}
+
 class TGameLevel {
 public:
     // Game time per pass: one frame.

@@ -97,21 +97,15 @@ int ScreenAtRest(TPlatform* platform, const TString& /*commandLine*/) {
         state.SkipWithError("the screen did not open");
     }
     platform->GetData().SetSleepFunction([](uint32_t) {});
-    platform->PostQuit(0);
-    GameMainLoop(platform);
-    GameMainTearDown(session);
+    EndGame(platform, session);
     return 0;
 }
 
 void BM_ScreenAtRest(benchmark::State& state) {
-    static const std::string workingFolder = std::string("-wd=") + VANDERMOOT_ROOT;
-    const char* argv[] = {"vandermoot", "--multiple", workingFolder.c_str()};
     gState = &state;
     gShop = state.range(0) != 0;
     state.SetLabel(gShop ? "upgrade shop" : "main menu");
-    os::SetCurrentTimer(&gTimer);
-    EngineMain(3, argv, ScreenAtRest, 0);
-    os::SetCurrentTimer(nullptr);
+    RunGameWith(gTimer, ScreenAtRest);
 }
 BENCHMARK(BM_ScreenAtRest)->Arg(0)->Arg(1)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
