@@ -1,5 +1,6 @@
-// Cooperative work: a task list asks each task on every pass whether it is
-// ready and then lets it take one step.
+// Cooperative work: a task list asks each task whether it is ready and then
+// lets it take one step; a task that waits for its time may be let be until
+// then, the list watching its schedule for a new one.
 #pragma once
 
 #include <cstdint>
