@@ -40,9 +40,9 @@ void TTaskList::Add(TTask* task) {
     if (!task) return;
     if (!IsListed(task)) {
         uint64_t order = mNextOrder++;
-        auto entry = mTasks.emplace_hint(mTasks.end(), order, Entry{task, order});
+        auto entry = mTasks.insert(mTasks.end(), Entry{task, order});
         mEntries[task] = entry;
-        mAwake.emplace_hint(mAwake.end(), order, &entry->second);
+        mAwake.emplace_hint(mAwake.end(), order, &*entry);
         return;
     }
     // Adding back a task that was removed or cleared during this run keeps it;
@@ -61,7 +61,7 @@ bool TTaskList::Remove(TTask* task) {
         Unlink(task);
         return true;
     }
-    Wake(found->second->second);
+    Wake(*found->second);
     mPendingRemoval.insert(task);
     // The end of the run must not delete it either.
     ErasePendingDelete(mPendingDelete, task);
@@ -71,7 +71,7 @@ bool TTaskList::Remove(TTask* task) {
 void TTaskList::Unlink(TTask* task) {
     auto found = mEntries.find(task);
     if (found == mEntries.end()) return;
-    Entry& entry = found->second->second;
+    Entry& entry = *found->second;
     Wake(entry);
     mAwake.erase(entry.order);
     mTasks.erase(found->second);
@@ -126,7 +126,7 @@ void TTaskList::RunIdle() {
 // Frame passes ask every task, waiting or not, and let none sleep.
 void TTaskList::RunFrame(int pass) {
     for (auto entry = mTasks.begin(); entry != mTasks.end();) {
-        TTask* task = entry->second.task;
+        TTask* task = entry->task;
         bool finished = !mPendingRemoval.count(task) && task->Ready(pass) && !task->DoTask();
         ++entry;
         if (!finished) continue;
@@ -173,7 +173,7 @@ void TTaskList::WakeAll() {
 
 void TTaskList::ScheduleMoved(TTask& task) {
     auto found = mEntries.find(&task);
-    if (found != mEntries.end()) Wake(found->second->second);
+    if (found != mEntries.end()) Wake(*found->second);
 }
 
 // The tasks awake are asked; of the waiting ones only the earliest matters,
@@ -202,14 +202,14 @@ void TTaskList::Finished(TTask* task) {
 void TTaskList::Clear() {
     WakeAll();
     if (mRunning) {
-        for (const auto& entry : mTasks) {
-            if (!mPendingRemoval.insert(entry.second.task).second) continue;
-            mPendingDelete.push_back(entry.second.task);
+        for (const Entry& entry : mTasks) {
+            if (!mPendingRemoval.insert(entry.task).second) continue;
+            mPendingDelete.push_back(entry.task);
         }
         return;
     }
     std::vector<TTask*> doomed;
-    for (const auto& entry : mTasks) doomed.push_back(entry.second.task);
+    for (const Entry& entry : mTasks) doomed.push_back(entry.task);
     mTasks.clear();
     mAwake.clear();
     mEntries.clear();

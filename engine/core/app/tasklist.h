@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,8 +52,8 @@ private:
         Sleepers* sleepers = nullptr;
         Sleepers::iterator wake{};
     };
-    // Every listed task by the order it was added in.
-    using Entries = std::map<uint64_t, Entry>;
+    // Every listed task in the order it was added in.
+    using Entries = std::list<Entry>;
 
     bool IsListed(TTask* task) const { return mEntries.count(task) > 0; }
     void RunIdle();
