@@ -1,11 +1,13 @@
 // 500 animated sprites playing the default DoAnim (three frames, 60 ms each)
 // on a task list: one idle pass, 60 ms after the last, resumes every
-// coroutine once. Then the same sprites at rest, each coroutine waiting a
-// long time on the platform's timer: one idle pass, which steps none.
+// coroutine once. Then 500 and 5,000 sprites at rest, each coroutine waiting
+// a long time on the platform's timer: one idle pass, which steps none and
+// should cost the same whatever the count.
 // The engine's side only: no texture is drawn. Last, the task list itself
 // with tens of thousands of tasks added and taken out.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,10 +39,10 @@ void PlayAll(const std::vector<std::shared_ptr<TAnimatedSprite>>& sprites) {
 // Sprites with the script given, on a task list and the fake platform timer.
 class Sprites {
 public:
-    explicit Sprites(const char* script) {
+    explicit Sprites(const char* script, int64_t count = kSprites) {
         os::SetCurrentTimer(&timer);
         SetAnimationHost(&host);
-        for (int i = 0; i < kSprites; ++i) {
+        for (int64_t i = 0; i < count; ++i) {
             auto sprite = TAnimatedSprite::Create(0);
             sprite->GetScript()->DoLuaString(script);
             all.push_back(sprite);
@@ -83,13 +85,13 @@ void BM_TaskPassResumingEverySprite(benchmark::State& state) {
 BENCHMARK(BM_TaskPassResumingEverySprite)->Unit(benchmark::kMicrosecond);
 
 void BM_TaskPassWithEverySpriteWaiting(benchmark::State& state) {
-    Sprites sprites("function DoAnim() while true do WaitLuaNextFrame(100000000) end end");
+    Sprites sprites("function DoAnim() while true do WaitLuaNextFrame(100000000) end end", state.range(0));
     // Asking a task reads the time: the platform's own timer, as in the game.
     os::SetCurrentTimer(nullptr);
     for (auto _ : state) sprites.host.tasks.RunAll(0);
-    state.counters["sprites"] = kSprites;
+    state.counters["sprites"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_TaskPassWithEverySpriteWaiting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TaskPassWithEverySpriteWaiting)->Arg(kSprites)->Arg(10 * kSprites)->Unit(benchmark::kMicrosecond);
 
 // A task that steps once a pass and stays on the list.
 class StayingTask : public TTask {

@@ -29,6 +29,23 @@
 #include "runtime/platform.h"
 #include "runtime/platformdata.h"
 
+// Runs the game's main routine from the build's folder with the body in
+// place of its loop, the game's time on the fake timer.
+inline void RunGameWith(os::FakeTimer& timer, TGameMainFunction body) {
+    static const std::string workingFolder = std::string("-wd=") + VANDERMOOT_ROOT;
+    const char* argv[] = {"vandermoot", "--multiple", workingFolder.c_str()};
+    os::SetCurrentTimer(&timer);
+    EngineMain(3, argv, body, 0);
+    os::SetCurrentTimer(nullptr);
+}
+
+// Ends a body as the game ends: the quit, the loop's last run, the tear-down.
+inline void EndGame(TPlatform* platform, TGameSession& session) {
+    platform->PostQuit(0);
+    GameMainLoop(platform);
+    GameMainTearDown(session);
+}
+
 class TGameLevel {
 public:
     // Game time per pass: one frame.
@@ -36,19 +53,29 @@ public:
 
     TGameLevel(TPlatform* platform, os::FakeTimer& timer) : mPlatform(platform), mTimer(timer) {}
 
-    // The level's screen is up and its episode told; false when it is not
-    // there within the game time.
-    bool Open(int level) {
+    // The main menu is up, a player named; false when it is not there
+    // within the game time.
+    bool OpenMenu() {
         // A first start asks the player's name.
         if (RunUntil([] { return Shown("name_edit") || Shown("play"); }, 10000) && Shown("name_edit")) {
             Type("Bench");
             PressReturn();
         }
-        if (!RunUntil([] { return Shown("play"); }, 10000)) return false;
+        return RunUntil([] { return Shown("play"); }, 10000);
+    }
+
+    // From the main menu, the level's screen as the map opens it: its
+    // upgrade shop on top for later levels.
+    bool StartLevel(int level) {
         std::string open = "SetCurrentLevel(" + std::to_string(level) +
                            ") PushModal('scripts/loading.lua') ReadFile('scripts/loading.lua') DoFitToChildren()";
-        if (!Run(open)) return false;
-        if (!RunUntil([] { return Shown("shop"); }, 10000)) return false;
+        return Run(open) && RunUntil([] { return Shown("shop") || Shown("prelevel"); }, 10000);
+    }
+
+    // The level's screen is up and its episode told; false when it is not
+    // there within the game time.
+    bool Open(int level) {
+        if (!OpenMenu() || !StartLevel(level)) return false;
         // Later levels open the upgrade shop first (Done, as a player does);
         // the episode's pages come as the level starts, then the customers.
         for (uint32_t passed = 0; passed < kSettle; passed += kPass) {

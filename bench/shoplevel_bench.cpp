@@ -107,23 +107,17 @@ int LevelFrames(TPlatform* platform, const TString& /*commandLine*/) {
         state.counters["window_width"] = width;
         state.counters["window_height"] = height;
     }
-    platform->PostQuit(0);
-    GameMainLoop(platform);
-    GameMainTearDown(session);
+    EndGame(platform, session);
     return 0;
 }
 
 // The real game's level screen, each iteration one frame of it: the tick,
 // the window tree's frame and the present into the window.
 void BM_GameLevelFrameOnOpenGl(benchmark::State& state) {
-    static const std::string workingFolder = std::string("-wd=") + VANDERMOOT_ROOT;
-    const char* argv[] = {"vandermoot", "--multiple", workingFolder.c_str()};
     gState = &state;
     gLevel = static_cast<int>(state.range(0));
     gWholeFrames = state.range(1) != 0;
-    os::SetCurrentTimer(&gTimer);
-    EngineMain(3, argv, LevelFrames, 0);
-    os::SetCurrentTimer(nullptr);
+    RunGameWith(gTimer, LevelFrames);
 }
 BENCHMARK(BM_GameLevelFrameOnOpenGl)
     ->ArgsProduct({{1, 60}, {0, 1}})

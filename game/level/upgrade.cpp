@@ -2,6 +2,7 @@
 
 #include "foundation/xml/xmlnode.h"
 #include "game/level/datafile.h"
+#include "game/level/upgrademanager.h"
 #include "game/objects/object.h"
 #include "game/objects/objectdescription.h"
 #include "game/sprites/spritemanager.h"
@@ -84,6 +85,7 @@ void VUpgrade::SetState(int state) {
     if (state == mState) return;
     if (mState != kPreview) mPreviousState = mState;
     mState = state;
+    if (std::shared_ptr<VUpgradeManager> manager = mManager.lock()) manager->NoteStateChange();
 }
 
 void VUpgrade::SetOwned(bool owned, bool preview, const std::shared_ptr<VUpgradeSpider>& spider) {

@@ -72,6 +72,7 @@ void VUpgradeManager::SetupForLevel(const std::shared_ptr<VLevel>& level, const 
 
 void VUpgradeManager::SelectLocation(int levelNumber, const TString& cataloguePath, int minLevelOverride,
                                      int enabledOverride, const std::shared_ptr<VUpgradeSpider>& spider) {
+    NoteStateChange();
     mLevelNumber = levelNumber;
     if (cataloguePath.Length() > 0) {
         mCataloguePath = cataloguePath;
@@ -148,6 +149,7 @@ TString VUpgradeManager::LoadUpgrade(TXmlNode& element, const TString& category,
 }
 
 void VUpgradeManager::Clear() {
+    NoteStateChange();
     mCatalogue.clear();
     mPreviews.clear();
 }

@@ -6,6 +6,7 @@
 // operation do nothing and answer false, 0 or null.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -87,6 +88,10 @@ public:
 
     int GetLevelNumber() const { return mLevelNumber; }
     const TString& GetCataloguePath() const { return mCataloguePath; }
+    // Moves on with every change of an upgrade's state and every location
+    // chosen: what shows upgrades looks at them again only when it moved.
+    uint32_t GetStateChanges() const { return mStateChanges; }
+    void NoteStateChange() { ++mStateChanges; }
 
 private:
     friend class VManagerSingleton<VUpgradeManager>;
@@ -110,6 +115,7 @@ private:
     TString mCataloguePath;
     bool mEndless = false;
     bool mDamaged = false;
+    uint32_t mStateChanges = 0;
     // Ordered by address.
     std::set<std::shared_ptr<VUpgrade>> mPreviews;
 };

@@ -143,9 +143,9 @@ bool VSpriteManager::OnMouseUp(const TPoint& point) {
 void VSpriteManager::Update() {
     std::shared_ptr<VSpriteManager> hold = mSelf.lock();
     if (mDirty) UpdateHover(TPoint(mMouseX, mMouseY));
-    // A copy: sprites may remove themselves or others while they update.
-    std::vector<std::shared_ptr<VSprite>> sprites(mSprites);
-    for (const std::shared_ptr<VSprite>& sprite : sprites) sprite->Update(mPaused);
+    // Sprites may remove themselves or others while they update.
+    std::shared_ptr<const SpriteList> sprites = WalkedSprites();
+    for (const std::shared_ptr<VSprite>& sprite : *sprites) sprite->Update(mPaused);
     UpdateEffects();
     uint32_t now = Now();
     uint32_t elapsed = mLastUpdateTime == 0 ? 0 : now - mLastUpdateTime;
@@ -297,11 +297,12 @@ void VSpriteManager::Draw() {
     // Most frames change no order; the check spares the sort's buffer.
     if (!std::is_sorted(mSprites.begin(), mSprites.end(), drawnBefore)) {
         std::stable_sort(mSprites.begin(), mSprites.end(), drawnBefore);
+        SpritesChanged();
     }
     TRenderer* renderer = TRenderer::GetInstance();
     if (!renderer || !renderer->Begin2d()) return;
-    // A copy: drawing may run hooks that change the list.
-    std::vector<std::shared_ptr<VSprite>> sprites(mSprites);
+    // Drawing may run hooks that change the list.
+    std::shared_ptr<const SpriteList> sprites = WalkedSprites();
     // A part redrawn with the window where the last hand-over saw it spares
     // the images that lay wholly outside it.
     TRect view = renderer->GetViewRect();
@@ -312,7 +313,7 @@ void VSpriteManager::Draw() {
     // The frame's counts split by sprite layer under the window's group.
     const std::string group = renderer->GetFrameGroup();
     std::optional<int> layer;
-    for (const std::shared_ptr<VSprite>& sprite : sprites) {
+    for (const std::shared_ptr<VSprite>& sprite : *sprites) {
         if (!sprite->IsVisible()) continue;
         if (layer != sprite->GetSpriteLayer()) {
             layer = sprite->GetSpriteLayer();
@@ -361,10 +362,16 @@ VSpriteWindow* VSpriteManager::GetWindow() const {
 
 // The sprite list
 
+std::shared_ptr<const VSpriteManager::SpriteList> VSpriteManager::WalkedSprites() {
+    if (!mWalked) mWalked = std::make_shared<const SpriteList>(mSprites);
+    return mWalked;
+}
+
 void VSpriteManager::AddSprite(const std::shared_ptr<VSprite>& sprite) {
     if (!sprite) return;
     sprite->SetManager(SharedFromThis());
     mSprites.push_back(sprite);
+    SpritesChanged();
     MarkChanged();
     for (const std::shared_ptr<VSpriteEffect>& effect : std::vector<std::shared_ptr<VSpriteEffect>>(mEffects)) {
         sprite->AddEffect(effect);
@@ -375,6 +382,7 @@ void VSpriteManager::AddSprite(const std::shared_ptr<VSprite>& sprite) {
 void VSpriteManager::RemoveSprite(const std::shared_ptr<VSprite>& sprite) {
     if (!sprite) return;
     std::erase(mSprites, sprite);
+    SpritesChanged();
     sprite->SetManager(nullptr);
     MarkChanged();
     MarkDirty();
@@ -383,6 +391,7 @@ void VSpriteManager::RemoveSprite(const std::shared_ptr<VSprite>& sprite) {
 void VSpriteManager::RemoveAllSprites() {
     std::vector<std::shared_ptr<VSprite>> sprites;
     sprites.swap(mSprites);
+    SpritesChanged();
     for (const std::shared_ptr<VSprite>& sprite : sprites) sprite->SetManager(nullptr);
     mHovered.reset();
     mPressed.reset();

@@ -138,13 +138,22 @@ private:
     // The topmost accepted sprite under the point that answers the pointer,
     // or empty: a sprite that only shows lets the pointer through.
     std::shared_ptr<VSprite> FindHoverTarget(const TPoint& point) const;
+    using SpriteList = std::vector<std::shared_ptr<VSprite>>;
+    // The sprites as they stand, for a walk that may change the list: the
+    // walk keeps them, and itself, whatever its steps add or remove.
+    std::shared_ptr<const SpriteList> WalkedSprites();
+    // After each change of the list: the next walk takes it afresh.
+    void SpritesChanged() { mWalked.reset(); }
 
     std::weak_ptr<VSpriteManager> mSelf;
     int mTraceFlags = 0;
     std::shared_ptr<VSprite> mHovered;
     std::shared_ptr<VSprite> mPressed;
     TPoint mPressedAt;
-    std::vector<std::shared_ptr<VSprite>> mSprites;
+    SpriteList mSprites;
+    // Shared by the walks until the list changes, so that a screen at rest
+    // copies no list at each update.
+    std::shared_ptr<const SpriteList> mWalked;
     std::set<std::shared_ptr<VSprite>> mAllowed;
     std::vector<std::shared_ptr<VSpriteEffect>> mEffects;
     std::set<std::shared_ptr<VSpriteEffect>> mRunningEffects;

@@ -1,8 +1,8 @@
 #include "core/app/tasklist.h"
 
 #include <algorithm>
+#include <iterator>
 
-#include "foundation/tasks/task.h"
 #include "foundation/log/debuglog.h"
 #include "platform/os/timer.h"
 
@@ -18,13 +18,9 @@ int32_t PlatformNow() {
     return static_cast<int32_t>(os::TimeMilliseconds());
 }
 
+// The platform time wraps modulo 2^32.
 int32_t Until(int32_t now, int32_t then) {
     return static_cast<int32_t>(static_cast<uint32_t>(then) - static_cast<uint32_t>(now));
-}
-
-// The platform time wraps modulo 2^32.
-int32_t Later(int32_t now, int32_t wait) {
-    return static_cast<int32_t>(static_cast<uint32_t>(now) + static_cast<uint32_t>(wait));
 }
 
 // A task that waits for no time is asked again after this long all the same.
@@ -43,7 +39,10 @@ bool ErasePendingDelete(std::vector<TTask*>& tasks, TTask* task) {
 void TTaskList::Add(TTask* task) {
     if (!task) return;
     if (!IsListed(task)) {
-        mEntries[task] = mTasks.insert(mTasks.end(), Entry{task});
+        uint64_t order = mNextOrder++;
+        auto entry = mTasks.insert(mTasks.end(), Entry{task, order});
+        mEntries[task] = entry;
+        mAwake.emplace_hint(mAwake.end(), order, &*entry);
         return;
     }
     // Adding back a task that was removed or cleared during this run keeps it;
@@ -53,14 +52,18 @@ void TTaskList::Add(TTask* task) {
     if (!revived) DebugLog("TTaskList::Add: task %p is already in the list", static_cast<void*>(task));
 }
 
+// The caller owns the task again, so nothing here may reach it later: it
+// is woken (no longer watched) at once, even during a run.
 bool TTaskList::Remove(TTask* task) {
-    if (!IsListed(task)) return false;
+    auto found = mEntries.find(task);
+    if (found == mEntries.end()) return false;
     if (!mRunning) {
         Unlink(task);
         return true;
     }
+    Wake(*found->second);
     mPendingRemoval.insert(task);
-    // The caller owns the task again, so the end of the run must not delete it.
+    // The end of the run must not delete it either.
     ErasePendingDelete(mPendingDelete, task);
     return true;
 }
@@ -68,6 +71,9 @@ bool TTaskList::Remove(TTask* task) {
 void TTaskList::Unlink(TTask* task) {
     auto found = mEntries.find(task);
     if (found == mEntries.end()) return;
+    Entry& entry = *found->second;
+    Wake(entry);
+    mAwake.erase(entry.order);
     mTasks.erase(found->second);
     mEntries.erase(found);
 }
@@ -80,16 +86,10 @@ void TTaskList::RunAll(int pass) {
         return;
     }
     mRunning = true;
-    // Entries are unlinked only here while running, so the successor is taken
-    // after the step: a task the step appended is then reached in this pass.
-    int32_t now = PlatformNow();
-    for (auto entry = mTasks.begin(); entry != mTasks.end();) {
-        TTask* task = entry->task;
-        bool finished = !mPendingRemoval.count(task) && IsDue(*entry, pass, now) && !task->DoTask();
-        ++entry;
-        if (!finished) continue;
-        Unlink(task);
-        Finished(task);
+    if (pass == 0) {
+        RunIdle();
+    } else {
+        RunFrame(pass);
     }
     mRunning = false;
 
@@ -101,42 +101,93 @@ void TTaskList::RunAll(int pass) {
     DeleteAll(std::move(cleared));
 }
 
-// Asleep until the wake time, unless the task was given a new due time or
-// the platform time went back (a test's timer set anew).
-bool TTaskList::IsAsleep(const Entry& entry, int32_t now) {
-    return entry.asleep && entry.stamp == entry.task->GetScheduleStamp() && Until(now, entry.wake) > 0 &&
-           Until(entry.sleep, now) >= 0;
-}
-
-// Frame passes ask each task as before: only the idle pass lets tasks sleep.
-bool TTaskList::IsDue(Entry& entry, int pass, int32_t now) {
-    if (pass != 0) return entry.task->Ready(pass);
-    if (IsAsleep(entry, now)) return false;
-    entry.asleep = false;
-    if (entry.task->Ready(pass)) return true;
-    int32_t wait = entry.task->TimeUntilDue();
-    if (wait <= 0) return false;
-    entry.asleep = true;
-    entry.sleep = now;
-    entry.forever = wait == TTask::kNeverDue;
-    entry.wake = Later(now, std::min(wait, kLongestSleep));
-    entry.stamp = entry.task->GetScheduleStamp();
-    return false;
-}
-
-int32_t TTaskList::TimeUntilDue() const {
-    int32_t now = PlatformNow();
-    int32_t wait = TTask::kNeverDue;
-    for (const Entry& entry : mTasks) {
-        if (mPendingRemoval.count(entry.task)) continue;
-        wait = std::min(wait, TimeUntilDue(entry, now));
+// Entries are unlinked only here while running, so the successor is taken
+// after the step: a task the step appended or woke later in the order is
+// then reached in this pass.
+void TTaskList::RunIdle() {
+    if (!Advance(PlatformNow())) WakeAll();
+    WakeDue();
+    for (auto awake = mAwake.begin(); awake != mAwake.end();) {
+        Entry& entry = *awake->second;
+        TTask* task = entry.task;
+        bool listed = !mPendingRemoval.count(task);
+        bool ready = listed && task->Ready(0);
+        bool finished = ready && !task->DoTask();
+        ++awake;
+        if (finished) {
+            Unlink(task);
+            Finished(task);
+        } else if (listed && !ready) {
+            Sleep(entry, task->TimeUntilDue());
+        }
     }
-    return wait;
 }
 
-int32_t TTaskList::TimeUntilDue(const Entry& entry, int32_t now) {
-    if (!IsAsleep(entry, now)) return entry.task->TimeUntilDue();
-    return entry.forever ? TTask::kNeverDue : Until(now, entry.wake);
+// Frame passes ask every task, waiting or not, and let none sleep.
+void TTaskList::RunFrame(int pass) {
+    for (auto entry = mTasks.begin(); entry != mTasks.end();) {
+        TTask* task = entry->task;
+        bool finished = !mPendingRemoval.count(task) && task->Ready(pass) && !task->DoTask();
+        ++entry;
+        if (!finished) continue;
+        Unlink(task);
+        Finished(task);
+    }
+}
+
+// The platform time going back (a test's timer set anew) wakes every task.
+bool TTaskList::Advance(int32_t now) {
+    int32_t passed = Until(mLastNow, now);
+    mLastNow = now;
+    if (passed < 0) return false;
+    mTime += passed;
+    return true;
+}
+
+void TTaskList::Sleep(Entry& entry, int32_t wait) {
+    if (wait <= 0 || !entry.task->WatchSchedule(this)) return;
+    entry.sleepers = wait == TTask::kNeverDue ? &mUntimed : &mTimed;
+    entry.wake = entry.sleepers->emplace(mTime + std::min(wait, kLongestSleep), &entry);
+    mAwake.erase(entry.order);
+}
+
+void TTaskList::Wake(Entry& entry) {
+    if (!entry.sleepers) return;
+    entry.task->WatchSchedule(nullptr);
+    entry.sleepers->erase(entry.wake);
+    entry.sleepers = nullptr;
+    mAwake.emplace(entry.order, &entry);
+}
+
+void TTaskList::WakeDue() {
+    for (Sleepers* sleepers : {&mTimed, &mUntimed}) {
+        while (!sleepers->empty() && sleepers->begin()->first <= mTime) Wake(*sleepers->begin()->second);
+    }
+}
+
+void TTaskList::WakeAll() {
+    for (Sleepers* sleepers : {&mTimed, &mUntimed}) {
+        while (!sleepers->empty()) Wake(*sleepers->begin()->second);
+    }
+}
+
+void TTaskList::ScheduleMoved(TTask& task) {
+    auto found = mEntries.find(&task);
+    if (found != mEntries.end()) Wake(*found->second);
+}
+
+// The tasks awake are asked; of the waiting ones only the earliest matters,
+// unless the platform time went back, which wakes them all in the next pass.
+int32_t TTaskList::TimeUntilDue() const {
+    int32_t passed = Until(mLastNow, PlatformNow());
+    if (passed < 0 && !(mTimed.empty() && mUntimed.empty())) return 0;
+    int64_t wait = TTask::kNeverDue;
+    if (!mTimed.empty()) wait = std::max<int64_t>(0, mTimed.begin()->first - mTime - passed);
+    for (const auto& awake : mAwake) {
+        if (mPendingRemoval.count(awake.second->task)) continue;
+        wait = std::min<int64_t>(wait, awake.second->task->TimeUntilDue());
+    }
+    return static_cast<int32_t>(wait);
 }
 
 // A finished task is deleted once, here, unless whoever removed it during
@@ -147,7 +198,9 @@ void TTaskList::Finished(TTask* task) {
     if (cleared || !removed) delete task;
 }
 
+// Cleared tasks are woken first: none is watched once it leaves the list.
 void TTaskList::Clear() {
+    WakeAll();
     if (mRunning) {
         for (const Entry& entry : mTasks) {
             if (!mPendingRemoval.insert(entry.task).second) continue;
@@ -158,6 +211,7 @@ void TTaskList::Clear() {
     std::vector<TTask*> doomed;
     for (const Entry& entry : mTasks) doomed.push_back(entry.task);
     mTasks.clear();
+    mAwake.clear();
     mEntries.clear();
     DeleteAll(std::move(doomed));
 }

@@ -1,20 +1,23 @@
 // An ordered list of tasks run one step per pass. The list owns its tasks:
 // it deletes a task when its step reports it finished and when the list is
 // cleared. Adding, removing and clearing are safe from inside a task's step.
-// A task found waiting in an idle pass is let be until its due time, or
-// until it is given a new one: a screen at rest costs next to nothing.
+// A task found waiting in an idle pass is set apart, by the time it is due,
+// until then or until it is given a new one: an idle pass looks only at the
+// tasks awake and at the earliest waiting one, so a screen at rest costs
+// next to nothing whatever it holds.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-class TTask;
+#include "foundation/tasks/task.h"
 
-class TTaskList {
+class TTaskList : private TScheduleWatcher {
 public:
     TTaskList() = default;
     ~TTaskList();
@@ -28,6 +31,7 @@ public:
     // false when it is not in the list.
     bool Remove(TTask* task);
     // One pass: 0 for the idle tick and restore runs, 1 for the frame pass.
+    // Tasks step in the order they were added, waking ones too.
     // A pass started from inside a step is ignored (and logged).
     void RunAll(int pass);
     // Milliseconds until the first task is due in an idle pass.
@@ -38,24 +42,30 @@ public:
     size_t Count() const { return mEntries.size() - mPendingRemoval.size(); }
 
 private:
+    struct Entry;
+    // Waiting tasks by the list time they are asked again at.
+    using Sleepers = std::multimap<int64_t, Entry*>;
     struct Entry {
         TTask* task;
-        // Set while the task waits, from the platform time sleep to the
-        // time wake it is asked again at, unless its schedule stamp moved
-        // on from the one kept.
-        bool asleep = false;
-        bool forever = false;  // waits for no time: asked again all the same
-        int32_t sleep = 0;
-        int32_t wake = 0;
-        uint32_t stamp = 0;
+        uint64_t order;
+        // Where the task waits, while it does.
+        Sleepers* sleepers = nullptr;
+        Sleepers::iterator wake{};
     };
+    // Every listed task in the order it was added in.
     using Entries = std::list<Entry>;
 
     bool IsListed(TTask* task) const { return mEntries.count(task) > 0; }
-    // Whether the entry's task is to step in the pass at the time.
-    static bool IsDue(Entry& entry, int pass, int32_t now);
-    static bool IsAsleep(const Entry& entry, int32_t now);
-    static int32_t TimeUntilDue(const Entry& entry, int32_t now);
+    void RunIdle();
+    void RunFrame(int pass);
+    // Moves the list time on to the platform's; false when that went back.
+    bool Advance(int32_t now);
+    // Lets the task wait, when nothing else watches its schedule.
+    void Sleep(Entry& entry, int32_t wait);
+    void Wake(Entry& entry);
+    void WakeDue();
+    void WakeAll();
+    void ScheduleMoved(TTask& task) override;
     // Takes the task's entry out of the list, when it has one.
     void Unlink(TTask* task);
     void Finished(TTask* task);
@@ -63,6 +73,17 @@ private:
 
     bool mRunning = false;
     Entries mTasks;
+    uint64_t mNextOrder = 0;
+    // The tasks an idle pass asks, in the order added.
+    std::map<uint64_t, Entry*> mAwake;
+    // Tasks waiting for a time, and those waiting for none (asked again
+    // after a long while all the same).
+    Sleepers mTimed;
+    Sleepers mUntimed;
+    // The platform time at the last idle pass, and the milliseconds passed
+    // over all idle passes: unlike the platform's, it never wraps.
+    int32_t mLastNow = 0;
+    int64_t mTime = 0;
     // Each listed task's entry: a level's thousands of tasks are added and
     // removed without walking the list.
     std::unordered_map<TTask*, Entries::iterator> mEntries;

@@ -36,6 +36,27 @@ int32_t TTask::TimeUntilDue() const {
     return 0;
 }
 
+bool TTask::WatchSchedule(TScheduleWatcher* watcher) {
+    TTask& source = *mScheduleSource;
+    bool other = source.mWatcher && source.mWatched != this;
+    if (!watcher) {
+        if (!other) source.mWatcher = nullptr;
+        return true;
+    }
+    if (other) return false;
+    source.mWatcher = watcher;
+    source.mWatched = this;
+    return true;
+}
+
+// The watch ends before the watcher hears of it, so it may watch again.
+void TTask::Rescheduled() {
+    TScheduleWatcher* watcher = mWatcher;
+    if (!watcher) return;
+    mWatcher = nullptr;
+    watcher->ScheduleMoved(*mWatched);
+}
+
 TAnimTask::TAnimTask(TClock* clock) : mClock(clock) {
     mDueTime = Now();
 }

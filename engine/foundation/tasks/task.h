@@ -1,10 +1,21 @@
-// Cooperative work: a task list asks each task on every pass whether it is
-// ready and then lets it take one step.
+// Cooperative work: a task list asks each task whether it is ready and then
+// lets it take one step; a task that waits for its time may be let be until
+// then, the list watching its schedule for a new one.
 #pragma once
 
 #include <cstdint>
 
 class TClock;
+class TTask;
+
+// Told when a task that a list lets wait is given a new due time.
+class TScheduleWatcher {
+public:
+    virtual void ScheduleMoved(TTask& task) = 0;
+
+protected:
+    ~TScheduleWatcher() = default;
+};
 
 class TTask {
 public:
@@ -19,18 +30,21 @@ public:
     // One step; false means finished, and the list then deletes the task.
     virtual bool DoTask() = 0;
 
-    // Moves on whenever the task is given a new due time: a list that lets
-    // a waiting task be until its due time asks it again when this moved.
-    uint32_t GetScheduleStamp() const { return mScheduleSource->mScheduleStamp; }
+    // The watcher is told once, the next time the task is given a new due
+    // time; nullptr ends the watch. A schedule has one watcher at a time:
+    // false when another task following it is already watched.
+    bool WatchSchedule(TScheduleWatcher* watcher);
 
 protected:
-    void Rescheduled() { ++mScheduleStamp; }
+    void Rescheduled();
     // The task is due when the task it steps is (which it keeps alive).
-    void FollowSchedule(const TTask& source) { mScheduleSource = &source; }
+    void FollowSchedule(TTask& source) { mScheduleSource = &source; }
 
 private:
-    uint32_t mScheduleStamp = 0;
-    const TTask* mScheduleSource = this;
+    // Kept by the task whose schedule is followed.
+    TScheduleWatcher* mWatcher = nullptr;
+    TTask* mWatched = nullptr;
+    TTask* mScheduleSource = this;
 };
 
 // The time of tasks without a clock: the platform's timer while the platform

@@ -60,6 +60,7 @@ bool VUpgradeTab::IsA(TWindowClassId id) const {
 
 void VUpgradeTab::SetUpgrade(const std::shared_ptr<VUpgrade>& upgrade) {
     mUpgrade = upgrade;
+    mStatusInputs.reset();
     if (mUpgrade) {
         SetName(TString::Format("upgrade_tab_%s", mUpgrade->GetName().c_str()));
         SetChildText(this, "txt_header", Localised(mUpgrade->GetProperty("header")));
@@ -95,6 +96,11 @@ void VUpgradeTab::Refresh() {
     } else {
         ShowLayer(mUpgrade->IsOwned() ? kBoughtLayer : kLockedLayer);
     }
+    std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
+    StatusInputs inputs{upgrades->GetStateChanges(), mUpgrade->GetState(), upgrades->GetLevelNumber(),
+                        VValueManager::Get()->GetReal(mMoneyName, 0.0f)};
+    if (inputs == mStatusInputs) return;
+    mStatusInputs = inputs;
     ShowStatus(GetStatus());
 }
 

@@ -5,7 +5,9 @@
 // buy button spends the game's money on it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/windows/layerswitchwindow.h"
 #include "foundation/text/tstring.h"
@@ -84,4 +86,14 @@ private:
     bool mPreviewing = false;
     int mShownLayer = -1;
     TString mStatus;
+    // What the status line was made from: a list steps its tabs often, and
+    // the line is made again only when any of it changed.
+    struct StatusInputs {
+        uint32_t stateChanges;
+        int state;
+        int level;
+        float money;
+        bool operator==(const StatusInputs&) const = default;
+    };
+    std::optional<StatusInputs> mStatusInputs;
 };

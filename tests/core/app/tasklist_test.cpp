@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "foundation/tasks/task.h"
@@ -255,11 +256,13 @@ public:
     }
     bool Animate() override {
         ++steps;
+        if (onStep) onStep();
         return true;
     }
     // Waits for no time, as an idle script does.
     void Stop() { mDueTime = kNoDueTime; }
     int steps = 0;
+    std::function<void()> onStep;
 
 private:
     int& mAsked;
@@ -278,9 +281,22 @@ protected:
         }
     }
 
+    // A task due after the wait, again and again, noting its name as it
+    // steps.
+    WaitingTask* AddWaiting(char name, int32_t wait) {
+        auto* task = new WaitingTask(asked);
+        task->Start(wait, true, true, false);
+        task->onStep = [this, name] { order += name; };
+        list.Add(task);
+        return task;
+    }
+
     os::FakeTimer timer{1000};
+    // What the list's plain tasks note, kept until the list has gone.
+    Record record;
     TTaskList list;
     int asked = 0;
+    std::string order;
 };
 
 // A task waiting for its time is asked once, not on every pass, until its
@@ -322,6 +338,146 @@ TEST_F(WaitingTaskTest, ATaskOnAPausedClockRunsOnceTheClockHasRunItsTime) {
     clock.Start();
     Passes(208);
     EXPECT_EQ(task->steps, 1);
+}
+
+// Tasks step in the order they were added, whenever they wake, and each
+// waiting one is asked once until its time.
+TEST_F(WaitingTaskTest, WaitingTasksWakeInTheOrderAdded) {
+    AddWaiting('a', 3000);
+    list.Add(new ScriptedTask(record, [this] {
+        order += '-';
+        return true;
+    }));
+    AddWaiting('b', 1000);
+    AddWaiting('c', 2000);
+    list.RunAll(0);
+    EXPECT_EQ(order, "-");
+    timer.Advance(1500);
+    list.RunAll(0);
+    EXPECT_EQ(order, "--b");
+    // Of the three waiting, c is due first: at 2000 of the start's 3100.
+    timer.Advance(1600);
+    list.RunAll(0);
+    EXPECT_EQ(order, "--ba-bc");
+    // Asked in the first pass, when due, and b once more after its step.
+    EXPECT_EQ(asked, 7);
+}
+
+// The list is due when its earliest waiting task is.
+TEST_F(WaitingTaskTest, TheEarliestWaitingTaskSetsTheListsWait) {
+    AddWaiting('a', 3000);
+    AddWaiting('b', 1000);
+    AddWaiting('c', 2000);
+    list.RunAll(0);
+    EXPECT_EQ(list.TimeUntilDue(), 1000);
+    timer.Advance(1500);
+    EXPECT_EQ(list.TimeUntilDue(), 0);
+    list.RunAll(0);
+    EXPECT_EQ(order, "b");
+    EXPECT_EQ(list.TimeUntilDue(), 500) << "c, due at 2000";
+}
+
+// A waiting task started anew by a step runs in that pass when it comes
+// later in the list, and in the next one when it came before.
+TEST_F(WaitingTaskTest, ATaskWokenByAStepRunsWhenItsTurnComes) {
+    WaitingTask* early = AddWaiting('e', 100000);
+    bool wake = false;
+    WaitingTask* late = nullptr;
+    list.Add(new ScriptedTask(record, [&] {
+        order += 'w';
+        if (wake) {
+            for (WaitingTask* task : {early, late}) task->Start(0, true, true, false);
+            wake = false;
+        }
+        return true;
+    }));
+    late = AddWaiting('l', 100000);
+    for (WaitingTask* task : {early, late}) {
+        task->onStep = [this, task, name = task == early ? 'e' : 'l'] {
+            order += name;
+            task->Stop();
+        };
+    }
+    list.RunAll(0);
+    wake = true;
+    Passes(16);
+    EXPECT_EQ(order, "wwl");
+    Passes(16);
+    EXPECT_EQ(order, "wwlew");
+}
+
+// A task taken out of a list while it waits, during a run or not, is no
+// longer watched by it: started anew once that list has gone, it runs on
+// another at its time.
+TEST_F(WaitingTaskTest, ATaskTakenOutWhileWaitingRunsOnAnotherListWhenTheFirstHasGone) {
+    for (bool duringARun : {false, true}) {
+        SCOPED_TRACE(duringARun);
+        auto* task = new WaitingTask(asked);
+        task->Start(500, true, true, false);
+        {
+            TTaskList first;
+            first.Add(task);
+            first.RunAll(0);
+            if (duringARun) {
+                first.Add(new ScriptedTask(record, [&] { return !first.Remove(task); }));
+                first.RunAll(0);
+            } else {
+                EXPECT_TRUE(first.Remove(task));
+            }
+            EXPECT_EQ(first.Count(), 0u);
+        }
+        task->Start(20, true, true, false);
+        list.Add(task);
+        Passes(32);
+        EXPECT_EQ(task->steps, 1);
+        list.Clear();
+    }
+}
+
+// Its owner may delete a task at once after taking it out during a run.
+TEST_F(WaitingTaskTest, AWaitingTaskTakenOutAndDeletedByAStepIsNotReachedAgain) {
+    WaitingTask* task = AddWaiting('t', 500);
+    list.RunAll(0);
+    list.Add(new ScriptedTask(record, [&] {
+        EXPECT_TRUE(list.Remove(task));
+        delete task;
+        return false;
+    }));
+    list.RunAll(0);
+    Passes(1000);
+    EXPECT_EQ(order, "");
+    EXPECT_EQ(list.Count(), 0u);
+}
+
+// A task that steps another task's schedule; only the first of two such
+// tasks can be let wait, the other is asked on each pass.
+class FollowingTask : public TTask {
+public:
+    FollowingTask(WaitingTask& source, int& steps) : mSource(source), mSteps(steps) { FollowSchedule(source); }
+    bool Ready(int pass) override { return mSource.Ready(pass); }
+    int32_t TimeUntilDue() const override { return mSource.TimeUntilDue(); }
+    bool DoTask() override {
+        ++mSteps;
+        return true;
+    }
+
+private:
+    WaitingTask& mSource;
+    int& mSteps;
+};
+
+TEST_F(WaitingTaskTest, TwoTasksFollowingOneScheduleBothRunWhenItIsStartedAnew) {
+    WaitingTask source(asked);
+    source.Start(100000, true, true, false);
+    int steps[2] = {};
+    list.Add(new FollowingTask(source, steps[0]));
+    list.Add(new FollowingTask(source, steps[1]));
+    Passes(160);
+    source.Start(20, true, true, false);
+    Passes(32);
+    EXPECT_EQ(steps[0], 1);
+    EXPECT_EQ(steps[1], 1);
+    list.Clear();
 }
 
 }  // namespace

@@ -114,6 +114,18 @@ TEST_F(UpgradeTabTest, ATabSaysWhyItCannotBeBoughtAndAFreeOneSaysFree) {
         EXPECT_STREQ(TextOf(tab, "txt_price").c_str(), c.price);
         EXPECT_STREQ(TextOf(tab, "txt_price_shadow").c_str(), c.price);
     }
+    // Previewed, the prerequisite counts as owned until the preview ends,
+    // the money the same all the while.
+    VUpgradeTab* needing = Tab("upgrade_tab_kr");
+    for (bool previewed : {true, false, true, false}) {
+        if (previewed) {
+            Upgrades()->PreviewUpgrade("kq", "station", nullptr);
+        } else {
+            Upgrades()->RevertPreviews("kq", "station", nullptr);
+        }
+        needing->Refresh();
+        EXPECT_STREQ(TextOf(needing, "txt_status").c_str(), previewed ? "Next level" : "Needs Quick hands");
+    }
     // Bought now, the prerequisite opens the other at the next level.
     SetMoney(500);
     ASSERT_TRUE(Tab("upgrade_tab_kq")->Purchase());
