@@ -58,6 +58,9 @@ const uint32_t kAirshipMoodSpan = 20000;
 // step at a time.
 const int kMostWheelNotches = 40;
 const uint32_t kListStep = 100;
+// The level whose player's file is kept besides each location's first,
+// second, fifth and eighth.
+const int kFullestNinthDay = 49;
 
 }  // namespace
 
@@ -109,6 +112,10 @@ std::vector<int> PlayerFileLevels() {
     for (int first = 1; first <= VLevelManager::kLevelCount; first += VLevelManager::kLevelsPerLocation) {
         for (int day : {0, 1, 4, 7}) levels.push_back(first + day);
     }
+    // A location's ninth day draws the most two-item orders: the fifth
+    // location's, the fullest floor before the last location's.
+    levels.push_back(kFullestNinthDay);
+    std::sort(levels.begin(), levels.end());
     return levels;
 }
 
@@ -142,6 +149,19 @@ std::vector<DayResult> LevelPlayer::PlayFirstRun(int first, int last, const Play
     mStyle = style;
     mReaction = style.reaction;
     SaveReturningPlayer(first, 0, true);
+    return PlayTheStoryOn(first, last, done);
+}
+
+std::vector<DayResult> LevelPlayer::PlayOnFrom(int level, int last, const PlayStyle& style,
+                                               const std::function<bool(const std::vector<DayResult>&)>& done) {
+    mStyle = style;
+    mReaction = style.reaction;
+    if (!UsePlayerFile(PlayerFileBefore(level, style))) return {};
+    return PlayTheStoryOn(level, last, done);
+}
+
+std::vector<DayResult> LevelPlayer::PlayTheStoryOn(int first, int last,
+                                                   const std::function<bool(const std::vector<DayResult>&)>& done) {
     StartGame();
     EXPECT_TRUE(RunUntilShown("play")) << Situation() << Log();
     if (!ClickWindow("play")) return {};
