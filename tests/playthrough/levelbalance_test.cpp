@@ -5,11 +5,13 @@
 // file its own run of the story in order kept before the level (bank,
 // purchases, side goals and episodes as they stood). The relaxed and the
 // steady player pass, the careless one does not master, the quick one
-// masters. In endless mode every order fits the floor and the steady player
-// lasts longer the easier the mode; a game replayed with the same input on a
-// busy machine plays as it did.
+// masters; on the fullest floors it meets three or four customers at the
+// counters at once at the busiest moment. In endless mode every order fits
+// the floor and the steady player lasts longer the easier the mode; a game
+// replayed with the same input on a busy machine plays as it did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -20,30 +22,49 @@
 
 namespace {
 
+constexpr int kCounters = 6;
+
 struct BalanceCase {
     int level;
     PlayStyle style;
     // The level manager's statuses the day may end with.
     int lowest;
     int highest;
+    // The most customers standing at the counters at once, at the day's
+    // busiest moment.
+    int fewestAtCounters = 0;
+    int mostAtCounters = kCounters;
 };
 
 constexpr int kFailed = VLevelManager::kNotCompleted;
 constexpr int kPassed = VLevelManager::kPassed;
 constexpr int kMastered = VLevelManager::kMastered;
 
-// Each location's second level and its eighth, as the run reached them.
-// Each day costs 10-30 s of a core a player; the table of every level is
-// bench/campaign_table's.
+// The fifth location's late days, whose floors are the fullest before the
+// last location's: the quick player finds three or four customers at the
+// counters at the busiest moment, not every counter taken.
+constexpr int kNinthDayOfTheFifth = 49;
+const int kFullFloorLevels[] = {48, kNinthDayOfTheFifth};
+constexpr int kFullFloorFewest = 3;
+constexpr int kFullFloorMost = 4;
+
+// Each location's second level and its eighth, as the run reached them,
+// and the fifth location's ninth. Each day costs 10-30 s of a core a
+// player; the table of every level is bench/campaign_table's.
 std::vector<BalanceCase> BalanceCases() {
-    std::vector<BalanceCase> cases;
+    std::vector<int> levels;
     for (int first = 1; first <= VLevelManager::kLevelCount; first += VLevelManager::kLevelsPerLocation) {
-        for (int level : {first + 1, first + 7}) {
-            cases.push_back({level, kRelaxed, kPassed, kMastered});
-            cases.push_back({level, kSteady, kPassed, kMastered});
-            cases.push_back({level, kSteadyCareless, kFailed, kPassed});
-            cases.push_back({level, kQuick, kMastered, kMastered});
-        }
+        levels.insert(levels.end(), {first + 1, first + 7});
+    }
+    levels.insert(std::upper_bound(levels.begin(), levels.end(), kNinthDayOfTheFifth), kNinthDayOfTheFifth);
+    std::vector<BalanceCase> cases;
+    for (int level : levels) {
+        cases.push_back({level, kRelaxed, kPassed, kMastered});
+        cases.push_back({level, kSteady, kPassed, kMastered});
+        cases.push_back({level, kSteadyCareless, kFailed, kPassed});
+        const bool fullFloor = std::count(std::begin(kFullFloorLevels), std::end(kFullFloorLevels), level) > 0;
+        cases.push_back({level, kQuick, kMastered, kMastered, fullFloor ? kFullFloorFewest : 0,
+                         fullFloor ? kFullFloorMost : kCounters});
     }
     return cases;
 }
@@ -62,6 +83,8 @@ TEST_P(LevelBalanceTest, TheDayEndsAsThePlayersPaceAndCareEarn) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_GE(day.status, c.lowest) << Describe(day);
     EXPECT_LE(day.status, c.highest) << Describe(day);
+    EXPECT_GE(day.mostAtCounters, c.fewestAtCounters) << "customers at the counters at once; " << Describe(day);
+    EXPECT_LE(day.mostAtCounters, c.mostAtCounters) << "customers at the counters at once; " << Describe(day);
     ExpectNoScriptError();
 }
 
