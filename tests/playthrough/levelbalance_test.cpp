@@ -34,6 +34,8 @@ struct BalanceCase {
     // busiest moment.
     int fewestAtCounters = 0;
     int mostAtCounters = kCounters;
+    // Draws the day's luck: the airship's times, the customers' looks.
+    unsigned seed = 1;
 };
 
 constexpr int kFailed = VLevelManager::kNotCompleted;
@@ -42,11 +44,13 @@ constexpr int kMastered = VLevelManager::kMastered;
 
 // The fifth location's late days, whose floors are the fullest before the
 // last location's: the quick player finds three or four customers at the
-// counters at the busiest moment, not every counter taken.
+// counters at the busiest moment, not every counter taken, on another
+// day's luck as well.
 constexpr int kNinthDayOfTheFifth = 49;
 const int kFullFloorLevels[] = {48, kNinthDayOfTheFifth};
 constexpr int kFullFloorFewest = 3;
 constexpr int kFullFloorMost = 4;
+constexpr unsigned kAnotherDaysLuck = 2;
 
 // Each location's second level and its eighth, as the run reached them,
 // and the fifth location's ninth. Each day costs 10-30 s of a core a
@@ -62,9 +66,13 @@ std::vector<BalanceCase> BalanceCases() {
         cases.push_back({level, kRelaxed, kPassed, kMastered});
         cases.push_back({level, kSteady, kPassed, kMastered});
         cases.push_back({level, kSteadyCareless, kFailed, kPassed});
-        const bool fullFloor = std::count(std::begin(kFullFloorLevels), std::end(kFullFloorLevels), level) > 0;
-        cases.push_back({level, kQuick, kMastered, kMastered, fullFloor ? kFullFloorFewest : 0,
-                         fullFloor ? kFullFloorMost : kCounters});
+        if (std::count(std::begin(kFullFloorLevels), std::end(kFullFloorLevels), level) == 0) {
+            cases.push_back({level, kQuick, kMastered, kMastered});
+            continue;
+        }
+        for (unsigned seed : {1u, kAnotherDaysLuck}) {
+            cases.push_back({level, kQuick, kMastered, kMastered, kFullFloorFewest, kFullFloorMost, seed});
+        }
     }
     return cases;
 }
@@ -75,7 +83,13 @@ std::string Describe(const DayResult& day) {
            std::to_string(day.mastery);
 }
 
-class LevelBalanceTest : public LevelPlayer, public testing::WithParamInterface<BalanceCase> {};
+class LevelBalanceTest : public LevelPlayer, public testing::WithParamInterface<BalanceCase> {
+protected:
+    void SetUp() override {
+        mSeed = GetParam().seed;
+        LevelPlayer::SetUp();
+    }
+};
 
 TEST_P(LevelBalanceTest, TheDayEndsAsThePlayersPaceAndCareEarn) {
     const BalanceCase& c = GetParam();
@@ -90,7 +104,9 @@ TEST_P(LevelBalanceTest, TheDayEndsAsThePlayersPaceAndCareEarn) {
 
 INSTANTIATE_TEST_SUITE_P(EarlyAndLate, LevelBalanceTest, testing::ValuesIn(BalanceCases()),
                          [](const testing::TestParamInfo<BalanceCase>& info) {
-                             return "level" + std::to_string(info.param.level) + "_" + TestNameOf(info.param.style);
+                             const unsigned seed = info.param.seed;
+                             return "level" + std::to_string(info.param.level) + "_" + TestNameOf(info.param.style) +
+                                    (seed == 1 ? "" : "_seed" + std::to_string(seed));
                          });
 
 // Level time an endless game is played at most: far longer than the
