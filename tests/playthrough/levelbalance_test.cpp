@@ -46,8 +46,7 @@ constexpr int kMastered = VLevelManager::kMastered;
 // last location's: the quick player finds three or four customers at the
 // counters at the busiest moment, not every counter taken, on another
 // day's luck as well.
-constexpr int kNinthDayOfTheFifth = 49;
-const int kFullFloorLevels[] = {48, kNinthDayOfTheFifth};
+const int kFullFloorLevels[] = {48, kFifthLocationsNinthDay};
 constexpr int kFullFloorFewest = 3;
 constexpr int kFullFloorMost = 4;
 constexpr unsigned kAnotherDaysLuck = 2;
@@ -60,7 +59,7 @@ std::vector<BalanceCase> BalanceCases() {
     for (int first = 1; first <= VLevelManager::kLevelCount; first += VLevelManager::kLevelsPerLocation) {
         levels.insert(levels.end(), {first + 1, first + 7});
     }
-    levels.insert(std::upper_bound(levels.begin(), levels.end(), kNinthDayOfTheFifth), kNinthDayOfTheFifth);
+    levels.insert(std::upper_bound(levels.begin(), levels.end(), kFifthLocationsNinthDay), kFifthLocationsNinthDay);
     std::vector<BalanceCase> cases;
     for (int level : levels) {
         cases.push_back({level, kRelaxed, kPassed, kMastered});

@@ -58,9 +58,6 @@ const uint32_t kAirshipMoodSpan = 20000;
 // step at a time.
 const int kMostWheelNotches = 40;
 const uint32_t kListStep = 100;
-// The level whose player's file is kept besides each location's first,
-// second, fifth and eighth.
-const int kFullestNinthDay = 49;
 
 }  // namespace
 
@@ -112,9 +109,7 @@ std::vector<int> PlayerFileLevels() {
     for (int first = 1; first <= VLevelManager::kLevelCount; first += VLevelManager::kLevelsPerLocation) {
         for (int day : {0, 1, 4, 7}) levels.push_back(first + day);
     }
-    // A location's ninth day draws the most two-item orders: the fifth
-    // location's, the fullest floor before the last location's.
-    levels.push_back(kFullestNinthDay);
+    levels.push_back(kFifthLocationsNinthDay);
     std::sort(levels.begin(), levels.end());
     return levels;
 }

@@ -38,8 +38,13 @@ inline constexpr PlayStyle kQuick{"quick", 600, false};
 // The style's name as a test's name may spell it ("steady_careless").
 std::string TestNameOf(const PlayStyle& style);
 
+// A full floor the balance cases play besides each location's second and
+// eighth level.
+inline constexpr int kFifthLocationsNinthDay = 49;
+
 // The levels before which the campaign keeps its player's file: each
-// location's first, second, fifth and eighth, and level 49.
+// location's first, second, fifth and eighth, and the fifth location's
+// ninth.
 std::vector<int> PlayerFileLevels();
 // The player's file the campaign's run of that style kept before the level:
 // the run's bank, purchases, side goals, episodes and tips as they stood.
