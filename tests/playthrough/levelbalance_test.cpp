@@ -42,11 +42,10 @@ constexpr int kFailed = VLevelManager::kNotCompleted;
 constexpr int kPassed = VLevelManager::kPassed;
 constexpr int kMastered = VLevelManager::kMastered;
 
-// The fifth location's late days, whose floors are the fullest before the
-// last location's: the quick player finds three or four customers at the
-// counters at the busiest moment, not every counter taken, on another
-// day's luck as well.
-const int kFullFloorLevels[] = {48, kFifthLocationsNinthDay};
+// The late days of the last two locations, whose floors are the fullest:
+// the quick player finds three or four customers at the counters at the
+// busiest moment, not every counter taken, on another day's luck as well.
+const int kFullFloorLevels[] = {48, kFifthLocationsNinthDay, 58};
 constexpr int kFullFloorFewest = 3;
 constexpr int kFullFloorMost = 4;
 constexpr unsigned kAnotherDaysLuck = 2;
