@@ -45,20 +45,21 @@ constexpr int kMastered = VLevelManager::kMastered;
 // The late days of the last two locations, whose floors are the fullest:
 // the quick player finds three or four customers at the counters at the
 // busiest moment, not every counter taken, on another day's luck as well.
-const int kFullFloorLevels[] = {48, kFifthLocationsNinthDay, 58};
+const int kFullFloorLevels[] = {48, 49, 58, 59};
 constexpr int kFullFloorFewest = 3;
 constexpr int kFullFloorMost = 4;
 constexpr unsigned kAnotherDaysLuck = 2;
 
 // Each location's second level and its eighth, as the run reached them,
-// and the fifth location's ninth. Each day costs 10-30 s of a core a
+// and the last two locations' ninth. Each day costs 10-30 s of a core a
 // player; the table of every level is bench/campaign_table's.
 std::vector<BalanceCase> BalanceCases() {
     std::vector<int> levels;
     for (int first = 1; first <= VLevelManager::kLevelCount; first += VLevelManager::kLevelsPerLocation) {
         levels.insert(levels.end(), {first + 1, first + 7});
     }
-    levels.insert(std::upper_bound(levels.begin(), levels.end(), kFifthLocationsNinthDay), kFifthLocationsNinthDay);
+    levels.insert(levels.end(), std::begin(kLateNinthDays), std::end(kLateNinthDays));
+    std::sort(levels.begin(), levels.end());
     std::vector<BalanceCase> cases;
     for (int level : levels) {
         cases.push_back({level, kRelaxed, kPassed, kMastered});

@@ -109,7 +109,7 @@ std::vector<int> PlayerFileLevels() {
     for (int first = 1; first <= VLevelManager::kLevelCount; first += VLevelManager::kLevelsPerLocation) {
         for (int day : {0, 1, 4, 7}) levels.push_back(first + day);
     }
-    levels.push_back(kFifthLocationsNinthDay);
+    levels.insert(levels.end(), std::begin(kLateNinthDays), std::end(kLateNinthDays));
     std::sort(levels.begin(), levels.end());
     return levels;
 }

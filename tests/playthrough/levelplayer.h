@@ -38,12 +38,12 @@ inline constexpr PlayStyle kQuick{"quick", 600, false};
 // The style's name as a test's name may spell it ("steady_careless").
 std::string TestNameOf(const PlayStyle& style);
 
-// A full floor the balance cases play besides each location's second and
-// eighth level.
-inline constexpr int kFifthLocationsNinthDay = 49;
+// The ninth days of the last two locations: full floors the balance cases
+// play besides each location's second and eighth level.
+inline constexpr int kLateNinthDays[] = {49, 59};
 
 // The levels before which the campaign keeps its player's file: each
-// location's first, second, fifth and eighth, and the fifth location's
+// location's first, second, fifth and eighth, and the last two locations'
 // ninth.
 std::vector<int> PlayerFileLevels();
 // The player's file the campaign's run of that style kept before the level:
