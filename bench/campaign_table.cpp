@@ -10,7 +10,10 @@
 // had earned in the location by the day's shop, spent or banked.
 // --keep-player-files keeps the player's file of each run before the levels
 // of PlayerFileLevels in tests/playthrough/players/<style>/, where the tests
-// and the level table set each player up.
+// and the level table set each player up. --from=N plays on from the file
+// kept before level N (its "earned" counts from there), --to=N stops once
+// level N is passed, --seed=N draws the run's luck (the customers' kinds
+// and orders) from another seed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,9 +68,17 @@ void PrintCampaign() {
 }
 
 bool gKeepPlayerFiles = false;
+int gFrom = 1;
+int gTo = kStoryLevels;
+unsigned gSeed = 1;
 
 class Campaign : public LevelPlayer, public testing::WithParamInterface<int> {
 protected:
+    void SetUp() override {
+        mSeed = gSeed;
+        LevelPlayer::SetUp();
+    }
+
     // Kept before the level's first day: a failed day is played again.
     void BeforeTheDay(int level) override {
         const std::vector<int> kept = PlayerFileLevels();
@@ -82,7 +93,8 @@ private:
 };
 
 TEST_P(Campaign, FirstRun) {
-    Runs()[Style().name] = PlayFirstRun(1, kStoryLevels, Style(), [](const std::vector<DayResult>&) { return false; });
+    auto never = [](const std::vector<DayResult>&) { return false; };
+    Runs()[Style().name] = gFrom == 1 ? PlayFirstRun(1, gTo, Style(), never) : PlayOnFrom(gFrom, gTo, Style(), never);
 }
 
 INSTANTIATE_TEST_SUITE_P(Story, Campaign, testing::Range(0, 4), [](const testing::TestParamInfo<int>& info) {
@@ -93,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(Story, Campaign, testing::Range(0, 4), [](const testing
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i) gKeepPlayerFiles = gKeepPlayerFiles || std::strcmp(argv[i], "--keep-player-files") == 0;
+    for (int i = 1; i < argc; ++i) {
+        gKeepPlayerFiles = gKeepPlayerFiles || std::strcmp(argv[i], "--keep-player-files") == 0;
+        std::sscanf(argv[i], "--from=%d", &gFrom);
+        std::sscanf(argv[i], "--to=%d", &gTo);
+        std::sscanf(argv[i], "--seed=%u", &gSeed);
+    }
     int result = RUN_ALL_TESTS();
     PrintCampaign();
     return result;

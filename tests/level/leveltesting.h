@@ -17,7 +17,8 @@
 
 // A fixed order of a level that can be made with the upgrades owned: a
 // sauce or a drink from its owned machine, or a chocolate of a shape,
-// chocolate and layers the vendor offers, within the level's layers.
+// chocolate and layers the vendor offers, within the level's layers. An
+// order that leaves its shape or chocolate open takes one of those offered.
 inline void ExpectMakeable(const VChocolateVendor& vendor, const std::set<std::string>& owned,
                            const VChocolateSpec& order, int maxLayers) {
     if (order.kind != 0) {
@@ -25,8 +26,13 @@ inline void ExpectMakeable(const VChocolateVendor& vendor, const std::set<std::s
         return;
     }
     EXPECT_LE(order.layers, maxLayers);
+    if (order.shape == VChocolateSpec::kAnyShape) {
+        EXPECT_FALSE(vendor.GetShapes().empty());
+        return;
+    }
     ASSERT_EQ(vendor.GetShapes().count(order.shape), 1u) << order.shape;
-    EXPECT_EQ(vendor.GetOptions(order.shape, kChocolateLayer).count(order.mix), 1u) << order.mix;
+    const std::set<int>& chocolates = vendor.GetOptions(order.shape, kChocolateLayer);
+    EXPECT_TRUE(order.mix < 0 ? !chocolates.empty() : chocolates.count(order.mix) == 1u) << order.mix;
     for (int type : {kIngredientLayer, kInfusionLayer, kToppingLayer}) {
         if (order.options[type] == VChocolateSpec::kNotMentioned) continue;
         EXPECT_EQ(vendor.GetOptions(order.shape, type).count(order.options[type]), 1u) << type;

@@ -5,11 +5,13 @@
 // file its own run of the story in order kept before the level (bank,
 // purchases, side goals and episodes as they stood). The relaxed and the
 // steady player pass, the careless one does not master, the quick one
-// masters. In endless mode every order fits the floor and the steady player
-// lasts longer the easier the mode; a game replayed with the same input on a
-// busy machine plays as it did.
+// masters; on the fullest floors it meets three or four customers at the
+// counters at once at the busiest moment. In endless mode every order fits
+// the floor and the steady player lasts longer the easier the mode; a game
+// replayed with the same input on a busy machine plays as it did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -20,29 +22,55 @@
 
 namespace {
 
+constexpr int kCounters = 6;
+
 struct BalanceCase {
     int level;
     PlayStyle style;
     // The level manager's statuses the day may end with.
     int lowest;
     int highest;
+    // The most customers standing at the counters at once, at the day's
+    // busiest moment.
+    int fewestAtCounters = 0;
+    int mostAtCounters = kCounters;
+    // Draws the day's luck: the airship's times, the customers' looks.
+    unsigned seed = 1;
 };
 
 constexpr int kFailed = VLevelManager::kNotCompleted;
 constexpr int kPassed = VLevelManager::kPassed;
 constexpr int kMastered = VLevelManager::kMastered;
 
-// Each location's second level and its eighth, as the run reached them.
-// Each day costs 10-30 s of a core a player; the table of every level is
-// bench/campaign_table's.
+// The late days of the last two locations, whose floors are the fullest:
+// the quick player finds three or four customers at the counters at the
+// busiest moment, not every counter taken, on another day's luck as well.
+const int kFullFloorLevels[] = {48, 49, 58, 59};
+constexpr int kFullFloorFewest = 3;
+constexpr int kFullFloorMost = 4;
+constexpr unsigned kAnotherDaysLuck = 2;
+
+// Each location's second level and its eighth, as the run reached them,
+// and the last two locations' ninth. Each day costs 10-30 s of a core a
+// player; the table of every level is bench/campaign_table's.
 std::vector<BalanceCase> BalanceCases() {
-    std::vector<BalanceCase> cases;
+    std::vector<int> levels;
     for (int first = 1; first <= VLevelManager::kLevelCount; first += VLevelManager::kLevelsPerLocation) {
-        for (int level : {first + 1, first + 7}) {
-            cases.push_back({level, kRelaxed, kPassed, kMastered});
-            cases.push_back({level, kSteady, kPassed, kMastered});
-            cases.push_back({level, kSteadyCareless, kFailed, kPassed});
+        levels.insert(levels.end(), {first + 1, first + 7});
+    }
+    levels.insert(levels.end(), std::begin(kLateNinthDays), std::end(kLateNinthDays));
+    std::sort(levels.begin(), levels.end());
+    std::vector<BalanceCase> cases;
+    for (int level : levels) {
+        cases.push_back({level, kRelaxed, kPassed, kMastered});
+        cases.push_back({level, kSteady, kPassed, kMastered});
+        cases.push_back({level, kSteadyCareless, kFailed, kPassed});
+        if (std::count(std::begin(kFullFloorLevels), std::end(kFullFloorLevels), level) == 0) {
             cases.push_back({level, kQuick, kMastered, kMastered});
+            continue;
+        }
+        for (unsigned seed : {1u, kAnotherDaysLuck}) {
+            cases.push_back({level, kQuick, kMastered, kMastered, kFullFloorFewest, kFullFloorMost, seed});
         }
     }
     return cases;
@@ -54,7 +82,13 @@ std::string Describe(const DayResult& day) {
            std::to_string(day.mastery);
 }
 
-class LevelBalanceTest : public LevelPlayer, public testing::WithParamInterface<BalanceCase> {};
+class LevelBalanceTest : public LevelPlayer, public testing::WithParamInterface<BalanceCase> {
+protected:
+    void SetUp() override {
+        mSeed = GetParam().seed;
+        LevelPlayer::SetUp();
+    }
+};
 
 TEST_P(LevelBalanceTest, TheDayEndsAsThePlayersPaceAndCareEarn) {
     const BalanceCase& c = GetParam();
@@ -62,12 +96,16 @@ TEST_P(LevelBalanceTest, TheDayEndsAsThePlayersPaceAndCareEarn) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_GE(day.status, c.lowest) << Describe(day);
     EXPECT_LE(day.status, c.highest) << Describe(day);
+    EXPECT_GE(day.mostAtCounters, c.fewestAtCounters) << "customers at the counters at once; " << Describe(day);
+    EXPECT_LE(day.mostAtCounters, c.mostAtCounters) << "customers at the counters at once; " << Describe(day);
     ExpectNoScriptError();
 }
 
 INSTANTIATE_TEST_SUITE_P(EarlyAndLate, LevelBalanceTest, testing::ValuesIn(BalanceCases()),
                          [](const testing::TestParamInfo<BalanceCase>& info) {
-                             return "level" + std::to_string(info.param.level) + "_" + TestNameOf(info.param.style);
+                             const unsigned seed = info.param.seed;
+                             return "level" + std::to_string(info.param.level) + "_" + TestNameOf(info.param.style) +
+                                    (seed == 1 ? "" : "_seed" + std::to_string(seed));
                          });
 
 // Level time an endless game is played at most: far longer than the

@@ -109,6 +109,8 @@ std::vector<int> PlayerFileLevels() {
     for (int first = 1; first <= VLevelManager::kLevelCount; first += VLevelManager::kLevelsPerLocation) {
         for (int day : {0, 1, 4, 7}) levels.push_back(first + day);
     }
+    levels.insert(levels.end(), std::begin(kLateNinthDays), std::end(kLateNinthDays));
+    std::sort(levels.begin(), levels.end());
     return levels;
 }
 
@@ -142,6 +144,19 @@ std::vector<DayResult> LevelPlayer::PlayFirstRun(int first, int last, const Play
     mStyle = style;
     mReaction = style.reaction;
     SaveReturningPlayer(first, 0, true);
+    return PlayTheStoryOn(first, last, done);
+}
+
+std::vector<DayResult> LevelPlayer::PlayOnFrom(int level, int last, const PlayStyle& style,
+                                               const std::function<bool(const std::vector<DayResult>&)>& done) {
+    mStyle = style;
+    mReaction = style.reaction;
+    if (!UsePlayerFile(PlayerFileBefore(level, style))) return {};
+    return PlayTheStoryOn(level, last, done);
+}
+
+std::vector<DayResult> LevelPlayer::PlayTheStoryOn(int first, int last,
+                                                   const std::function<bool(const std::vector<DayResult>&)>& done) {
     StartGame();
     EXPECT_TRUE(RunUntilShown("play")) << Situation() << Log();
     if (!ClickWindow("play")) return {};

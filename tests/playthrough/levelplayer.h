@@ -38,8 +38,13 @@ inline constexpr PlayStyle kQuick{"quick", 600, false};
 // The style's name as a test's name may spell it ("steady_careless").
 std::string TestNameOf(const PlayStyle& style);
 
+// The ninth days of the last two locations: full floors the balance cases
+// play besides each location's second and eighth level.
+inline constexpr int kLateNinthDays[] = {49, 59};
+
 // The levels before which the campaign keeps its player's file: each
-// location's first, second, fifth and eighth.
+// location's first, second, fifth and eighth, and the last two locations'
+// ninth.
 std::vector<int> PlayerFileLevels();
 // The player's file the campaign's run of that style kept before the level:
 // the run's bank, purchases, side goals, episodes and tips as they stood.
@@ -107,6 +112,10 @@ protected:
     // Before each day, BeforeTheDay.
     std::vector<DayResult> PlayFirstRun(int first, int last, const PlayStyle& style,
                                         const std::function<bool(const std::vector<DayResult>&)>& done);
+    // The same run from the player's file the campaign's run of that style
+    // kept before the level.
+    std::vector<DayResult> PlayOnFrom(int level, int last, const PlayStyle& style,
+                                      const std::function<bool(const std::vector<DayResult>&)>& done);
     // A new player plays the first location of the endless mode of that
     // difficulty until it ends or the level time runs past the limit.
     DayResult PlayEndless(const char* difficulty, const PlayStyle& style, uint32_t limit);
@@ -123,6 +132,10 @@ protected:
     uint32_t TimeToMake(const std::shared_ptr<VChocolate>& chocolate) const;
 
 private:
+    // The game started with the player's file in place: the days from the
+    // map, each level as the story leads, until the last is passed or done.
+    std::vector<DayResult> PlayTheStoryOn(int first, int last,
+                                          const std::function<bool(const std::vector<DayResult>&)>& done);
     // The level's globe on the map open: the shop, the day played, the end
     // dialog.
     DayResult PlayTheLevelFromTheMap(int level);
