@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
 # Replays corpora through fuzz targets on one core and prints the inputs run
 # a second: the pace a fuzzing run of that corpus starts from. Each target
-# runs twice over its corpus: each input once, then 1 + ROUNDS times (the
-# fuzzer runs an input at least once). The ROUNDS inputs' cost is the
-# difference of the two runs' CPU time (user and system), so the fuzzer's
-# start and its leak check at exit are not counted, other work on the core
-# does not slow the count, and a fast input is not rounded down to nothing
-# as the fuzzer's whole milliseconds per file would round it.
+# runs over its corpus running each input once, and again running it
+# 1 + ROUNDS times (the fuzzer runs an input at least once); the ROUNDS
+# inputs' cost is the difference of the two runs' CPU time (user and
+# system), so the fuzzer's start and its leak check at exit are not counted,
+# other work on the core does not slow the count, and a fast input is not
+# rounded down to nothing as the fuzzer's whole milliseconds per file would
+# round it. A small corpus runs more rounds, so that at least 2,000 inputs
+# are counted. Each run is made REPEAT times and the least time kept: on a
+# shared machine a run is only ever slowed.
 #
-#   fuzz/replayspeed.sh [--core N] [--rounds ROUNDS] FUZZ_BUILD TARGET=CORPUS_FOLDER ...
+#   fuzz/replayspeed.sh [--core N] [--rounds ROUNDS] [--repeat REPEAT] FUZZ_BUILD TARGET=CORPUS_FOLDER ...
 #   fuzz/replayspeed.sh build-fuzz levelfile_fuzz=build-fuzz/corpus-levelfile mvec_fuzz=fuzz/corpus/mvec
 set -u
 
-core=0 rounds=10
+core=0 rounds=10 repeat=3
 while [ $# -gt 0 ]; do
     case $1 in
         --core) core=$2; shift 2 ;;
         --rounds) rounds=$2; shift 2 ;;
+        --repeat) repeat=$2; shift 2 ;;
         *) break ;;
     esac
 done
@@ -41,6 +45,16 @@ cpu_seconds() {
     rm -f "$log" "$times"
 }
 
+# The least of REPEAT runs' CPU seconds.
+least_cpu_seconds() {
+    local least= seconds i
+    for ((i = 0; i < repeat; ++i)); do
+        seconds=$(cpu_seconds "$@") || return 1
+        least=$(awk -v a="$seconds" -v b="${least:-$seconds}" 'BEGIN { print (a < b ? a : b) }')
+    done
+    echo "$least"
+}
+
 status=0
 printf '%-26s %8s %9s %12s\n' target inputs seconds inputs/s
 for pair in "$@"; do
@@ -49,9 +63,10 @@ for pair in "$@"; do
     [ -x "$exe" ] || { echo "no target $exe" >&2; status=1; continue; }
     mapfile -t files < <(find "$corpus" -maxdepth 1 -type f)
     [ "${#files[@]}" -gt 0 ] || { echo "no inputs in $corpus" >&2; status=1; continue; }
-    once=$(cpu_seconds "$exe" 1 "${files[@]}") || { status=1; continue; }
-    more=$(cpu_seconds "$exe" $((rounds + 1)) "${files[@]}") || { status=1; continue; }
-    awk -v t="$target" -v n=$((${#files[@]} * rounds)) -v once="$once" -v more="$more" 'BEGIN {
+    runs=$(( rounds > (2000 + ${#files[@]} - 1) / ${#files[@]} ? rounds : (2000 + ${#files[@]} - 1) / ${#files[@]} ))
+    once=$(least_cpu_seconds "$exe" 1 "${files[@]}") || { status=1; continue; }
+    more=$(least_cpu_seconds "$exe" $((runs + 1)) "${files[@]}") || { status=1; continue; }
+    awk -v t="$target" -v n=$((${#files[@]} * runs)) -v once="$once" -v more="$more" 'BEGIN {
         s = more - once; printf "%-26s %8d %9.2f %12.0f\n", t, n, s, (s > 0 ? n / s : 0) }'
 done
 exit $status
