@@ -32,12 +32,14 @@ private:
     std::string mFolder;
 };
 
-// Made once per process, in a folder named after the target.
+// Made once per process, in a folder named after the target. The player's
+// data stays in memory: the inputs save at every step, and rewriting the
+// players file for each save would cost more than the input.
 inline void PrepareFuzzGame(const char* name) {
     static const TFuzzFolder folder(name);
     SetDataFolders(folder.Path().c_str(), folder.Path().c_str(), folder.Path().c_str());
     SetSetting("encryptionkey", "fuzzing key");
-    VGame::Create()->CreateNewUser("fuzz");
+    VGame::Create(VGame::TSaving::kInMemory)->CreateNewUser("fuzz");
 }
 
 // A fuzz target's own checks end the run at once.

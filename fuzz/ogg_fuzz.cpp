@@ -17,10 +17,12 @@ namespace {
 const uint32_t kHalves[] = {8820, 4411};
 
 void Spool(const std::shared_ptr<TSoundData>& data) {
+    // Made once, each exactly its size, so that a write past it is caught.
+    static std::vector<uint8_t> buffers[] = {std::vector<uint8_t>(kHalves[0]), std::vector<uint8_t>(kHalves[1])};
     for (bool loop : {false, true}) {
         TMemSpooler spooler(data);
-        for (uint32_t bytes : kHalves) {
-            std::vector<uint8_t> half(bytes);
+        for (std::vector<uint8_t>& half : buffers) {
+            const auto bytes = static_cast<uint32_t>(half.size());
             for (int i = 0; i < 3; ++i) {
                 uint32_t written = 0;
                 spooler.Read(bytes, half.data(), &written, loop);

@@ -5,7 +5,6 @@
 // of two locations at indexes in and past the blocks: nothing may read
 // outside a block or crash.
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -37,23 +36,25 @@ const std::vector<std::shared_ptr<VQuestItem>>& QuestItems() {
 }
 
 // A stored byte is the item's signed state; past the stored bytes the item
-// keeps the state it was given, open as a new item's. Every location holds
-// the same bytes, so two of them read as much as all: a first block, and a
-// change of location.
-void CheckQuestStates(const uint8_t* data, int length) {
+// keeps the state it was given, open as a new item's.
+void CheckQuestState(const TString& location, int index, const uint8_t* data, int length) {
     constexpr int kOpen = 1;
-    static const std::vector<TString> locations(std::begin(kLocations), std::begin(kLocations) + 2);
-    std::shared_ptr<VPlotManager> plots = VPlotManager::Get();
-    for (const TString& location : locations) {
-        plots->Clear();
-        for (int index = 0; index < kQuestIndexes; ++index) {
-            const std::shared_ptr<VQuestItem>& item = QuestItems()[index];
-            item->SetState(kOpen);
-            item->LoadState(location);
-            int expected = index < length ? static_cast<int8_t>(data[index]) : kOpen;
-            FuzzCheck(item->GetState() == expected);
-        }
-    }
+    const std::shared_ptr<VQuestItem>& item = QuestItems()[index];
+    item->SetState(kOpen);
+    item->LoadState(location);
+    int expected = index < length ? static_cast<int8_t>(data[index]) : kOpen;
+    FuzzCheck(item->GetState() == expected);
+}
+
+// Every location holds the same bytes: the items read them all at a first
+// location, its block read afresh, and one item reads them again after a
+// change of location, which reads the other location's block in its place.
+void CheckQuestStates(const uint8_t* data, int length) {
+    static const TString first(kLocations[0]);
+    static const TString second(kLocations[1]);
+    VPlotManager::Get()->Clear();
+    for (int index = 0; index < kQuestIndexes; ++index) CheckQuestState(first, index, data, length);
+    CheckQuestState(second, 0, data, length);
 }
 
 }  // namespace

@@ -8,18 +8,21 @@
 #include <string>
 
 // A 512-byte window and the smallest match tables: a zlib stream all the
-// same, made without a quarter megabyte of fresh tables for every input.
+// same. Its state is made once per process and reset for every input, which
+// leaves each input's bytes as a fresh stream would make them.
 inline bool DeflateSmall(const std::string& plain, std::string& packed) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 9, 1, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-    packed.assign(deflateBound(&stream, plain.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-    stream.avail_in = static_cast<uInt>(plain.size());
-    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-    stream.avail_out = static_cast<uInt>(packed.size());
-    bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-    packed.resize(stream.total_out);
-    deflateEnd(&stream);
+    static z_stream* stream = [] {
+        auto* made = new z_stream{};
+        return deflateInit2(made, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 9, 1, Z_DEFAULT_STRATEGY) == Z_OK ? made : nullptr;
+    }();
+    if (stream == nullptr || deflateReset(stream) != Z_OK) return false;
+    packed.assign(deflateBound(stream, plain.size()), '\0');
+    stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    stream->avail_in = static_cast<uInt>(plain.size());
+    stream->next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream->avail_out = static_cast<uInt>(packed.size());
+    bool done = deflate(stream, Z_FINISH) == Z_STREAM_END;
+    packed.resize(stream->total_out);
     return done;
 }
 

@@ -111,9 +111,17 @@ bool TAnimatedSprite::Load(const TString& name, const TString& image, const TStr
 }
 
 void TAnimatedSprite::InitScript() {
+    ParkScript();
+    if (mAnimatedTexture) MakeScript();
+}
+
+void TAnimatedSprite::ParkScript() {
     Stop();
     BuryRetiredScript();
     if (mScript) RetireScript();
+}
+
+void TAnimatedSprite::MakeScript() {
     std::shared_ptr<TAnimatedSprite> self = Self();
     if (!self) {
         DebugLog("TAnimatedSprite::InitScript: the sprite is not shared");
@@ -129,11 +137,15 @@ void TAnimatedSprite::InitScript() {
         const TString& text = mAnimatedTexture->GetScript();
         script.DoLuaString(text.c_str(), text.Length());
     }
+    AddScriptFunctions(script);
 }
 
 TScript* TAnimatedSprite::GetScript() {
     if (mCoroutine) return &mCoroutine->GetScript();
-    if (!mScript) InitScript();
+    if (!mScript) {
+        ParkScript();
+        MakeScript();
+    }
     return mScript ? &mScript->GetScript() : nullptr;
 }
 
@@ -199,9 +211,7 @@ void TAnimatedSprite::Stop() {
 }
 
 void TAnimatedSprite::Die() {
-    Stop();
-    BuryRetiredScript();
-    if (mScript) RetireScript();
+    ParkScript();
 }
 
 void TAnimatedSprite::RetireCoroutine() {

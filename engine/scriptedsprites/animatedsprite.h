@@ -51,8 +51,11 @@ public:
     // false when it cannot be loaded.
     bool Load(const TString& name, const TString& image, const TString& mask);
 
-    // A new script: the library, the sprite's functions and the animation's
-    // script text. The old one is parked.
+    // Parks the script. A sprite showing an animation gets a new one at
+    // once: the library, the sprite's functions and the animation's script
+    // text. A still image gets one only when it is first asked for: it has
+    // nothing to play, and a script state for each still sprite would cost
+    // more than the sprite.
     void InitScript();
     // The running coroutine, else the script (set up when there is none).
     TScript* GetScript();
@@ -70,6 +73,8 @@ public:
     bool IsPlaying(int depth);
     // Neither the sprite nor a descendant down to the depth owns a script.
     bool IsFinished(int depth);
+    // The sprite has a script of its own (made, not yet parked).
+    bool HasScript() const { return mScript != nullptr; }
     float GetSpeed() const { return mSpeed; }
 
     // The body of the script function "WaitLuaNextFrame": schedules the
@@ -78,8 +83,17 @@ public:
     // A task of this sprite was deleted by its task list.
     void ForgetTask(TSpriteScriptTask* task);
 
+protected:
+    // Adds what a subclass gives each new script, after the animation's
+    // script text has run.
+    virtual void AddScriptFunctions(TScript&) {}
+
 private:
     std::shared_ptr<TAnimatedSprite> Self();
+    // Stops the coroutine, deletes what was parked before and parks the script.
+    void ParkScript();
+    // Sets up a new script (none is there): see InitScript.
+    void MakeScript();
     // Sets the shared texture to this sprite's frame.
     void ApplyFrame() const;
     // Deletes what was parked before (once nothing of it runs).

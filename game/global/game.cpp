@@ -92,7 +92,8 @@ void AddLocationBlocks(VBlockStore& blocks, const char* prefix, int size, char f
 
 }  // namespace
 
-VGame::VGame() : mPrefs(std::make_unique<TPrefs>(true)), mHiscores(std::make_unique<TQmHiscores>()) {}
+VGame::VGame(TSaving saving)
+    : mPrefs(std::make_unique<TPrefs>(saving == TSaving::kToFile)), mHiscores(std::make_unique<TQmHiscores>()) {}
 
 // Runs once the instance is reachable: the blocks and managers that the
 // user's progress loads find the game through VGame::Get.
@@ -134,11 +135,11 @@ VGame::~VGame() {
     mBlocks.reset();
 }
 
-VGame* VGame::Create() {
+VGame* VGame::Create(TSaving saving) {
     Destroy();
     // Before the preferences load: converting an old file saves at once.
     SetSaveFailureHandler(NoticeFailedSave);
-    gGame = new VGame();
+    gGame = new VGame(saving);
     gGame->Start();
     return gGame;
 }

@@ -24,8 +24,13 @@ public:
     // block shares the key.
     static constexpr char kHighestLevelKey[] = "highest_level";
 
+    // Where the player's data goes. Kept in memory, it is read from the file
+    // as ever but never written back: a run that saves at every step (as a
+    // fuzzing run does) leaves the disk alone.
+    enum class TSaving { kToFile, kInMemory };
+
     // Deletes any existing instance first.
-    static VGame* Create();
+    static VGame* Create(TSaving saving = TSaving::kToFile);
     static void Destroy();
     // Null before Create and from the start of Destroy on.
     static VGame* Get();
@@ -101,7 +106,7 @@ public:
     void LoadStringTable();
 
 private:
-    VGame();
+    explicit VGame(TSaving saving);
     ~VGame();
     VGame(const VGame&) = delete;
     VGame& operator=(const VGame&) = delete;

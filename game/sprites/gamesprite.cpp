@@ -339,7 +339,8 @@ void VSprite::RemoveListener(const std::shared_ptr<VSpriteListener>& listener) {
 void VSprite::SetAnimation(const std::shared_ptr<TTexture>& texture) {
     StopAnimation(false);
     SetTexture(texture);
-    RegisterLuaFunctions();
+    mDelayForScript = false;
+    InitScript();
 }
 
 void VSprite::Reset() {
@@ -383,7 +384,8 @@ void VSprite::DoAnim(const TString& name, bool repeat, bool recursive, int delay
 
 void VSprite::SetDelay(int ms, bool recursive) {
     mDelay = ms;
-    if (TScript* script = GetScript()) script->DoLuaString(TString::Format("delay(%i);", ms).c_str());
+    mDelayForScript = !HasScript();
+    if (!mDelayForScript) GetScript()->DoLuaString(TString::Format("delay(%i);", ms).c_str());
     if (!recursive) return;
     for (const std::shared_ptr<VSprite>& child : std::vector<std::shared_ptr<VSprite>>(mChildren)) {
         child->SetDelay(ms, true);

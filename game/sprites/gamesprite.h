@@ -120,8 +120,6 @@ public:
     // The per-frame step; overrides end with it. The caller holds the
     // sprite: a script it runs may drop the sprite from its parent.
     virtual void Update(bool paused);
-    // Adds "getdelay" and "playsound" to a new animation script.
-    virtual void RegisterLuaFunctions();
     virtual void SetClock(TClock* clock);
     // Around the own image (event kinds 512 and 1024).
     virtual void OnImageBracket() {}
@@ -236,6 +234,9 @@ protected:
     void ApplyListenerChanges();
     // What the sprite draws itself, without its children.
     virtual TRect GetOwnBounds(const TDrawState& parentState);
+    // Adds "getdelay" and "playsound" to a new animation script, and gives
+    // it the delay set while the sprite had no script.
+    void AddScriptFunctions(TScript& script) override;
 
 private:
     struct EffectEntry {
@@ -303,4 +304,6 @@ private:
     TVec2 mScale{1, 1};
     TVec2 mOffset;
     int mDelay = 60;
+    // Set while the look has no script yet: its script takes the delay.
+    bool mDelayForScript = false;
 };

@@ -34,16 +34,18 @@ void SetGlobal(lua_State* L, const char* name) {
 
 }  // namespace
 
-void VSprite::RegisterLuaFunctions() {
-    InitScript();
-    TScript* script = GetScript();
+void VSprite::AddScriptFunctions(TScript& script) {
     std::shared_ptr<VSprite> self = GetShared();
-    if (!script || !self) return;
-    lua_State* L = script->GetState();
-    LuaPopState guard(L);
-    PushSpriteLink(L, self);
-    lua_pushcclosure(L, GetDelayFunction, 1);
-    SetGlobal(L, "getdelay");
-    lua_pushcfunction(L, PlaySoundFunction);
-    SetGlobal(L, "playsound");
+    if (!self) return;
+    lua_State* L = script.GetState();
+    {
+        LuaPopState guard(L);
+        PushSpriteLink(L, self);
+        lua_pushcclosure(L, GetDelayFunction, 1);
+        SetGlobal(L, "getdelay");
+        lua_pushcfunction(L, PlaySoundFunction);
+        SetGlobal(L, "playsound");
+    }
+    if (mDelayForScript) script.DoLuaString(TString::Format("delay(%i);", mDelay).c_str());
+    mDelayForScript = false;
 }

@@ -98,6 +98,29 @@ TEST_F(GameTest, StoredProgressIsReadForTheCurrentUser) {
     EXPECT_EQ(Eval("GetLastLevelCompleted()"), "7");
 }
 
+// Kept in memory, the players file is read as ever, and neither a change
+// saved at once, a saved progress block nor the game's end writes it.
+TEST_F(GameTest, SavesKeptInMemoryReadThePlayersFileAndNeverWriteIt) {
+    const struct {
+        VGame::TSaving saving;
+        bool written;
+    } cases[] = {{VGame::TSaving::kToFile, true}, {VGame::TSaving::kInMemory, false}};
+    for (const auto& c : cases) {
+        VGame::Destroy();
+        StoreUsers({{"Ada", "1.0"}, {"Bea", "1.0"}}, 0);
+        const std::string stored = mTemp.Read("user/prefs.dat");
+        VGame::Create(c.saving);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Ada", "Bea"}));
+        EXPECT_EQ(Run("SetCurrentUser(1)"), "");
+        std::shared_ptr<VBinaryBlock> upgrades = Game().GetBlocks()->GetBinaryBlock("upgrades_namche");
+        upgrades->WriteByte(3, 1);
+        upgrades->Save();
+        EXPECT_EQ(StoredCurrent(), 1);
+        VGame::Destroy();
+        EXPECT_EQ(mTemp.Read("user/prefs.dat") != stored, c.written) << static_cast<int>(c.saving);
+    }
+}
+
 TEST_F(GameTest, DeletingSelectsTheUserBeforeOrTheLastOne) {
     struct Case {
         int users;

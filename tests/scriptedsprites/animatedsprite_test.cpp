@@ -415,6 +415,36 @@ TEST_F(AnimatedSpriteTest, LibraryAndSpriteFunctionsAreThere) {
     EXPECT_EQ(sprite->GetLayer(), 3);
 }
 
+// A still image has nothing to play: it gets no script state (no task on
+// the list) until one is asked for, and then the whole library is there.
+// An animation gets its script at once, its text run.
+TEST_F(AnimatedSpriteTest, OnlyAnAnimationGetsItsScriptAtOnceAStillImageWhenAsked) {
+    WriteAsset("anims/still.png", SheetPng());
+    WriteAsset("anims/walk.xml", ThreeFrames("shown = 4"));
+    const struct {
+        std::shared_ptr<TTexture> texture;
+        size_t tasksAtOnce;
+        double shown;
+    } cases[] = {{TTexture::Get("anims/still.png"), 0, 0}, {TAnimatedTexture::Get("anims/walk.xml"), 1, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tasksAtOnce);
+        ASSERT_TRUE(c.texture);
+        host.tasks.Clear();
+        auto sprite = TAnimatedSprite::Create(0);
+        sprite->SetTexture(c.texture);
+        sprite->InitScript();
+        EXPECT_EQ(host.tasks.Count(), c.tasksAtOnce);
+        EXPECT_EQ(sprite->IsFinished(0), c.tasksAtOnce == 0);
+        TScript* script = sprite->GetScript();
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(host.tasks.Count(), 1u);
+        EXPECT_EQ(NumberGlobal(*script, "shown"), c.shown);
+        ASSERT_EQ(script->DoLuaString("setAlpha(0.25)"), 0);
+        EXPECT_FLOAT_EQ(sprite->GetDrawState().alpha, 0.25f);
+    }
+    EXPECT_FALSE(log.Contains("rror"));
+}
+
 TEST_F(AnimatedSpriteTest, RunLoadsAnotherAnimationAndPlaysItsFunction) {
     WriteAsset("anims/other.xml", ThreeFrames("function Jump() SetCurrentFrame(2); WaitLuaNextFrame(10) end"));
     auto sprite = Animated("anims/walk.xml", ThreeFrames("function DoAnim() run{'anims/other', anim = 'Jump'}; "

@@ -414,6 +414,22 @@ TEST_F(GameSpriteTest, SetDelayReachesTheScriptAndGetdelay) {
     EXPECT_EQ(sprite->GetCurrentFrame(), 1);  // frames change every 25 ms now
 }
 
+// A still image has nothing to play: neither its look nor a delay makes it
+// a script; asked for one, it gets the game's functions and the delay.
+TEST_F(GameSpriteTest, AStillSpriteGetsItsScriptOnlyWhenAskedWithTheDelaySetBefore) {
+    auto sprite = VSprite::Create("still", 0);
+    sprite->SetManager(manager);
+    sprite->SetAnimation(White());
+    sprite->SetDelay(25, false);
+    EXPECT_FALSE(sprite->HasScript());
+    TScript* script = sprite->GetScript();
+    ASSERT_TRUE(script);
+    EXPECT_TRUE(sprite->HasScript());
+    script->DoLuaString("d = getdelay(); p = playsound ~= nil");
+    EXPECT_EQ(Global(*script, "d"), 25);
+    EXPECT_EQ(Global(*script, "p"), 1);
+}
+
 TEST_F(GameSpriteTest, PlaysoundAnswersFalseWithoutASoundManager) {
     auto sprite = Animated("s");
     TScript* script = sprite->GetScript();
