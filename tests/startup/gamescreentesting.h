@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -108,6 +109,16 @@ protected:
             mTimer.Advance(20);
         }
         return FindInTop(name) != nullptr;
+    }
+
+    // Idle passes until the condition holds, at most the game time given;
+    // false when it does not come.
+    bool RunUntil(const std::function<bool()>& condition, uint32_t limit) {
+        for (uint32_t passed = 0; !condition(); passed += 20) {
+            if (passed >= limit) return false;
+            RunFor(20);
+        }
+        return true;
     }
 
     // Idle passes until the named window has left the top modal.
