@@ -35,6 +35,10 @@ namespace {
 const int kMostTipsInARow = 16;
 // The grid the eye looks for a free place on the shelf by (pixels).
 const int kShelfScanStep = 4;
+// How long a person looks at what a move brought (the piece in the hands,
+// the coins on the counter) before the next move: part of the test
+// player's pace, with its reaction time.
+const uint32_t kGlance = 500;
 
 }  // namespace
 
@@ -198,6 +202,7 @@ void FloorPlayer::TakeFrom(const std::shared_ptr<VMachine>& machine, std::shared
     ASSERT_TRUE(Await([&] { return HangsOnThePlayer(product) || DayIsOver(); }, kWork))
         << Named(product) << " is held but hangs on no arm of the player; " << Situation();
     if (DayIsOver()) return;
+    RunFor(kGlance);
     ExpectCarried(product);
 }
 
@@ -246,6 +251,7 @@ void FloorPlayer::HandOver(const std::shared_ptr<VCustomer>& customer, const std
     ASSERT_TRUE(Await([&] { return money->GetOwner() == station || Collected(customer) || DayIsOver(); }, kWork))
         << "the money was left on no counter; " << Situation();
     if (Collected(customer) || DayIsOver()) return;
+    RunFor(kGlance);
     TRect coins = ScreenRect(money, -1);
     TRect counter = CounterRect(station);
     EXPECT_TRUE(counter.Contains(TPoint((coins.left + coins.right) / 2, coins.bottom - 1)))
