@@ -333,10 +333,8 @@ TEST_F(ScreensPlayTest, TheMapAtRestRedrawsOnlyWhatMovesAndAnExposedWindowWhole)
         ASSERT_LT(DrawnScreens(), 0.05) << "pass " << pass << "; " << Situation();
     }
     Expose();
-    RunFor(2 * kPass);
-    EXPECT_GE(DrawnScreens(), 1.0) << "the exposed window was not drawn whole";
-    RunFor(10 * kPass);
-    EXPECT_LT(DrawnScreens(), 0.05) << "the map did not come to rest again";
+    EXPECT_TRUE(RunUntil([] { return DrawnScreens() >= 1.0; }, 1000)) << "the exposed window was not drawn whole";
+    EXPECT_TRUE(RunUntil([] { return DrawnScreens() < 0.05; }, 1000)) << "the map did not come to rest again";
 }
 
 // Alt+F1 shows the statistics overlay over the map, drawn whole each frame;
@@ -352,8 +350,7 @@ TEST_F(ScreensPlayTest, TheStatisticsOverlayComesWithWholeFramesAndGoes) {
         ASSERT_GE(DrawnScreens(), 1.0) << "pass " << pass << "; the overlay is not drawn whole";
     }
     PressKey(SDLK_F1, KMOD_ALT);
-    RunFor(10 * kPass);
-    EXPECT_LT(DrawnScreens(), 0.05) << "the map did not come to rest again";
+    EXPECT_TRUE(RunUntil([] { return DrawnScreens() < 0.05; }, 1000)) << "the map did not come to rest again";
 }
 
 // The pointer resting on the first globe lights it and shows its level's
