@@ -530,7 +530,7 @@ TEST_F(FirstScreenTest, TheScoresScreenSubmitsTheNewScoreAndShowsItRanked) {
 
     // The dialog closed itself; the online table ranks the score.
     auto ranked = [this] { return FindInTop("congratulations") && FindInTop("congratulations")->IsVisible(); };
-    EXPECT_TRUE(RunUntil(ranked, 5000)) << "the online table never ranked the score";
+    EXPECT_TRUE(RunUntilInRealTime(ranked, std::chrono::seconds(10))) << "the online table never ranked the score";
     EXPECT_EQ(FindInTop("nameedit"), nullptr) << "the dialog stays after the score was sent";
     EXPECT_EQ(TextOf("name1"), "Ada");
     EXPECT_EQ(TextOf("1"), "1.");
@@ -587,8 +587,8 @@ TEST_F(FirstScreenTest, ReturnOrEscapeOnAFailedSubmissionGoesBackToTheFields) {
         Click(FindInTop("submit"));
         ASSERT_TRUE(RunUntilShown("nameedit"));
         Click(FindInTop("submittoserver"));
-        ASSERT_TRUE(RunUntil([this] { return FindInTop("submiterror") && FindInTop("submiterror")->IsVisible(); }, 5000))
-            << "no error came of the failed connection";
+        auto failed = [this] { return FindInTop("submiterror") && FindInTop("submiterror")->IsVisible(); };
+        ASSERT_TRUE(RunUntilInRealTime(failed, std::chrono::seconds(10))) << "no error came of the failed connection";
         EXPECT_EQ(TextOf("submiterror"), "Unable to connect to server. Please try again later.");
         Press(key);
         ASSERT_TRUE(RunUntil([this] { return !FindInTop("submiterror") || !FindInTop("submiterror")->IsVisible(); },
