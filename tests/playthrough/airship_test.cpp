@@ -199,8 +199,9 @@ TEST_F(AirshipPlayTest, TheChocolatierIsDrawnInFrontOfTheBenchsBubbleAtTheBenchA
         ASSERT_TRUE(Click(walk.target, walk.what));
         ASSERT_TRUE(Await(watch(walk.point), kWork)) << "the chocolatier did not reach " << walk.what << "; "
                                                       << Situation();
-        RunFor(300);
-        watch(walk.point)();
+        // And once he has turned to face the room, as he stands there.
+        ASSERT_TRUE(Await([&] { return watch(walk.point)() && RestsAt(walk.point); }, kWork))
+            << "the chocolatier did not come to rest at " << walk.what << "; " << Situation();
     }
     EXPECT_GT(overlapping, 0) << "the chocolatier never came near the bubble " << Describe(ScreenRect(bubble, -1));
     EXPECT_EQ(covered, "");
@@ -235,7 +236,9 @@ TEST_F(AirshipPlayTest, AClickPressedAsATipComesUpIsKeptForTheFloor) {
     mTipsGoBy = true;
     EXPECT_TRUE(Await([&] { return mixer->IsBusy(); }, kWork))
         << "the click pressed as the tip came was dropped: the mixer does not start; " << Situation();
-    RunFor(3000);
+    // A click the floor had kept from the tip would still send him on.
+    EXPECT_TRUE(Await([&] { return !player->IsBusy() && player->IsQueueEmpty(); }, kWork))
+        << "the chocolatier never ran out of errands; " << Situation();
     const std::shared_ptr<ZonePoint>& destination = player->GetDestination();
     EXPECT_EQ(destination ? std::string(destination->GetName().c_str()) : "", "machine01")
         << "the chocolatier went on to " << (destination ? destination->GetName().c_str() : "nowhere")

@@ -171,7 +171,8 @@ TEST_F(PlayThroughTest, TheAirshipsOrderStandsOnTheBenchClearOfTheShelfAndTheCho
         return !player->IsWalking() && point && point->GetName() == TString("shelf");
     };
     ASSERT_TRUE(Await(atTheShelf, kWork)) << "the chocolatier did not go to the shelf; " << Situation();
-    RunFor(500);
+    ASSERT_TRUE(Await([] { return RestsAt("shelf"); }, kWork))
+        << "the chocolatier did not come to rest at the shelf; " << Situation();
     ASSERT_TRUE(delivery->GetOrder() && bubble->IsVisible()) << "the order went meanwhile; " << Situation();
     const TRect cloud = ScreenRect(bubble, -1);
     const TRect bench = ScreenRect(delivery, 0);
@@ -364,7 +365,7 @@ TEST_F(PlayThroughTest, AHeldChocolateShowsEachStageOfGoingOffBeforeItVanishes) 
             << "the freshness stays at " << bar->GetFreshness();
         EXPECT_TRUE(Holds(bar)) << "the bar left the hands at freshness " << bar->GetFreshness();
         EXPECT_TRUE(RunUntil([&] { return !WaitingTip() && !Tutorial(); }, kWork)) << Situation();
-        RunFor(kPass);
+        EXPECT_TRUE(RunUntilDrawn(kWork)) << "the screen never caught up with the game; " << Situation();
         return ScreenPixels(ScreenRect(bar, -1));
     };
     // Once the player has turned to face the room.
@@ -372,6 +373,7 @@ TEST_F(PlayThroughTest, AHeldChocolateShowsEachStageOfGoingOffBeforeItVanishes) 
     std::vector<uint32_t> dull = seenAt(45.0f);
     std::vector<uint32_t> darker = seenAt(22.0f);
     std::vector<uint32_t> blinkOne = seenAt(8.0f);
+    // Half a blink of game time is the check: the bar looks otherwise then.
     RunFor(350);
     std::vector<uint32_t> blinkTwo = ScreenPixels(ScreenRect(bar, -1));
     EXPECT_GT(PixelChange(fresh, dull), 0.01) << "no change past half the freshness";

@@ -4,6 +4,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/progression/tutorials/tutorialspider.h"
 #include "game/progression/upgradeshop/gloweffect.h"
+#include "game/widgets/disablebutton.h"
 #include "game/sprites/textsprite.h"
 #include "tests/playthrough/playthroughtesting.h"
 
@@ -36,13 +37,13 @@ protected:
         return customer;
     }
 
-    // The Buy button of a card the shop offers now, in view; null when none.
-    TWindow* AnOfferedBuyButton() const {
+    // A card the shop offers now with its Buy button in view; null when none.
+    VUpgradeTab* AnOfferedCard() const {
         for (VUpgradeTab* card : UpgradeList()->GetTabs()) {
             TWindow* buy = card->FindChildWindow("btn_buy_upgrade", -1);
             if (buy && buy->IsVisible() && card->CanAfford() &&
                 Inside(UpgradeList()->GetGlobalRect(), buy->GetGlobalRect())) {
-                return buy;
+                return card;
             }
         }
         return nullptr;
@@ -127,7 +128,8 @@ TEST_F(FloorTellsTest, TheShelfsTipSaysThatItKeepsABucketAsItDoes) {
     std::shared_ptr<VCarriable> bucket = HeldItem();
     Shelve(bucket);
     ASSERT_FALSE(HasFatalFailure());
-    RunFor(500);
+    ASSERT_TRUE(RunUntil([&] { return bucket->GetOwner() == Shelf(); }, kWork))
+        << "the shelved bucket stands in no place of the shelf; " << Situation();
     EXPECT_EQ(Shelf()->GetCount(), 1);
     EXPECT_TRUE(Inside(ScreenRect(Shelf(), -1), ScreenRect(bucket, -1)))
         << "the shelved bucket " << Describe(ScreenRect(bucket, -1)) << " is not drawn on the shelf "
@@ -156,6 +158,7 @@ TEST_F(FloorTellsTest, ReturnReadsOnPastATipAsItsNextDoes) {
     EXPECT_EQ(FindWindow("pause"), nullptr) << "Return paused the level";
     RTimer* timer = Shop()->GetLevelTimer();
     const int64_t elapsed = timer->GetElapsedTime();
+    // A second of game time is the check: the clock moves over it.
     RunFor(1000, kWaitPass);
     EXPECT_GT(timer->GetElapsedTime(), elapsed) << "the clock stays held after the tips";
     ExpectNoScriptError();
@@ -373,17 +376,22 @@ TEST_F(FloorTellsTest, TheMachinesTabSaysSoOnceEveryMachineThereIsOwned) {
         PlayLevelFromTheMap(10);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
-        RunFor(1000);
+        ASSERT_TRUE(RunUntil([this] { return ShopAtRest() && ListAtRest(); }, kWork))
+            << "the upgrade shop never came to rest; " << Situation();
         // With no machine left to buy the shop opens on another kind.
         if (UpgradeList()->GetCategory() != TString("station") || UpgradeList()->GetTabs().empty()) break;
         ASSERT_LT(visit, 5) << "the machines are never all bought; " << TabsLeft();
+        const std::string hint = Localised("upgrades_hint").c_str();
         ASSERT_TRUE(ClickWindow("btn_buy"));
-        RunFor(3000);
+        ASSERT_TRUE(RunUntil([&] { return TextOf("shop_notice") != hint && ListAtRest(); }, kWork))
+            << "Buy all left no word in the notice, or the list never came to rest; " << Situation();
         // What Buy all left that the savings afford, card by card.
-        for (TWindow* buy; (buy = AnOfferedBuyButton()) != nullptr;) {
+        for (VUpgradeTab* card; (card = AnOfferedCard()) != nullptr;) {
             ASSERT_LT(++bought, kMostCardsBought) << "a card's Buy buys nothing; " << TabsLeft();
-            ClickAt(ToWindow(Centre(buy->GetGlobalRect())));
-            RunFor(2000);
+            std::shared_ptr<VUpgrade> upgrade = card->GetUpgrade();
+            ClickAt(ToWindow(Centre(card->GetBuyButton()->GetGlobalRect())));
+            ASSERT_TRUE(RunUntil([&] { return upgrade->IsOwned() && ListAtRest(); }, kWork))
+                << "a card's Buy bought nothing; " << TabsLeft();
         }
         // Leave the level for the map: the shop comes again before it.
         EnterTheLevel();
@@ -393,9 +401,12 @@ TEST_F(FloorTellsTest, TheMachinesTabSaysSoOnceEveryMachineThereIsOwned) {
         ASSERT_TRUE(ClickWindow("map"));
     }
     ASSERT_TRUE(ClickWindow("toggle_upgrades_gameplay"));
-    RunFor(1000);
+    ASSERT_TRUE(RunUntil([this] { return UpgradeList()->GetCategory() == TString("station"); }, kWork))
+        << "the Machines tab shows another kind";
+    // The notice follows the list at the shop's next step, and a frame.
+    ASSERT_TRUE(RunUntil([this] { return !TextOf("list_notice").empty(); }, kWork)) << "the empty list says nothing";
+    ASSERT_TRUE(RunUntilDrawn(kWork)) << "no frame was drawn with the notice; " << Situation();
     const std::string owned = Localised("upgrades_list_empty").c_str();
-    EXPECT_EQ(UpgradeList()->GetCategory(), TString("station")) << "the Machines tab shows another kind";
     EXPECT_EQ(TextOf("list_notice"), owned);
     TWindow* notice = FindWindow("list_notice");
     ASSERT_NE(notice, nullptr);

@@ -54,10 +54,8 @@ const uint32_t kPlayWaitPass = 250;
 // The airship's order shows its patience in five moods, a fifth (20 s) each.
 const int kAirshipMoods = 5;
 const uint32_t kAirshipMoodSpan = 20000;
-// The wheel scrolls the upgrade list a step a notch; its tabs slide a
-// step at a time.
+// The wheel scrolls the upgrade list a step a notch.
 const int kMostWheelNotches = 40;
-const uint32_t kListStep = 100;
 
 }  // namespace
 
@@ -299,17 +297,6 @@ void LevelPlayer::BuyTab(const TString& name) {
         TurnTheWheelAt(ToWindow(Centre(view)), button.top < view.top);
     }
     ADD_FAILURE() << "the wheel never brought " << name.c_str() << "'s Buy into the list's view";
-}
-
-bool LevelPlayer::ListAtRest() {
-    auto places = [this] {
-        std::vector<int> tops;
-        for (const VUpgradeTab* tab : UpgradeList()->GetTabs()) tops.push_back(tab->GetGlobalRect().top);
-        return tops;
-    };
-    const std::vector<int> before = places();
-    RunFor(kListStep);
-    return places() == before;
 }
 
 void LevelPlayer::ShopAsAPersonDoes() {

@@ -148,8 +148,6 @@ private:
     // The tab's buy button brought into the list's view by the wheel, then
     // pressed; the upgrade is owned.
     void BuyTab(const TString& name);
-    // The list's tabs stay where they are for a step of its sliding.
-    bool ListAtRest();
     // Until the end dialog or the level time limit.
     void PlayTheDay(uint32_t limit);
     // The customer's order, item by item, from the shelf or the machines.

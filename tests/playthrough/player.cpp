@@ -12,6 +12,7 @@
 #include "game/floor/customer.h"
 #include "game/floor/player.h"
 #include "game/floor/thoughtbubble.h"
+#include "game/floor/zonecontroller.h"
 #include "game/machines/bottlemachine.h"
 #include "game/machines/conveyor.h"
 #include "game/machines/delivery.h"
@@ -20,7 +21,9 @@
 #include "game/machines/machinebutton.h"
 #include "game/machines/station.h"
 #include "game/progression/tutorials/tutorial.h"
+#include "game/progression/upgradeshop/upgradelist.h"
 #include "game/progression/upgradeshop/upgradeshopwindow.h"
+#include "game/progression/upgradeshop/upgradetab.h"
 #include "game/values/valuemanager.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
@@ -32,6 +35,10 @@ namespace {
 const int kMostTipsInARow = 16;
 // The grid the eye looks for a free place on the shelf by (pixels).
 const int kShelfScanStep = 4;
+// How long a person looks at what a move brought (the piece in the hands,
+// the coins on the counter) before the next move: part of the test
+// player's pace, with its reaction time.
+const uint32_t kGlance = 500;
 
 }  // namespace
 
@@ -127,6 +134,21 @@ void FloorPlayer::ExpectTheOrder(const std::shared_ptr<VCustomer>& customer) {
     if (ordered()) ExpectOrderInItsCloud(customer);
 }
 
+bool FloorPlayer::RestsAt(const char* point) {
+    std::shared_ptr<VPlayer> player = Player();
+    if (!player || player->IsBusy() || player->GetFacingIndex() != VCharacter::kFaceFront) return false;
+    const std::shared_ptr<ZonePoint>& destination = player->GetDestination();
+    return destination && destination->GetName() == TString(point);
+}
+
+bool FloorPlayer::HangsOnThePlayer(const std::shared_ptr<VCarriable>& item) {
+    std::shared_ptr<VPlayer> player = Player();
+    for (std::shared_ptr<VSprite> owner = item->GetOwner(); owner && player; owner = owner->GetOwner()) {
+        if (owner == player) return true;
+    }
+    return false;
+}
+
 bool FloorPlayer::Holds(const std::shared_ptr<VCarriable>& item) {
     std::shared_ptr<VPlayer> player = Player();
     return item && player && (player->GetRightHand() == item || player->GetLeftHand() == item);
@@ -177,7 +199,10 @@ void FloorPlayer::TakeFrom(const std::shared_ptr<VMachine>& machine, std::shared
         << " did not put its product in the player's hands (holding " << Named(Player()->GetLeftHand()) << " and "
         << Named(Player()->GetRightHand()) << ", the machine " << Named(machine->GetItem()) << "); " << Situation();
     if (DayIsOver()) return;
-    RunFor(500);
+    ASSERT_TRUE(Await([&] { return HangsOnThePlayer(product) || DayIsOver(); }, kWork))
+        << Named(product) << " is held but hangs on no arm of the player; " << Situation();
+    if (DayIsOver()) return;
+    RunFor(kGlance);
     ExpectCarried(product);
 }
 
@@ -223,7 +248,10 @@ void FloorPlayer::HandOver(const std::shared_ptr<VCustomer>& customer, const std
     if (Collected(customer)) return;
     std::shared_ptr<VObject> money = customer->GetMoneySprite();
     ASSERT_NE(money, nullptr);
-    RunFor(500);
+    ASSERT_TRUE(Await([&] { return money->GetOwner() == station || Collected(customer) || DayIsOver(); }, kWork))
+        << "the money was left on no counter; " << Situation();
+    if (Collected(customer) || DayIsOver()) return;
+    RunFor(kGlance);
     TRect coins = ScreenRect(money, -1);
     TRect counter = CounterRect(station);
     EXPECT_TRUE(counter.Contains(TPoint((coins.left + coins.right) / 2, coins.bottom - 1)))
@@ -424,6 +452,17 @@ void FloorPlayer::Deliver(const std::shared_ptr<VDelivery>& delivery) {
 VUpgradeList* FloorPlayer::UpgradeList() const {
     auto* shop = dynamic_cast<VPrelevelWindow*>(FindWindow("prelevel"));
     return shop ? shop->GetList() : nullptr;
+}
+
+bool FloorPlayer::ListAtRest() const {
+    VUpgradeList* list = UpgradeList();
+    if (!list) return false;
+    int top = 0;
+    for (const VUpgradeTab* tab : list->GetTabs()) {
+        if (tab->GetShownLayer() == VUpgradeTab::kBoughtLayer || tab->GetRect().top != top) return false;
+        top += tab->GetHeight();
+    }
+    return true;
 }
 
 bool FloorPlayer::FreePlaceOn(const std::shared_ptr<VDisplay>& shelf, TPoint& place) const {

@@ -55,6 +55,11 @@ protected:
     // The customer orders once visited; the order shows in the bubble.
     void ExpectTheOrder(const std::shared_ptr<VCustomer>& customer);
     static bool Holds(const std::shared_ptr<VCarriable>& item);
+    // The player has walked to the floor's point of that name and stands
+    // there idle, turned to face the room.
+    static bool RestsAt(const char* point);
+    // The item hangs from the player's arms, where the hands carry it.
+    static bool HangsOnThePlayer(const std::shared_ptr<VCarriable>& item);
     // The option's button: the player goes over and the machine starts.
     void ChooseOption(const std::shared_ptr<VMachine>& machine, int option);
     // The machine's work, then the product waiting in it; the player runs
@@ -140,6 +145,9 @@ protected:
 
     // The upgrade shop's list before a level; empty when it is not shown.
     VUpgradeList* UpgradeList() const;
+    // The list's tabs lie one under the other from its top, none bought
+    // and waiting to leave: nothing slides into a bought one's place.
+    bool ListAtRest() const;
 
     // Set by a case that reads on past the tips that come.
     bool mTipsGoBy = false;

@@ -265,6 +265,10 @@ bool PlayThrough::RunUntilShown(const char* name, uint32_t limit) {
     return RunUntil([this, name] { return FindWindow(name) != nullptr; }, limit);
 }
 
+bool PlayThrough::RunUntilDrawn(uint32_t limit) {
+    return RunUntil([] { return !TWindowManager::GetInstance()->IsInvalid(); }, limit);
+}
+
 uint32_t PlayThrough::WindowId() const {
     return SDL_GetWindowID(static_cast<SDL_Window*>(mPlatform->GetData().GetWindow().GetNativeHandle()));
 }

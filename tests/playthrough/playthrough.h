@@ -80,6 +80,9 @@ protected:
     bool RunUntil(const std::function<bool()>& condition, uint32_t limit);
     // Until the named window is in the top modal.
     bool RunUntilShown(const char* name, uint32_t limit = 10000);
+    // Until nothing waits to be drawn: the screen shows the game as it
+    // stands.
+    bool RunUntilDrawn(uint32_t limit);
 
     // Input, at window coordinates.
     void MoveTo(const TPoint& point);

@@ -75,8 +75,9 @@ TEST_F(PlayThroughTest, TheLevelRedrawsOnlyWhatMovesWhileThePointerRestsOnAMachi
     ASSERT_FALSE(HasFatalFailure());
     std::shared_ptr<VMachine> mixer = FindMachine("mixer");
     ASSERT_NE(mixer, nullptr);
-    Hover(ToWindow(Centre(ScreenRect(mixer, 0))), 1000);
-    ASSERT_NE(Shop()->GetSpriteManager()->GetHovered(), nullptr) << Situation();
+    MoveTo(ToWindow(Centre(ScreenRect(mixer, 0))));
+    ASSERT_TRUE(RunUntil([] { return Shop()->GetSpriteManager()->GetHovered() != nullptr; }, 1000))
+        << "nothing lights under the pointer; " << Situation();
     int whole = 0;
     double most = 0;
     for (int pass = 0; pass < 30; ++pass) {

@@ -273,8 +273,9 @@ protected:
         ASSERT_TRUE(RunUntil([shop] { return !shop->IsBouncing(); }, 5000)) << "the shop does not come to rest";
         // The first card, pointed at, shows its upgrade and the notice names it.
         VUpgradeTab* first = UpgradeList()->GetTabs().front();
-        Hover(ToWindow(Centre(first->GetGlobalRect())), 500);
-        EXPECT_TRUE(first->IsPreviewing()) << "the card under the pointer shows nothing; " << TabsLeft();
+        MoveTo(ToWindow(Centre(first->GetGlobalRect())));
+        EXPECT_TRUE(RunUntil([first] { return first->IsPreviewing(); }, 2000))
+            << "the card under the pointer shows nothing; " << TabsLeft();
         std::string header = Localised(first->GetUpgrade()->GetProperty("header")).c_str();
         EXPECT_NE(TextOf("shop_notice").find(header), std::string::npos) << TextOf("shop_notice");
         ASSERT_TRUE(ClickWindow("btn_buy"));

@@ -118,6 +118,24 @@ protected:
             << "the first location does not open; " << Situation();
     }
 
+    // The pin's art has slid out into its place.
+    static bool ArtAtRest(const VPushPin& pin) {
+        for (const auto& [name, art] : pin.GetChildObjects()) {
+            if (art->CountEffectsOf<VSpriteMove>() > 0) return false;
+        }
+        return true;
+    }
+
+    // The map has come in and stands: its transition over, input taken,
+    // every pin's art in place and each level panel shown or gone.
+    static bool MapAtRest(VWorldMap* map) {
+        if (RTransitionManager::Get()->IsBusy() || map->GetSpriteManager()->IsInputRestricted()) return false;
+        for (const auto& [key, pin] : map->GetPins()) {
+            if (!ArtAtRest(*pin) || (pin->GetBox() && pin->GetBox()->HasRunningEffect())) return false;
+        }
+        return true;
+    }
+
     static std::string SpriteText(VObject& object, const char* name) {
         std::shared_ptr<VTextSprite> text = object.GetTextSprite(name);
         return text ? text->GetText().c_str() : "(no text " + std::string(name) + ")";
@@ -148,17 +166,12 @@ TEST_F(ScreensPlayTest, TheStoryMapNamesTheIslandsLocksTheUnreachedAndItsPanelSa
     }
 
     // The pin's art slides out after it opens; a player points once it rests.
-    auto artAtRest = [&] {
-        for (const auto& [name, art] : first->GetChildObjects()) {
-            if (art->CountEffectsOf<VSpriteMove>() > 0) return false;
-        }
-        return true;
-    };
-    ASSERT_TRUE(RunUntil(artAtRest, 5000)) << "the pin's art never came to rest; " << Situation();
-    Hover(ToWindow(Centre(ScreenRect(globe, 0))), 500);
+    ASSERT_TRUE(RunUntil([&] { return ArtAtRest(*first); }, 5000)) << "the pin's art never came to rest; " << Situation();
     std::shared_ptr<VTiledObject> panel = first->GetBox();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(Shows(*panel)) << "no level panel under the pointer at " << Describe(ScreenRect(globe, 0));
+    MoveTo(ToWindow(Centre(ScreenRect(globe, 0))));
+    ASSERT_TRUE(RunUntil([&] { return Shows(*panel); }, 1000))
+        << "no level panel under the pointer at " << Describe(ScreenRect(globe, 0));
     EXPECT_EQ(SpriteText(*panel, "location"), "Grytviken");
     EXPECT_EQ(SpriteText(*panel, "level"), "Level  1");
 
@@ -177,7 +190,7 @@ TEST_F(ScreensPlayTest, TheEndlessMapNamesItsModeKeepsTheRingsClosedAndAPinStart
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(TextOf("endless_mode"), "Endless: Hard");
     EXPECT_EQ(TextOf("endless_hint"), "Click an island's pin to open its shop.");
-    RunFor(2000);
+    ASSERT_TRUE(RunUntil([&] { return MapAtRest(map); }, 5000)) << "the map never came to rest; " << Situation();
     std::shared_ptr<VPushPin> first = Pin(map, kIslands[0].pin);
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->IsOpen());
@@ -209,13 +222,19 @@ TEST_F(ScreensPlayTest, AnEndlessStepGivesTheMixerEveryChocolateTheCustomersMayA
     ASSERT_TRUE(RunUntil([level] { return VLevelManager::Get()->GetCurrentLevel() > level; }, 120000))
         << "the endless game took no step from level " << level << " (" << VLevelManager::Get()->GetCurrentLevel()
         << "); " << Situation();
-    RunFor(500);
     const std::set<int>& offered = Shop()->GetChocolateVendor()->GetOptions(0, kChocolateLayer);
     ASSERT_FALSE(offered.empty());
-    for (int option : offered) {
-        std::shared_ptr<VMachineButton> button = OptionButton(mixer, option);
-        EXPECT_TRUE(button && button->IsVisible()) << "no button on the mixer for chocolate " << option;
-    }
+    // The chocolates offered whose button does not show on the mixer.
+    auto missing = [&] {
+        std::string options;
+        for (int option : offered) {
+            std::shared_ptr<VMachineButton> button = OptionButton(mixer, option);
+            if (!button || !button->IsVisible()) options += " " + std::to_string(option);
+        }
+        return options;
+    };
+    EXPECT_TRUE(RunUntil([&] { return missing().empty(); }, 5000)) << "no button on the mixer for chocolates"
+                                                                   << missing();
 }
 
 // A screen over another hides it: a whole frame, once the screen has come,
@@ -308,16 +327,14 @@ TEST_F(ScreensPlayTest, TheMapAtRestRedrawsOnlyWhatMovesAndAnExposedWindowWhole)
     VWorldMap* map = OpenFromTheMenu("play");
     ASSERT_NE(map, nullptr);
     MoveTo(ToWindow(TPoint(400, 5)));
-    RunFor(3000, kWaitPass);
+    ASSERT_TRUE(RunUntil([&] { return MapAtRest(map); }, 5000)) << "the map never came to rest; " << Situation();
     for (int pass = 0; pass < 30; ++pass) {
         RunFor(kPass);
         ASSERT_LT(DrawnScreens(), 0.05) << "pass " << pass << "; " << Situation();
     }
     Expose();
-    RunFor(2 * kPass);
-    EXPECT_GE(DrawnScreens(), 1.0) << "the exposed window was not drawn whole";
-    RunFor(10 * kPass);
-    EXPECT_LT(DrawnScreens(), 0.05) << "the map did not come to rest again";
+    EXPECT_TRUE(RunUntil([] { return DrawnScreens() >= 1.0; }, 1000)) << "the exposed window was not drawn whole";
+    EXPECT_TRUE(RunUntil([] { return DrawnScreens() < 0.05; }, 1000)) << "the map did not come to rest again";
 }
 
 // Alt+F1 shows the statistics overlay over the map, drawn whole each frame;
@@ -326,15 +343,14 @@ TEST_F(ScreensPlayTest, TheStatisticsOverlayComesWithWholeFramesAndGoes) {
     VWorldMap* map = OpenFromTheMenu("play");
     ASSERT_NE(map, nullptr);
     MoveTo(ToWindow(TPoint(400, 5)));
-    RunFor(3000, kWaitPass);
+    ASSERT_TRUE(RunUntil([&] { return MapAtRest(map); }, 5000)) << "the map never came to rest; " << Situation();
     PressKey(SDLK_F1, KMOD_ALT);
     for (int pass = 0; pass < 5; ++pass) {
         RunFor(kPass);
         ASSERT_GE(DrawnScreens(), 1.0) << "pass " << pass << "; the overlay is not drawn whole";
     }
     PressKey(SDLK_F1, KMOD_ALT);
-    RunFor(10 * kPass);
-    EXPECT_LT(DrawnScreens(), 0.05) << "the map did not come to rest again";
+    EXPECT_TRUE(RunUntil([] { return DrawnScreens() < 0.05; }, 1000)) << "the map did not come to rest again";
 }
 
 // The pointer resting on the first globe lights it and shows its level's
@@ -346,15 +362,21 @@ TEST_F(ScreensPlayTest, TheMapRedrawsOnlyWhatMovesWhileThePointerRestsOnOrPresse
     std::shared_ptr<VButton> globe;
     ASSERT_NO_FATAL_FAILURE(OpenTheFirstGlobe(map, pin, globe));
     TPoint on = ToWindow(Centre(ScreenRect(globe, 0)));
-    Hover(on, 3000);
-    ASSERT_EQ(map->GetSpriteManager()->GetHovered(), globe) << Situation();
+    MoveTo(on);
+    // The globe's answer to the pointer has played out once a frame redraws
+    // no more than what keeps moving.
+    auto settled = [&] {
+        return pin->GetBox() && Shows(*pin->GetBox()) && MapAtRest(map) && DrawnScreens() < 0.05;
+    };
+    ASSERT_TRUE(RunUntil([&] { return map->GetSpriteManager()->GetHovered() == globe && settled(); }, 5000))
+        << "the globe under the pointer did not light and show its panel, or the map never settled; " << Situation();
     for (int pass = 0; pass < 30; ++pass) {
         RunFor(kPass);
         ASSERT_LT(DrawnScreens(), 0.05) << "hovered, pass " << pass << "; " << Situation();
     }
     PressAt(on);
-    RunFor(1000);
-    ASSERT_EQ(map->GetSpriteManager()->GetPressed(), globe) << Situation();
+    ASSERT_TRUE(RunUntil([&] { return map->GetSpriteManager()->GetPressed() == globe && settled(); }, 5000))
+        << "the globe did not take the press, or the map never settled; " << Situation();
     for (int pass = 0; pass < 30; ++pass) {
         RunFor(kPass);
         ASSERT_LT(DrawnScreens(), 0.05) << "pressed, pass " << pass << "; " << Situation();
@@ -365,7 +387,8 @@ TEST_F(ScreensPlayTest, TheMedalsNotYetEarnedAreGreyAndTheirNamesInFullColour) {
     auto* rewards = dynamic_cast<VRewardsWindow*>(OpenScreen("rewards", "reward_list"));
     ASSERT_NE(rewards, nullptr);
     ASSERT_FALSE(rewards->GetRewards().empty());
-    RunFor(2000);
+    ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000))
+        << "the rewards stay in their transition";
     for (const auto& [key, reward] : rewards->GetRewards()) {
         std::string name = reward->GetName().c_str();
         SCOPED_TRACE(name);
@@ -391,10 +414,10 @@ TEST_F(ScreensPlayTest, TheScoresNameTheirFiguresForEachMode) {
                  {"Endless: Hard", "Takings"}, {"Story Mode", "Total worth"}};
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.title);
-        EXPECT_NE(TextOf("gamemode").find(mode.title), std::string::npos) << TextOf("gamemode");
+        EXPECT_TRUE(RunUntil([&] { return TextOf("gamemode").find(mode.title) != std::string::npos; }, 2000))
+            << TextOf("gamemode");
         EXPECT_EQ(TextOf("score_heading"), mode.figures);
         ASSERT_TRUE(ClickWindow("gamemoderight"));
-        RunFor(300);
     }
     // A fresh player has no score to send.
     TWindow* submit = FindWindow("submit");

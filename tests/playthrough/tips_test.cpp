@@ -130,6 +130,7 @@ protected:
         for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
             patience[customer.get()] = customer->GetPatience();
         }
+        // Game time going by is the check: nothing it would move moves.
         RunFor(1500, kWaitPass);
         EXPECT_EQ(timer->GetElapsedTime(), elapsed) << "the clock runs while the tip shows";
         for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
@@ -157,6 +158,7 @@ protected:
         ExpectNoTipFor(2000);
         RTimer* timer = Shop()->GetLevelTimer();
         int64_t elapsed = timer->GetElapsedTime();
+        // A second of game time is the check: the clock moves over it.
         RunFor(1000, kWaitPass);
         EXPECT_GT(timer->GetElapsedTime(), elapsed) << "the clock stays held after the tips";
     }

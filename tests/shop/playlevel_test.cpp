@@ -49,9 +49,9 @@ TEST_F(PlayLevelTest, PlayOpensTheFirstLevelWhoseClockRunsDownOnceItsHoldIsOver)
 TEST_F(PlayLevelTest, TheFirstCustomerStartsTheIntroductionWhichHoldsTheLevel) {
     ShopWindow* shop = PlayFromTheMenu(true, true);
     ASSERT_NE(shop, nullptr);
-    RunFor(3000);
     std::shared_ptr<VTutorialManager> tutorials = VTutorialManager::Get();
-    ASSERT_NE(tutorials->GetActiveTutorial(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return tutorials->GetActiveTutorial() != nullptr; }, 5000))
+        << "no tutorial came with the first customer";
     EXPECT_STREQ(tutorials->GetActiveTutorial()->GetName().c_str(), "tutorial_intro");
     EXPECT_TRUE(tutorials->IsInputAllowed());
     EXPECT_TRUE(shop->GetSpriteManager()->IsPaused());
@@ -68,12 +68,11 @@ TEST_F(PlayLevelTest, TheFirstCustomerStartsTheIntroductionWhichHoldsTheLevel) {
 TEST_F(PlayLevelTest, CustomersArriveAnOrderIsTakenAtStationOneAndTheWaitingLeaveAngry) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
-    RunFor(3000);
     // Level 1's first customer comes at once to its own counter.
     std::shared_ptr<VStation> first = shop->FindStation("station01");
     ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return first->GetCustomer() != nullptr; }, 5000)) << "no customer came to station01";
     std::shared_ptr<VCustomer> customer = first->GetCustomer();
-    ASSERT_NE(customer, nullptr);
     EXPECT_EQ(Stat("TotalCustomers"), 1);
     EXPECT_TRUE(customer->IsVisible());
 
@@ -82,12 +81,12 @@ TEST_F(PlayLevelTest, CustomersArriveAnOrderIsTakenAtStationOneAndTheWaitingLeav
     // is handed to the counter.)
     first->OnClick();
     // The walk, then the customer's look at the menu.
-    RunFor(7000);
+    EXPECT_TRUE(RunUntil([&] { return customer->GetState() == VCustomer::kWaiting; }, 10000))
+        << "the customer gave no order (state " << customer->GetState() << ")";
     std::shared_ptr<VPlayer> player = shop->GetPlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(shop->FindStationAtPoint(player->GetCurrentPoint()), first);
     EXPECT_TRUE(customer->HasOutstandingOrder());
-    EXPECT_EQ(customer->GetState(), VCustomer::kWaiting);
 
     // Three minutes on, no one was served: customers came, and those whose
     // patience ran out have left angry, the first of them.
@@ -122,10 +121,9 @@ TEST_F(PlayLevelTest, TheOpeningEpisodeIsToldOnceBeforeTheFirstLevel) {
     EXPECT_TRUE(plots->FindItem("story_01_arrival")->IsDone());
     EXPECT_EQ(plots->FindItem("story_01_arrival")->GetValue(), 2);
     ASSERT_TRUE(RunUntilGone("plot_window"));
-    RunFor(3000);
-    EXPECT_TRUE(shop->GetLevelTimer()->IsRunning());
     // The keys, Ctrl+C among them, reach the level again.
-    EXPECT_EQ(Focused(), "shop");
+    AwaitTheDay(shop);
+    EXPECT_TRUE(shop->GetLevelTimer()->IsRunning());
     EXPECT_EQ(GetPlayerBinaryBlock("plot_grytviken")->ReadByte(0), 1);
 
     const size_t modals = TWindowManager::GetInstance()->GetModalStack().size();
@@ -229,7 +227,7 @@ TEST_F(PlayLevelTest, EveryObjectATutorialNamesIsOnTheFloorOfItsLevels) {
 TEST_F(PlayLevelTest, ACheatTypedIntoTheConsoleEndsTheLevelAndNextGoesBackToTheMapForTheNext) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
-    RunFor(1500);
+    AwaitTheDay(shop);
     OpenConsole();
     Cheat("cheat 2");
     ASSERT_TRUE(RunUntilShown("endlevel"));
@@ -238,21 +236,24 @@ TEST_F(PlayLevelTest, ACheatTypedIntoTheConsoleEndsTheLevelAndNextGoesBackToTheM
     EXPECT_EQ(TextOf("subtitle"), "Level 1");
     for (const char* button : {"next", "replay", "menu"}) EXPECT_NE(FindInTop(button), nullptr) << button;
     // The worth rolls up to the banked mastery score.
-    RunFor(600);
     auto* register_ = dynamic_cast<VRegister*>(FindInTop("register"));
     ASSERT_NE(register_, nullptr);
-    EXPECT_EQ(register_->GetShownAmount(), VLevelManager::Get()->GetMasteryScore(1));
+    EXPECT_TRUE(RunUntil([&] { return register_->GetShownAmount() == VLevelManager::Get()->GetMasteryScore(1); },
+                         3000))
+        << "the worth stops at " << register_->GetShownAmount();
     EXPECT_EQ(register_->GetDigits()[0]->GetCurrent(), register_->GetShownAmount() % 10);
 
     // Next goes back to the map, where the first level is mastered and the
     // second is the one to play.
     Click(FindInTop("next"));
     ASSERT_TRUE(RunUntilShown("world_map"));
-    RunFor(1200);
     auto* map = dynamic_cast<VWorldMap*>(FindInTop("world_map"));
     ASSERT_NE(map, nullptr);
     std::shared_ptr<VPushPin> pin = map->FindCurrentPin();
     ASSERT_NE(pin, nullptr);
+    // Its globes come out one by one as the pin opens.
+    ASSERT_TRUE(RunUntil([&] { return pin->GetGlobe(2) && pin->GetGlobe(2)->IsMouseEnabled(); }, 5000))
+        << "the pin's globes never opened";
     EXPECT_STREQ(pin->GetGlobe(1)->GetCurrentAsset()->GetName().c_str(), "mastered");
     EXPECT_EQ(pin->GetCurrentGlobe(), pin->GetGlobe(2));
     PressGlobe(2);
@@ -270,13 +271,13 @@ TEST_F(PlayLevelTest, ACheatTypedIntoTheConsoleEndsTheLevelAndNextGoesBackToTheM
 TEST_F(PlayLevelTest, TheConsolesJumpReplacesTheLevelAndItsNextGoesBackToTheMap) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
-    RunFor(1500);
+    AwaitTheDay(shop);
     OpenConsole();
     Cheat("cheat 5 9");
     Cheat("cheat 4 10");
     for (int i = 0; i < 100 && !FindInTop("prelevel"); ++i) RunFor(20);
     if (FindInTop("prelevel")) Click(FindInTop("done"));
-    RunFor(500);
+    ASSERT_TRUE(RunUntilGone("prelevel"));
     EXPECT_EQ(LevelScreens(), 1u);
     ASSERT_EQ(ShopWindow::GetCurrent(), shop);
     ASSERT_NE(shop->GetLevel(), nullptr);
@@ -297,7 +298,7 @@ TEST_F(PlayLevelTest, TheConsolesJumpReplacesTheLevelAndItsNextGoesBackToTheMap)
 TEST_F(PlayLevelTest, CtrlCOpensAndClosesTheConsoleWhichLeavesWithTheLevelAndOpensAfterReplay) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
-    RunFor(1500);
+    AwaitTheDay(shop);
     OpenConsole();
     EXPECT_EQ(Focused(), "console_edit");
     PressCtrlC();
@@ -312,10 +313,10 @@ TEST_F(PlayLevelTest, CtrlCOpensAndClosesTheConsoleWhichLeavesWithTheLevelAndOpe
     ASSERT_TRUE(RunUntilShown("prelevel"));
     Click(FindInTop("done"));
     ASSERT_TRUE(RunUntilGone("prelevel"));
-    RunFor(500);
+    EXPECT_TRUE(RunUntil([] { return Focused() == "console_edit"; }, 3000))
+        << "the console did not take the typing again; the keys with " << Focused();
     ASSERT_EQ(shop->GetLevel()->GetNumber(), 4);
     EXPECT_EQ(Consoles(shop), 1);
-    EXPECT_EQ(Focused(), "console_edit");
     Cheat("cheat 1");
     ASSERT_TRUE(RunUntilShown("endlevel"));
     EXPECT_EQ(Consoles(shop), 0);
@@ -324,7 +325,7 @@ TEST_F(PlayLevelTest, CtrlCOpensAndClosesTheConsoleWhichLeavesWithTheLevelAndOpe
     ASSERT_TRUE(RunUntilShown("prelevel"));
     Click(FindInTop("done"));
     ASSERT_TRUE(RunUntilGone("prelevel"));
-    RunFor(1500);
+    AwaitTheDay(shop);
     ASSERT_FALSE(shop->HasLevelEnded());
     OpenConsole();
     EXPECT_EQ(Consoles(shop), 1);
@@ -335,7 +336,7 @@ TEST_F(PlayLevelTest, CtrlCOpensAndClosesTheConsoleWhichLeavesWithTheLevelAndOpe
 TEST_F(PlayLevelTest, MenuGoesBackToTheMainMenuAfterAFailedLevel) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
-    RunFor(1500);
+    AwaitTheDay(shop);
     ASSERT_EQ(Run("DoCheatGame(0, '')"), "");
     ASSERT_TRUE(RunUntilShown("endlevel"));
     EXPECT_EQ(TextOf("result"), "Not enough takings today");
@@ -354,7 +355,7 @@ TEST_F(PlayLevelTest, AnAchievementEarnedInTheLevelSlidesInOverTheEndDialog) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
     VAchievementManager::Get()->Load("achievements.xml");
-    RunFor(1500);
+    AwaitTheDay(shop);
     VValueManager::Get()->SetValue("num_served", 1, false);
     ASSERT_EQ(Run("DoCheatGame(1, '')"), "");
     ASSERT_TRUE(RunUntilShown("endlevel"));
@@ -394,7 +395,7 @@ TEST_F(PlayLevelTest, ReturnOnEndlessModesClosingTimeReplaysTheLocationAndEscape
     ASSERT_NE(shop->GetLevel(), nullptr);
     const int level = shop->GetLevel()->GetNumber();
     const auto closeTheDay = [&] {
-        RunFor(1500);
+        AwaitTheDay(shop);
         ASSERT_EQ(Run("DoCheatGame(0, '')"), "");
         ASSERT_TRUE(RunUntilShown("endlevel"));
         EXPECT_EQ(TextOf("result"), "Closing time");
@@ -402,7 +403,7 @@ TEST_F(PlayLevelTest, ReturnOnEndlessModesClosingTimeReplaysTheLocationAndEscape
     ASSERT_NO_FATAL_FAILURE(closeTheDay());
     Press(13);
     ASSERT_TRUE(RunUntilGone("endlevel"));
-    RunFor(1500);
+    AwaitTheDay(shop);
     ASSERT_EQ(FindInTop("shop"), shop);
     EXPECT_TRUE(shop->IsEndlessMode());
     EXPECT_FALSE(shop->HasLevelEnded());
@@ -421,7 +422,7 @@ TEST_F(PlayLevelTest, ReturnOnEndlessModesClosingTimeReplaysTheLocationAndEscape
 TEST_F(PlayLevelTest, EscapePausesTheLevelAndEscapeOrEnterResumesIt) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
-    RunFor(500);
+    AwaitTheDay(shop);
     // The character comes as a byte, or as a code point in the UTF-8 mode.
     const struct {
         int resumeKey;
@@ -451,7 +452,7 @@ TEST_F(PlayLevelTest, EscapePausesTheLevelAndEscapeOrEnterResumesIt) {
 TEST_F(PlayLevelTest, ThePauseOpensTheOptionsAndLeavesForTheMapOrTheMenu) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
-    RunFor(500);
+    AwaitTheDay(shop);
     Press(27);
     ASSERT_TRUE(RunUntilShown("pause"));
     for (const char* name : {"resume", "options", "map", "menu"}) EXPECT_NE(FindInTop(name), nullptr) << name;
@@ -467,7 +468,7 @@ TEST_F(PlayLevelTest, ThePauseOpensTheOptionsAndLeavesForTheMapOrTheMenu) {
 
     PressGlobe(1);
     ASSERT_TRUE(RunUntilShown("shop"));
-    RunFor(500);
+    AwaitTheDay(ShopWindow::GetCurrent());
     Press(27);
     ASSERT_TRUE(RunUntilShown("pause"));
     Click(FindInTop("menu"));
@@ -502,7 +503,7 @@ TEST_F(PlayLevelTest, TheEndDialogTellsTheTakingsAndTheCustomers) {
     ASSERT_NE(PlayFromTheMenu(), nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RunFor(1500);
+        AwaitTheDay(ShopWindow::GetCurrent());
         std::shared_ptr<VValueManager> values = VValueManager::Get();
         values->SetValue("served_this_level", static_cast<float>(c.served), false);
         values->SetValue("angry_this_level", static_cast<float>(c.lost), false);
@@ -527,7 +528,7 @@ TEST_F(PlayLevelTest, EndlessModesAngryCountStopsAtItsLimit) {
     ShopWindow* shop = PlayEndlessFromItsPin();
     ASSERT_NE(shop, nullptr);
     VTutorialManager::Get()->SetTutorialsShown(false, false);
-    RunFor(1500);
+    AwaitTheDay(shop);
     // Two leave together with two already gone; the day ends 2 s later.
     VValueManager::Get()->SetValue("angry_this_level", 4, false);
     RunFor(100);

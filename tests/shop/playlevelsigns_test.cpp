@@ -64,7 +64,7 @@ TEST_F(PlayLevelTest, TheEndlessClockStandsOnItsSignBelowItsRim) {
 TEST_F(PlayLevelTest, EveryCountersBubbleHangsClearOfTheSignsAlongTheTop) {
     ShopWindow* story = PlayFromTheMenu();
     ASSERT_NE(story, nullptr);
-    RunFor(3000);
+    AwaitTheDay(story);
     TWindow* quests = FindInTop("quest_window");
     ASSERT_NE(quests, nullptr);
     ASSERT_TRUE(quests->IsVisible());
@@ -77,7 +77,7 @@ TEST_F(PlayLevelTest, EveryCountersBubbleHangsClearOfTheSignsAlongTheTop) {
 TEST_F(PlayLevelTest, EveryCountersBubbleAndTheLampHangClearOfABoardOfThreeQuests) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
-    RunFor(1500);
+    AwaitTheDay(shop);
     // Level 5 opens with an episode over the console: last.
     for (int level : {7, 5}) {
         SCOPED_TRACE(level);
@@ -157,7 +157,7 @@ TEST_F(PlayLevelTest, EveryCountersBubbleHangsClearOfEndlessModesSigns) {
 TEST_F(PlayLevelTest, TheTakingsDialShowsEachLegOnItsOwnFace) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
-    RunFor(1500);
+    AwaitTheDay(shop);
     const auto faceUnderTheNeedle = [&]() -> std::string {
         TWindow* dial = FindInTop("dialPower");
         TWindow* gauge = FindInTop("progress_gauge");

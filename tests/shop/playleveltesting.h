@@ -94,13 +94,21 @@ protected:
     // find it).
     void PressGlobe(int level) {
         ASSERT_TRUE(RunUntilShown("world_map"));
-        RunFor(1200);
         auto* map = dynamic_cast<VWorldMap*>(FindInTop("world_map"));
         ASSERT_NE(map, nullptr);
         std::shared_ptr<VSprite> globe = map->FindSprite(TString::Format("level_btn_%.2i", level));
         ASSERT_NE(globe, nullptr);
-        ASSERT_TRUE(globe->IsVisible() && globe->IsMouseEnabled());
+        ASSERT_TRUE(RunUntil([&] { return globe->IsVisible() && globe->IsMouseEnabled(); }, 5000))
+            << "the globe of level " << level << " does not open";
         globe->SendEvent(VSprite::kEventClick, TPoint(0, 0), globe->GetDrawState(), -1);
+    }
+
+    // Idle passes until the level's day has begun and its screen has the
+    // keys, as it has before a player types there.
+    void AwaitTheDay(ShopWindow* shop) {
+        ASSERT_TRUE(RunUntil([&] { return !shop->IsStartPending() && Focused() == "shop"; }, 5000))
+            << "the day never began (start pending " << shop->IsStartPending() << ", the keys with " << Focused()
+            << "); " << mLog.Text();
     }
 
     // Ctrl+C on the level screen.

@@ -135,6 +135,7 @@ TEST_F(FirstScreenTest, AFailedSaveIsToldOnceAndKeepsTheOldFile) {
     Click(FindInTop("ok"));
     ASSERT_TRUE(RunUntilShown("play"));
     failingSave();
+    // A while on the menu, the time a second notice would take to come.
     RunFor(500);
     const std::string error = testing::internal::GetCapturedStderr();
     EXPECT_EQ(FindInTop("notice"), nullptr);
@@ -241,6 +242,7 @@ TEST_F(FirstScreenTest, AnUnusableUserFolderIsToldOnceAndThePlayPlaysOnWithoutSa
     ASSERT_TRUE(RunUntilShown("play"));
     EXPECT_EQ(TextOf("txt_user"), "Bea!");
     VGame::Get()->ToggleSoundMute();
+    // A while on the menu, the time a notice of the failed save would take.
     RunFor(500);
     EXPECT_EQ(FindInTop("notice"), nullptr);
     SetUnusableUserFolder("");
@@ -271,6 +273,7 @@ TEST_F(FirstScreenTest, AUserFolderThatCannotBeWrittenGivesTheProgressBackAndSav
     ASSERT_TRUE(RunUntilShown("play"));
     EXPECT_EQ(TextOf("txt_user"), "Ada!");
     VGame::Get()->ToggleSoundMute();
+    // A while on the menu, the time a notice of the failed save would take.
     RunFor(500);
     EXPECT_EQ(FindInTop("notice"), nullptr);
     VGame::Destroy();

@@ -22,6 +22,7 @@
 #include "game/values/valuemanager.h"
 #include "game/sprites/gamesprite.h"
 #include "game/sprites/spritemanager.h"
+#include "game/sprites/spritemove.h"
 #include "game/sprites/textsprite.h"
 #include "game/widgets/split9image.h"
 #include "game/startup/gamemain.h"
@@ -127,9 +128,8 @@ TEST_F(FirstScreenTest, AfterALocationsLastLevelTheMapShowsTheWayToTheNextOnce) 
         EXPECT_EQ(map->GetCurrentPath() == "pin2_namche", first);
         EXPECT_EQ(namche->IsVisible(), !first);
         EXPECT_EQ(VValueManager::Get()->GetInt("do_map_transition", 1), 0);
-        RunFor(3000);
-        EXPECT_EQ(map->GetCurrentPath().Length(), 0);
-        EXPECT_TRUE(namche->IsVisible());
+        EXPECT_TRUE(RunUntil([&] { return map->GetCurrentPath().Length() == 0 && namche->IsVisible(); }, 5000))
+            << "the path to Namche is still drawn (" << map->GetCurrentPath().c_str() << ") or its pin hidden";
         EXPECT_EQ(map->FindCurrentPin(), namche);
         Press(kEscape);
     }
@@ -182,7 +182,11 @@ TEST_F(FirstScreenTest, TheBackdropsChocolatesSlideInBehindTheMenuAndStopClearOf
         TRect start = sprite->GetBounds(backdrop->GetDrawState(), 0);
         EXPECT_FALSE(Overlap(start, screen)) << sprite->GetName().c_str() << " starts in view";
     }
-    RunFor(3000);
+    auto arrived = [&] {
+        return std::none_of(sprites.begin(), sprites.end(),
+                            [](const auto& sprite) { return sprite->template CountEffectsOf<VSpriteMove>() > 0; });
+    };
+    ASSERT_TRUE(RunUntil(arrived, 5000)) << "the menu's pictures never stopped sliding in";
     std::vector<std::pair<const char*, TRect>> keepClear;
     for (const char* name : {"play", "options", "players", "help", "credits", "endless", "moregames", "quit"}) {
         TWindow* button = FindInTop(name);
@@ -378,10 +382,10 @@ TEST_F(FirstScreenTest, TheFirstNameKeepsTheKeyboardIsTrimmedAndABlankOneIsRefus
         } else {
             Press(kEnter);
         }
-        RunFor(200);
+        EXPECT_TRUE(RunUntil([this] { return TextOf("message") == "Please type a name first."; }, 2000))
+            << TextOf("message");
         ASSERT_NE(FindInTop("name_edit"), nullptr);
         EXPECT_EQ(TextOf("name_edit"), step.field);
-        EXPECT_EQ(TextOf("message"), "Please type a name first.");
         EXPECT_EQ(TWindowManager::GetInstance()->GetFocus(), FindInTop("name_edit"));
         EXPECT_EQ(VGame::Get()->GetNumUsers(), 0);
     }
@@ -523,12 +527,11 @@ TEST_F(FirstScreenTest, TheScoresScreenSubmitsTheNewScoreAndShowsItRanked) {
     EXPECT_FALSE(FindInTop("submitconnect")->IsVisible());
     EXPECT_FALSE(FindInTop("submiterrorok")->IsVisible());
     Click(FindInTop("submittoserver"));
-    RunFor(500);
 
     // The dialog closed itself; the online table ranks the score.
-    EXPECT_EQ(FindInTop("nameedit"), nullptr);
-    ASSERT_NE(FindInTop("congratulations"), nullptr);
-    EXPECT_TRUE(FindInTop("congratulations")->IsVisible());
+    auto ranked = [this] { return FindInTop("congratulations") && FindInTop("congratulations")->IsVisible(); };
+    EXPECT_TRUE(RunUntilInRealTime(ranked, std::chrono::seconds(10))) << "the online table never ranked the score";
+    EXPECT_EQ(FindInTop("nameedit"), nullptr) << "the dialog stays after the score was sent";
     EXPECT_EQ(TextOf("name1"), "Ada");
     EXPECT_EQ(TextOf("1"), "1.");
     EXPECT_TRUE(FindInTop("viewlocal")->IsVisible());
@@ -584,14 +587,14 @@ TEST_F(FirstScreenTest, ReturnOrEscapeOnAFailedSubmissionGoesBackToTheFields) {
         Click(FindInTop("submit"));
         ASSERT_TRUE(RunUntilShown("nameedit"));
         Click(FindInTop("submittoserver"));
-        RunFor(500);
-        ASSERT_NE(FindInTop("submiterror"), nullptr);
-        ASSERT_TRUE(FindInTop("submiterror")->IsVisible());
+        auto failed = [this] { return FindInTop("submiterror") && FindInTop("submiterror")->IsVisible(); };
+        ASSERT_TRUE(RunUntilInRealTime(failed, std::chrono::seconds(10))) << "no error came of the failed connection";
         EXPECT_EQ(TextOf("submiterror"), "Unable to connect to server. Please try again later.");
         Press(key);
-        RunFor(100);
+        ASSERT_TRUE(RunUntil([this] { return !FindInTop("submiterror") || !FindInTop("submiterror")->IsVisible(); },
+                             2000))
+            << "the error stays";
         ASSERT_NE(FindInTop("submiterror"), nullptr) << "the dialog closed";
-        EXPECT_FALSE(FindInTop("submiterror")->IsVisible());
         EXPECT_FALSE(FindInTop("submiterrorok")->IsVisible());
         for (const char* name : {"nameedit", "submittoserver", "cancel"}) {
             EXPECT_TRUE(FindInTop(name)->IsVisible()) << name;

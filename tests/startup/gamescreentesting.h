@@ -3,10 +3,13 @@
 // and pictures, and the player's clicks, keys and idle passes.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/app/platformevent.h"
 #include "game/startup/gamemain.h"
@@ -108,6 +111,29 @@ protected:
             mTimer.Advance(20);
         }
         return FindInTop(name) != nullptr;
+    }
+
+    // Idle passes until the condition holds, at most the game time given;
+    // false when it does not come.
+    bool RunUntil(const std::function<bool()>& condition, uint32_t limit) {
+        for (uint32_t passed = 0; !condition(); passed += 20) {
+            if (passed >= limit) return false;
+            RunFor(20);
+        }
+        return true;
+    }
+
+    // Idle passes until the condition holds, at most the real time given:
+    // for what another thread brings (a server's answer), which the game's
+    // clock does not hurry.
+    bool RunUntilInRealTime(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            RunFor(20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
     // Idle passes until the named window has left the top modal.

@@ -153,8 +153,8 @@ TEST_F(PlayersScreenTest, ARenameKeepsTheSameNameAndANewNameIsTrimmedBeforeItIsC
     ASSERT_TRUE(RunUntilShown("name_edit"));
     Type(" Ada ");
     Press(kEnter);
-    RunFor(200);
-    EXPECT_EQ(TextOf("message"), "That name is taken. Please choose another.");
+    EXPECT_TRUE(RunUntil([this] { return TextOf("message") == "That name is taken. Please choose another."; }, 2000))
+        << TextOf("message");
     EXPECT_EQ(VGame::Get()->GetNumUsers(), 2);
     Type("\b\b\b\b\bCy ");
     Press(kEnter);

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -162,11 +163,19 @@ protected:
     bool Begin() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         event = TPlatformEvent();
-        return pump.BeginEvent(event, [&] { return timedOut = std::chrono::steady_clock::now() > deadline; });
+        return pump.BeginEvent(event, [&] {
+            holding = true;
+            return timedOut = std::chrono::steady_clock::now() > deadline;
+        });
     }
-    void HostAfterAWhile(const std::function<void()>& action) {
-        hostThread = std::thread([action] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The action once the pump holds the game and waits on the host.
+    void HostWhileHeld(const std::function<void()>& action) {
+        holding = false;
+        hostThread = std::thread([this, action] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!holding && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             action();
         });
     }
@@ -176,6 +185,8 @@ protected:
     TGameStatePump pump;
     TPlatformEvent event;
     bool timedOut = false;
+    // The pump has waited on the host at least once while holding the game.
+    std::atomic<bool> holding = false;
     std::thread hostThread;
 };
 
@@ -193,9 +204,10 @@ TEST_F(PortalHostTest, TheHostHearsTheSessionAndHoldsAndReleasesTheGame) {
     HostSends(4);
     EXPECT_TRUE(pump.DispatchHostRecord());
     EXPECT_TRUE(TGameState::Get()->IsGameHeld());
-    HostAfterAWhile([this] { HostSends(5); });
+    HostWhileHeld([this] { HostSends(5); });
     EXPECT_FALSE(Begin());
     hostThread.join();
+    EXPECT_TRUE(holding) << "the game was released before the pump held it";
     EXPECT_FALSE(TGameState::Get()->IsGameHeld());
     EXPECT_FALSE(timedOut);
 }
