@@ -68,9 +68,9 @@ TPoint VSpriteManager::LocalPoint(const VSprite& sprite, const TPoint& point) {
 // Hover and mouse input
 
 std::shared_ptr<VSprite> VSpriteManager::FindHoverTarget(const TPoint& point) const {
-    // A copy: a sprite's point query may run scripts that change the list.
-    std::vector<std::shared_ptr<VSprite>> sprites(mSprites);
-    for (auto sprite = sprites.rbegin(); sprite != sprites.rend(); ++sprite) {
+    // A sprite's point query may run scripts that change the list.
+    std::shared_ptr<const SpriteList> sprites = WalkedSprites();
+    for (auto sprite = sprites->rbegin(); sprite != sprites->rend(); ++sprite) {
         if (!(*sprite)->IsVisible() || !(*sprite)->IsMouseEnabled()) continue;
         if (!(*sprite)->GetBounds(mDrawState, -1).Contains(point)) continue;
         std::shared_ptr<VSprite> picked = InputTarget((*sprite)->PickSprite(mDrawState, point, 1, -1));
@@ -362,7 +362,7 @@ VSpriteWindow* VSpriteManager::GetWindow() const {
 
 // The sprite list
 
-std::shared_ptr<const VSpriteManager::SpriteList> VSpriteManager::WalkedSprites() {
+std::shared_ptr<const VSpriteManager::SpriteList> VSpriteManager::WalkedSprites() const {
     if (!mWalked) mWalked = std::make_shared<const SpriteList>(mSprites);
     return mWalked;
 }

@@ -141,7 +141,7 @@ private:
     using SpriteList = std::vector<std::shared_ptr<VSprite>>;
     // The sprites as they stand, for a walk that may change the list: the
     // walk keeps them, and itself, whatever its steps add or remove.
-    std::shared_ptr<const SpriteList> WalkedSprites();
+    std::shared_ptr<const SpriteList> WalkedSprites() const;
     // After each change of the list: the next walk takes it afresh.
     void SpritesChanged() { mWalked.reset(); }
 
@@ -153,7 +153,7 @@ private:
     SpriteList mSprites;
     // Shared by the walks until the list changes, so that a screen at rest
     // copies no list at each update.
-    std::shared_ptr<const SpriteList> mWalked;
+    mutable std::shared_ptr<const SpriteList> mWalked;
     std::set<std::shared_ptr<VSprite>> mAllowed;
     std::vector<std::shared_ptr<VSpriteEffect>> mEffects;
     std::set<std::shared_ptr<VSpriteEffect>> mRunningEffects;
