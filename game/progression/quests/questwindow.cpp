@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "core/scripting/luaobject.h"
 #include "core/windows/windowstyle.h"
@@ -118,16 +119,15 @@ bool VQuestWindow::BuildTexts() {
 }
 
 int VQuestWindow::TextsBottom() {
-    int bottom = GetHeight() - mMarginY;
-    bool found = false;
+    std::optional<int> bottom;
     for (TText* text : {NamesText(), StatusText()}) {
         if (!text) continue;
         TRect extent = text->GetTextExtents();
         int end = text->GetRect().top + (extent.bottom - extent.top);
-        bottom = found ? std::max(bottom, end) : end;
-        found = true;
+        bottom = std::max(bottom.value_or(end), end);
     }
-    return bottom;
+    // Without texts the panel is as high as the window.
+    return bottom.value_or(GetHeight() - mMarginY);
 }
 
 void VQuestWindow::Refresh() {
