@@ -19,6 +19,14 @@ inline uint32_t ReadU32BE(const uint8_t* bytes)
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
 }
 
+inline void WriteU32LE(uint8_t* bytes, uint32_t word)
+{
+    bytes[0] = uint8_t(word);
+    bytes[1] = uint8_t(word >> 8);
+    bytes[2] = uint8_t(word >> 16);
+    bytes[3] = uint8_t(word >> 24);
+}
+
 inline void WriteU32BE(uint8_t* bytes, uint32_t word)
 {
     bytes[0] = uint8_t(word >> 24);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/crypto/crc32.h"
 #include "foundation/files/byteorder.h"
 #include "foundation/log/debuglog.h"
 #include "foundation/files/readfile.h"
@@ -23,6 +24,14 @@ const int64_t kMaxPlain = kMaxBlock - 1;
 const size_t kMaxTableIndex = 1024;
 const int kMaxUser = static_cast<int>(kMaxTableIndex) - 1;
 const int kMaxKeyLength = 65534;
+// The cipher's blocks: an encrypted payload is a whole number of them.
+const size_t kCipherBlock = 8;
+// The file's last block holds the CRC-32 of every byte before it, plain.
+// Files written before it have none; readers that stop at a block they do
+// not know have read every pair by then.
+const char kCheckTag[] = "CSUM";
+const uint32_t kCheckSize = 4;
+const size_t kCheckBlock = kBlockHeader + kCheckSize;
 
 void AppendU16LE(std::vector<uint8_t>& out, size_t value) {
     out.push_back(static_cast<uint8_t>(value));
@@ -61,6 +70,30 @@ uint32_t LegacyChecksum(const TString& text) {
     return sum;
 }
 
+// What the file's check block says of the bytes before it.
+enum class TFileCheck {
+    kNone,  // no check block: written before files carried one, or the block itself is damaged
+    kSound,
+    kFailed,
+};
+
+// When the file ends in a check block, body becomes the length of what it
+// checks. A check block whose own tag or length is damaged is not one: the
+// block reader then finds a last block that no sound file ends in.
+TFileCheck CheckFile(const std::string& contents, size_t& body) {
+    body = contents.size();
+    if (contents.size() < kCheckBlock) {
+        return TFileCheck::kNone;
+    }
+    const size_t start = contents.size() - kCheckBlock;
+    const uint8_t* block = reinterpret_cast<const uint8_t*>(contents.data()) + start;
+    if (std::memcmp(block, kCheckTag, 4) != 0 || ReadU32LE(block + 4) != kCheckSize) {
+        return TFileCheck::kNone;
+    }
+    body = start;
+    return ReadU32LE(block + kBlockHeader) == Crc32(contents.data(), start) ? TFileCheck::kSound : TFileCheck::kFailed;
+}
+
 enum class TBlockState {
     kEnd,      // no bytes left
     kBroken,   // a header or length that cannot be followed to the next block
@@ -70,13 +103,15 @@ enum class TBlockState {
 
 }  // namespace
 
-// Walks the blocks of a prefs file, decrypting every payload but that of "USER".
+// Walks the blocks of a prefs file up to its end (where its check block
+// begins), decrypting every payload but that of "USER".
 class TPrefs::TBlockReader {
 public:
-    TBlockReader(const std::string& contents, TCryptCodec& codec) : mContents(contents), mCodec(codec) {}
+    TBlockReader(const std::string& contents, size_t end, TCryptCodec& codec)
+        : mContents(contents), mEnd(end), mCodec(codec) {}
 
     TBlockState Next(char& kind, std::vector<uint8_t>& payload) {
-        size_t left = mContents.size() - mAt;
+        size_t left = mEnd - mAt;
         if (left == 0) {
             return TBlockState::kEnd;
         }
@@ -99,7 +134,11 @@ public:
     size_t BlockStart() const { return mBlockStart; }
 
 private:
+    // The cipher never writes a part block: one is damage, whatever it would decrypt to.
     bool Decrypt(std::vector<uint8_t>& bytes) {
+        if (bytes.size() % kCipherBlock != 0) {
+            return false;
+        }
         std::vector<uint8_t> plain(bytes.size());
         int size = static_cast<int>(bytes.size());
         if (mCodec.Decrypt(bytes.data(), size, plain.data(), size, false) != 0) {
@@ -111,6 +150,7 @@ private:
     }
 
     const std::string& mContents;
+    const size_t mEnd;
     TCryptCodec& mCodec;
     size_t mAt = 0;
     size_t mBlockStart = 0;
@@ -209,7 +249,8 @@ public:
 
 private:
     void StartTable(const std::vector<uint8_t>& payload) {
-        mTableKnown = payload.size() >= 2 && ReadU16LE(payload.data()) <= kMaxTableIndex;
+        // The index is all a sound block holds.
+        mTableKnown = payload.size() == 2 && ReadU16LE(payload.data()) <= kMaxTableIndex;
         if (!mTableKnown) {
             Skip("bad user index");
             return;
@@ -250,8 +291,16 @@ private:
     int mPairs = 0;
 };
 
+// A file that fails its check is read as well as it can be, for when no
+// sound backup is left, but never counts as whole.
 TUserFileRead TPrefs::LoadBlocks(const std::string& contents, bool keyFromFile) {
-    TBlockReader reader(contents, mCodec);
+    size_t body = 0;
+    const TFileCheck check = CheckFile(contents, body);
+    if (check == TFileCheck::kFailed) {
+        DebugLog("ERROR: TPrefs: %s does not match its check; a changed byte may read as another pair",
+                 mFile.GetName().c_str());
+    }
+    TBlockReader reader(contents, body, mCodec);
     char kind = 0;
     std::vector<uint8_t> payload;
     if (reader.Next(kind, payload) != TBlockState::kGood || kind != 'I') {
@@ -274,7 +323,8 @@ TUserFileRead TPrefs::LoadBlocks(const std::string& contents, bool keyFromFile) 
             load.File(kind, payload);
         }
     }
-    return load.Result();
+    const TUserFileRead result = load.Result();
+    return check == TFileCheck::kFailed && result == TUserFileRead::kWhole ? TUserFileRead::kPart : result;
 }
 
 TUserFileRead TPrefs::LoadLegacy(const std::string& contents, bool keyFromFile) {
@@ -490,6 +540,9 @@ bool TPrefs::Save() {
             }
         }
     }
+    std::vector<uint8_t> check(kCheckSize);
+    WriteU32LE(check.data(), Crc32(out.data(), out.size()));
+    AppendBlock(out, kCheckTag, check);
     bool saved = mFile.Save(out.data(), out.size());
     if (saved) mUnsaved = false;
     return saved;

@@ -1,6 +1,9 @@
 // Player data that survives between runs: a global key/value table and one
 // table per user, kept encrypted in "user:prefs.dat". Tables are partitioned
 // by installation key, so installations sharing a data folder keep apart.
+// The file ends in a check of every byte before it, so that a changed byte
+// is told as damage rather than read as another pair; files written before
+// it carried one load as they did.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/crypto/crc32.h"
 #include "foundation/crypto/cryptcodec.h"
 #include "foundation/log/debuglog.h"
 #include "foundation/settings/settings.h"
@@ -249,6 +250,8 @@ TEST_F(TPrefsTest, CorruptFilesKeepWhatPrecedesTheFault) {
         {"cut in the last block", cut, "A", "-"},
         {"user index 1025", good().User(1025).Pair("b", "B").Bytes(), "A", "-"},
         {"short user block", good().Raw("USER", std::string(1, '\1')).Pair("b", "B").Bytes(), "A", "-"},
+        {"user block longer than its index", good().Raw("USER", std::string("\1\0\0\0", 4)).Pair("b", "B").Bytes(), "A",
+         "-"},
         {"zero length", good().Raw("USER", "").User(1).Pair("b", "B").Bytes(), "A", "-"},
         // A damaged block whose length is sound is skipped, and the blocks after it load.
         {"unknown tag", good().Encrypted("XXXX", "xx").User(1).Pair("b", "B").Bytes(), "A", "B"},
@@ -381,6 +384,80 @@ TEST_F(TPrefsTest, ADamagedFileLoadsTheSaveBeforeIt) {
         EXPECT_EQ(ReadFileBytes(backupFile), backup);
         EXPECT_EQ(prefs.GetDamagedCopyPath().c_str(), (mUser / "prefs.dat.bad").string());
     }
+}
+
+// A saved file is the block form that files had before, then one check
+// block: a reader that stops at the first block it does not know has read
+// every pair by then, and the file without its check still loads whole.
+TEST_F(TPrefsTest, ASavedFileIsTheBlockFormEndedByItsCheck) {
+    {
+        TPrefs prefs(true);
+        ASSERT_TRUE(prefs.SetString(0, "name", "Ann", true));
+    }
+    const std::string saved = ReadFileBytes(mPrefsFile);
+    // The current installation's key, then its partition: the global table 0, user 0's table 1.
+    const std::string blocks = BlockWriter().Install("install-a").Install("install-a").User(0).User(1).Pair("name", std::string("Ann", 4)).Bytes();
+    ASSERT_EQ(saved.size(), blocks.size() + 12);
+    EXPECT_EQ(saved.substr(0, blocks.size()), blocks);
+    const uint32_t crc = Crc32(blocks.data(), blocks.size());
+    std::string check("CSUM\4\0\0\0", 8);
+    for (int shift = 0; shift < 32; shift += 8) check += static_cast<char>(crc >> shift);
+    EXPECT_EQ(saved.substr(blocks.size()), check);
+
+    WriteFileBytes(mPrefsFile, blocks);
+    TPrefs unchecked(false);
+    EXPECT_EQ(unchecked.GetLoadResult(), TUserFileLoad::kWhole);
+    EXPECT_STREQ(unchecked.GetString(0, "name", "-").c_str(), "Ann");
+}
+
+// Each byte of a saved file changed in turn, in several ways (its check
+// block's included): the file either loads exactly what was saved (the
+// next save writes it again byte for byte) or is told as damaged, and the
+// save before it, kept as the backup, loads instead.
+TEST_F(TPrefsTest, EveryChangedByteOfASavedFileIsSeen) {
+    const fs::path backupFile = mUser / "prefs.dat.1";
+    std::string backup;
+    std::string saved;
+    {
+        TPrefs prefs(true);
+        prefs.SetString(TPrefs::kGlobal, "mode", "2", false);
+        ASSERT_TRUE(prefs.SetString(0, "name", "Ann", true));
+        backup = ReadFileBytes(mPrefsFile);
+        ASSERT_TRUE(prefs.SetString(0, "level", "5", true));
+        saved = ReadFileBytes(mPrefsFile);
+    }
+    ASSERT_NE(saved, backup);
+    // Bits low and high, a whole byte, and the first letters of the block tags.
+    const std::function<char(char)> changes[] = {
+        [](char c) { return static_cast<char>(c ^ 0x01); },
+        [](char c) { return static_cast<char>(c ^ 0x80); },
+        [](char c) { return static_cast<char>(~c); },
+        [](char) { return 'I'; },
+        [](char) { return 'U'; },
+        [](char) { return 'K'; },
+    };
+    std::vector<std::string> misread;
+    WriteFileBytes(backupFile, backup);
+    for (size_t at = 0; at < saved.size(); ++at) {
+        for (const auto& change : changes) {
+            std::string changed = saved;
+            changed[at] = change(saved[at]);
+            if (changed == saved) continue;
+            WriteFileBytes(mPrefsFile, changed);
+            const std::string what = "byte " + std::to_string(at) + " as " + std::to_string(changed[at] & 0xFF);
+            TPrefs prefs(false);
+            if (prefs.GetLoadResult() == TUserFileLoad::kWhole) {
+                TPrefs(true).Save();
+                if (ReadFileBytes(mPrefsFile) != saved) misread.push_back(what + ": loaded whole, but changed");
+                WriteFileBytes(backupFile, backup);
+            } else if (prefs.GetLoadResult() != TUserFileLoad::kBackup || prefs.GetNumUsers() != 1 ||
+                       prefs.GetString(TPrefs::kGlobal, "mode", "-") != "2" ||
+                       prefs.GetString(0, "name", "-") != "Ann" || prefs.GetString(0, "level", "-") != "-") {
+                misread.push_back(what + ": damaged, but the backup did not load");
+            }
+        }
+    }
+    EXPECT_EQ(misread, std::vector<std::string>{});
 }
 
 // Without a sound backup, what can be read of the damaged file is kept,
