@@ -14,6 +14,10 @@ const uint32_t kWrapLimit = 102400;
 const uint32_t kWrapPosition = 51200;
 const char kWrapBanner[] = "\n\n\n\n ****************** LOG WRAP AROUND ******************\n\n\n\n";
 const char kMemoryMaxPrefix[] = "__MEMORYMAX__";
+const char kLogName[] = "/logfile.txt";
+// The log of the run before, kept so that a player who starts again after
+// a fault can still send it.
+const char kPreviousLogName[] = "/logfile-previous.txt";
 
 std::mutex gLogMutex;
 TString gLogPath;
@@ -85,8 +89,9 @@ void SetLogFolder(const char* folder) {
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    gLogPath = TString(folder) + "/logfile.txt";
-    std::remove(gLogPath.c_str());
+    gLogPath = TString(folder) + kLogName;
+    // A run that wrote no log leaves the one before it kept.
+    std::rename(gLogPath.c_str(), (TString(folder) + kPreviousLogName).c_str());
 }
 
 void DebugLog(const char* format, ...) {

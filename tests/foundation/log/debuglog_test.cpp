@@ -50,13 +50,23 @@ TEST_F(DebugLogTest, LinesCarryLocalTimeAndTheMessage) {
     EXPECT_TRUE(FullMatch(ReadLog(), lines)) << ReadLog();
 }
 
-TEST_F(DebugLogTest, SetUpDeletesThePreviousLog) {
+// Each set-up starts an empty log and keeps the one there as the previous
+// run's, replacing the one kept before; a run that logged nothing keeps it.
+TEST_F(DebugLogTest, SetUpKeepsThePreviousRunsLogBeside) {
+    const fs::path previous = mFolder / "logfile-previous.txt";
     fs::create_directories(mFolder);
     std::ofstream(mLog) << "old run\n";
+    std::ofstream(previous) << "the run before\n";
     SetLogFolder(mFolder.c_str());
     EXPECT_FALSE(fs::exists(mLog));
+    EXPECT_EQ(mTemp.Read("logs/nested/logfile-previous.txt"), "old run\n");
     DebugLog("new run");
     EXPECT_EQ(ReadLog().find("old run"), std::string::npos);
+
+    SetLogFolder(mFolder.c_str());
+    EXPECT_NE(mTemp.Read("logs/nested/logfile-previous.txt").find(": new run\n"), std::string::npos);
+    SetLogFolder(mFolder.c_str());
+    EXPECT_NE(mTemp.Read("logs/nested/logfile-previous.txt").find(": new run\n"), std::string::npos);
 }
 
 TEST_F(DebugLogTest, MemoryMaxTextKeepsTheLog) {
