@@ -254,6 +254,7 @@ void TDriver::RunGame(TGameMainFunction gameMain) {
     LoadHostLibraries();
     ReportToGameState();
     gameMain(platform.get(), mCommandLine);
+    os::ResumeTerminationGrace();
     mHarness.PostQuit();
     cursorThread.Stop();
     platform.reset();

@@ -145,9 +145,11 @@ bool TPlatformData::TakePending(TPlatformEvent& event) {
 
 // One waiting message: a posted quit, a signal's request to end or the loss
 // of the window, a character typed earlier, a record of the host window, a
-// window event, or a due hover.
+// window event, or a due hover. A signal's request is taken whichever quit
+// comes with it: taking it gives the ending the time its save needs.
 bool TPlatformData::TakeMessage(TPlatformEvent& event) {
-    if (mQuitPosted || os::TakeTerminationRequest() || TakeWindowLoss()) {
+    const bool signalled = os::TakeTerminationRequest();
+    if (signalled || mQuitPosted || TakeWindowLoss()) {
         mQuitPosted = false;
         SetEvent(event, TPlatformEvent::kQuit);
         return true;

@@ -18,10 +18,12 @@ std::atomic<bool> gRequestPending{false};
 void OnSignal(int signal) {
     int expected = 0;
     if (!gSignal.compare_exchange_strong(expected, signal)) _exit(128 + signal);
-    gRequestPending.store(true);
     // A script that never returns keeps the loop from ever seeing the
-    // request: the alarm ends the process then.
+    // request: the alarm ends the process then. It is set before the
+    // request can be taken (this may run on another thread), so that taking
+    // it always finds the alarm to stop.
     alarm(kGraceSeconds);
+    gRequestPending.store(true);
 }
 
 void OnGraceOver(int) {
@@ -46,7 +48,13 @@ void InstallTerminationHandlers() {
 }
 
 bool TakeTerminationRequest() {
-    return gRequestPending.exchange(false);
+    if (!gRequestPending.exchange(false)) return false;
+    alarm(0);
+    return true;
+}
+
+void ResumeTerminationGrace() {
+    if (gSignal.load() != 0) alarm(kGraceSeconds);
 }
 
 void EndTerminationGrace() {

@@ -5,15 +5,21 @@
 namespace os {
 
 // Takes SIGTERM and SIGINT for the program. The first signal raises a
-// request that the event pump turns into a quit; when the run has not ended
-// a second later, the process ends with 128 + the signal's number. A second
-// signal ends it at once. Stored files are replaced by renaming a complete
-// temporary copy, so an ending at any point leaves none half written.
-// Calls after the first change nothing.
+// request that the event pump turns into a quit; when the run has not taken
+// it a second later, the process ends with 128 + the signal's number. A
+// second signal ends it at once. Stored files are replaced by renaming a
+// complete temporary copy, so an ending at any point leaves none half
+// written. Calls after the first change nothing.
 void InstallTerminationHandlers();
 
-// True once for each request raised by a signal.
+// True once for each request raised by a signal. Taking it stops the grace:
+// the run came back to its loop and now ends of itself, its exit save
+// first, however long a busy machine makes that.
 bool TakeTerminationRequest();
+
+// The run's own ending (its exit save) is done: when a signal came, what is
+// left of the ending has the grace time again.
+void ResumeTerminationGrace();
 
 // The run has ended of itself: the grace time of a signal it honoured no
 // longer runs, so the process's own exit (destructors, exit handlers) ends

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/app/gamestate.h"
@@ -66,6 +72,19 @@ int TestMain(TPlatform* platform, const TString& commandLine) {
     return 1;
 }
 
+// Signalled as it runs, the game's loop takes the request as a quit; its
+// exit save then takes longer than the signal's grace (a busy machine), and
+// says on standard error once it is done.
+int SlowSavingMain(TPlatform* platform, const TString&) {
+    raise(SIGTERM);
+    TPlatformEvent event;
+    do platform->GetEvent(event);
+    while (event.type != TPlatformEvent::kQuit);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::fprintf(stderr, "the exit save is written\n");
+    return 0;
+}
+
 size_t ThreadCount() {
     size_t count = 0;
     if (DIR* tasks = opendir("/proc/self/task")) {
@@ -93,11 +112,11 @@ struct DriverTest : ::testing::Test {
         ResetPortalState();
     }
 
-    int Run(const std::vector<std::string>& arguments, int flags = 0) {
+    int Run(const std::vector<std::string>& arguments, int flags = 0, TGameMainFunction gameMain = TestMain) {
         gSeen = Seen();
         std::vector<const char*> argv{"driver_test"};
         for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-        return EngineMain(static_cast<int>(argv.size()), argv.data(), TestMain, flags);
+        return EngineMain(static_cast<int>(argv.size()), argv.data(), gameMain, flags);
     }
 
     std::string before = os::WorkingFolder();
@@ -199,6 +218,17 @@ TEST_F(DriverTest, EmbeddedRunsKeepTheirDataBesideTheProgramAndWriteNoLog) {
     }
     // The platform's host channel owned the parent's end and closed it.
     close(ends[1]);
+}
+
+// What follows the game's own ending runs under the grace again: a busy
+// machine may end the run by the signal's code then, but after the save.
+TEST_F(DriverTest, ASignalTakenByTheGamesLoopLeavesItsExitSaveTheTimeItNeeds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto endedAfterTheSave = [](int status) {
+        return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + SIGTERM);
+    };
+    EXPECT_EXIT(std::exit(Run({"--multiple", "-wd=" + temp / "work"}, 0, SlowSavingMain)), endedAfterTheSave,
+                "the exit save is written");
 }
 
 TEST_F(DriverTest, AParentWindowThatIsNotThereEndsTheRun) {
