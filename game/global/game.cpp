@@ -101,15 +101,24 @@ void VGame::Start() {
     PublishFunctions();
     RemoveStaleUsers();
     SetCurrentGameMode(mPrefs->GetInt(TPrefs::kGlobal, kGameModeKey, 0));
-    int user = mPrefs->GetInt(TPrefs::kGlobal, kCurrentUserKey, -1);
-    // A stored user that no longer exists would take the saves of nobody.
-    SetCurrentUser(user < GetNumUsers() ? user : -1);
+    SetCurrentUser(StoredCurrentUser());
     // Choosing the user saved, which set a damaged players file aside.
     const TString damagedCopy = mPrefs->GetDamagedCopyPath();
     if (damagedCopy.Length() > 0) NoticeDamagedFile(TSavedData::kPlayers, PlayersLoadResult(), damagedCopy);
     NoticeDamagedScores();
     const TString& unusable = GetUnusableUserFolder();
     if (unusable.Length() > 0) NoticeNoSaving(unusable);
+}
+
+// A stored user that no longer exists would take the saves of nobody, and
+// none where players are (a save ended before it named one, or a damaged
+// file) would open on a nameless player: the first one is taken then.
+int VGame::StoredCurrentUser() const {
+    const int user = mPrefs->GetInt(TPrefs::kGlobal, kCurrentUserKey, -1);
+    if (user >= 0 && user < GetNumUsers()) return user;
+    if (GetNumUsers() == 0) return -1;
+    DebugLog("VGame: no current player among the %d saved; %s is taken", GetNumUsers(), GetUserName(0).c_str());
+    return 0;
 }
 
 // A file of which only options came back, or players without a version
@@ -253,15 +262,17 @@ bool VGame::IsNameInUse(const TString& name) const {
     return false;
 }
 
+// One save writes the new player and makes them current: a run ended
+// between two saves would leave a player that none is.
 void VGame::CreateNewUser(const TString& name) {
     int user = GetNumUsers();
     int current = GetCurrentUser();
-    mPrefs->SetString(user, kNameKey, name, true);
+    mPrefs->SetString(user, kNameKey, name, false);
     for (const char* key : {kSoundLevelKey, kMusicLevelKey}) {
-        mPrefs->SetInt(user, key, mPrefs->GetInt(current, key, kDefaultLevel), true);
+        mPrefs->SetInt(user, key, mPrefs->GetInt(current, key, kDefaultLevel), false);
     }
-    mPrefs->SetInt(user, VSoundManager::kSoundOffKey, mPrefs->GetInt(current, VSoundManager::kSoundOffKey, 0), true);
-    mPrefs->SetString(user, kUserVersionKey, kUserVersionNumber, true);
+    mPrefs->SetInt(user, VSoundManager::kSoundOffKey, mPrefs->GetInt(current, VSoundManager::kSoundOffKey, 0), false);
+    mPrefs->SetString(user, kUserVersionKey, kUserVersionNumber, false);
     SetCurrentUser(user);
 }
 

@@ -112,6 +112,8 @@ private:
     VGame& operator=(const VGame&) = delete;
 
     void Start();
+    // The player to open as: the stored current one, else the first.
+    int StoredCurrentUser() const;
     // How the players file loaded, as the player sees it.
     TUserFileLoad PlayersLoadResult() const;
     // Tells the player of a saved scores file that loaded with damage.

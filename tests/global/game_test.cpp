@@ -1,6 +1,7 @@
 // The game object: players and their options, modes and difficulties, the
 // progress blocks, the script functions, and the guards against indexes and
 // arguments that would reach the wrong table or no number.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ class GameTest : public ShellTest {
 protected:
     VGame& Game() { return *VGame::Get(); }
 
+    // Stands for a file that names no current player.
+    static constexpr int kNoneStored = -99;
+
     // Players stored before the game starts, each with a name and a data
     // version ("" leaves the version out).
     void StoreUsers(const std::vector<std::pair<std::string, std::string>>& users, int current) {
@@ -24,8 +28,16 @@ protected:
             prefs.SetString(user, "name", users[i].first.c_str(), false);
             if (!users[i].second.empty()) prefs.SetString(user, "userversionnumber", users[i].second.c_str(), false);
         }
-        prefs.SetInt(TPrefs::kGlobal, "curuser", current, false);
+        if (current != kNoneStored) prefs.SetInt(TPrefs::kGlobal, "curuser", current, false);
         prefs.Save();
+    }
+
+    // The next game starts on these bytes as its players file, with no backup.
+    void StartOn(const std::string& file) {
+        VGame::Destroy();
+        mTemp.Write("user/prefs.dat", file);
+        std::remove((mTemp / "user/prefs.dat.1").c_str());
+        VGame::Create();
     }
 
     std::vector<std::string> Names() {
@@ -194,14 +206,65 @@ TEST_F(GameTest, StoredModeAndUserOutOfRangeFallBack) {
     }
     VGame::Create();
     EXPECT_EQ(Game().GetCurrentGameMode(), 0);
-    // A user that does not exist would take the saves of nobody.
-    EXPECT_EQ(StoredCurrent(), -1);
+    // A user that does not exist would take the saves of nobody: the first is taken.
+    EXPECT_EQ(StoredCurrent(), 0);
     EXPECT_EQ(Run("SetCurrentUser(0)"), "");
     EXPECT_EQ(StoredCurrent(), 0);
     EXPECT_EQ(Run("SetCurrentUser(3)"), "");
     EXPECT_EQ(StoredCurrent(), 0);
     EXPECT_EQ(Run("SetCurrentUser(-3)"), "");
     EXPECT_EQ(StoredCurrent(), -1);
+}
+
+// Players saved with none current (a first save ended before it named one)
+// open as the first player, never as a nameless one.
+TEST_F(GameTest, AStartWithoutACurrentPlayerAmongThePlayersOpensAsTheFirst) {
+    const std::pair<std::string, std::string> ada{"Ada", "1.0"};
+    const std::pair<std::string, std::string> bo{"Bo", "1.0"};
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> users;
+        int stored;
+        const char* current;
+    } cases[] = {
+        {"one player, no current one stored", {ada}, kNoneStored, "Ada"},
+        {"one player, none current", {ada}, -1, "Ada"},
+        {"two players, none current", {ada, bo}, -1, "Ada"},
+        {"two players, the second current", {ada, bo}, 1, "Bo"},
+        {"no player", {}, kNoneStored, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VGame::Destroy();
+        std::remove((mTemp / "user/prefs.dat").c_str());
+        StoreUsers(c.users, c.stored);
+        VGame::Create();
+        EXPECT_EQ(Eval("GetCurrentUserName()"), c.current);
+        EXPECT_EQ(Game().GetBlocks() != nullptr, !c.users.empty());
+    }
+}
+
+// The file a new player's save replaced (kept as the backup) and the one it
+// wrote: a run ended at either opens as the new player or, with no player
+// at all, asks for one as a first start does.
+TEST_F(GameTest, EachFileANewPlayersSaveLeavesOpensAsThePlayerOrWithoutAny) {
+    VGame::Create();
+    ASSERT_EQ(Run("CreateNewUser('Ada')"), "");
+    const struct {
+        const char* what;
+        std::string file;
+        int players;
+        const char* current;
+    } cases[] = {
+        {"before the save", mTemp.Read("user/prefs.dat.1"), 0, ""},
+        {"after the save", mTemp.Read("user/prefs.dat"), 1, "Ada"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartOn(c.file);
+        EXPECT_EQ(Game().GetNumUsers(), c.players);
+        EXPECT_EQ(Eval("GetCurrentUserName()"), c.current);
+    }
 }
 
 TEST_F(GameTest, StaleUsersAreRemovedAtStartAdjacentOnesToo) {
