@@ -20,6 +20,7 @@
 #include "game/shop/shopwindow.h"
 #include "game/shop/floatingtexts.h"
 #include "game/sprites/alphaeffect.h"
+#include "game/sprites/spritelistener.h"
 #include "game/sprites/spritemove.h"
 #include "game/random/gamerandom.h"
 #include "lua/numbercast.h"
@@ -69,6 +70,26 @@ int MoodFor(float patience) {
     return patience > 80.0f ? 1 : patience > 60.0f ? 2 : patience > 40.0f ? 3 : patience > 20.0f ? 4 : 5;
 }
 
+// The order's bubble stands for the bench, as a customer's bubble stands
+// for her counter: it is what a person aims at, and on a later floor the
+// display shelf stands right beside it. A click on it is a click on the
+// bench, and pointing at it lights the bench.
+class BenchBubbleListener : public VSpriteListener {
+public:
+    explicit BenchBubbleListener(const std::weak_ptr<VDelivery>& bench) : mBench(bench) {}
+
+    void OnClick(const std::shared_ptr<VSprite>&) override { TellTheBench(VSprite::kEventClick); }
+    void OnMouseEnter(const std::shared_ptr<VSprite>&) override { TellTheBench(VSprite::kEventEnter); }
+    void OnMouseLeave(const std::shared_ptr<VSprite>&) override { TellTheBench(VSprite::kEventLeave); }
+
+private:
+    void TellTheBench(int kind) const {
+        if (std::shared_ptr<VDelivery> bench = mBench.lock()) bench->SendEvent(kind, TPoint(), bench->GetDrawState(), 0);
+    }
+
+    std::weak_ptr<VDelivery> mBench;
+};
+
 }  // namespace
 
 std::shared_ptr<VDelivery> VDelivery::Create() {
@@ -101,6 +122,9 @@ void VDelivery::PlaceBubble() {
         return;
     }
     mOrderBubble->SetSpriteLayer(kOrderBubbleLayer);
+    mOrderBubble->SetClickable(true);
+    mOrderBubble->SetMouseEnabled(true);
+    mOrderBubble->AddListener(std::make_shared<BenchBubbleListener>(GetSharedAs<VDelivery>()));
     shop->AddSprite(mOrderBubble);
     FollowTheBench();
 }

@@ -19,8 +19,13 @@ constexpr int kHoverTime = 1000;
 constexpr float kOffLeftOnReset = -117.0f;
 constexpr float kOffLeft = -116.0f;
 // The ship winds the box up from this far above it: the pickup art's rope
-// reaches down to the bench.
-constexpr float kRopeLength = 190.0f;
+// reaches down from over the counters to the bench at the front of the floor.
+constexpr float kRopeLength = 417.0f;
+// Its flights keep its middle between these heights: under the customers'
+// bubbles, over the counters' tops, so that it flies above the counters and
+// never through the room.
+constexpr float kFlightTop = 100.0f;
+constexpr float kFlightBottom = 150.0f;
 // The pickup art's frame at which the box has left the station.
 constexpr int kReleaseFrame = 8;
 
@@ -31,13 +36,23 @@ TVec2 RandomPoint(float xLow, float xHigh, float yLow, float yHigh) {
     return TVec2(x, y);
 }
 
+// A point of the flight between the x bounds, at a height of the flight.
+TVec2 RandomFlightPoint(float xLow, float xHigh) {
+    return RandomPoint(xLow, xHigh, kFlightTop, kFlightBottom);
+}
+
+// Near the point, a little left of it or over it, at a height of the flight.
+TVec2 RandomFlightPointNear(const TVec2& point) {
+    return RandomFlightPoint(point.x - 83.0f, point.x + 17.0f);
+}
+
 // Around the point, within the offsets.
 TVec2 RandomNear(const TVec2& point, float left, float right, float up, float down) {
     return RandomPoint(point.x + left, point.x + right, point.y + up, point.y + down);
 }
 
 TVec2 OffLeft(float x) {
-    return TVec2(x, RandomFloat(GetGameRandom(), 0.0f, 300.0f));
+    return TVec2(x, RandomFloat(GetGameRandom(), kFlightTop, kFlightBottom));
 }
 
 }  // namespace
@@ -101,8 +116,8 @@ void BZeppelin::Reset() {
     mCurrent = mStart;
     mEnd = mPickupPoint;
     MoveShip();
-    mControl1 = RandomPoint(50.0f, 450.0f, 0.0f, 500.0f);
-    mControl2 = RandomNear(mPickupPoint, -83.0f, 17.0f, -145.0f, 55.0f);
+    mControl1 = RandomFlightPoint(50.0f, 450.0f);
+    mControl2 = RandomFlightPointNear(mPickupPoint);
     mArriving = false;
     mDeparting = false;
     mPhase = kNone;
@@ -162,11 +177,18 @@ void BZeppelin::Depart() {
     mDeparting = true;
     mStart = mPickupPoint;
     mCurrent = mStart;
-    mControl1 = RandomNear(mPickupPoint, -83.0f, 17.0f, -145.0f, 55.0f);
-    mControl2 = RandomPoint(50.0f, 450.0f, 0.0f, 500.0f);
+    mControl1 = RandomFlightPointNear(mPickupPoint);
+    mControl2 = RandomFlightPoint(50.0f, 450.0f);
     mEnd = OffLeft(kOffLeft);
     mFlightStart = Now();
     mFlightDuration = mDepartureDuration;
+}
+
+void BZeppelin::ReleaseTheStation() {
+    std::shared_ptr<VDelivery> station = mStation.lock();
+    // Once, for the box it came for: a later release would draw the
+    // station's interval anew each frame or cancel an order shown since.
+    if (station && station->GetDeliveryState() == VDelivery::kAwaitingPickup) station->GoIdle();
 }
 
 void BZeppelin::SetPickup(const std::shared_ptr<VDelivery>& station) {
@@ -193,14 +215,11 @@ void BZeppelin::Update(bool paused) {
         }
     }
     if (mPhase == kPickingUp && mShip) {
-        std::shared_ptr<VDelivery> station = mStation.lock();
-        // Once, for the box it came for: a later release would draw the
-        // station's interval anew each frame or cancel an order shown since.
-        if (station && mShip->GetCurrentFrame() >= kReleaseFrame &&
-            station->GetDeliveryState() == VDelivery::kAwaitingPickup) {
-            station->GoIdle();
-        }
-        if (!mShip->IsPlaying(-1) || mShip->IsFinished(-1)) Depart();
+        // Once the box has left the bench; at the latest as the ship flies
+        // off with it, should its pickup not play.
+        const bool done = !mShip->IsPlaying(-1) || mShip->IsFinished(-1);
+        if (done || mShip->GetCurrentFrame() >= kReleaseFrame) ReleaseTheStation();
+        if (done) Depart();
     }
     if (mDeparting && EvaluateFlight() >= 1.0f) {
         mDeparting = false;

@@ -1,8 +1,9 @@
 // The airship that collects the delivery station's boxes: invisible until
 // the station starts boxing, it flies in from the left edge along a random
-// cubic curve to a point over the bench, hovers there in one-second loops
-// until the box is ready, lowers its rope and winds the box up from the
-// bench (letting the station go) and flies back out with it.
+// cubic curve above the counters to a point high over the bench, hovers
+// there in one-second loops until the box is ready, lowers its rope and
+// winds the box up from the bench (letting the station go) and flies back
+// out with it, above the counters again.
 #pragma once
 
 #include <memory>
@@ -52,6 +53,8 @@ private:
     float EvaluateFlight();
     void Hover();
     void StartPickup();
+    // The station whose box it takes goes idle.
+    void ReleaseTheStation();
     void Depart();
     uint32_t Now() const;
     void MoveShip();

@@ -312,8 +312,16 @@ using ZeppelinTest = DeliveryTest;
 // A box on a bench low on the screen.
 const TVec2 kBox(700, 560);
 
-// The flight in ends over the bench that called it, high enough for the
-// rope to reach the box; its last control point lies near there.
+// The height band the airship's middle keeps to on its flights: under the
+// customers' bubbles, over the counters, whose tops stand at 188.
+constexpr float kFlightTop = 100;
+constexpr float kFlightBottom = 150;
+// High over the bench, above the counters: the rope reaches down to the box.
+const TVec2 kOverTheBox(700, 143);
+
+// The flight in ends high over the bench that called it, the rope reaching
+// down to the box; its last control point lies near there, and every point
+// of the curve at a height of the flight.
 TEST_F(ZeppelinTest, ItsCurvesComeFromTheGamesGeneratorYBeforeXAndEndOverTheBox) {
     auto zeppelin = BZeppelin::Create("zeppelin");
     zeppelin->SetManager(manager);
@@ -322,22 +330,53 @@ TEST_F(ZeppelinTest, ItsCurvesComeFromTheGamesGeneratorYBeforeXAndEndOverTheBox)
     TRandom copy;
     copy.Seed(99);
     // The reset's start, which the flight's own replaces.
-    RandomFloat(copy, 0, 300);
-    float y1 = RandomFloat(copy, 0, 500);
+    RandomFloat(copy, kFlightTop, kFlightBottom);
+    float y1 = RandomFloat(copy, kFlightTop, kFlightBottom);
     float x1 = RandomFloat(copy, 50, 450);
-    float y2 = RandomFloat(copy, 225, 425);
+    float y2 = RandomFloat(copy, kFlightTop, kFlightBottom);
     float x2 = RandomFloat(copy, 617, 717);
-    float y0Arriving = RandomFloat(copy, 0, 300);
+    float y0Arriving = RandomFloat(copy, kFlightTop, kFlightBottom);
     EXPECT_EQ(zeppelin->GetControlPoint(0), TVec2(-116, y0Arriving));
     EXPECT_EQ(zeppelin->GetControlPoint(1), TVec2(x1, y1));
     EXPECT_EQ(zeppelin->GetControlPoint(2), TVec2(x2, y2));
-    EXPECT_EQ(zeppelin->GetControlPoint(3), TVec2(700, 370));
-    EXPECT_EQ(zeppelin->GetPickupPoint(), TVec2(700, 370));
+    EXPECT_EQ(zeppelin->GetControlPoint(3), kOverTheBox);
+    EXPECT_EQ(zeppelin->GetPickupPoint(), kOverTheBox);
     EXPECT_TRUE(zeppelin->IsVisible());
     zeppelin->Reset();
     EXPECT_FALSE(zeppelin->IsVisible());
-    EXPECT_EQ(zeppelin->GetControlPoint(3), TVec2(700, 370));
+    EXPECT_EQ(zeppelin->GetControlPoint(3), kOverTheBox);
     EXPECT_EQ(zeppelin->GetShip()->GetPosition(), zeppelin->GetControlPoint(0));
+}
+
+// On many days' luck, each flight in, each hover loop and each flight off
+// keeps the ship's middle at a height of the flight: it flies above the
+// counters, never down through the room.
+TEST_F(ZeppelinTest, EveryFlightKeepsAboveTheCounters) {
+    for (uint32_t seed : {1u, 7u, 99u, 1234u, 40000u}) {
+        SCOPED_TRACE(seed);
+        GetGameRandom().Seed(seed);
+        std::shared_ptr<VDelivery> delivery = Delivery();
+        std::shared_ptr<BZeppelin> zeppelin = delivery->GetZeppelin();
+        zeppelin->Arrive(kBox);
+        float highest = kFlightBottom;
+        float lowest = kFlightTop;
+        bool pickedUp = false;
+        // In, two hover loops, then the box and the flight off.
+        for (int frame = 0; frame < 2000 && !(pickedUp && zeppelin->GetPhase() == BZeppelin::kNone); ++frame) {
+            if (frame == 400) zeppelin->SetPickup(delivery);
+            Run(delivery);
+            pickedUp = pickedUp || zeppelin->GetPhase() == BZeppelin::kPickingUp;
+            if (!zeppelin->IsVisible()) continue;
+            const float y = zeppelin->GetCurrentPosition().y;
+            highest = std::min(highest, y);
+            lowest = std::max(lowest, y);
+        }
+        EXPECT_TRUE(pickedUp);
+        EXPECT_EQ(zeppelin->GetPhase(), BZeppelin::kNone) << "the airship did not fly off";
+        // A frame that carries a curve past its end draws a few pixels beyond.
+        EXPECT_GE(highest, kFlightTop - 5);
+        EXPECT_LE(lowest, kFlightBottom + 5);
+    }
 }
 
 TEST_F(ZeppelinTest, ABoxReadyInTimeIsPickedUpWithoutHoveringALateOneAfterHoverLoops) {

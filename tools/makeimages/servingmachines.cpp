@@ -203,13 +203,14 @@ void HangingBox(Canvas& sheet, float left, float y) {
 
 // The box hangs this far under the ship's centre as it flies off, and the
 // rope reaches this far down to the box on the bench (the airship hangs
-// that far over it while winding it up).
+// that far over it, above the counters, while winding it up).
 constexpr float kCarriedDepth = 18.0f;
-constexpr float kBenchDepth = 190.0f;
+constexpr float kBenchDepth = 417.0f;
 // The pickup's frames: the rope goes down until the bench lets the box go
-// at the ninth, then winds the box up.
+// at the ninth, then winds the box up. The frames are tall: twenty keep the
+// sheet within 1024 pixels a side, the most a texture of the game takes.
 constexpr int kRopeFrames = 8;
-constexpr int kPickupFrames = 24;
+constexpr int kPickupFrames = 20;
 
 void Pickup(Canvas& sheet, float left, int frame) {
     Airship(sheet, left, frame);
@@ -293,7 +294,7 @@ bool WriteServingMachineArt(const std::string& folder) {
               written;
     // Down to the box on the bench; about a second and a half.
     written = Sheet(folder, ships + "zepp_pickup", 90, static_cast<int>(22 + kBenchDepth + 12), 45, 22, kPickupFrames,
-                    Pickup, "function DoAnim() " + Frames(1, kPickupFrames, 4) + " end") &&
+                    Pickup, "function DoAnim() " + Frames(1, kPickupFrames, 5) + " end") &&
               written;
     return written;
 }
