@@ -16,6 +16,8 @@
 
 #include "core/windows/windowmanager.h"
 #include "game/chocolates/chocolate.h"
+#include "game/chocolates/chocolatelayer.h"
+#include "game/chocolates/chocolatespec.h"
 #include "game/floor/customer.h"
 #include "game/level/level.h"
 #include "game/machines/station.h"
@@ -195,7 +197,9 @@ protected:
             }
             kinds.insert("chocolate_" + std::to_string(chocolate->GetChocolateType()));
             kinds.insert("shape_" + std::to_string(chocolate->GetShape()));
-            if (chocolate->GetIngredient() >= 0) kinds.insert("ingredient_" + std::to_string(chocolate->GetIngredient()));
+            if (std::shared_ptr<VChocolateLayer> ingredient = chocolate->GetSlot(kIngredientLayer)) {
+                kinds.insert("ingredient_" + std::to_string(ingredient->GetOption()));
+            }
         }
         return kinds;
     }
