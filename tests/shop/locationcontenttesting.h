@@ -165,8 +165,7 @@ protected:
             VUpgradeManager::Get()->LoadCatalogue(Catalogue(location).c_str());
             for (const auto& [category, byName] : VUpgradeManager::Get()->GetCatalogue()) {
                 for (const auto& [name, upgrade] : byName) {
-                    int first = std::min(upgrade->GetEnabled(), upgrade->GetCost() > 0 ? upgrade->GetMinLevel()
-                                                                                       : VUpgrade::kNever);
+                    int first = FirstLevelIn(*upgrade);
                     for (const auto& [target, effect] : upgrade->GetEffects()) {
                         auto found = objects.find(target.c_str());
                         if (found == objects.end()) continue;
@@ -181,6 +180,11 @@ protected:
         return objects;
     }
 
+    // The first level on which its catalogue gives the upgrade or sells it.
+    static int FirstLevelIn(const VUpgrade& upgrade) {
+        return std::min(upgrade.GetEnabled(), upgrade.GetCost() > 0 ? upgrade.GetMinLevel() : VUpgrade::kNever);
+    }
+
     // The first level of the story on which a catalogue gives the upgrade
     // or sells it; kNever when none has it.
     static int FirstLevelOf(const char* upgrade, const char* category) {
@@ -188,9 +192,7 @@ protected:
         for (const char* location : kShippedLocations) {
             VUpgradeManager::Get()->LoadCatalogue(Catalogue(location).c_str());
             std::shared_ptr<VUpgrade> found = VUpgradeManager::Get()->GetUpgrade(upgrade, category);
-            if (!found) continue;
-            first = std::min({first, found->GetEnabled(),
-                              found->GetCost() > 0 ? found->GetMinLevel() : VUpgrade::kNever});
+            if (found) first = std::min(first, FirstLevelIn(*found));
         }
         return first;
     }
