@@ -104,8 +104,9 @@ if not hasNext then
     replayKeys = kPressedByEnter
 end
 table.insert(buttons, { "replay", "button_replay", Play(t.level_num or GetCurrentLevel()), replayKeys })
--- The level screen's modal goes, and this dialog above it.
-table.insert(buttons, { "menu", "button_menu", function() PopModal("scripts/loading.lua") end, kPressedByEscape })
+-- The level screen's modal goes, and this dialog above it. Escape presses
+-- nothing here: a player who pauses as the day ends sees its result.
+table.insert(buttons, { "menu", "button_menu", function() PopModal("scripts/loading.lua") end })
 local kButtonWidth = 220
 local gap = (kPanelWidth - table.getn(buttons) * kButtonWidth) / (table.getn(buttons) + 1)
 for i, b in ipairs(buttons) do

@@ -52,6 +52,7 @@ void VCharacter::Reset() {
     mIdleCooldown = 0;
     mWalking = false;
     mWorking = false;
+    mHolding = false;
     SetFacingAnimation(kFaceFront);
     Face(kFaceFront);
     mWaypoint = mStartPoint;

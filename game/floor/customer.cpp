@@ -7,6 +7,8 @@
 #include "core/scripting/luaobject.h"
 #include "foundation/log/debuglog.h"
 #include "game/chocolates/chocolate.h"
+#include "game/chocolates/chocolatelayer.h"
+#include "game/chocolates/chocolatespec.h"
 #include "game/floor/customervendor.h"
 #include "game/floor/thoughtbubble.h"
 #include "game/floor/zonecontroller.h"
@@ -52,8 +54,25 @@ float DecayRate(float decay) { return decay < 1.0f ? decay : 100.0f / decay; }
 bool IsRunning(const std::shared_ptr<VSpriteEffect>& effect) { return effect && effect->IsActive(); }
 
 // The event of a kind of order a customer shows ("layers", "two_items",
-// "sauce", "drink"), for its tip.
+// "sauce", "drink", and a chocolate's options: "chocolate_2", "shape_1",
+// "ingredient_1" and the like), for its tip.
 const char kOrderKindTrigger[] = "order_kind";
+
+// The chocolate type, the shape and each layer's option of the chocolate,
+// as kinds of order.
+std::vector<TString> OptionKinds(const VChocolate& chocolate) {
+    std::vector<TString> kinds;
+    if (chocolate.GetChocolateType() >= 0) kinds.push_back(TString::Format("chocolate_%i", chocolate.GetChocolateType()));
+    if (chocolate.GetShape() >= 0) kinds.push_back(TString::Format("shape_%i", chocolate.GetShape()));
+    const std::pair<int, const char*> layers[] = {
+        {kIngredientLayer, "ingredient_%i"}, {kInfusionLayer, "filling_%i"}, {kToppingLayer, "topping_%i"}};
+    for (const auto& [type, format] : layers) {
+        if (std::shared_ptr<VChocolateLayer> layer = chocolate.GetSlot(type)) {
+            kinds.push_back(TString::Format(format, layer->GetOption()));
+        }
+    }
+    return kinds;
+}
 
 // The money on the counter: its asset, the state it shows and its coins.
 const char kMoneyAsset[] = "money";
@@ -363,6 +382,12 @@ void VCustomer::PostOrderTips() {
             add(ItemName(item));
         } else if (chocolate->CountLayers() > 1) {
             add("layers");
+        }
+    }
+    // Then each chocolate's options: the content has a tip for the new ones.
+    for (const std::shared_ptr<VCarriable>& item : items) {
+        if (auto chocolate = std::dynamic_pointer_cast<VChocolate>(item)) {
+            for (const TString& kind : OptionKinds(*chocolate)) add(kind);
         }
     }
     std::shared_ptr<VFloorTutorials> tutorials = VFloorTutorials::Get();

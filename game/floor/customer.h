@@ -86,8 +86,8 @@ public:
     virtual void DetachBubble();
     virtual bool HasOutstandingOrder() const;
     // A visit to its counter does something now: the order to take, the
-    // chocolate to hand over, the coins to collect. Not while it reads the
-    // menu or leaves.
+    // chocolate to hand over (once she has chosen, while she reads the
+    // menu), the coins to collect. Not while she leaves.
     bool IsAttendable() const;
     // Done, and its fades and its money's fades have ended.
     virtual bool IsFinished() const;
@@ -96,7 +96,8 @@ public:
     virtual std::shared_ptr<VStation> GetStation() const { return mStation.lock(); }
     virtual void UpdateMood();
     virtual void SetMood(int mood);
-    // Takes the order, is served, or gives its money, by its state.
+    // Takes the order, is served, or gives its money, by its state; while
+    // she chooses, says that she does.
     virtual void Interact(const std::shared_ptr<VPlayer>& player);
     // Served or angry: money on the counter when something was bought, the
     // fade-out and the player's statistics.

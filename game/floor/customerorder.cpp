@@ -34,6 +34,8 @@ const char kDrinkName[] = "drink";
 const char kRefusedTip[] = "refused_customer";
 // Visited with empty hands.
 const char kEmptyHandsTip[] = "refused_customer_empty";
+// Visited with empty hands while she still chooses.
+const char kChoosingTip[] = "refused_customer_choosing";
 // Kinds of an order record.
 enum { kOrderChocolate = 0, kOrderSauce = 1, kOrderDrink = 2 };
 
@@ -53,6 +55,11 @@ void VCustomer::Interact(const std::shared_ptr<VPlayer>& player) {
     switch (mState) {
     case kArrived:
         TakeOrder();
+        break;
+    case kOrdering:
+        // With something in the hands her counter keeps the player until
+        // the order shows.
+        Refuse(GetShared(), kChoosingTip);
         break;
     case kWaiting:
         Serve(player);
@@ -195,7 +202,7 @@ void VCustomer::NextItem() {
 bool VCustomer::HasOutstandingOrder() const { return mCurrentItem || !mOrder.empty(); }
 
 bool VCustomer::IsAttendable() const {
-    return mState == kArrived || mState == kWaiting || mState == kMoneyPlaced;
+    return (mState >= kArrived && mState <= kWaiting) || mState == kMoneyPlaced;
 }
 
 TString VCustomer::ItemName(const std::shared_ptr<VCarriable>& item) {

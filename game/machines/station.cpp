@@ -139,7 +139,37 @@ void VStation::TellSoleMachine(int event) {
     if (mSoleMachine) mSoleMachine->SendEvent(event, TPoint(), mSoleMachine->GetDrawState(), 0);
 }
 
-void VStation::Update(bool paused) { VObject::Update(paused); }
+void VStation::Update(bool paused) {
+    VObject::Update(paused);
+    // Not under a paused floor: a tip on the order shows first.
+    std::shared_ptr<VPlayer> player = mWaitingPlayer.lock();
+    if (paused || !player || KeepsWaiting(*player)) return;
+    std::shared_ptr<ZonePoint> point = mWaitingPoint;
+    EndWaiting();
+    Interact(player, point);
+}
+
+bool VStation::KeepsWaiting(const VPlayer& player) const {
+    if (IsSuspended()) return true;
+    return mCustomer && mCustomer->GetState() == VCustomer::kOrdering && player.CountFreeHands() < 2;
+}
+
+void VStation::StartWaiting(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point) {
+    EndWaiting();
+    mWaitingPlayer = player;
+    mWaitingPoint = point;
+    // Busy, the player walks nowhere else meanwhile: later clicks wait
+    // their turn in its queue.
+    player->SetHolding(true);
+    player->Face(point ? GetFacing(point->GetName()) : kFaceFront);
+}
+
+void VStation::EndWaiting() {
+    std::shared_ptr<VPlayer> player = mWaitingPlayer.lock();
+    mWaitingPlayer.reset();
+    mWaitingPoint.reset();
+    if (player) player->SetHolding(false);
+}
 
 void VStation::UpdatePointer() { AnswerPointer(TakesClicks()); }
 
@@ -165,6 +195,7 @@ std::shared_ptr<ZonePoint> VStation::NearestPlayerPoint(const TVec2& from) const
 }
 
 void VStation::Load(const std::shared_ptr<VLuaStyle>& description) {
+    EndWaiting();
     DetachCustomer();
     mMachines.clear();
     RemoveAllChildren();
@@ -275,25 +306,28 @@ void VStation::QueueMachine(const TString& name) {
 void VStation::Interact(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point) {
     if (!player) return;
     std::shared_ptr<VSprite> hold = GetShared();
-    // Clicks made while a machine works are forgotten.
+    // What was clicked here is done once the machine or the customer is
+    // ready, not forgotten.
+    if (KeepsWaiting(*player)) {
+        StartWaiting(player, point);
+        return;
+    }
     std::vector<TString> queued;
     queued.swap(mQueuedMachines);
-    if (!IsSuspended()) {
-        if (mSoleMachine) {
-            VisitMachines(player, {mSoleMachine});
-        } else if (mMachines.size() > 1) {
-            std::vector<std::shared_ptr<VMachine>> machines;
-            for (const TString& name : queued) {
-                if (std::shared_ptr<VMachine> machine = GetMachine(name)) machines.push_back(machine);
-            }
-            VisitMachines(player, machines);
+    if (mSoleMachine) {
+        VisitMachines(player, {mSoleMachine});
+    } else if (mMachines.size() > 1) {
+        std::vector<std::shared_ptr<VMachine>> machines;
+        for (const TString& name : queued) {
+            if (std::shared_ptr<VMachine> machine = GetMachine(name)) machines.push_back(machine);
         }
-        // Taking the order, handing over what it wants, collecting its money.
-        if (mCustomer) mCustomer->Interact(player);
-        std::vector<std::shared_ptr<VSpriteListener>> listeners(GetListeners().begin(), GetListeners().end());
-        for (const std::shared_ptr<VSpriteListener>& listener : listeners) {
-            if (auto waiter = std::dynamic_pointer_cast<VTutorialListener>(listener)) NotifyWaiter(*waiter);
-        }
+        VisitMachines(player, machines);
+    }
+    // Taking the order, handing over what it wants, collecting its money.
+    if (mCustomer) mCustomer->Interact(player);
+    std::vector<std::shared_ptr<VSpriteListener>> listeners(GetListeners().begin(), GetListeners().end());
+    for (const std::shared_ptr<VSpriteListener>& listener : listeners) {
+        if (auto waiter = std::dynamic_pointer_cast<VTutorialListener>(listener)) NotifyWaiter(*waiter);
     }
     if (!player->IsQueueEmpty()) return;
     player->Face(point ? GetFacing(point->GetName()) : kFaceFront);

@@ -37,7 +37,8 @@ public:
     void OnMouseLeave() override;
     // Walks the player to the nearest player point; every click counts.
     void OnClick() override;
-    // Only a machine ends the station's hold, never time.
+    // Only a machine ends the station's hold, never time. A player who
+    // waits here meets the station once the wait is over.
     void Update(bool paused) override;
     // Sends the customer away; "stationID", "stationType", the machines of
     // "machines" by lower-cased key, the player points of "playerPoint" with
@@ -62,11 +63,15 @@ public:
     // player here.
     virtual void QueueMachine(const TString& name);
     // The player arrived at one of the station's points (may be empty).
-    // Unless the station works, the sole machine, else the machines queued
-    // since the last arrival in click order, then the customer and the
-    // waiting tutorials meet the player. The queue empties, and with nowhere
-    // else to go the player turns to the point's facing.
+    // The sole machine, else the machines queued since the last arrival in
+    // click order, then the customer and the waiting tutorials meet the
+    // player. The queue empties, and with nowhere else to go the player
+    // turns to the point's facing. While a machine here works, or the
+    // customer here chooses with something in the hands for her, the
+    // player waits here, facing the point's way, and meets them after.
     virtual void Interact(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point);
+    // The player waiting here for the work or the order; empty when none.
+    std::shared_ptr<VPlayer> GetWaitingPlayer() const { return mWaitingPlayer.lock(); }
     // A tutorial step waiting for the player here moves on.
     void NotifyWaiter(const VTutorialListener& waiter);
 
@@ -105,6 +110,12 @@ private:
     void LoadMachines(const std::shared_ptr<VLuaStyle>& description);
     void LoadPlayerPoints(VLuaStyle& description);
     void LoadCustomerPlace(VLuaStyle& description);
+    // A machine works here, or the customer chooses while the player
+    // brings something.
+    bool KeepsWaiting(const VPlayer& player) const;
+    void StartWaiting(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point);
+    // The waiting player, if any, goes free.
+    void EndWaiting();
     // The machines meet the player in turn; when nothing moved between the
     // hands and the machines and no work started, the machine asked last
     // refuses.
@@ -125,4 +136,6 @@ private:
     std::map<TString, int> mFacings;
     std::vector<std::shared_ptr<ZonePoint>> mPlayerPoints;
     std::shared_ptr<ZonePoint> mCustomerPoint;
+    std::weak_ptr<VPlayer> mWaitingPlayer;
+    std::shared_ptr<ZonePoint> mWaitingPoint;
 };

@@ -289,6 +289,8 @@ void ShopWindow::StepEndlessDifficulty(uint32_t elapsed) {
         ApplyFloorUpgrades();
     }
     VFloorTutorials::Get()->StartTutorial("tutorial_endless_2");
+    // A machine the step brought is taught as the story's floor teaches it.
+    PostFloorTips();
 }
 
 void ShopWindow::EndLevel() {

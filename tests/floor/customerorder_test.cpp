@@ -331,20 +331,25 @@ TEST_F(CustomerOrderTest, AChocolateIsTakenWithTheSameLayersOnly) {
     EXPECT_FALSE(customer->OfferItem(Chocolate(kMilkBar)));
 }
 
+// Empty hands while she still chooses are answered with her choosing: the
+// counter keeps a player who brings something until her order shows.
 TEST_F(CustomerOrderTest, AWaitingCustomerOfferedNothingSheWantsRefusesWithTheTipOfHerBubble) {
     const struct {
         const char* what;
         const char* held;
+        bool choosing;
         bool refused;
         const char* tipLabel;
     } cases[] = {
-        {"what she ordered", kMilkBar, false, nullptr},
-        {"another chocolate", kMilkBarWithNuts, true, "refused_customer"},
-        {"empty hands", nullptr, true, "refused_customer_empty"},
+        {"what she ordered", kMilkBar, false, false, nullptr},
+        {"another chocolate", kMilkBarWithNuts, false, true, "refused_customer"},
+        {"empty hands", nullptr, false, true, "refused_customer_empty"},
+        {"empty hands while she chooses", nullptr, true, true, "refused_customer_choosing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto customer = Waiting(kMilkBar);
+        if (c.choosing) customer->SetState(VCustomer::kOrdering);
         customer->SetManager(manager);
         auto player = Holding(c.held ? std::vector<std::shared_ptr<VCarriable>>{Chocolate(c.held)}
                                      : std::vector<std::shared_ptr<VCarriable>>{});

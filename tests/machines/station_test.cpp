@@ -293,7 +293,7 @@ TEST_F(StationTest, ArrivalsGoToTheSoleMachineElseToTheClickedOnesInOrder) {
         {"two enabled, in click order", true, {"b", "a"}, false, {"b interact", "a interact"}},
         {"two enabled, one clicked twice", true, {"a", "b", "a"}, false, {"a interact", "b interact", "a interact"}},
         {"two enabled, none clicked", true, {}, false, {}},
-        {"working", true, {"a"}, true, {}},
+        {"working: once the work is done", true, {"b", "a"}, true, {"b interact", "a interact"}},
     };
     Define(R"(station = { stationType = 2, playerPoint = { 'b', 1 }, machines = { a = Machine("a"), b = Machine("b") } })");
     for (const Case& c : cases) {
@@ -310,10 +310,23 @@ TEST_F(StationTest, ArrivalsGoToTheSoleMachineElseToTheClickedOnesInOrder) {
         for (const char* name : c.clicked) station->QueueMachine(name);
         if (c.suspended) station->Suspend(0);
         station->Interact(player, screen->GetZoneController()->FindPoint("avatar", "b"));
+        if (c.suspended) {
+            // The player waits there; the clicks wait with it.
+            EXPECT_EQ(log, EventLog{});
+            EXPECT_EQ(station->GetQueuedMachines().size(), c.clicked.size());
+            EXPECT_TRUE(player->IsBusy());
+            EXPECT_EQ(player->GetDirection(), TVec2(1, 0)) << "the waiting player does not face the machines";
+            station->Update(false);
+            EXPECT_EQ(log, EventLog{}) << "met before the work ended";
+            station->Resume();
+            station->Update(false);
+            EXPECT_FALSE(player->IsBusy());
+        }
         EXPECT_EQ(log, c.interactions);
         EXPECT_TRUE(station->GetQueuedMachines().empty());
-        // The player queued a walk for each click; only with nowhere else to go does it turn.
-        EXPECT_EQ(player->GetDirection(), c.clicked.empty() ? TVec2(1, 0) : TVec2(0, 1));
+        // The player queued a walk for each click; only with nowhere else to
+        // go, or waiting here, does it turn.
+        EXPECT_EQ(player->GetDirection(), c.clicked.empty() || c.suspended ? TVec2(1, 0) : TVec2(0, 1));
     }
 }
 

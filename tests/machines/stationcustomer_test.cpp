@@ -4,6 +4,7 @@
 #include "game/floor/player.h"
 #include "game/floor/zonecontroller.h"
 #include "game/machines/station.h"
+#include "game/objects/carriable.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "tests/floor/customertesting.h"
@@ -133,16 +134,17 @@ TEST_F(StationCustomerTest, TheCustomerPointIsNamedOrNumbered) {
 }
 
 // A counter and its customer answer the pointer only while a visit does
-// something there: the order to take, the chocolate to hand over, the coins
-// to collect. A pointer resting on the counter as that ends leaves it, and
-// comes back once there is something to do again.
+// something there: the order to take, the chocolate to hand over (also
+// while she chooses), the coins to collect. A pointer resting on the
+// counter as that ends leaves it, and comes back once there is something
+// to do again.
 TEST_F(StationCustomerTest, ACounterAnswersThePointerOnlyWhileItsCustomerHasSomethingToDo) {
     struct Case {
         int state;
         bool answers;
     };
     const Case cases[] = {
-        {VCustomer::kArrived, true}, {VCustomer::kOrdering, false},    {VCustomer::kWaiting, true},
+        {VCustomer::kArrived, true}, {VCustomer::kOrdering, true},     {VCustomer::kWaiting, true},
         {VCustomer::kServed, false}, {VCustomer::kAngry, false},       {VCustomer::kMoneyPlaced, true},
         {VCustomer::kDone, false},
     };
@@ -173,16 +175,48 @@ TEST_F(StationCustomerTest, ACounterAnswersThePointerOnlyWhileItsCustomerHasSome
     }
 }
 
-TEST_F(StationCustomerTest, TheArrivingPlayerMeetsTheCustomerUnlessTheStationWorks) {
-    auto station = VStation::Create(1, VStation::kPlainStation);
-    auto customer = CountingCustomer::Create();
-    ASSERT_TRUE(station->AttachCustomer(customer));
-    auto player = VPlayer::Create(nullptr, "player", 0);
-    station->Interact(player, nullptr);
-    EXPECT_EQ(customer->interactions, 1);
-    station->Suspend(0);
-    station->Interact(player, nullptr);
-    EXPECT_EQ(customer->interactions, 1);
+// The arriving player meets the customer at once, or, while a machine of
+// the station works or the customer chooses with something in the hands
+// for her, waits there and meets her once that is over and the floor runs.
+TEST_F(StationCustomerTest, TheArrivingPlayerMeetsTheCustomerAtOnceOrOnceTheStationIsReady) {
+    const struct {
+        const char* what;
+        bool working;
+        int state;
+        bool holding;
+        bool waits;
+    } cases[] = {
+        {"she waits to be served", false, VCustomer::kWaiting, true, false},
+        {"a machine works", true, VCustomer::kWaiting, false, true},
+        {"she chooses, something in the hands", false, VCustomer::kOrdering, true, true},
+        {"she chooses, empty hands", false, VCustomer::kOrdering, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto station = VStation::Create(1, VStation::kPlainStation);
+        auto customer = CountingCustomer::Create();
+        ASSERT_TRUE(station->AttachCustomer(customer));
+        customer->SetState(c.state);
+        auto player = VPlayer::Create(nullptr, "player", 0);
+        if (c.holding) player->PickUp(VCarriable::Create(1));
+        if (c.working) station->Suspend(0);
+        station->Interact(player, nullptr);
+        EXPECT_EQ(customer->interactions, c.waits ? 0 : 1);
+        EXPECT_EQ(player->IsBusy(), c.waits) << "the player is free to walk on while waiting here";
+        EXPECT_EQ(station->GetWaitingPlayer(), c.waits ? player : nullptr);
+        if (!c.waits) continue;
+        // Still not ready, then ready under a paused floor: she is not met.
+        station->Update(false);
+        station->Resume();
+        customer->SetState(VCustomer::kWaiting);
+        station->Update(true);
+        EXPECT_EQ(customer->interactions, 0);
+        EXPECT_TRUE(player->IsBusy());
+        station->Update(false);
+        EXPECT_EQ(customer->interactions, 1);
+        EXPECT_FALSE(player->IsBusy());
+        EXPECT_EQ(station->GetWaitingPlayer(), nullptr);
+    }
 }
 
 }  // namespace

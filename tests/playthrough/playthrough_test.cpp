@@ -123,8 +123,9 @@ TEST_F(PlayThroughTest, AClickOnACounterUnderTheChocolatierStandingThereReachesT
 // A click on a counter does what its light promises, whatever its customer
 // does: a counter lights under the pointer while there is something to do
 // there (an order to take, coins to collect, the moment they lie there),
-// and the click does it; while the customer reads the menu or fades out
-// after paying, the counter stays dark and the click is not taken.
+// and the click does it; while the customer reads the menu it lights too,
+// and with empty hands she says that she still chooses; while she fades
+// out after paying, the counter stays dark and the click is not taken.
 TEST_F(PlayThroughTest, ACounterLightsAndTakesAClickOnlyWhenItsCustomerHasSomethingToDo) {
     std::shared_ptr<VCustomer> customer = TheSecondCustomerAfterTheIntroduction();
     ASSERT_NE(customer, nullptr);
@@ -144,7 +145,8 @@ TEST_F(PlayThroughTest, ACounterLightsAndTakesAClickOnlyWhenItsCustomerHasSometh
     const Moment moments[] = {
         {"arrived", [&] { return state() == VCustomer::kArrived; },
          [&] { return state() >= VCustomer::kOrdering; }},
-        {"reading the menu", [&] { return state() == VCustomer::kOrdering; }, nullptr},
+        {"reading the menu", [&] { return state() == VCustomer::kOrdering; },
+         [&] { return ShowsTip("refused_customer_choosing"); }},
         {"its coins just placed",
          [&] {
              ExpectTheOrder(customer);

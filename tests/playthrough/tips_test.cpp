@@ -16,6 +16,8 @@
 
 #include "core/windows/windowmanager.h"
 #include "game/chocolates/chocolate.h"
+#include "game/chocolates/chocolatelayer.h"
+#include "game/chocolates/chocolatespec.h"
 #include "game/floor/customer.h"
 #include "game/level/level.h"
 #include "game/machines/station.h"
@@ -37,23 +39,34 @@ struct TipsOfALevel {
     // The machines whose tips the floor shows as the level opens, in order,
     // each with the station it stands on.
     std::vector<std::pair<const char*, const char*>> machines;
-    // The kinds of order whose tips the level's customers bring, each with
-    // the station that makes it, when the tip points at one too.
-    std::vector<std::pair<const char*, const char*>> orders;
+    // The kinds of order the level's customers bring for the first time:
+    // their tips come on this level.
+    std::vector<const char*> orders;
 };
 
-// A player who comes in at the third level meets the bin there; the
-// later levels bring a machine or two each, the fourth the first orders of
-// two layers and the tenth fixed orders of two things, a sauce and a drink.
+// The kinds of order that have a tip, each with the station that makes it
+// when the tip points at one too. Other kinds of the floor's orders (the
+// dark chocolate, the bar, the first topping) are no news.
+const std::map<std::string, const char*> kTaughtKinds = {
+    {"layers", nullptr},          {"two_items", nullptr},        {"sauce", "station11"},
+    {"drink", "station13"},       {"shape_1", "station09"},      {"shape_2", "station09"},
+    {"chocolate_2", "station07"}, {"ingredient_1", "station08"}, {"ingredient_2", "station08"},
+};
+
+// A player who comes in at the third level meets the bin there and the
+// press's round truffles; the later levels bring a machine or two each,
+// the fourth the first orders of two layers, the sixth white chocolate, the
+// seventh the fruit layer and the tenth the spice layer and fixed orders of
+// two things, a sauce and a drink (unless a customer asked for one before).
 const TipsOfALevel kTipsByLevel[] = {
-    {3, {{"disposal", "station15"}}, {}},
-    {4, {{"ingredient", "station08"}, {"display", "station17"}}, {{"layers", nullptr}}},
+    {3, {{"disposal", "station15"}}, {"shape_1"}},
+    {4, {{"ingredient", "station08"}, {"display", "station17"}}, {"layers"}},
     {5, {{"topping", "station10"}}, {}},
-    {6, {{"sauce", "station11"}}, {}},
-    {7, {{"delivery", "station14"}}, {}},
+    {6, {{"sauce", "station11"}}, {"chocolate_2"}},
+    {7, {{"delivery", "station14"}}, {"ingredient_1"}},
     {8, {{"infusion", "station12"}, {"drink", "station13"}}, {}},
     {9, {{"conveyor", "station18"}}, {}},
-    {10, {}, {{"two_items", nullptr}, {"sauce", "station11"}, {"drink", "station13"}}},
+    {10, {}, {"two_items", "sauce", "drink", "ingredient_2"}},
 };
 
 // Game time for the tips of a level's orders to come.
@@ -168,7 +181,8 @@ protected:
     }
 
     // The kinds of the customer's order: two things, a chocolate of more
-    // than one layer, a sauce, a drink.
+    // than one layer, a sauce, a drink, and each chocolate's type, shape
+    // and ingredient.
     static std::set<std::string> KindsOf(const VCustomer& customer) {
         std::vector<std::shared_ptr<VCarriable>> items(customer.GetOrder().begin(), customer.GetOrder().end());
         if (customer.GetCurrentItem()) items.push_back(customer.GetCurrentItem());
@@ -177,7 +191,15 @@ protected:
         for (const std::shared_ptr<VCarriable>& item : items) {
             auto chocolate = std::dynamic_pointer_cast<VChocolate>(item);
             if (chocolate && chocolate->CountLayers() > 1) kinds.insert("layers");
-            if (!chocolate) kinds.insert(item->GetName().c_str());
+            if (!chocolate) {
+                kinds.insert(item->GetName().c_str());
+                continue;
+            }
+            kinds.insert("chocolate_" + std::to_string(chocolate->GetChocolateType()));
+            kinds.insert("shape_" + std::to_string(chocolate->GetShape()));
+            if (std::shared_ptr<VChocolateLayer> ingredient = chocolate->GetSlot(kIngredientLayer)) {
+                kinds.insert("ingredient_" + std::to_string(ingredient->GetOption()));
+            }
         }
         return kinds;
     }
@@ -198,10 +220,11 @@ protected:
     }
 
     // Customers visited as they come, until orders of the kinds have shown.
-    // A tip then comes for each kind the first time (when shown is true),
-    // pointing at the customer who ordered it; on a replay none comes.
-    void MeetTheOrders(const std::vector<std::pair<const char*, const char*>>& wanted, bool shown) {
-        std::map<std::string, const char*> pending(wanted.begin(), wanted.end());
+    // A tip comes for each kind that has one the first time an order of it
+    // shows (when shown is true), pointing at the customer who ordered it
+    // and at the station that makes it; on a replay none comes.
+    void MeetTheOrders(const std::vector<const char*>& wanted, bool shown) {
+        std::set<std::string> pending(wanted.begin(), wanted.end());
         uint32_t start = mTimer.Milliseconds();
         while (!pending.empty() && mTimer.Milliseconds() - start < kOrdersTime && !HasFailure()) {
             std::shared_ptr<VCustomer> customer;
@@ -222,24 +245,28 @@ protected:
                 const std::string prefix = "tip_order_";
                 ASSERT_EQ(TipName().rfind(prefix, 0), 0u) << TipName() << " shows for an order";
                 std::string kind = TipName().substr(prefix.size());
-                EXPECT_TRUE(kinds.count(kind) && pending.count(kind) && !met.count(kind))
+                EXPECT_TRUE(kinds.count(kind) && kTaughtKinds.count(kind) && !mTaught.count(kind) && !met.count(kind))
                     << TipName() << " for an order of " << testing::PrintToString(kinds);
                 ExpectPointedAt(customer, "the customer and the order");
-                auto made = pending.find(kind);
-                if (made != pending.end() && made->second) ExpectPointedAt(Station(made->second), made->second);
+                auto made = kTaughtKinds.find(kind);
+                if (made != kTaughtKinds.end() && made->second) ExpectPointedAt(Station(made->second), made->second);
                 met.insert(kind);
+                mTaught.insert(kind);
                 ExpectHeldByTheTip();
                 ReadOnPastTheTip();
-                pending.erase(kind);
             }
             if (!ReadOnPastTheAirshipsTip()) ExpectNoTipFor(500);
             for (const std::string& kind : kinds) {
-                EXPECT_FALSE(shown && pending.count(kind)) << "an order of " << kind << " brought no tip";
+                EXPECT_FALSE(shown && kTaughtKinds.count(kind) && !mTaught.count(kind))
+                    << "an order of " << kind << " brought no tip";
                 pending.erase(kind);
             }
         }
-        for (const auto& [kind, station] : pending) ADD_FAILURE() << "no order of " << kind << " came";
+        for (const std::string& kind : pending) ADD_FAILURE() << "no order of " << kind << " came";
     }
+
+    // The kinds whose tips have shown so far.
+    std::set<std::string> mTaught;
 };
 
 TEST_F(TipsPlayTest, EachNewMachineAndKindOfOrderIsTaughtTheFirstTimeItComesAndNotOnAReplay) {

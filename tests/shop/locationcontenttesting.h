@@ -165,8 +165,7 @@ protected:
             VUpgradeManager::Get()->LoadCatalogue(Catalogue(location).c_str());
             for (const auto& [category, byName] : VUpgradeManager::Get()->GetCatalogue()) {
                 for (const auto& [name, upgrade] : byName) {
-                    int first = std::min(upgrade->GetEnabled(), upgrade->GetCost() > 0 ? upgrade->GetMinLevel()
-                                                                                       : VUpgrade::kNever);
+                    int first = FirstLevelIn(*upgrade);
                     for (const auto& [target, effect] : upgrade->GetEffects()) {
                         auto found = objects.find(target.c_str());
                         if (found == objects.end()) continue;
@@ -181,12 +180,30 @@ protected:
         return objects;
     }
 
-    // A story tutorial that may show on the level: started by the event of
-    // that kind pointing at the event's object, or naming one of the
-    // objects in a step.
-    static bool HasTip(int level, const char* trigger, const std::string& kind, const std::set<TString>& names) {
+    // The first level on which its catalogue gives the upgrade or sells it.
+    static int FirstLevelIn(const VUpgrade& upgrade) {
+        return std::min(upgrade.GetEnabled(), upgrade.GetCost() > 0 ? upgrade.GetMinLevel() : VUpgrade::kNever);
+    }
+
+    // The first level of the story on which a catalogue gives the upgrade
+    // or sells it; kNever when none has it.
+    static int FirstLevelOf(const char* upgrade, const char* category) {
+        int first = VUpgrade::kNever;
+        for (const char* location : kShippedLocations) {
+            VUpgradeManager::Get()->LoadCatalogue(Catalogue(location).c_str());
+            std::shared_ptr<VUpgrade> found = VUpgradeManager::Get()->GetUpgrade(upgrade, category);
+            if (found) first = std::min(first, FirstLevelIn(*found));
+        }
+        return first;
+    }
+
+    // A tutorial of the game mode (the story unless given) that may show on
+    // the level: started by the event of that kind pointing at the event's
+    // object, or naming one of the objects in a step.
+    static bool HasTip(int level, const char* trigger, const std::string& kind, const std::set<TString>& names,
+                       int mode = 0) {
         for (const auto& [name, tutorial] : VTutorialManager::Get()->GetTutorials()) {
-            if (!tutorial->HasMode(0) || !tutorial->IsLevelInRange(level)) continue;
+            if (!tutorial->HasMode(mode) || !tutorial->IsLevelInRange(level)) continue;
             bool triggered = tutorial->GetProperty("trigger_type", TString()) == trigger &&
                              tutorial->GetProperty("trigger_object", TString()) == kind.c_str();
             for (int number = 1; number <= tutorial->GetStepCount(); ++number) {

@@ -170,7 +170,8 @@ TEST_F(PlayLevelTest, EveryObjectATutorialNamesIsOnTheFloorOfItsLevels) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
     const std::map<std::string, std::string> startedBy = {
-        {"tutorial_zepplin", "station14"}, {"tip_order_sauce", "sauce"}, {"tip_order_drink", "drink"}};
+        {"tutorial_zepplin", "station14"}, {"tip_order_sauce", "sauce"}, {"tip_order_drink", "drink"},
+        {"tip_order_ingredient_1", "ingredient"}, {"tip_order_ingredient_2", "ingredient"}};
     auto isCustomer = [shop](const std::string& name) {
         for (const std::shared_ptr<VCustomerData>& customer : shop->GetLevel()->GetCustomers()) {
             if (name == customer->GetName().c_str()) return true;
@@ -388,8 +389,9 @@ TEST_F(PlayLevelTest, TheLevelScreenHoldsEveryLocationAndSetsUpTheLevelsOwnWithI
 }
 
 // Return on the end of an endless day plays it again in the same
-// location, as Replay does; Escape there goes back to the menu.
-TEST_F(PlayLevelTest, ReturnOnEndlessModesClosingTimeReplaysTheLocationAndEscapeLeavesForTheMenu) {
+// location, as Replay does; Escape there leaves the result showing, and
+// Menu goes back to the menu.
+TEST_F(PlayLevelTest, ReturnOnEndlessModesClosingTimeReplaysTheLocationAndEscapeKeepsTheResult) {
     ShopWindow* shop = PlayEndlessFromItsPin();
     ASSERT_NE(shop, nullptr);
     ASSERT_NE(shop->GetLevel(), nullptr);
@@ -412,6 +414,9 @@ TEST_F(PlayLevelTest, ReturnOnEndlessModesClosingTimeReplaysTheLocationAndEscape
 
     ASSERT_NO_FATAL_FAILURE(closeTheDay());
     Press(27);
+    // A second of game time is the check: the panel stays over it.
+    EXPECT_FALSE(RunUntil([this] { return FindInTop("endlevel") == nullptr; }, 1000)) << "Escape left the result";
+    Click(FindInTop("menu"));
     EXPECT_TRUE(RunUntilShown("play"));
     EXPECT_EQ(FindInTop("shop"), nullptr);
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();

@@ -184,6 +184,33 @@ TEST_F(LocationContentTest, EveryKindOfOrderTheLevelsAskForHasATipPointingAtTheC
     }
 }
 
+// The first time a customer orders a chocolate of an option an upgrade
+// brings (a shape of the press, a chocolate of the mixer, an ingredient), a
+// tip points at the customer: in the story from the first
+// level that may own it (the mixer's milk has the second level's tutorial
+// there), and in endless mode, whose steps bring them too.
+TEST_F(LocationContentTest, EveryOptionAnUpgradeBringsHasATipForItsFirstOrder) {
+    ShopWindow* shop = OpenTheFloorWithItsTips();
+    ASSERT_NE(shop, nullptr) << mLog.Text();
+    const struct {
+        const char* upgrade;
+        const char* kind;
+        bool story;
+    } options[] = {
+        {"kMixer2", "chocolate_1", false}, {"kMixer3", "chocolate_2", true},      {"kPress2", "shape_1", true},
+        {"kPress3", "shape_2", true},      {"kIngredient2", "ingredient_1", true}, {"kIngredient3", "ingredient_2", true},
+    };
+    for (const auto& option : options) {
+        SCOPED_TRACE(option.kind);
+        const int first = FirstLevelOf(option.upgrade, "station");
+        ASSERT_NE(first, VUpgrade::kNever) << "no catalogue has " << option.upgrade;
+        for (int mode = option.story ? 0 : 1; mode <= 3; ++mode) {
+            EXPECT_TRUE(HasTip(first, "order_kind", option.kind, {}, mode))
+                << "an order of " << option.kind << ", first on level " << first << ", has no tip in mode " << mode;
+        }
+    }
+}
+
 // A level's lockdown window holds every click on the floor back while it
 // lasts, whatever shows: it stands only in a level whose floor first brings
 // a machine, where a tip shows.

@@ -60,11 +60,14 @@ local kSkip = Button("tutorial_skip", "tutorial_skip", 700, 340)
 -- its kind) or a customer shows a kind of order ("order_kind"): its panel
 -- over the floor, read on with Next, while the station or the customer of
 -- the event ("$trigger"), and the station named, stay lit and the rest of
--- the floor dims. The level waits meanwhile.
-local function Tip(slot, trigger, kind, label, station)
+-- the floor dims. The level waits meanwhile. In the story, and in endless
+-- mode, whose steps bring machines and options as the story's levels do.
+local kEveryMode = { 0, 1, 2, 3 }
+local kEndlessModes = { 1, 2, 3 }
+local function Tip(slot, trigger, kind, label, station, modes)
     return
     {
-        slot = slot, trigger_type = trigger, trigger_object = kind, modes = { 0 }, skip = kSkip,
+        slot = slot, trigger_type = trigger, trigger_object = kind, modes = modes or kEveryMode, skip = kSkip,
         steps = { ReadingStep(label, 210, 300, { highlight_objects = { "$trigger", station } }) },
     }
 end
@@ -151,6 +154,17 @@ return
     tip_order_two_items = Tip(15, "order_kind", "two_items", "tip_order_two_items_1"),
     tip_order_sauce = Tip(16, "order_kind", "sauce", "tip_order_sauce_1", "station11"),
     tip_order_drink = Tip(17, "order_kind", "drink", "tip_order_drink_1", "station13"),
+    -- The options of a chocolate ("chocolate_", "shape_", "ingredient_" and
+    -- the option's number), each the first time a customer orders it: the
+    -- press's truffle and novelty, the mixer's white, the ingredient
+    -- machine's fruit and spice. The mixer's milk has the second level's
+    -- tutorial in the story, this tip in endless mode.
+    tip_order_shape_1 = Tip(18, "order_kind", "shape_1", "tip_order_truffle_1", "station09"),
+    tip_order_shape_2 = Tip(19, "order_kind", "shape_2", "tip_order_novelty_1", "station09"),
+    tip_order_chocolate_2 = Tip(20, "order_kind", "chocolate_2", "tip_order_white_1", "station07"),
+    tip_order_ingredient_1 = Tip(21, "order_kind", "ingredient_1", "tip_order_fruit_1", "station08"),
+    tip_order_ingredient_2 = Tip(22, "order_kind", "ingredient_2", "tip_order_spice_1", "station08"),
+    tip_order_chocolate_1 = Tip(23, "order_kind", "chocolate_1", "tip_order_milk_1", "station07", kEndlessModes),
     -- The start of endless mode, in each of its difficulties.
     tutorial_endless_2 =
     {

@@ -55,6 +55,8 @@ TEST_F(TutorialManagerTest, TheShippedTutorialsKeepTheSlotsOfTheirSavedStates) {
         {"tip_sauce", 9},          {"tip_delivery", 10},        {"tip_infusion", 11},
         {"tip_drink", 12},         {"tip_conveyor", 13},        {"tip_order_layers", 14},
         {"tip_order_two_items", 15}, {"tip_order_sauce", 16},   {"tip_order_drink", 17},
+        {"tip_order_shape_1", 18}, {"tip_order_shape_2", 19},   {"tip_order_chocolate_2", 20},
+        {"tip_order_ingredient_1", 21}, {"tip_order_ingredient_2", 22}, {"tip_order_chocolate_1", 23},
     };
     Load("tutorials = (function() " + ReadShipped("scripts/shop/tutorials.lua") + "\nend)()");
     EXPECT_EQ(tutorials->GetTutorials().size(), std::size(kSavedSlots));

@@ -1,0 +1,205 @@
+// Clicks a player makes ahead, while the floor is not ready for them: a
+// customer still choosing, a machine still working. Each is carried out once
+// it can be, the chocolatier waiting where it was made, and one that cannot
+// be is answered there. On the first level every order is a dark bar, so a
+// bar made ahead is what the next customer will want.
+#include "core/windows/windowmanager.h"
+#include "game/transitions/transitionmanager.h"
+#include "tests/playthrough/playthroughtesting.h"
+
+namespace {
+
+class QueuedClicksTest : public PlayThroughTest {
+protected:
+    void SetUp() override {
+        PlayThroughTest::SetUp();
+        mTipsGoBy = true;
+    }
+
+    // The player stands still at the station's point, not on the way.
+    static bool StandsAt(const std::shared_ptr<VStation>& station) {
+        std::shared_ptr<VPlayer> player = Player();
+        return player && !player->IsWalking() && station->HasPlayerPoint(player->GetCurrentPoint());
+    }
+
+    // The developer console's cheat typed on the floor: the level ends, and
+    // its end panel stands still.
+    void EndTheLevelWithTheCheat(const char* cheat) {
+        ASSERT_TRUE(RunUntil([] { return TWindowManager::GetInstance()->GetFocus() == Shop(); }, 5000))
+            << "the level screen never took the keys; " << Situation();
+        PressKey(SDLK_c, KMOD_LCTRL);
+        ASSERT_TRUE(RunUntilShown("console_edit")) << Situation();
+        Type(cheat);
+        PressKey(SDLK_RETURN);
+        ASSERT_TRUE(RunUntilShown("endlevel", 10000)) << "the level does not end; " << Situation();
+        ASSERT_TRUE(RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000))
+            << "the end panel stays in its transition";
+    }
+
+    // A customer arrived at her counter, not yet visited.
+    std::shared_ptr<VCustomer> AnArrivedCustomer() {
+        std::shared_ptr<VCustomer> customer;
+        EXPECT_TRUE(Await([&] { return (customer = NextCustomer()) && customer->GetState() == VCustomer::kArrived; },
+                          150000))
+            << "no customer came; " << Situation();
+        return customer;
+    }
+};
+
+// With her bar already in hand, the player takes a customer's order and
+// clicks her counter again while she still reads the menu: the chocolatier
+// stays at the counter and hands the bar over once her order shows.
+TEST_F(QueuedClicksTest, ACounterClickedWhileSheChoosesServesHerOnceHerOrderShows) {
+    ReachTheLevel(1, true);
+    ASSERT_FALSE(HasFatalFailure());
+    Make({{"mixer", 0}, {"press", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> bar = HeldItem();
+    ASSERT_NE(bar, nullptr);
+    std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
+    ASSERT_NE(customer, nullptr);
+    std::shared_ptr<VStation> counter = customer->GetStation();
+    ASSERT_TRUE(Click(customer, "the customer"));
+    ASSERT_TRUE(Await([&] { return customer->GetState() == VCustomer::kOrdering && StandsAt(counter); }, kWork))
+        << "the order was not taken at the counter; " << Situation();
+    ASSERT_TRUE(ClickSpriteWhereItLights(counter, "the counter while she chooses"));
+    ASSERT_EQ(customer->GetState(), VCustomer::kOrdering) << "she chose before the click came";
+    auto served = [&] { return !Holds(bar) && customer->GetState() >= VCustomer::kServed; };
+    bool walkedOff = false;
+    ASSERT_TRUE(Await([&] {
+        walkedOff |= !StandsAt(counter);
+        return served();
+    }, kWork)) << "the bar in hand was not handed over once her order showed (state " << customer->GetState()
+               << ", holding " << Named(HeldItem()) << "); " << Situation();
+    EXPECT_FALSE(walkedOff) << "the chocolatier left the counter before her order showed";
+    EXPECT_NE(customer->GetState(), VCustomer::kAngry);
+    ExpectNoScriptError();
+}
+
+// While the mixer works the player clicks it, to take the bucket, and the
+// press's button; while the press works, the press and the customer's
+// counter. The chocolatier waits at each machine for its piece, takes it and
+// carries it on: the press shapes the bucket and the customer gets her bar.
+TEST_F(QueuedClicksTest, ClicksMadeWhileAMachineWorksWaitForItsPieceAndCarryItOn) {
+    ReachTheLevel(1, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
+    ASSERT_NE(customer, nullptr);
+    ASSERT_TRUE(Click(customer, "the customer"));
+    ExpectTheOrder(customer);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VMachine> mixer = FindMachine("mixer");
+    std::shared_ptr<VMachine> press = FindMachine("press");
+    ASSERT_TRUE(mixer && press);
+    ChooseOption(mixer, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> bucket = mixer->GetItem();
+    ASSERT_NE(bucket, nullptr);
+    ASSERT_TRUE(mixer->IsBusy());
+    ASSERT_TRUE(Click(mixer, "the working mixer"));
+    ASSERT_TRUE(Click(OptionButton(press, 0), "the press's bar button"));
+    ASSERT_TRUE(mixer->IsBusy()) << "the mixer finished before the clicks were made";
+    ASSERT_TRUE(Await([&] { return press->IsBusy() && press->GetItem() == bucket; }, kWork))
+        << "the press did not get the mixer's bucket (the press holds " << Named(press->GetItem())
+        << ", the player " << Named(HeldItem()) << ", the mixer " << Named(mixer->GetItem()) << "); "
+        << Situation();
+    EXPECT_EQ(mixer->GetItem(), nullptr);
+    ASSERT_TRUE(Click(press, "the working press"));
+    ASSERT_TRUE(Click(customer, "the customer"));
+    ASSERT_TRUE(press->IsBusy()) << "the press finished before the clicks were made";
+    ASSERT_TRUE(Await([&] { return customer->GetState() >= VCustomer::kServed; }, kWork))
+        << "the customer was not served the pressed bar (state " << customer->GetState() << ", the player holds "
+        << Named(HeldItem()) << ", the press " << Named(press->GetItem()) << "); " << Situation();
+    EXPECT_NE(customer->GetState(), VCustomer::kAngry);
+    EXPECT_EQ(HeldItem(), nullptr);
+    ExpectNoScriptError();
+}
+
+// A tip that comes up while clicks wait their turn holds the floor while it
+// shows, Escape pauses over it and Escape again resumes; read on, the clicks
+// are carried out. On the fourth level, tips unread, the player takes a
+// customer's order and, as she is about to choose, starts the mixer and
+// clicks it to take the bucket; the tip of her kind of order comes up while
+// the mixer works. Customers come until one brings a tip at that moment.
+TEST_F(QueuedClicksTest, ClicksQueuedBeforeATipAreCarriedOutOnceItIsReadOn) {
+    mTipsGoBy = false;
+    ReachTheLevel(4, false);
+    ASSERT_FALSE(HasFatalFailure());
+    while (RunUntil([] { return WaitingTip() != nullptr; }, 3000)) ReadOnPastTheTip();
+    std::shared_ptr<VMachine> mixer = FindMachine("mixer");
+    ASSERT_NE(mixer, nullptr);
+    RTimer* timer = Shop()->GetLevelTimer();
+    const int kMostCustomers = 6;
+    for (int visited = 1;; ++visited) {
+        SCOPED_TRACE("customer " + std::to_string(visited));
+        ASSERT_LE(visited, kMostCustomers) << "no tip came while clicks waited";
+        std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
+        ASSERT_NE(customer, nullptr);
+        ASSERT_TRUE(ClickSprite(customer, "the customer"));
+        ASSERT_TRUE(RunUntil([&] { return customer->GetState() == VCustomer::kOrdering; }, kWork)) << Situation();
+        // The mixer's second of work ends after her order shows.
+        const int64_t chooses = timer->GetElapsedTime() + customer->GetOrderDelay();
+        ASSERT_TRUE(RunUntil([&] { return timer->GetElapsedTime() >= chooses - 1200; }, kWork)) << Situation();
+        ASSERT_TRUE(ClickSprite(OptionButton(mixer, 0), "the mixer's dark button"));
+        ASSERT_TRUE(RunUntil([&] { return mixer->IsBusy() || WaitingTip(); }, kWork)) << Situation();
+        std::shared_ptr<VCarriable> bucket = mixer->GetItem();
+        if (mixer->IsBusy() && !WaitingTip()) {
+            ASSERT_TRUE(ClickSprite(mixer, "the working mixer"));
+        }
+        const bool queued = bucket && !Holds(bucket);
+        if (!RunUntil([] { return WaitingTip() != nullptr; }, 3000) || !queued || !mixer->IsBusy()) {
+            // No tip came while the click waited: the next customer.
+            mTipsGoBy = true;
+            if (bucket && mixer->GetItem() == bucket) TakeFrom(mixer);
+            EmptyTheHands();
+            ASSERT_FALSE(HasFatalFailure());
+            mTipsGoBy = false;
+            continue;
+        }
+        PressKey(SDLK_ESCAPE);
+        ASSERT_TRUE(RunUntilShown("pause")) << "Escape did not pause over the tip; " << Situation();
+        PressKey(SDLK_ESCAPE);
+        ASSERT_TRUE(RunUntil([this] { return FindWindow("pause") == nullptr; }, 3000))
+            << "Escape did not resume with the tip under the pause panel; " << Situation();
+        ASSERT_NE(WaitingTip(), nullptr) << "the tip went with the pause panel";
+        ReadOnPastTheTip();
+        EXPECT_TRUE(RunUntil([&] { return Holds(bucket); }, kWork))
+            << "the mixer's bucket was not taken once the tip was read on (the mixer holds "
+            << Named(mixer->GetItem()) << ", the player " << Named(HeldItem()) << "); " << Situation();
+        break;
+    }
+    ExpectNoScriptError();
+}
+
+// A player who presses Escape to pause as the day ends meets the end panel:
+// the key leaves it standing with its result, in the story and in endless
+// mode, and its buttons still lead on.
+TEST_F(QueuedClicksTest, EscapeOnTheEndPanelLeavesItShowingTheResult) {
+    const struct {
+        const char* what;
+        bool endless;
+        const char* cheat;
+    } days[] = {{"a story level passed", false, "cheat 1"}, {"an endless day lost", true, "cheat 0"}};
+    for (const auto& day : days) {
+        SCOPED_TRACE(day.what);
+        ASSERT_TRUE(StartAfresh());
+        if (day.endless) {
+            OpenTheFirstEndlessLocation("easy");
+        } else {
+            ReachTheLevel(1, true);
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(ReadOnPastAComingTip());
+        EndTheLevelWithTheCheat(day.cheat);
+        ASSERT_FALSE(HasFatalFailure());
+        PressKey(SDLK_ESCAPE);
+        EXPECT_FALSE(RunUntil([this] { return FindWindow("endlevel") == nullptr; }, 2000))
+            << "Escape took the end panel away; " << Situation();
+        EXPECT_NE(Shop(), nullptr) << "Escape left the level";
+        ASSERT_TRUE(ClickWindow("replay"));
+        ASSERT_TRUE(RunUntil([this] { return FindWindow("endlevel") == nullptr && Shop(); }, 10000))
+            << "Replay did not lead on; " << Situation();
+    }
+}
+
+}  // namespace
