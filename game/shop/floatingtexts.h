@@ -42,9 +42,13 @@ private:
     uint32_t mAge = 0;
 };
 
-// "$12" over the money collected.
+// "$12" over the money collected, standing long enough to be read while
+// the eye goes on to the next move.
 class VPaymentText : public VFloatingText {
 public:
+    // From its start until it fades out.
+    static constexpr uint32_t kPaymentStands = 2500;
+
     VPaymentText(int32_t amount, int32_t x, int32_t y);
 };
 

@@ -6,6 +6,7 @@
 #include "game/progression/upgradeshop/gloweffect.h"
 #include "game/widgets/disablebutton.h"
 #include "game/sprites/textsprite.h"
+#include "widgets/text.h"
 #include "tests/playthrough/playthroughtesting.h"
 
 namespace {
@@ -195,6 +196,59 @@ TEST_F(FloorTellsTest, ACustomerVisitedWithEmptyHandsSaysSo) {
     ASSERT_EQ(HeldItem(), nullptr);
     ExpectRefused([&] { return Click(customer, "the customer"); }, customer, "refused_customer_empty");
     EXPECT_FALSE(ShowsTip("refused_customer")) << "the customer says what came was wrong";
+    ExpectNoScriptError();
+}
+
+// The HUD reads out the day's takings in dollars and what is left to the
+// goal; money left on a counter shows beside them as money on the counters,
+// not yet in the takings, and goes into them once collected, by what the
+// line said.
+TEST_F(FloorTellsTest, TheHudReadsOutTheTakingsWhatIsLeftToTheGoalAndTheMoneyOnTheCounters) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    const int goal = VLevelManager::Get()->GetCurrentGoal();
+    auto dollars = [](int amount) { return "$" + std::to_string(amount); };
+    auto takings = [] { return static_cast<int>(VValueManager::Get()->GetReal("current_level_total", 0.0f)); };
+    auto onTheCounters = [&](int amount) {
+        return amount > 0 ? std::string(Localised("hud_on_counters", dollars(amount).c_str()).c_str()) : "";
+    };
+    // What the HUD shows with the takings and the money on the counters
+    // given: their figures, and the goal less the takings.
+    auto readsOut = [&](int taken, int waiting) {
+        return TextOf("takings_score") == dollars(taken) &&
+               TextOf("takings_to_go") == Localised("hud_to_goal", dollars(goal - taken).c_str()).c_str() &&
+               TextOf("takings_on_counters") == onTheCounters(waiting);
+    };
+    auto shown = [&] {
+        return TextOf("takings_score") + " | " + TextOf("takings_to_go") + " | " + TextOf("takings_on_counters");
+    };
+    ASSERT_TRUE(RunUntil([&] { return readsOut(0, 0); }, 2000)) << "the day begins with the HUD showing " << shown();
+    std::shared_ptr<VCustomer> customer = AWaitingCustomer();
+    ASSERT_FALSE(HasFatalFailure());
+    MakeTheWanted(customer);
+    ASSERT_FALSE(HasFatalFailure());
+    HandOver(customer, customer, "the customer");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(customer->GetState(), VCustomer::kMoneyPlaced) << Situation();
+    // The money lies on the counter: the line says how much, the takings stay.
+    const int before = takings();
+    int waiting = 0;
+    auto linesUp = [&] {
+        const std::string line = TextOf("takings_on_counters");
+        const size_t sign = line.find('$');
+        waiting = sign == std::string::npos ? 0 : std::atoi(line.c_str() + sign + 1);
+        return waiting > 0 && readsOut(before, waiting);
+    };
+    ASSERT_TRUE(RunUntil(linesUp, 2000)) << "with money on the counter the HUD shows " << shown();
+    ASSERT_TRUE(RunUntilDrawn(kWork)) << Situation();
+    CollectMoney(customer);
+    ASSERT_FALSE(HasFatalFailure());
+    const int after = takings();
+    EXPECT_GE(after - before, waiting) << "collected, the money paid less than the line said lay there";
+    EXPECT_TRUE(RunUntil([&] { return readsOut(takings(), 0); }, 2000))
+        << "with " << takings() << " taken and nothing on the counters the HUD shows " << shown();
+    EXPECT_TRUE(RunUntilDrawn(kWork)) << Situation();
     ExpectNoScriptError();
 }
 
@@ -414,6 +468,50 @@ TEST_F(FloorTellsTest, TheMachinesTabSaysSoOnceEveryMachineThereIsOwned) {
     ASSERT_FALSE(drawn.empty());
     EXPECT_NE(std::count(drawn.begin(), drawn.end(), drawn.front()), static_cast<std::ptrdiff_t>(drawn.size()))
         << "the notice's place " << Describe(notice->GetGlobalRect()) << " shows one plain colour";
+    // Buy all there says that nothing is left to buy.
+    ASSERT_TRUE(ClickWindow("btn_buy"));
+    const std::string nothingLeft = Localised("upgrades_notice_owned").c_str();
+    EXPECT_TRUE(RunUntil([&] { return TextOf("shop_notice") == nothingLeft; }, 2000))
+        << "Buy all over the owned machines says: " << TextOf("shop_notice");
+    ExpectNoScriptError();
+}
+
+// The text a card shows in its child of that name.
+std::string CardText(VUpgradeTab* card, const char* name) {
+    auto* text = dynamic_cast<TText*>(card->FindChildWindow(name, -1));
+    return text ? text->GetText().c_str() : "(none)";
+}
+
+// Before the fourth level the shop lists machines that are not on offer
+// yet: a locked card that costs nothing shows no price but says at which
+// level it comes free; one with a price keeps it and says when it is on
+// offer.
+TEST_F(FloorTellsTest, ALockedCardShowsNoFreePriceAndSaysWhenItComes) {
+    SaveReturningPlayer(4, kSavings, true);
+    StartGame();
+    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+    ASSERT_TRUE(ClickWindow("play"));
+    PlayLevelFromTheMap(4);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
+    ASSERT_TRUE(RunUntil([this] { return ShopAtRest() && ListAtRest(); }, kWork)) << Situation();
+    ASSERT_TRUE(RunUntilDrawn(kWork)) << Situation();
+    int lockedFree = 0;
+    for (VUpgradeTab* card : UpgradeList()->GetTabs()) {
+        if (card->GetShownLayer() != VUpgradeTab::kLockedLayer) continue;
+        SCOPED_TRACE(card->GetName().c_str());
+        const int cost = static_cast<int>(card->GetCost());
+        const std::shared_ptr<VUpgrade>& upgrade = card->GetUpgrade();
+        EXPECT_EQ(CardText(card, "txt_price"), cost > 0 ? "$" + std::to_string(cost) : "");
+        EXPECT_EQ(CardText(card, "txt_price_shadow"), CardText(card, "txt_price"));
+        EXPECT_FALSE(CardText(card, "txt_status").empty()) << "a locked card says nothing of when it comes";
+        if (cost == 0 && upgrade->GetEnabled() == upgrade->GetMinLevel()) {
+            ++lockedFree;
+            EXPECT_EQ(CardText(card, "txt_status"),
+                      Localised("upgrade_status_given", std::to_string(upgrade->GetEnabled()).c_str()).c_str());
+        }
+    }
+    EXPECT_GT(lockedFree, 0) << "no locked card that comes free at its level: " << TabsLeft();
     ExpectNoScriptError();
 }
 
