@@ -75,6 +75,6 @@ VGoalText::VGoalText(const TString& label, int kind)
                     kind == kMastery ? kMasteryColour : kGoalColour, {100, 1700, 2000}) {}
 
 VTipText::VTipText(const TString& label, int32_t x, int32_t y)
-    : VFloatingText(Outlined(Localised(label), "3a1e0c"), x, y, kWidth, kHeight, 18, kTipColour, {20, 3500, 4000},
+    : VFloatingText(Outlined(Localised(label), "3a1e0c"), x, y, kWidth, kHeight, 18, kTipColour, {kRise, 3500, 4000},
                     kTipFont),
       mLabel(label) {}

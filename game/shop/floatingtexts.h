@@ -86,6 +86,8 @@ class VTipText : public VFloatingText {
 public:
     static constexpr int32_t kWidth = 340;
     static constexpr int32_t kHeight = 76;
+    // How far it rises as it fades in.
+    static constexpr int32_t kRise = 20;
 
     // The string table's label of the tip, and where it stands.
     VTipText(const TString& label, int32_t x, int32_t y);

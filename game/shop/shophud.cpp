@@ -97,10 +97,6 @@ TText* VShopHud::GetTakingsText() {
     return FindChildAs<TText>(this, "takings_score");
 }
 
-TText* VShopHud::GetToGoText() {
-    return FindChildAs<TText>(this, "takings_to_go");
-}
-
 TText* VShopHud::GetOnTheCountersText() {
     return FindChildAs<TText>(this, "takings_on_counters");
 }
@@ -189,26 +185,17 @@ void VShopHud::UpdateScores() {
     float total = VValueManager::Get()->GetReal("current_level_total", 0.0f);
     if (BLayeredWindow* gauge = GetProgressGauge()) gauge->SetLayer(total >= goal ? kPastGoalLayer : kBelowGoalLayer);
     if (KDial* dial = GetPowerDial()) dial->SetValue(total < goal ? Share(total, goal) : Share(total - goal, mastery - goal));
-    UpdateTakings(total, levels->GetCurrentGoal(), levels->GetCurrentMastery());
+    UpdateTakings(total);
 }
 
-void VShopHud::UpdateTakings(float total, int goal, int mastery) {
+void VShopHud::UpdateTakings(float total) {
     ShopWindow* screen = ShopWindow::GetCurrent();
-    // In whole dollars, as the goal is: what is left is the goal less what shows.
+    // In whole dollars, as the goal and mastery scores show.
     const int takings = script::truncateNumber<int>(total);
     const int waiting = screen ? script::truncateNumber<int>(screen->GetMoneyOnTheCounters()) : 0;
     if (mShownTakings == std::pair(takings, waiting)) return;
     mShownTakings = std::pair(takings, waiting);
     SetTextOf(GetTakingsText(), TString::Format("$%i", takings));
-    TString toGo;
-    if (takings < goal) {
-        toGo = Localised("hud_to_goal", TString::Format("$%i", goal - takings));
-    } else if (takings < mastery) {
-        toGo = Localised("hud_to_mastery", TString::Format("$%i", mastery - takings));
-    } else {
-        toGo = Localised("hud_mastered");
-    }
-    SetTextOf(GetToGoText(), toGo);
     SetTextOf(GetOnTheCountersText(),
               waiting > 0 ? Localised("hud_on_counters", TString::Format("$%i", waiting)) : TString());
 }

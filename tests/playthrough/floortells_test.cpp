@@ -199,11 +199,10 @@ TEST_F(FloorTellsTest, ACustomerVisitedWithEmptyHandsSaysSo) {
     ExpectNoScriptError();
 }
 
-// The HUD reads out the day's takings in dollars and what is left to the
-// goal; money left on a counter shows beside them as money on the counters,
-// not yet in the takings, and goes into them once collected, by what the
-// line said.
-TEST_F(FloorTellsTest, TheHudReadsOutTheTakingsWhatIsLeftToTheGoalAndTheMoneyOnTheCounters) {
+// The HUD reads out the day's takings in dollars over the goal; money left
+// on a counter shows beside them as money to collect, not yet in the
+// takings, and goes into them once collected, by what the line said.
+TEST_F(FloorTellsTest, TheHudReadsOutTheTakingsOverTheGoalAndTheMoneyOnTheCounters) {
     mTipsGoBy = true;
     ReachTheLevel(4, true);
     ASSERT_FALSE(HasFatalFailure());
@@ -214,14 +213,13 @@ TEST_F(FloorTellsTest, TheHudReadsOutTheTakingsWhatIsLeftToTheGoalAndTheMoneyOnT
         return amount > 0 ? std::string(Localised("hud_on_counters", dollars(amount).c_str()).c_str()) : "";
     };
     // What the HUD shows with the takings and the money on the counters
-    // given: their figures, and the goal less the takings.
+    // given: their figures, and the goal under them.
     auto readsOut = [&](int taken, int waiting) {
-        return TextOf("takings_score") == dollars(taken) &&
-               TextOf("takings_to_go") == Localised("hud_to_goal", dollars(goal - taken).c_str()).c_str() &&
-               TextOf("takings_on_counters") == onTheCounters(waiting);
+        return TextOf("takings_score") == dollars(taken) && TextOf("takings_on_counters") == onTheCounters(waiting) &&
+               TextOf("goal_score") == dollars(goal);
     };
     auto shown = [&] {
-        return TextOf("takings_score") + " | " + TextOf("takings_to_go") + " | " + TextOf("takings_on_counters");
+        return TextOf("takings_score") + " | " + TextOf("takings_on_counters") + " | " + TextOf("goal_score");
     };
     ASSERT_TRUE(RunUntil([&] { return readsOut(0, 0); }, 2000)) << "the day begins with the HUD showing " << shown();
     std::shared_ptr<VCustomer> customer = AWaitingCustomer();
@@ -249,6 +247,65 @@ TEST_F(FloorTellsTest, TheHudReadsOutTheTakingsWhatIsLeftToTheGoalAndTheMoneyOnT
     EXPECT_TRUE(RunUntil([&] { return readsOut(takings(), 0); }, 2000))
         << "with " << takings() << " taken and nothing on the counters the HUD shows " << shown();
     EXPECT_TRUE(RunUntilDrawn(kWork)) << Situation();
+    // Each figure stands on the score's sign, none over another.
+    TWindow* board = FindWindow("score_board");
+    ASSERT_NE(board, nullptr);
+    std::vector<TRect> places;
+    for (const char* name : {"takings_label", "takings_score", "takings_on_counters", "goal_label", "goal_score",
+                             "mastery_label", "mastery_score"}) {
+        SCOPED_TRACE(name);
+        TWindow* figure = FindWindow(name);
+        ASSERT_NE(figure, nullptr);
+        const TRect place = figure->GetGlobalRect();
+        EXPECT_TRUE(Inside(board->GetGlobalRect(), place))
+            << Describe(place) << " runs off the sign " << Describe(board->GetGlobalRect());
+        for (const TRect& other : places) EXPECT_FALSE(Overlap(place, other)) << Describe(place) << " over " << Describe(other);
+        places.push_back(place);
+    }
+    ExpectNoScriptError();
+}
+
+// A refusal's words stand clear of the chocolatier, who stands at what
+// refused, from the moment they show through their rise: under a customer
+// at the counters, over a machine at the bottom of the floor.
+TEST_F(FloorTellsTest, ARefusalsWordsStandClearOfTheChocolatier) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> customer = AWaitingCustomer();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(HeldItem(), nullptr);
+    const struct {
+        std::shared_ptr<VSprite> refuser;
+        const char* what;
+        const char* tip;
+    } refusals[] = {
+        {customer, "the customer", "refused_customer_empty"},
+        {FindMachine("press"), "the press", "refused_press"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        ASSERT_NE(refusal.refuser, nullptr);
+        ASSERT_TRUE(Click(refusal.refuser, refusal.what));
+        std::string covered;
+        auto risen = [&] {
+            RActiveTextLayer* layer = Shop()->GetTextLayer();
+            for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+                auto* tip = dynamic_cast<VTipText*>(layer->GetText(index));
+                if (!tip || tip->GetLabel() != TString(refusal.tip)) continue;
+                const TRect words = tip->GetDrawnArea();
+                const TRect body = ScreenRect(Player(), -1);
+                if (covered.empty() && tip->GetAlpha() > 0.0f && Overlap(words, body)) {
+                    covered = "the words " + Describe(words) + " at " + std::to_string(tip->GetAge()) +
+                              " ms cover the chocolatier " + Describe(body);
+                }
+                return tip->GetAge() >= VFloatingText::kRiseTime + 500;
+            }
+            return false;
+        };
+        ASSERT_TRUE(Await(risen, kWork)) << "no tip " << refusal.tip << " rose; " << Situation();
+        EXPECT_EQ(covered, "");
+    }
     ExpectNoScriptError();
 }
 
