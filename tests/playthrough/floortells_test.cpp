@@ -38,6 +38,18 @@ protected:
         return customer;
     }
 
+    // A returning player who read every tip, with savings, opens the upgrade
+    // shop before the level from the map.
+    void OpenTheShopBefore(int level) {
+        SaveReturningPlayer(level, kSavings, true);
+        StartGame();
+        ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+        ASSERT_TRUE(ClickWindow("play"));
+        PlayLevelFromTheMap(level);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
+    }
+
     // A card the shop offers now with its Buy button in view; null when none.
     VUpgradeTab* AnOfferedCard() const {
         for (VUpgradeTab* card : UpgradeList()->GetTabs()) {
@@ -415,13 +427,8 @@ TEST_F(FloorTellsTest, AnOrderCombosWordsRiseClearOfTheCustomers) {
 // The upgrade shop's list shows its first three cards whole, each Buy
 // button in view without scrolling.
 TEST_F(FloorTellsTest, TheShopsFirstThreeCardsShowTheirBuyButtonsWithoutScrolling) {
-    SaveReturningPlayer(10, kSavings, true);
-    StartGame();
-    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
-    ASSERT_TRUE(ClickWindow("play"));
-    PlayLevelFromTheMap(10);
+    OpenTheShopBefore(10);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
     ASSERT_TRUE(RunUntil([this] { return ShopAtRest(); }, kWork)) << "the shop never came to rest; " << Situation();
     VUpgradeList* list = UpgradeList();
     ASSERT_NE(list, nullptr);
@@ -533,6 +540,33 @@ TEST_F(FloorTellsTest, TheMachinesTabSaysSoOnceEveryMachineThereIsOwned) {
     ExpectNoScriptError();
 }
 
+// Buy all before the last level buys the machines on offer; once the list
+// has closed up, the wheel scrolls it to its end, where the last card shows
+// whole inside the list.
+TEST_F(FloorTellsTest, AfterBuyAllTheListScrollsToItsLastCardWhole) {
+    OpenTheShopBefore(10);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntil([this] { return ShopAtRest() && ListAtRest(); }, kWork)) << Situation();
+    const size_t before = UpgradeList()->GetTabs().size();
+    ASSERT_TRUE(ClickWindow("btn_buy"));
+    ASSERT_TRUE(RunUntil([&] { return UpgradeList()->GetTabs().size() < before && ListAtRest(); }, kWork))
+        << "Buy all bought nothing, or the list never closed up; " << TabsLeft();
+    VUpgradeList* list = UpgradeList();
+    ASSERT_FALSE(list->GetTabs().empty()) << "nothing is left in the list to scroll";
+    const TRect shown = list->GetGlobalRect();
+    VUpgradeTab* last = list->GetTabs().back();
+    for (int notch = 0; notch < 40 && list->GetScrollPosition() < 1.0f; ++notch) {
+        TurnTheWheelAt(ToWindow(Centre(shown)), false);
+        if (!Inside(shown, last->GetGlobalRect()) && list->GetScrollPosition() >= 1.0f) break;
+    }
+    ASSERT_TRUE(RunUntilDrawn(kWork)) << Situation();
+    EXPECT_TRUE(Inside(shown, last->GetGlobalRect()))
+        << "at the list's end " << list->GetScrollPosition() << " its last card " << Describe(last->GetGlobalRect())
+        << " runs past the list " << Describe(shown) << "; interior " << list->GetInterior()->GetHeight()
+        << " high for " << list->GetTabs().size() << " cards";
+    ExpectNoScriptError();
+}
+
 // The text a card shows in its child of that name.
 std::string CardText(VUpgradeTab* card, const char* name) {
     auto* text = dynamic_cast<TText*>(card->FindChildWindow(name, -1));
@@ -544,13 +578,8 @@ std::string CardText(VUpgradeTab* card, const char* name) {
 // level it comes free; one with a price keeps it and says when it is on
 // offer.
 TEST_F(FloorTellsTest, ALockedCardShowsNoFreePriceAndSaysWhenItComes) {
-    SaveReturningPlayer(4, kSavings, true);
-    StartGame();
-    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
-    ASSERT_TRUE(ClickWindow("play"));
-    PlayLevelFromTheMap(4);
+    OpenTheShopBefore(4);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
     ASSERT_TRUE(RunUntil([this] { return ShopAtRest() && ListAtRest(); }, kWork)) << Situation();
     ASSERT_TRUE(RunUntilDrawn(kWork)) << Situation();
     int lockedFree = 0;
