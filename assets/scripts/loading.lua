@@ -83,6 +83,42 @@ local function EndlessRegister()
     })
 end
 
+-- The score sign's figures beside the dial: endless mode's scores on one
+-- line, the story's under the day's takings.
+local kHudRowFont = { "myriad_pro", 15, Color(236, 206, 166) }
+local kHudRowFigureFont = { "myriad_pro", 16, Color(255, 224, 156) }
+local kHudTakingsFont = { "myriad_pro", 18, Color(255, 236, 190) }
+local kHudWaitingFont = { "myriad_pro", 14, Color(170, 226, 140) }
+-- The story's two lines need a sign a little taller than the others,
+-- still clear of the bubbles over the counters below it.
+local kScoreBoardHeight = 38
+local kGaugeY = 3
+if kStory then
+    kScoreBoardHeight = 44
+    kGaugeY = 6
+end
+local function StoryScores()
+    if not kStory then
+        return Group
+        {
+            HudText("goal_label", 76, 4, 36, 30, kHudSmallFont),
+            HudText("goal_score", 110, 4, 68, 30, kHudFigureFont),
+            HudText("mastery_label", 180, 4, 60, 30, kHudSmallFont),
+            HudText("mastery_score", 238, 4, 70, 30, kHudFigureFont),
+        }
+    end
+    return Group
+    {
+        HudText("takings_label", 78, 6, 56, 17, kHudRowFont, "hud_takings"),
+        HudText("takings_score", 134, 6, 66, 17, kHudTakingsFont),
+        HudText("takings_on_counters", 200, 6, 106, 17, kHudWaitingFont),
+        HudText("goal_label", 78, 23, 34, 17, kHudRowFont, "hud_goal"),
+        HudText("goal_score", 112, 23, 70, 17, kHudRowFigureFont),
+        HudText("mastery_label", 182, 23, 58, 17, kHudRowFont, "hud_mastery"),
+        HudText("mastery_score", 240, 23, 66, 17, kHudRowFigureFont),
+    }
+end
+
 -- The clock's top on its sign. The HUD raises endless mode's clock by
 -- kEndlessClockRaise, so the script sets it that much lower.
 local kClockY = 8
@@ -113,29 +149,28 @@ local kHud = VShopHud
         },
         HudText("level_name", 110, 4, 84, 30, kHudSmallFont),
     }),
-    Board("score_board", 480, 0, 312, 38,
+    Board("score_board", 480, 0, 312, kScoreBoardHeight,
     {
         -- The takings fill the dial to the goal on a bronze face, then from
         -- the goal to mastery on a green one ringed in gold, the gold coin
         -- beside it ticked: the second leg reads as the goal reached.
         BLayeredWindow
         {
-            name = "progress_gauge", x = 8, y = 3, w = 66, h = 32,
+            name = "progress_gauge", x = 8, y = kGaugeY, w = 66, h = 32,
             SelectLayer(0), DialFace("goal"), GaugeSign("below"),
             SelectLayer(1), DialFace("mastery"), GaugeSign("past"),
             SelectLayer(2), DialFace("anger"), GaugeSign("anger"),
         },
         KDial
         {
-            name = "dialPower", x = 8, y = 3, w = 32, h = 32, center_x = 16, center_y = 16,
+            name = "dialPower", x = 8, y = kGaugeY, w = 32, h = 32, center_x = 16, center_y = 16,
             needle = "shop/hud/dial_needle.png", needle_regx = 2, needle_regy = 13, minrot = -1.5708, maxrot = 1.5708,
         },
         -- Room for the five figures of the last locations' scores. Endless
-        -- mode has no goal, so its sign names none.
-        HudText("goal_label", 76, 4, 36, 30, kHudSmallFont, kStory and "hud_goal" or nil),
-        HudText("goal_score", 110, 4, 68, 30, kHudFigureFont),
-        HudText("mastery_label", 180, 4, 60, 30, kHudSmallFont, kStory and "hud_mastery" or nil),
-        HudText("mastery_score", 238, 4, 70, 30, kHudFigureFont),
+        -- mode has no goal, so its sign names none. A story day reads out
+        -- its takings over the scores, with the money lying on the
+        -- counters, which counts once collected, beside them.
+        StoryScores(),
     }),
     EndlessRegister(),
 }

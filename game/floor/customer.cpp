@@ -20,7 +20,6 @@
 #include "game/audio/gamesoundmanager.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"
-#include "game/shop/floatingtexts.h"
 #include "game/shop/shopwindow.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/random/gamerandom.h"
@@ -438,12 +437,9 @@ void VCustomer::Leave() {
 }
 
 void VCustomer::MarkWalkOut() const {
-    ShopWindow* screen = ShopWindow::GetCurrent();
-    RActiveTextLayer* layer = screen ? screen->GetTextLayer() : nullptr;
-    if (!layer) return;
-    const TVec2 at = GetWorldPosition() + TVec2(0, kWalkOutHeight);
-    layer->AddText(
-        new VLossText("customer_walked_out", script::truncateNumber<int32_t>(at.x), script::truncateNumber<int32_t>(at.y)));
+    if (ShopWindow* screen = ShopWindow::GetCurrent()) {
+        screen->ShowLoss("customer_walked_out", GetWorldPosition() + TVec2(0, kWalkOutHeight));
+    }
 }
 
 void VCustomer::PlaceMoney() {

@@ -14,6 +14,8 @@ namespace {
 
 const char kLeftArm[] = "left_arm";
 const char kRightArm[] = "right_arm";
+// The words of a piece gone off start this far over the hands.
+constexpr float kGoneOffHeight = -40.0f;
 
 // Facing left or away shows the mirrored art: the hands change arms.
 bool IsMirrored(int index) { return index == VCharacter::kFaceLeft || index == VCharacter::kFaceBack; }
@@ -51,9 +53,15 @@ void VPlayer::Update(bool paused) {
         mTurnaroundCooldown -= static_cast<int>(GetFrameTime());
         if (mTurnaroundCooldown < 1 && !IsBusy()) Face(kFaceFront);
     }
-    if (mRightHand && mRightHand->IsExpired()) TakeItemFromHand(kRightHand);
-    if (mLeftHand && mLeftHand->IsExpired()) TakeItemFromHand(kLeftHand);
+    if (mRightHand && mRightHand->IsExpired()) DropExpired(kRightHand);
+    if (mLeftHand && mLeftHand->IsExpired()) DropExpired(kLeftHand);
     VCharacter::Update(paused);
+}
+
+void VPlayer::DropExpired(int hand) {
+    const TVec2 at = Hand(hand)->GetWorldPosition() + TVec2(0, kGoneOffHeight);
+    TakeItemFromHand(hand);
+    if (ShopWindow* screen = ShopWindow::GetCurrent()) screen->ShowLoss("chocolate_gone_off", at);
 }
 
 void VPlayer::Load(const std::shared_ptr<VLuaStyle>& description) {

@@ -57,6 +57,9 @@ public:
 private:
     // The index of the hand holding something, or 0 after switching hands.
     int HandHolding(int hand);
+    // A held item that expired leaves the hand, and the floor says so
+    // over the hands: it vanished, not dropped or taken.
+    void DropExpired(int hand);
     void SwitchHand() { mCurrentHand = mCurrentHand == kLeftHand ? kRightHand : kLeftHand; }
     std::shared_ptr<VCarriable>& Hand(int hand) { return hand == kLeftHand ? mLeftHand : mRightHand; }
     // Shows the direction again with the present hands.

@@ -324,6 +324,12 @@ void VDelivery::FitIntoTheBox(VChocolate& chocolate) {
     chocolate.SetScale(scale, scale);
 }
 
+const char* VDelivery::GetRefusalTip(const VPlayer& player) const {
+    const bool emptyHanded = !player.GetRightHand() && !player.GetLeftHand();
+    if (mDeliveryState == kOrderShown && emptyHanded) return "refused_delivery_empty";
+    return VMachine::GetRefusalTip(player);
+}
+
 const char* VDelivery::GetWantedTip() const {
     return mDeliveryState == kOrderShown ? "refused_delivery" : "refused_delivery_no_order";
 }

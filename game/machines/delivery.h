@@ -39,6 +39,9 @@ public:
     void StartWork() override;
     // Takes a chocolate matching the order, hand 2 first, and books its price.
     void Interact(const std::shared_ptr<VPlayer>& player) override;
+    // Empty hands at an order are sent to make it; a wrong piece is told
+    // what the order takes.
+    const char* GetRefusalTip(const VPlayer& player) const override;
 
     // The next order: the queue's front, else one the vendor draws. Nothing
     // while an order stands or without a vendor.

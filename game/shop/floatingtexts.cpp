@@ -57,7 +57,7 @@ bool VFloatingText::Update(uint32_t frameTime) {
 
 VPaymentText::VPaymentText(int32_t amount, int32_t x, int32_t y)
     : VFloatingText(Outlined(TString::Format("$%.2i", amount), "000000"), x, y, 150, 30, 25, kWhite,
-                    {75, 1000, 1500}) {}
+                    {75, kPaymentStands, kPaymentStands + static_cast<uint32_t>(kFadeTime)}) {}
 
 VComboText::VComboText(const TString& label, int32_t chain, int32_t bonus, int32_t x, int32_t y)
     : VFloatingText(Outlined(TString::Format("%s x%i\n+$%i", label.c_str(), chain, bonus), "000000"), x, y, 150,
@@ -75,6 +75,6 @@ VGoalText::VGoalText(const TString& label, int kind)
                     kind == kMastery ? kMasteryColour : kGoalColour, {100, 1700, 2000}) {}
 
 VTipText::VTipText(const TString& label, int32_t x, int32_t y)
-    : VFloatingText(Outlined(Localised(label), "3a1e0c"), x, y, kWidth, kHeight, 18, kTipColour, {20, 3500, 4000},
+    : VFloatingText(Outlined(Localised(label), "3a1e0c"), x, y, kWidth, kHeight, 18, kTipColour, {kRise, 3500, 4000},
                     kTipFont),
       mLabel(label) {}

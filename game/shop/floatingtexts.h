@@ -42,9 +42,13 @@ private:
     uint32_t mAge = 0;
 };
 
-// "$12" over the money collected.
+// "$12" over the money collected, standing long enough to be read while
+// the eye goes on to the next move.
 class VPaymentText : public VFloatingText {
 public:
+    // From its start until it fades out.
+    static constexpr uint32_t kPaymentStands = 2500;
+
     VPaymentText(int32_t amount, int32_t x, int32_t y);
 };
 
@@ -82,6 +86,8 @@ class VTipText : public VFloatingText {
 public:
     static constexpr int32_t kWidth = 340;
     static constexpr int32_t kHeight = 76;
+    // How far it rises as it fades in.
+    static constexpr int32_t kRise = 20;
 
     // The string table's label of the tip, and where it stands.
     VTipText(const TString& label, int32_t x, int32_t y);

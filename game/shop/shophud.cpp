@@ -93,6 +93,14 @@ TText* VShopHud::GetLevelName() {
     return FindChildAs<TText>(this, "level_name");
 }
 
+TText* VShopHud::GetTakingsText() {
+    return FindChildAs<TText>(this, "takings_score");
+}
+
+TText* VShopHud::GetOnTheCountersText() {
+    return FindChildAs<TText>(this, "takings_on_counters");
+}
+
 void VShopHud::PostInit(const TWindowStyle& style) {
     TWindow::PostInit(style);
     VGame* game = VGame::Get();
@@ -130,6 +138,7 @@ void VShopHud::Setup() {
     }
     SetTextOf(GetLevelName(), TString::Format("%s  %i", Localised("level_abbreviation").c_str(),
                                               values->GetInt("current_level", 0)));
+    mShownTakings.reset();
 }
 
 void VShopHud::Update() {
@@ -176,6 +185,19 @@ void VShopHud::UpdateScores() {
     float total = VValueManager::Get()->GetReal("current_level_total", 0.0f);
     if (BLayeredWindow* gauge = GetProgressGauge()) gauge->SetLayer(total >= goal ? kPastGoalLayer : kBelowGoalLayer);
     if (KDial* dial = GetPowerDial()) dial->SetValue(total < goal ? Share(total, goal) : Share(total - goal, mastery - goal));
+    UpdateTakings(total);
+}
+
+void VShopHud::UpdateTakings(float total) {
+    ShopWindow* screen = ShopWindow::GetCurrent();
+    // In whole dollars, as the goal and mastery scores show.
+    const int takings = script::truncateNumber<int>(total);
+    const int waiting = screen ? script::truncateNumber<int>(screen->GetMoneyOnTheCounters()) : 0;
+    if (mShownTakings == std::pair(takings, waiting)) return;
+    mShownTakings = std::pair(takings, waiting);
+    SetTextOf(GetTakingsText(), TString::Format("$%i", takings));
+    SetTextOf(GetOnTheCountersText(),
+              waiting > 0 ? Localised("hud_on_counters", TString::Format("$%i", waiting)) : TString());
 }
 
 void VShopHud::UpdateAnger() {

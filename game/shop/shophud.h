@@ -1,11 +1,15 @@
 // The heads-up display of a level: the level clock with its sweep, the
 // takings against the goal and mastery scores (the angry customers against
 // their limit in endless mode) on a gauge and a dial, and the level's name.
+// A story level also reads out the takings beside the goal and mastery
+// scores, and the money lying on the counters, which counts once collected.
 // Its look comes from the level script; the HUD finds its named children
 // when it feeds them, since a script may destroy one.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "core/windows/window.h"
 
@@ -40,6 +44,8 @@ public:
     TText* GetGoalText();
     TText* GetAngerText();
     TText* GetLevelName();
+    TText* GetTakingsText();
+    TText* GetOnTheCountersText();
     // The level's time limit in milliseconds; 0 in endless mode.
     int32_t GetLevelTime() const { return mLevelTime; }
 
@@ -48,6 +54,10 @@ private:
     void UpdateSweep(bool endless);
     void UpdateScores();
     void UpdateAnger();
+    void UpdateTakings(float total);
 
     int32_t mLevelTime = 0;
+    // The takings and the money on the counters the texts show, in whole
+    // dollars; none before the level's first update.
+    std::optional<std::pair<int, int>> mShownTakings;
 };

@@ -61,12 +61,27 @@ void ShopWindow::AddPayment(float amount, const TVec2& point, const std::shared_
     Combo(kPayoutCombo);
 }
 
-void ShopWindow::BookPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer) {
+float ShopWindow::PaymentFor(float amount, const VCustomer* customer) {
     VValueManager* values = VValueManager::Get().get();
     float total = values->ScaleWithinLimits("salemodifier", amount, true);
     if (customer) {
         total += values->ScaleWithinLimits("tipmodifier", customer->GetPatience() / 100.0f * customer->GetTip(), true);
     }
+    return total;
+}
+
+float ShopWindow::GetMoneyOnTheCounters() const {
+    float waiting = 0.0f;
+    for (const std::shared_ptr<VCustomer>& customer : mActiveCustomers) {
+        if (customer->GetState() == VCustomer::kMoneyPlaced) {
+            waiting += PaymentFor(customer->GetMoneyOwed(), customer.get());
+        }
+    }
+    return waiting;
+}
+
+void ShopWindow::BookPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer) {
+    float total = PaymentFor(amount, customer.get());
     float levelTotal = AddTakings(total);
     if (RActiveTextLayer* layer = GetTextLayer()) {
         layer->AddText(new VPaymentText(WholeNumber(std::floor(total)), WholeNumber(point.x), WholeNumber(point.y)));

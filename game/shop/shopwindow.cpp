@@ -22,6 +22,7 @@
 #include "game/scripting/luacommand.h"
 #include "game/scripting/luastyle.h"
 #include "game/shop/levelend.h"
+#include "game/shop/floatingtexts.h"
 #include "game/shop/levelstory.h"
 #include "game/shop/shophud.h"
 #include "game/sprites/spritemanager.h"
@@ -30,6 +31,7 @@
 #include "game/values/valuemanager.h"
 #include "game/widgets/findchild.h"
 #include "game/widgets/widgetclass.h"
+#include "lua/numbercast.h"
 
 namespace {
 
@@ -371,6 +373,12 @@ RTimer* ShopWindow::GetLevelTimer() {
 RActiveTextLayer* ShopWindow::GetTextLayer() const {
     TWindow* parent = GetParent();
     return parent ? FindChildAs<RActiveTextLayer>(parent, "text_window") : nullptr;
+}
+
+void ShopWindow::ShowLoss(const TString& label, const TVec2& at) const {
+    RActiveTextLayer* layer = GetTextLayer();
+    if (!layer) return;
+    layer->AddText(new VLossText(label, script::truncateNumber<int32_t>(at.x), script::truncateNumber<int32_t>(at.y)));
 }
 
 float ShopWindow::GetLevelProgress() {

@@ -128,6 +128,9 @@ public:
     // The sibling "text_window" that floating texts go to; looked up each
     // time, since a script may destroy it. Null when there is none.
     RActiveTextLayer* GetTextLayer() const;
+    // Something the shop lost, in red words of the string table's label
+    // rising from the floor's point; nothing without the text layer.
+    void ShowLoss(const TString& label, const TVec2& at) const;
     // Elapsed level time in percent of its duration, at most 100; 0
     // without a timer or a duration.
     float GetLevelProgress();
@@ -172,6 +175,12 @@ public:
     // Books the amount with the sale modifier and the customer's tip (none
     // without a customer) and shows it rising from the point; no combo.
     void BookPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer);
+    // What booking the amount pays, with the customer's tip as her patience
+    // now gives it.
+    static float PaymentFor(float amount, const VCustomer* customer);
+    // What the money lying on the counters pays once collected; it counts
+    // towards the goal only then.
+    float GetMoneyOnTheCounters() const;
     // A step of a chain of the kind. A kind other than the last starts a
     // new chain and pays nothing; the same kind again pays its bonus scaled
     // by the steps so far.

@@ -147,6 +147,19 @@ TEST_F(AirshipPlayTest, WithNoOrderTheBenchSaysThereIsNone) {
     ExpectNoScriptError();
 }
 
+// Empty hands at the bench while an order shows: the bench refuses and
+// sends the player to make the order, not saying that what came was wrong.
+TEST_F(AirshipPlayTest, WithAnOrderShowingEmptyHandsAreSentToMakeIt) {
+    std::shared_ptr<VDelivery> bench = Bench();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(AwaitAnAirshipOrder(bench)) << "no airship order came; " << Situation();
+    ASSERT_EQ(HeldItem(), nullptr);
+    ExpectRefused([&] { return Click(bench, "the bench"); }, bench, "refused_delivery_empty");
+    EXPECT_FALSE(ShowsTip("refused_delivery")) << "the bench says what came was wrong";
+    EXPECT_NE(bench->GetOrder(), nullptr) << "the order went with the refusal";
+    ExpectNoScriptError();
+}
+
 // An order left alone runs out: it is marked lost over the bench, in words,
 // as it goes.
 TEST_F(AirshipPlayTest, AnOrderThatRunsOutIsMarkedLostOverTheBench) {

@@ -344,7 +344,7 @@ double PixelChange(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 // A bar held on a floor where chocolates go off: the player stands still
 // with it while it goes off, and sees it change as it does: duller past
 // half its freshness, more so past a quarter, and blinking at the last,
-// before it leaves the hands.
+// before it leaves the hands with words over them that say it went off.
 TEST_F(PlayThroughTest, AHeldChocolateShowsEachStageOfGoingOffBeforeItVanishes) {
     mTipsGoBy = true;
     ReachTheLastGrytvikenLevelOwningEveryMachine();
@@ -380,6 +380,24 @@ TEST_F(PlayThroughTest, AHeldChocolateShowsEachStageOfGoingOffBeforeItVanishes) 
     EXPECT_GT(PixelChange(dull, darker), 0.01) << "no change past a quarter";
     EXPECT_GT(PixelChange(blinkOne, blinkTwo), 0.01) << "no blink at the last";
     EXPECT_TRUE(Await([&] { return !Holds(bar); }, kWork)) << "the gone-off bar stays in the hands";
+    const std::string words = Localised("chocolate_gone_off").c_str();
+    const TRect chocolatier = ScreenRect(Player(), -1);
+    std::string marks;
+    auto saidOverHim = [&] {
+        RActiveTextLayer* layer = Shop()->GetTextLayer();
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            auto* mark = dynamic_cast<VLossText*>(layer->GetText(index));
+            if (!mark || std::string(mark->GetLayout()->GetText().c_str()).find(words) == std::string::npos) continue;
+            marks += "(" + std::to_string(mark->GetX()) + "," + std::to_string(mark->GetY()) + ") ";
+            if (mark->GetX() >= chocolatier.left && mark->GetX() < chocolatier.right &&
+                mark->GetY() >= chocolatier.top - 60 && mark->GetY() < chocolatier.bottom) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(RunUntil(saidOverHim, 1000)) << "nothing says over the chocolatier " << Describe(chocolatier)
+                                             << " that the bar went off; marks of it: " << marks;
     ExpectNoScriptError();
 }
 

@@ -6,6 +6,7 @@
 #include "game/progression/upgradeshop/gloweffect.h"
 #include "game/widgets/disablebutton.h"
 #include "game/sprites/textsprite.h"
+#include "widgets/text.h"
 #include "tests/playthrough/playthroughtesting.h"
 
 namespace {
@@ -35,6 +36,18 @@ protected:
         }
         ExpectTheOrder(customer);
         return customer;
+    }
+
+    // A returning player who read every tip, with savings, opens the upgrade
+    // shop before the level from the map.
+    void OpenTheShopBefore(int level) {
+        SaveReturningPlayer(level, kSavings, true);
+        StartGame();
+        ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+        ASSERT_TRUE(ClickWindow("play"));
+        PlayLevelFromTheMap(level);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
     }
 
     // A card the shop offers now with its Buy button in view; null when none.
@@ -198,6 +211,116 @@ TEST_F(FloorTellsTest, ACustomerVisitedWithEmptyHandsSaysSo) {
     ExpectNoScriptError();
 }
 
+// The HUD reads out the day's takings in dollars over the goal; money left
+// on a counter shows beside them as money to collect, not yet in the
+// takings, and goes into them once collected, by what the line said.
+TEST_F(FloorTellsTest, TheHudReadsOutTheTakingsOverTheGoalAndTheMoneyOnTheCounters) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    const int goal = VLevelManager::Get()->GetCurrentGoal();
+    auto dollars = [](int amount) { return "$" + std::to_string(amount); };
+    auto takings = [] { return static_cast<int>(VValueManager::Get()->GetReal("current_level_total", 0.0f)); };
+    auto onTheCounters = [&](int amount) {
+        return amount > 0 ? std::string(Localised("hud_on_counters", dollars(amount).c_str()).c_str()) : "";
+    };
+    // What the HUD shows with the takings and the money on the counters
+    // given: their figures, and the goal under them.
+    auto readsOut = [&](int taken, int waiting) {
+        return TextOf("takings_score") == dollars(taken) && TextOf("takings_on_counters") == onTheCounters(waiting) &&
+               TextOf("goal_score") == dollars(goal);
+    };
+    auto shown = [&] {
+        return TextOf("takings_score") + " | " + TextOf("takings_on_counters") + " | " + TextOf("goal_score");
+    };
+    ASSERT_TRUE(RunUntil([&] { return readsOut(0, 0); }, 2000)) << "the day begins with the HUD showing " << shown();
+    std::shared_ptr<VCustomer> customer = AWaitingCustomer();
+    ASSERT_FALSE(HasFatalFailure());
+    MakeTheWanted(customer);
+    ASSERT_FALSE(HasFatalFailure());
+    HandOver(customer, customer, "the customer");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(customer->GetState(), VCustomer::kMoneyPlaced) << Situation();
+    // The money lies on the counter: the line says how much, the takings stay.
+    const int before = takings();
+    int waiting = 0;
+    auto linesUp = [&] {
+        const std::string line = TextOf("takings_on_counters");
+        const size_t sign = line.find('$');
+        waiting = sign == std::string::npos ? 0 : std::atoi(line.c_str() + sign + 1);
+        return waiting > 0 && readsOut(before, waiting);
+    };
+    ASSERT_TRUE(RunUntil(linesUp, 2000)) << "with money on the counter the HUD shows " << shown();
+    ASSERT_TRUE(RunUntilDrawn(kWork)) << Situation();
+    CollectMoney(customer);
+    ASSERT_FALSE(HasFatalFailure());
+    const int after = takings();
+    EXPECT_GE(after - before, waiting) << "collected, the money paid less than the line said lay there";
+    EXPECT_TRUE(RunUntil([&] { return readsOut(takings(), 0); }, 2000))
+        << "with " << takings() << " taken and nothing on the counters the HUD shows " << shown();
+    EXPECT_TRUE(RunUntilDrawn(kWork)) << Situation();
+    // Each figure stands on the score's sign, none over another.
+    TWindow* board = FindWindow("score_board");
+    ASSERT_NE(board, nullptr);
+    std::vector<TRect> places;
+    for (const char* name : {"takings_label", "takings_score", "takings_on_counters", "goal_label", "goal_score",
+                             "mastery_label", "mastery_score"}) {
+        SCOPED_TRACE(name);
+        TWindow* figure = FindWindow(name);
+        ASSERT_NE(figure, nullptr);
+        const TRect place = figure->GetGlobalRect();
+        EXPECT_TRUE(Inside(board->GetGlobalRect(), place))
+            << Describe(place) << " runs off the sign " << Describe(board->GetGlobalRect());
+        for (const TRect& other : places) EXPECT_FALSE(Overlap(place, other)) << Describe(place) << " over " << Describe(other);
+        places.push_back(place);
+    }
+    ExpectNoScriptError();
+}
+
+// A refusal's words stand clear of the chocolatier, who stands at what
+// refused, from the moment they show through their rise: under a customer
+// at the counters, over a machine at the bottom of the floor.
+TEST_F(FloorTellsTest, ARefusalsWordsStandClearOfTheChocolatier) {
+    mTipsGoBy = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> customer = AWaitingCustomer();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(HeldItem(), nullptr);
+    const struct {
+        std::shared_ptr<VSprite> refuser;
+        const char* what;
+        const char* tip;
+    } refusals[] = {
+        {customer, "the customer", "refused_customer_empty"},
+        {FindMachine("press"), "the press", "refused_press"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        ASSERT_NE(refusal.refuser, nullptr);
+        ASSERT_TRUE(Click(refusal.refuser, refusal.what));
+        std::string covered;
+        auto risen = [&] {
+            RActiveTextLayer* layer = Shop()->GetTextLayer();
+            for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+                auto* tip = dynamic_cast<VTipText*>(layer->GetText(index));
+                if (!tip || tip->GetLabel() != TString(refusal.tip)) continue;
+                const TRect words = tip->GetDrawnArea();
+                const TRect body = ScreenRect(Player(), -1);
+                if (covered.empty() && tip->GetAlpha() > 0.0f && Overlap(words, body)) {
+                    covered = "the words " + Describe(words) + " at " + std::to_string(tip->GetAge()) +
+                              " ms cover the chocolatier " + Describe(body);
+                }
+                return tip->GetAge() >= VFloatingText::kRiseTime + 500;
+            }
+            return false;
+        };
+        ASSERT_TRUE(Await(risen, kWork)) << "no tip " << refusal.tip << " rose; " << Situation();
+        EXPECT_EQ(covered, "");
+    }
+    ExpectNoScriptError();
+}
+
 // The side goal that counts the customers served over the days shows the
 // day's served at once, as the worth shows the day's takings.
 TEST_F(FloorTellsTest, TheRegularsSideGoalCountsTheCustomerJustServed) {
@@ -304,13 +427,8 @@ TEST_F(FloorTellsTest, AnOrderCombosWordsRiseClearOfTheCustomers) {
 // The upgrade shop's list shows its first three cards whole, each Buy
 // button in view without scrolling.
 TEST_F(FloorTellsTest, TheShopsFirstThreeCardsShowTheirBuyButtonsWithoutScrolling) {
-    SaveReturningPlayer(10, kSavings, true);
-    StartGame();
-    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
-    ASSERT_TRUE(ClickWindow("play"));
-    PlayLevelFromTheMap(10);
+    OpenTheShopBefore(10);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
     ASSERT_TRUE(RunUntil([this] { return ShopAtRest(); }, kWork)) << "the shop never came to rest; " << Situation();
     VUpgradeList* list = UpgradeList();
     ASSERT_NE(list, nullptr);
@@ -414,6 +532,72 @@ TEST_F(FloorTellsTest, TheMachinesTabSaysSoOnceEveryMachineThereIsOwned) {
     ASSERT_FALSE(drawn.empty());
     EXPECT_NE(std::count(drawn.begin(), drawn.end(), drawn.front()), static_cast<std::ptrdiff_t>(drawn.size()))
         << "the notice's place " << Describe(notice->GetGlobalRect()) << " shows one plain colour";
+    // Buy all there says that nothing is left to buy.
+    ASSERT_TRUE(ClickWindow("btn_buy"));
+    const std::string nothingLeft = Localised("upgrades_notice_owned").c_str();
+    EXPECT_TRUE(RunUntil([&] { return TextOf("shop_notice") == nothingLeft; }, 2000))
+        << "Buy all over the owned machines says: " << TextOf("shop_notice");
+    ExpectNoScriptError();
+}
+
+// Buy all before the last level buys the machines on offer; once the list
+// has closed up, the wheel scrolls it to its end, where the last card shows
+// whole inside the list.
+TEST_F(FloorTellsTest, AfterBuyAllTheListScrollsToItsLastCardWhole) {
+    OpenTheShopBefore(10);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntil([this] { return ShopAtRest() && ListAtRest(); }, kWork)) << Situation();
+    const size_t before = UpgradeList()->GetTabs().size();
+    ASSERT_TRUE(ClickWindow("btn_buy"));
+    ASSERT_TRUE(RunUntil([&] { return UpgradeList()->GetTabs().size() < before && ListAtRest(); }, kWork))
+        << "Buy all bought nothing, or the list never closed up; " << TabsLeft();
+    VUpgradeList* list = UpgradeList();
+    ASSERT_FALSE(list->GetTabs().empty()) << "nothing is left in the list to scroll";
+    const TRect shown = list->GetGlobalRect();
+    VUpgradeTab* last = list->GetTabs().back();
+    for (int notch = 0; notch < 40 && list->GetScrollPosition() < 1.0f; ++notch) {
+        TurnTheWheelAt(ToWindow(Centre(shown)), false);
+        if (!Inside(shown, last->GetGlobalRect()) && list->GetScrollPosition() >= 1.0f) break;
+    }
+    ASSERT_TRUE(RunUntilDrawn(kWork)) << Situation();
+    EXPECT_TRUE(Inside(shown, last->GetGlobalRect()))
+        << "at the list's end " << list->GetScrollPosition() << " its last card " << Describe(last->GetGlobalRect())
+        << " runs past the list " << Describe(shown) << "; interior " << list->GetInterior()->GetHeight()
+        << " high for " << list->GetTabs().size() << " cards";
+    ExpectNoScriptError();
+}
+
+// The text a card shows in its child of that name.
+std::string CardText(VUpgradeTab* card, const char* name) {
+    auto* text = dynamic_cast<TText*>(card->FindChildWindow(name, -1));
+    return text ? text->GetText().c_str() : "(none)";
+}
+
+// Before the fourth level the shop lists machines that are not on offer
+// yet: a locked card that costs nothing shows no price but says at which
+// level it comes free; one with a price keeps it and says when it is on
+// offer.
+TEST_F(FloorTellsTest, ALockedCardShowsNoFreePriceAndSaysWhenItComes) {
+    OpenTheShopBefore(4);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntil([this] { return ShopAtRest() && ListAtRest(); }, kWork)) << Situation();
+    ASSERT_TRUE(RunUntilDrawn(kWork)) << Situation();
+    int lockedFree = 0;
+    for (VUpgradeTab* card : UpgradeList()->GetTabs()) {
+        if (card->GetShownLayer() != VUpgradeTab::kLockedLayer) continue;
+        SCOPED_TRACE(card->GetName().c_str());
+        const int cost = static_cast<int>(card->GetCost());
+        const std::shared_ptr<VUpgrade>& upgrade = card->GetUpgrade();
+        EXPECT_EQ(CardText(card, "txt_price"), cost > 0 ? "$" + std::to_string(cost) : "");
+        EXPECT_EQ(CardText(card, "txt_price_shadow"), CardText(card, "txt_price"));
+        EXPECT_FALSE(CardText(card, "txt_status").empty()) << "a locked card says nothing of when it comes";
+        if (cost == 0 && upgrade->GetEnabled() == upgrade->GetMinLevel()) {
+            ++lockedFree;
+            EXPECT_EQ(CardText(card, "txt_status"),
+                      Localised("upgrade_status_given", std::to_string(upgrade->GetEnabled()).c_str()).c_str());
+        }
+    }
+    EXPECT_GT(lockedFree, 0) << "no locked card that comes free at its level: " << TabsLeft();
     ExpectNoScriptError();
 }
 

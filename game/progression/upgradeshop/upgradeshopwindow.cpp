@@ -139,6 +139,8 @@ void VPrelevelWindow::BuyAll() {
         SetChildText(kNotice, Localised("upgrades_notice_money", price));
     } else if (!mList->IsEmpty()) {
         SetChildText(kNotice, Localised("upgrades_notice_locked"));
+    } else {
+        SetChildText(kNotice, Localised("upgrades_notice_owned"));
     }
 }
 

@@ -34,9 +34,12 @@ bool IsStoryMode() {
     return !game || game->GetCurrentGameMode() == 0;
 }
 
-TString Price(float cost) {
-    int dollars = static_cast<int>(cost);
-    return dollars == 0 ? Localised("upgrade_free") : TString::Format("$%i", dollars);
+// Nothing to pay reads "Free" only where the upgrade can be had now; a
+// locked one's status line says when it comes.
+TString Price(const VUpgrade& upgrade) {
+    int dollars = static_cast<int>(upgrade.GetCost());
+    if (dollars != 0) return TString::Format("$%i", dollars);
+    return upgrade.IsPurchasable() ? Localised("upgrade_free") : TString();
 }
 
 }  // namespace
@@ -69,9 +72,6 @@ void VUpgradeTab::SetUpgrade(const std::shared_ptr<VUpgrade>& upgrade) {
         if (TImage* thumbnail = FindChildAs<TImage>(this, "img_thumbnail"); thumbnail && image.Length() > 0) {
             thumbnail->SetImage(image, 1.0f);
         }
-        TString price = Price(mUpgrade->GetCost());
-        SetChildText(this, "txt_price", price);
-        SetChildText(this, "txt_price_shadow", price);
         mBuyButton = FindChildAs<RDisableButton>(this, kBuyButton);
         Refresh();
     }
@@ -102,6 +102,9 @@ void VUpgradeTab::Refresh() {
     if (inputs == mStatusInputs) return;
     mStatusInputs = inputs;
     ShowStatus(GetStatus());
+    TString price = Price(*mUpgrade);
+    SetChildText(this, "txt_price", price);
+    SetChildText(this, "txt_price_shadow", price);
 }
 
 void VUpgradeTab::ShowStatus(const TString& status) {
@@ -122,7 +125,10 @@ TString VUpgradeTab::GetLockedStatus() const {
     std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
     int level = upgrades->GetLevelNumber();
     if (level < mUpgrade->GetMinLevel()) {
-        return Localised("upgrade_status_level", TString::Format("%i", mUpgrade->GetMinLevel()));
+        // One that costs nothing and comes with its first level is given, not sold.
+        bool given = mUpgrade->GetCost() <= 0.0f && mUpgrade->GetEnabled() <= mUpgrade->GetMinLevel();
+        return Localised(given ? "upgrade_status_given" : "upgrade_status_level",
+                         TString::Format("%i", given ? mUpgrade->GetEnabled() : mUpgrade->GetMinLevel()));
     }
     if (level > mUpgrade->GetMaxLevel()) return Localised("upgrade_status_gone");
     for (const TString& name : mUpgrade->GetRequires()) {

@@ -41,14 +41,14 @@ public:
     // forwarded event is still on its way (the child hands it back up).
     virtual bool ForwardPointEvent(const TPoint& point, int eventType);
 
-    // Names the tab after the upgrade and fills its texts, thumbnail and
-    // price ("Free" for nothing); then fits the tab to its children.
+    // Names the tab after the upgrade and fills its texts and thumbnail;
+    // then fits the tab to its children.
     void SetUpgrade(const std::shared_ptr<VUpgrade>& upgrade);
     void SetSelect(const std::shared_ptr<VUpgradeSelect>& select) { mSelect = select; }
     // Purchasable and no dearer than the money.
     bool CanAfford() const;
-    // The layer, the buy button and the status line follow the upgrade's
-    // state and the money.
+    // The layer, the buy button, the status line and the price follow the
+    // upgrade's state and the money.
     void Refresh();
     // Why the upgrade cannot be bought now: the level it comes with, the
     // upgrade it needs first, the next level, or the money it lacks; empty

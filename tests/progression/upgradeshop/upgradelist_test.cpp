@@ -75,10 +75,13 @@ TEST_F(UpgradeTabTest, LayerAndBuyButtonFollowStateAndMoney) {
     }
 }
 
-// At level 5: kr needs kq first, kl comes free at level 9, kg was on offer
-// up to level 4.
+// At level 5: kr needs kq first, kl comes free at level 9, kn is sold from
+// level 9 and comes free at 12, kg was on offer up to level 4, kf costs
+// nothing now.
 const char kReasonsCatalogue[] = R"(<upgrades><upgradetype type="station">
     <upgrade name="kA"><cost>300</cost></upgrade>
+    <upgrade name="kF"><minlevel>2</minlevel></upgrade>
+    <upgrade name="kN"><minlevel>9</minlevel><enabled>12</enabled></upgrade>
     <upgrade name="kQ"><cost>100</cost><header>hdr_q</header></upgrade>
     <upgrade name="kR"><cost>100</cost><requires>kq</requires></upgrade>
     <upgrade name="kL"><minlevel>9</minlevel><enabled>9</enabled></upgrade>
@@ -101,7 +104,10 @@ TEST_F(UpgradeTabTest, ATabSaysWhyItCannotBeBoughtAndAFreeOneSaysFree) {
         {"upgrade_tab_ka", 300, "", "$300"},
         {"upgrade_tab_ka", 249.5f, "Short by $51", "$300"},
         {"upgrade_tab_kr", 500, "Needs Quick hands", "$100"},
-        {"upgrade_tab_kl", 500, "From level 9", "Free"},
+        // Locked, what costs nothing shows no price: its status says when it comes.
+        {"upgrade_tab_kl", 500, "Given at level 9", ""},
+        {"upgrade_tab_kn", 500, "From level 9", ""},
+        {"upgrade_tab_kf", 0, "", "Free"},
         {"upgrade_tab_kg", 500, "Gone", "$80"},
     };
     for (const Case& c : cases) {

@@ -144,6 +144,9 @@ TEST_F(PrelevelWindowTest, BuyAllThatBuysNothingSaysWhyAndAnEmptyListSaysSo) {
     shop->GetList()->Animate();
     shop->Animate();
     EXPECT_STREQ(TextOf(shop, "list_notice").c_str(), "All yours");
+    // Buy all over a list of nothing says there is nothing left to buy.
+    Press(shop, "btn_buy");
+    EXPECT_STREQ(TextOf(shop, "shop_notice").c_str(), "Nothing left");
     // Back to the machines: the list holds tabs again, the last one locked.
     Press(shop, "toggle_upgrades_gameplay");
     shop->Animate();
