@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/app/gamestate.h"
+#include "foundation/log/debuglog.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/floor/customer.h"
 #include "game/floor/customervendor.h"
@@ -82,19 +83,24 @@ uint32_t ShopWindow::NextArrivalTime(uint32_t elapsed) const {
 
 void ShopWindow::ArriveStory() {
     float progress = GetLevelProgress();
-    for (auto it = mPendingCustomers.begin(); it != mPendingCustomers.end();) {
+    for (auto it = mPendingCustomers.begin(); it != mPendingCustomers.end() && (*it)->GetStart() <= progress;) {
         const std::shared_ptr<VCustomerData>& definition = *it;
         std::shared_ptr<VStation> station = ChooseStation(definition->GetStation());
-        if (!station || definition->GetStart() > progress) {
+        if (!station) {
             ++it;
             continue;
         }
-        std::shared_ptr<VCustomer> customer = mCustomerVendor->CreateCustomer(definition->GetType());
-        customer->SetDefinition(definition);
-        SendToStation(customer, station);
-        VSoundManager::PlayEffect(kArrivalSound);
+        if (std::shared_ptr<VCustomer> customer = mCustomerVendor->CreateCustomer(definition->GetType())) {
+            customer->SetDefinition(definition);
+            SendToStation(customer, station);
+            VSoundManager::PlayEffect(kArrivalSound);
+            if (TGameState* state = TGameState::Get()) state->SetState("++TotalCustomers", "");
+        } else {
+            // Its kind went since the level was queued: it would wait for ever.
+            DebugLog("ShopWindow: a customer of the kind \"%s\" cannot be made; it does not come",
+                     definition->GetType().c_str());
+        }
         it = mPendingCustomers.erase(it);
-        if (TGameState* state = TGameState::Get()) state->SetState("++TotalCustomers", "");
     }
 }
 
