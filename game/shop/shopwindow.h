@@ -241,6 +241,8 @@ private:
     // The customers whose start has come, in order, each to its counter or
     // a free one; a later start is not looked at before its time.
     void ArriveStory();
+    void DrawLuckOfTheWaiting(PendingList::const_iterator waiting) const;
+    bool HasFreeCounter() const;
     void UpdateDepartures();
     // The end conditions set the end time once.
     void UpdateStoryEnd(uint32_t elapsed);

@@ -461,6 +461,7 @@ void VSpriteManager::ReleaseHeldClick() {
     std::shared_ptr<VSprite> clicked;
     clicked.swap(mHeldClick);
     if (!clicked || clicked->GetManager().get() != this) return;
+    MarkChanged();
     clicked->SendEvent(VSprite::kEventRelease, LocalPoint(*clicked, mHeldClickAt), TDrawState::Identity(), -1);
 }
 

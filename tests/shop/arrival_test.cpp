@@ -3,7 +3,7 @@
 // drawn at random, one by one as counters free up and none once the time
 // is up; endless mode's customers at intervals that shorten with the
 // level time; and customers who have left going off the floor. Those whose
-// start has not come cost nothing: no counter is looked for, no number drawn.
+// start has not come are not sent anywhere.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -123,11 +123,14 @@ TEST_F(ArrivalTest, CustomersListedOutOfOrderComeAtTheirOwnStart) {
     EXPECT_TRUE(screen->GetPendingCustomers().empty());
 }
 
-// Customers still to come draw nothing of the day's luck: a tick with many
-// waiting draws as much as a tick with one.
-TEST_F(ArrivalTest, CustomersStillToComeDrawNoRandomNumbers) {
-    auto drawsOverTicks = [&](int waiting) {
-        std::string customers;
+// Customers still to come are not sent anywhere, but the day's luck takes
+// one number for each who may stand at any counter while a counter is
+// free, as it always has, so that a day stays the one its seed made: with
+// 40 waiting a tick draws 39 more than with one, and none while every
+// counter is taken.
+TEST_F(ArrivalTest, CustomersStillToComeKeepTheDaysLuck) {
+    auto drawsOverTicks = [&](int waiting, const std::string& first) {
+        std::string customers = first;
         for (int i = 0; i < waiting; ++i) customers += CustomerElement("grown", 90, nullptr);
         WriteAsset("levels/level01.xml", LevelFile(customers));
         ReplaceScreen("screen");
@@ -137,8 +140,11 @@ TEST_F(ArrivalTest, CustomersStillToComeDrawNoRandomNumbers) {
         for (int percent = 1; percent <= 20; ++percent) At(percent);
         return host.draws - before;
     };
-    int drawsWithOne = drawsOverTicks(1);
-    EXPECT_EQ(drawsOverTicks(40), drawsWithOne);
+    int drawsWithOne = drawsOverTicks(1, "");
+    EXPECT_EQ(drawsOverTicks(40, ""), drawsWithOne + 39 * 20);
+    const std::string bothTaken = CustomerElement("kid", 0, "station01") + CustomerElement("kid", 0, "station02");
+    int takenWithOne = drawsOverTicks(1, bothTaken);
+    EXPECT_EQ(drawsOverTicks(40, bothTaken), takenWithOne);
 }
 
 // A customer whose kind is gone by its start (the vendor's kinds read
