@@ -8,7 +8,8 @@
 // last frame's counts by group printed. Runs headless unless
 // SDL_VIDEODRIVER says otherwise (x11 under a virtual display measures the
 // present's scaling to a full screen too). Last the set-up of the first
-// level with the most customers a level file holds.
+// level with the most customers a level file holds, and a tick of the
+// screen with a few and with the most customers still to come.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -68,6 +69,36 @@ void BM_LevelAtTheLimitSetUp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelAtTheLimitSetUp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The shipped first level made 29 minutes long, with customers more
+// waiting for the middle of it, as many as asked and the file holds.
+std::string FirstLevelWithWaiting(int asked) {
+    std::ifstream in(VANDERMOOT_ASSETS "/levels/level01.xml", std::ios::binary);
+    std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    level.replace(level.find("<minutes>2<"), 11, "<minutes>29<");
+    int room = VLevel::kMaxCustomers;
+    for (size_t at = level.find("<customer>"); at != std::string::npos; at = level.find("<customer>", at + 1)) --room;
+    std::string more;
+    for (int customer = 0; customer < std::min(asked, room); ++customer) {
+        more += "<customer><type>sailor</type><start>50</start></customer>";
+    }
+    return level.insert(level.rfind("</level>"), more);
+}
+
+// One 16 ms tick of the level screen (no frame drawn) with a few and with
+// the most customers still to come; "waiting" counts them.
+void BM_LevelTickWithCustomersWaiting(benchmark::State& state) {
+    display::RecordingDevice device;
+    Level level(device, reinterpret_cast<SDL_Window*>(&device), FirstLevelWithWaiting(static_cast<int>(state.range(0))));
+    if (!LevelLoaded(state, level)) return;
+    RecordFrames(state, device, [&] { level.Tick(); });
+    state.counters["waiting"] = static_cast<double>(level.GetScreen()->GetPendingCustomers().size());
+}
+BENCHMARK(BM_LevelTickWithCustomersWaiting)
+    ->Arg(9)
+    ->Arg(VLevel::kMaxCustomers)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 
 os::FakeTimer gTimer{5000};
 benchmark::State* gState = nullptr;

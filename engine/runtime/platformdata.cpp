@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "platform/display/device.h"
 #include "platform/flash/unavailableplayer.h"
 #include "platform/host/socketchannel.h"
+#include "platform/os/programpath.h"
 #include "platform/os/timer.h"
 #include "sound/soundmanager.h"
 
@@ -183,7 +186,12 @@ void TPlatformData::CreateGameWindow() {
     // Otherwise the display shows the window once it has set the mode.
     setup.shown = mSetup.axtest;
     if (!mWindow->Create(setup)) {
-        DebugLog("Error: the game window cannot be created: %s", mWindow->GetLastError().c_str());
+        const std::string error = mWindow->GetLastError();
+        DebugLog("Error: the game window cannot be created: %s", error.c_str());
+        // Before any window, standard error is where the player can read it.
+        const std::string program = os::ExecutablePath();
+        std::fprintf(stderr, "%s: cannot start: the game window cannot be made: %s\n",
+                     program.substr(program.find_last_of('/') + 1).c_str(), error.c_str());
         std::exit(-1);
     }
 }

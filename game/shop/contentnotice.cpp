@@ -8,3 +8,9 @@ void NoticeDamagedLevel(const TString& fileName) {
                                     "PopModal( 'scripts/loading.lua' );",
                                     QuoteLuaString(fileName).c_str()));
 }
+
+void NoticeDamagedQuests(const TString& fileName) {
+    QueueLuaCommand(TString::Format("gNoticeText = GetString( 'notice_quests_damaged', %s ); "
+                                    "DoModal( 'scripts/notice.lua' );",
+                                    QuoteLuaString(fileName).c_str()));
+}

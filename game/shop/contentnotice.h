@@ -1,9 +1,12 @@
-// The player is told of damaged content that stops a level: the notice
-// dialog ("scripts/notice.lua") names the file, and once it is closed the
-// level screen goes back to the story's map.
+// The player is told of damaged content in the notice dialog
+// ("scripts/notice.lua"), which names the file: content that stops a level,
+// after which the level screen goes back to the story's map, and side goals
+// left out, after which the level goes on.
 #pragma once
 
 #include "foundation/text/tstring.h"
 
 // Queued for the main script, so it opens once the level screen waits.
 void NoticeDamagedLevel(const TString& fileName);
+// Queued like a damaged level's notice; the level screen stays.
+void NoticeDamagedQuests(const TString& fileName);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/app/gamestate.h"
+#include "foundation/log/debuglog.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/floor/customer.h"
 #include "game/floor/customervendor.h"
@@ -19,6 +20,10 @@ namespace {
 const char kArrivalSound[] = "audio/sfx/customer_arrives.ogg";
 const int kCustomerStations = 6;
 const float kArrivalPatience = 100.0f;
+
+bool IsFreeCounter(const std::shared_ptr<VStation>& station) {
+    return station && station->GetKind() == VStation::kPlainStation && !station->GetCustomer();
+}
 
 }  // namespace
 
@@ -40,9 +45,7 @@ std::shared_ptr<VStation> ShopWindow::ChooseStation(const TString& name) const {
         std::vector<std::shared_ptr<VStation>> free;
         for (int number = 1; number <= kCustomerStations; ++number) {
             std::shared_ptr<VStation> station = FindStationByNumber(number);
-            if (station && station->GetKind() == VStation::kPlainStation && !station->GetCustomer()) {
-                free.push_back(station);
-            }
+            if (IsFreeCounter(station)) free.push_back(station);
         }
         if (!free.empty()) candidate = free[PlatformRandom() % free.size()];
     }
@@ -82,20 +85,45 @@ uint32_t ShopWindow::NextArrivalTime(uint32_t elapsed) const {
 
 void ShopWindow::ArriveStory() {
     float progress = GetLevelProgress();
-    for (auto it = mPendingCustomers.begin(); it != mPendingCustomers.end();) {
+    auto it = mPendingCustomers.begin();
+    for (; it != mPendingCustomers.end() && (*it)->GetStart() <= progress;) {
         const std::shared_ptr<VCustomerData>& definition = *it;
         std::shared_ptr<VStation> station = ChooseStation(definition->GetStation());
-        if (!station || definition->GetStart() > progress) {
+        if (!station) {
             ++it;
             continue;
         }
-        std::shared_ptr<VCustomer> customer = mCustomerVendor->CreateCustomer(definition->GetType());
-        customer->SetDefinition(definition);
-        SendToStation(customer, station);
-        VSoundManager::PlayEffect(kArrivalSound);
+        if (std::shared_ptr<VCustomer> customer = mCustomerVendor->CreateCustomer(definition->GetType())) {
+            customer->SetDefinition(definition);
+            SendToStation(customer, station);
+            VSoundManager::PlayEffect(kArrivalSound);
+            if (TGameState* state = TGameState::Get()) state->SetState("++TotalCustomers", "");
+        } else {
+            // Its kind went since the level was queued: it would wait for ever.
+            DebugLog("ShopWindow: a customer of the kind \"%s\" cannot be made; it does not come",
+                     definition->GetType().c_str());
+        }
         it = mPendingCustomers.erase(it);
-        if (TGameState* state = TGameState::Get()) state->SetState("++TotalCustomers", "");
     }
+    DrawLuckOfTheWaiting(it);
+}
+
+// The day's luck has always taken one number for each customer still to
+// come who may stand at any counter, while one is free: it still does, so
+// that a day stays the day its seed and input made, without a counter
+// looked for each of them.
+void ShopWindow::DrawLuckOfTheWaiting(PendingList::const_iterator waiting) const {
+    if (!HasFreeCounter()) return;
+    for (; waiting != mPendingCustomers.end(); ++waiting) {
+        if ((*waiting)->GetStation().Length() == 0) PlatformRandom();
+    }
+}
+
+bool ShopWindow::HasFreeCounter() const {
+    for (int number = 1; number <= kCustomerStations; ++number) {
+        if (IsFreeCounter(FindStationByNumber(number))) return true;
+    }
+    return false;
 }
 
 void ShopWindow::UpdateDepartures() {

@@ -283,6 +283,8 @@ bool ShopWindow::QueueLevelCustomers() {
             return false;
         }
     }
+    // Stable: customers of one start keep the level's order.
+    mPendingCustomers.sort([](const auto& a, const auto& b) { return a->GetStart() < b->GetStart(); });
     return true;
 }
 

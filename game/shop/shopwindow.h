@@ -38,7 +38,8 @@ class ZqLevel;
 class ShopWindow : public VSpriteWindow {
 public:
     using CustomerList = std::list<std::shared_ptr<VCustomer>>;
-    // The level's customers still to come: each is made as it arrives.
+    // The level's customers still to come, in the order of their start (of
+    // one start, as the level lists them): each is made as it arrives.
     using PendingList = std::list<std::shared_ptr<VCustomerData>>;
     // Angry customers that end an endless level when "angry_customer_limit"
     // is not declared; every reader of the value takes it, as the first
@@ -246,7 +247,11 @@ private:
     void PostFloorTips();
     void UpdateStoryRequests();
     void ArriveEndless(uint32_t elapsed);
+    // The customers whose start has come, in order, each to its counter or
+    // a free one; a later start is not looked at before its time.
     void ArriveStory();
+    void DrawLuckOfTheWaiting(PendingList::const_iterator waiting) const;
+    bool HasFreeCounter() const;
     void UpdateDepartures();
     // The end conditions set the end time once.
     void UpdateStoryEnd(uint32_t elapsed);

@@ -142,6 +142,7 @@ bool VSpriteManager::OnMouseUp(const TPoint& point) {
 
 void VSpriteManager::Update() {
     std::shared_ptr<VSpriteManager> hold = mSelf.lock();
+    ReleaseHeldClick();
     if (mDirty) UpdateHover(TPoint(mMouseX, mMouseY));
     // Sprites may remove themselves or others while they update.
     std::shared_ptr<const SpriteList> sprites = WalkedSprites();
@@ -442,9 +443,26 @@ void VSpriteManager::AllowInput(const std::shared_ptr<VSprite>& sprite) {
     MarkDirty();
 }
 
-void VSpriteManager::SetInputRestricted(bool restricted) {
-    if (restricted && !mInputRestricted && mPressed) OnMouseUp(mPressedAt);
+void VSpriteManager::SetInputRestricted(bool restricted, THeldPress held) {
+    if (restricted && !mInputRestricted && mPressed) {
+        // Released outside the code that restricts, which may be in the
+        // middle of its own change.
+        if (held == THeldPress::kClicked) {
+            mHeldClick = mPressed;
+            mHeldClickAt = mPressedAt;
+        }
+        mPressed.reset();
+        MarkChanged();
+    }
     mInputRestricted = restricted;
+}
+
+void VSpriteManager::ReleaseHeldClick() {
+    std::shared_ptr<VSprite> clicked;
+    clicked.swap(mHeldClick);
+    if (!clicked || clicked->GetManager().get() != this) return;
+    MarkChanged();
+    clicked->SendEvent(VSprite::kEventRelease, LocalPoint(*clicked, mHeldClickAt), TDrawState::Identity(), -1);
 }
 
 bool VSpriteManager::Accepts(const std::shared_ptr<VSprite>& sprite) const {

@@ -71,9 +71,12 @@ public:
     void ResetInput();
     void AllowInput(const std::shared_ptr<VSprite>& sprite);
     void ClearAllowedInput() { mAllowed.clear(); }
-    // A press taken before the input is restricted (a tip comes up over the
-    // floor) counts as its click at once: its release goes to the tip.
-    void SetInputRestricted(bool restricted);
+    // What becomes of a press held when the input is restricted: dropped
+    // (its release reaches no sprite), or taken as its click at the next
+    // Update, for a tip that comes up over the floor takes the release.
+    enum class THeldPress { kDropped, kClicked };
+    // Lets only the allowed sprites take the mouse, or all again.
+    void SetInputRestricted(bool restricted, THeldPress held = THeldPress::kDropped);
     bool IsInputRestricted() const { return mInputRestricted; }
     bool Accepts(const std::shared_ptr<VSprite>& sprite) const;
     // Given to every sprite, present and later; added once.
@@ -114,6 +117,7 @@ protected:
 
 private:
     uint32_t Now() const;
+    void ReleaseHeldClick();
     // Where a sprite shown at a hand-over was.
     struct TShownArea {
         const VSprite* sprite;
@@ -150,6 +154,9 @@ private:
     std::shared_ptr<VSprite> mHovered;
     std::shared_ptr<VSprite> mPressed;
     TPoint mPressedAt;
+    // A press the restriction took as its click, released at the next Update.
+    std::shared_ptr<VSprite> mHeldClick;
+    TPoint mHeldClickAt;
     SpriteList mSprites;
     // Shared by the walks until the list changes, so that a screen at rest
     // copies no list at each update.

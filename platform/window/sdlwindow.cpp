@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/display/opengl/glattributes.h"
 #include "platform/display/x11/fullscreen.h"
@@ -94,6 +95,21 @@ uint32_t EventWindowId(const SDL_Event& event) {
     }
 }
 
+// A video driver that puts no window on any screen: it runs only when
+// asked for by name (SDL_VIDEODRIVER), as the tests and benches do, never
+// as SDL's fall-back where no display is found.
+bool ShowsNoWindow(const char* driver) {
+    for (const char* unseen : {"offscreen", "dummy", "evdev"}) {
+        if (driver && std::strcmp(driver, unseen) == 0) return true;
+    }
+    return false;
+}
+
+bool IsDriverNamed() {
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return named && *named;
+}
+
 }  // namespace
 
 SdlWindow::~SdlWindow() {
@@ -131,6 +147,11 @@ bool SdlWindow::Create(const WindowSetup& setup) {
     if (!mVideoStarted) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail();
         mVideoStarted = true;
+    }
+    if (ShowsNoWindow(SDL_GetCurrentVideoDriver()) && !IsDriverNamed()) {
+        mLastError = std::string("no display was found (is DISPLAY set?), and the video driver \"") +
+                     SDL_GetCurrentVideoDriver() + "\" shows no window; SDL_VIDEODRIVER=offscreen runs without one";
+        return false;
     }
     if (!display::SetGlAttributes()) return Fail();
     uint32_t flags = SDL_WINDOW_OPENGL | (setup.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);

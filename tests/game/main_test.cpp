@@ -201,6 +201,40 @@ TEST_F(ProgramTest, WithoutAssetsTheRunStopsAtOnceNamingTheFolderItLookedIn) {
     free(path);
 }
 
+// Where no display is found, SDL falls back to a driver that shows no
+// window: the game does not run on unseen, but ends with a line on standard
+// error and exit code 255. Asked for by name, as the tests do, that driver
+// runs the game headless.
+TEST_F(ProgramTest, WithoutADisplayTheRunEndsSayingSoUnlessHeadlessWasAskedFor) {
+    const struct {
+        const char* driver;
+        int exitCode;
+        size_t lines;
+    } cases[] = {
+        {"SDL_VIDEODRIVER=", 255, 1},
+        {"SDL_VIDEODRIVER=offscreen", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        const std::string data = c.exitCode == 0 ? "headless" : "unseen";
+        // The first of a name wins over the test's own environment.
+        Process run(VANDERMOOT_EXE, {"--multiple", "-wd=" + temp / "quit"},
+                    {c.driver, "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_DATA_HOME=" + temp / data,
+                     "XDG_RUNTIME_DIR=" + temp / "run", "HOME=" + temp.Path(), "SDL_AUDIODRIVER=dummy"},
+                    "", temp / "stderr.txt");
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(run.Wait(std::chrono::seconds(10)), c.exitCode);
+        const std::vector<std::string> lines = ProgramLines(temp.Read("stderr.txt"));
+        ASSERT_EQ(lines.size(), c.lines) << temp.Read("stderr.txt");
+        if (c.lines == 0) continue;
+        EXPECT_NE(lines[0].find("cannot start: the game window cannot be made: no display was found"),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_NE(LogOf(data).find("the game window cannot be created: no display was found"), std::string::npos)
+            << LogOf(data);
+    }
+}
+
 // A HOME whose ".local" is a file leaves no folder to save in: the run says
 // so once on standard error, naming where it looked, plays on and writes
 // neither the players file nor the log beside the program or in the

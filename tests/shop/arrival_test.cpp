@@ -2,7 +2,8 @@
 // at their point of the level time, at their own counter or a free one
 // drawn at random, one by one as counters free up and none once the time
 // is up; endless mode's customers at intervals that shorten with the
-// level time; and customers who have left going off the floor.
+// level time; and customers who have left going off the floor. Those whose
+// start has not come are not sent anywhere.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "game/floor/customervendor.h"
 #include "game/sprites/spritemanager.h"
 #include "tests/shop/levelscreentesting.h"
+#include "tests/support/luatesting.h"
 
 namespace {
 
@@ -89,6 +91,78 @@ TEST_F(ArrivalTest, ACustomerWaitsForItsOwnCounterOrAnyFreeOneAndNoneComesAfterT
     EXPECT_FALSE(screen->IsStartPending());
     EXPECT_EQ(screen->GetPendingCustomers().size(), 1u);
     EXPECT_TRUE(screen->GetActiveCustomers().empty());
+}
+
+// The level lists them out of order: each comes at its own start, and of
+// one start the one listed first takes the one free counter first.
+TEST_F(ArrivalTest, CustomersListedOutOfOrderComeAtTheirOwnStart) {
+    WriteAsset("levels/level01.xml",
+               LevelFile(CustomerElement("grown", 40, nullptr) + CustomerElement("kid", 10, nullptr) +
+                         CustomerElement("kid", 0, "station01") + CustomerElement("grown", 10, nullptr)));
+    ReplaceScreen("screen");
+    StartLevel();
+    std::vector<std::string> waiting;
+    for (const auto& definition : screen->GetPendingCustomers()) waiting.emplace_back(definition->GetType().c_str());
+    EXPECT_EQ(waiting, (std::vector<std::string>{"kid", "grown", "grown"}));
+    EXPECT_EQ(CustomerAt("station01"), "kid");
+    At(9);
+    EXPECT_EQ(screen->GetActiveCustomers().size(), 1u);
+    At(10);
+    EXPECT_EQ(CustomerAt("station02"), "kid") << "the first listed of the start comes first";
+    EXPECT_EQ(screen->GetPendingCustomers().size(), 2u);
+    screen->FindStation("station01")->DetachCustomer();
+    At(11);
+    EXPECT_EQ(CustomerAt("station01"), "grown");
+    ASSERT_EQ(screen->GetPendingCustomers().size(), 1u);
+    EXPECT_EQ(screen->GetPendingCustomers().front()->GetStart(), 40.0f);
+    screen->FindStation("station02")->DetachCustomer();
+    At(39);
+    EXPECT_EQ(screen->GetPendingCustomers().size(), 1u);
+    At(40);
+    EXPECT_EQ(CustomerAt("station02"), "grown");
+    EXPECT_TRUE(screen->GetPendingCustomers().empty());
+}
+
+// Customers still to come are not sent anywhere, but the day's luck takes
+// one number for each who may stand at any counter while a counter is
+// free, as it always has, so that a day stays the one its seed made: with
+// 40 waiting a tick draws 39 more than with one, and none while every
+// counter is taken.
+TEST_F(ArrivalTest, CustomersStillToComeKeepTheDaysLuck) {
+    auto drawsOverTicks = [&](int waiting, const std::string& first) {
+        std::string customers = first;
+        for (int i = 0; i < waiting; ++i) customers += CustomerElement("grown", 90, nullptr);
+        WriteAsset("levels/level01.xml", LevelFile(customers));
+        ReplaceScreen("screen");
+        StartLevel();
+        EXPECT_EQ(screen->GetPendingCustomers().size(), static_cast<size_t>(waiting));
+        int before = host.draws;
+        for (int percent = 1; percent <= 20; ++percent) At(percent);
+        return host.draws - before;
+    };
+    int drawsWithOne = drawsOverTicks(1, "");
+    EXPECT_EQ(drawsOverTicks(40, ""), drawsWithOne + 39 * 20);
+    const std::string bothTaken = CustomerElement("kid", 0, "station01") + CustomerElement("kid", 0, "station02");
+    int takenWithOne = drawsOverTicks(1, bothTaken);
+    EXPECT_EQ(drawsOverTicks(40, bothTaken), takenWithOne);
+}
+
+// A customer whose kind is gone by its start (the vendor's kinds read
+// again) cannot be made: the log says so, it is taken off the list and the
+// level goes on without it.
+TEST_F(ArrivalTest, ACustomerThatCannotBeMadeIsLoggedAndNeverComes) {
+    StartLevel();
+    ASSERT_EQ(CustomerAt("station01"), "kid");
+    screen->GetCustomerVendor()->LoadCommonTypes(nullptr);
+    TestLog log;
+    At(50);
+    EXPECT_EQ(log.Count("a customer of the kind \"grown\" cannot be made; it does not come"), 1u) << log.Text();
+    EXPECT_TRUE(screen->GetPendingCustomers().empty());
+    EXPECT_EQ(screen->GetActiveCustomers().size(), 1u);
+    EXPECT_EQ(CustomerAt("station02"), "");
+    EXPECT_EQ(State("TotalCustomers"), "1");
+    At(51);
+    EXPECT_EQ(log.Count("cannot be made"), 1u);
 }
 
 TEST_F(ArrivalTest, NoCustomerComesWhileTheFloorIsPaused) {

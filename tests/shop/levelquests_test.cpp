@@ -18,10 +18,12 @@ class LevelQuestsTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
+        // The count the quests compare, kept as the game keeps it.
+        SetValue("served_this_level", 0);
         WriteAsset("locations/quests.lua", R"(quests = {
             served = { minlevel = 1, maxlevel = 1, compvalue = "served_this_level", compare = ">=", threshold = 3 },
-            secret = { minlevel = 1, maxlevel = 2, compare = "not", rewardtype = "reveal",
-                       rewardcategory = "aesthetic", reward = "kSecret" },
+            secret = { minlevel = 1, maxlevel = 2, compvalue = "served_this_level", compare = "not",
+                       rewardtype = "reveal", rewardcategory = "aesthetic", reward = "kSecret" },
         })");
         WriteAsset("locations/grytviken/upgrades.xml",
                    "<upgrades><upgradetype type=\"aesthetic\"><upgrade name=\"kSecret\" hidden=\"true\"/>"

@@ -219,6 +219,9 @@ protected:
         "<value name=\"current_worth\" value=\"0\"/>"
         "<value name=\"current_level_total\" value=\"0\"/>"
         "<value name=\"do_map_transition\" value=\"0\"/>"
+        "<value name=\"num_served\" value=\"0\" min=\"0\" saved=\"true\"/>"
+        "<value name=\"served_this_level\" value=\"0\" min=\"0\"/>"
+        "<value name=\"served_to_bank\" value=\"0\" min=\"0\"/>"
         "</values>";
     // The backdrop's two upgrades, the second without an effect of its own
     // (the backdrop looks again when the level screen resets it), and a lamp.

@@ -122,6 +122,58 @@ TEST_F(SpriteManagerTest, RestrictedInputTakesOnlyAllowedSprites) {
     }
 }
 
+// A press held as the input is restricted: a tip coming up takes it as its
+// click, sent at the next update, never from inside the restricting call
+// (which may be half way through its own change); any other restriction (a
+// hold of the level, a map drawing its path) drops it, and its release
+// reaches nobody, even once the input is free again. A sprite gone by the
+// update hears nothing.
+TEST_F(SpriteManagerTest, APressHeldAsTheInputIsRestrictedIsATipsClickAndDroppedOtherwise) {
+    using Held = VSpriteManager::THeldPress;
+    const struct {
+        const char* what;
+        Held held;
+        bool removed;
+        EventLog atUpdate;
+    } cases[] = {
+        {"a tip comes up", Held::kClicked, false, {"a release", "a click"}},
+        {"another restriction", Held::kDropped, false, {}},
+        {"a tip over a sprite gone before the update", Held::kClicked, true, {}},
+    };
+    // The releases and clicks heard since the last look.
+    auto heard = [&] {
+        EventLog clicks;
+        for (const std::string& event : events) {
+            if (event.ends_with(" release") || event.ends_with(" click")) clicks.push_back(event);
+        }
+        events.clear();
+        return clicks;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager->RemoveAllSprites();
+        manager->SetInputRestricted(false);
+        auto a = Square("a", 20, 20);
+        a->SetClickable(true);
+        const TPoint point(20, 20);
+        manager->OnMouseMove(point);
+        manager->Update();
+        ASSERT_TRUE(manager->OnMouseDown(point));
+        events.clear();
+        manager->SetInputRestricted(true, c.held);
+        EXPECT_EQ(heard(), EventLog{}) << "heard inside the restricting call";
+        if (c.removed) manager->RemoveSprite(a);
+        manager->Update();
+        EXPECT_EQ(heard(), c.atUpdate);
+        // The release itself goes to what restricted; then the input is free.
+        manager->OnMouseUp(point);
+        manager->SetInputRestricted(false);
+        manager->OnMouseUp(point);
+        manager->Update();
+        EXPECT_EQ(heard(), EventLog{}) << "the press was taken twice";
+    }
+}
+
 // A press and release on a part drawn over a sprite (an icon, a face, a lid)
 // reach the nearest clickable sprite the part belongs to, which is hovered
 // meanwhile; a part of no clickable sprite, which follows the pointer, takes

@@ -5,6 +5,8 @@
 #include "foundation/xml/xmlnode.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <map>
 
@@ -34,23 +36,33 @@ void EvaluateCheatMode()
     Table()[kSettingCheatMode] = match ? "1" : "0";
 }
 
-// A whole number, with spaces around and a sign allowed.
+// The whole number the text starts with, as atoi reads it: where it ends,
+// or null when there is none or it does not fit an int (a number past that
+// is as damaged as a word).
+const char* ReadLeadingNumber(const char* text, int& number)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
+        return nullptr;
+    }
+    number = static_cast<int>(value);
+    return end;
+}
+
+// A whole number that fits an int, with spaces around and a sign allowed.
 bool IsNumberText(const char* text)
 {
-    while (std::isspace(static_cast<unsigned char>(*text))) {
-        ++text;
+    int number = 0;
+    const char* end = ReadLeadingNumber(text, number);
+    if (end == nullptr) {
+        return false;
     }
-    if (*text == '-' || *text == '+') {
-        ++text;
+    while (std::isspace(static_cast<unsigned char>(*end))) {
+        ++end;
     }
-    const char* digits = text;
-    while (std::isdigit(static_cast<unsigned char>(*text))) {
-        ++text;
-    }
-    while (std::isspace(static_cast<unsigned char>(*text))) {
-        ++text;
-    }
-    return text != digits && *text == '\0';
+    return *end == '\0';
 }
 
 // The frame drawing's switches are set by hand for a diagnosis: a word there
@@ -89,7 +101,8 @@ TString GetSetting(const TString& key, const TString& fallback)
 
 bool GetSettingBool(const TString& key)
 {
-    return std::atoi(GetSetting(key, "").c_str()) != 0;
+    int number = 0;
+    return ReadLeadingNumber(GetSetting(key, "").c_str(), number) != nullptr && number != 0;
 }
 
 void ClearSettings()

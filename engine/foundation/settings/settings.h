@@ -33,14 +33,16 @@ inline constexpr const char* kSettingQmGameMedalName = "qmgamemedalname";
 
 inline constexpr const char* kSettingsFile = "::assets/settings.xml";
 
-// Stores a value; "wholeframes" or "checkframes" given no number is logged.
+// Stores a value; "wholeframes" or "checkframes" given no number (or one
+// too large for an int) is logged.
 // Setting "encryptionkey" or "cheatcode" re-evaluates
 // "cheatmode"; setting "legacylinewrap" switches the legacy line wrap on; then
 // the setting-change handler, when there is one, hears of the change.
 void SetSetting(TString key, TString value);
 // The stored value (even when empty), else fallback. Never inserts.
 TString GetSetting(const TString& key, const TString& fallback);
-// atoi of the value is non-zero; absent keys read as false.
+// atoi of the value is non-zero; absent keys, and a number too large for
+// an int, read as false.
 bool GetSettingBool(const TString& key);
 // Empties the table, so that each test starts from no settings.
 void ClearSettings();

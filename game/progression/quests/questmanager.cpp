@@ -11,6 +11,7 @@
 #include "game/objects/objectdescription.h"
 #include "game/progression/quests/quest.h"
 #include "game/saves/block.h"
+#include "game/shop/contentnotice.h"
 #include "game/scripting/luastyle.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
@@ -62,16 +63,24 @@ void VQuestManager::LoadQuests(const TString& fileName) {
     });
     std::shared_ptr<VBinaryBlock> block = GetQuestBlock();
     int slot = 0;
+    bool damaged = false;
     for (const auto& [key, description] : descriptions) {
         TString name = LowerCase(key);
         std::shared_ptr<VQuest> quest = VQuest::Create(name, slot++);
         TString wrong = quest->Load(*description);
         if (wrong.Length() > 0) {
-            DebugLog("VQuestManager: %s: quest \"%s\" is damaged: %s", fileName.c_str(), name.c_str(), wrong.c_str());
+            // A goal not understood could never be met: it is not offered,
+            // and its slot stays its own.
+            DebugLog("VQuestManager: %s: quest \"%s\" is damaged: %s; it is not offered", fileName.c_str(),
+                     name.c_str(), wrong.c_str());
+            damaged = true;
+            continue;
         }
         quest->LoadState(*block);
         mQuests[name] = quest;
     }
+    // Each level set-up reads the file again; the player hears of it once.
+    if (damaged && mDamageTold.insert(fileName).second) NoticeDamagedQuests(fileName);
 }
 
 void VQuestManager::LoadQuestStates() {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "foundation/text/tstring.h"
@@ -20,7 +21,8 @@ public:
 
     // Replaces the quests by those of the script's global table "quests",
     // with their saved states. A script that fails, or has no such table,
-    // leaves none (logged).
+    // leaves none (logged). A damaged quest is logged and left out, and the
+    // player is told once a run of each file that has one.
     void LoadQuests(const TString& fileName);
     // Reloads the player's block and every quest's state from it.
     void LoadQuestStates();
@@ -53,4 +55,6 @@ private:
     std::shared_ptr<VBinaryBlock> mBlock;
     TString mResultText;
     int mLevel = 0;
+    // The files with damaged quests the player has been told of.
+    std::set<TString> mDamageTold;
 };

@@ -178,7 +178,8 @@ void VTutorialManager::ShowTutorial(const std::shared_ptr<VTutorial>& tutorial) 
     top->AddChild(window, true);
     window->SetTutorial(tutorial);
     window->StartAnimation();
-    if (mSpriteManager) mSpriteManager->SetInputRestricted(true);
+    // A press on the floor as the tip comes up was meant for the floor.
+    if (mSpriteManager) mSpriteManager->SetInputRestricted(true, VSpriteManager::THeldPress::kClicked);
     SetStat(TutorialTimeKey(), 1);
 }
 

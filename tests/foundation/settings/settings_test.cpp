@@ -68,7 +68,9 @@ TEST_F(SettingsTest, BooleansReadAsAtoi)
         const char* value;
         bool expected;
     } cases[] = {{"1", true}, {"2", true}, {"-1", true}, {" 7x", true}, {"0", false},
-                 {"", false}, {"true", false}, {"yes", false}, {"abc", false}};
+                 {"", false}, {"true", false}, {"yes", false}, {"abc", false},
+                 {"2147483647", true}, {"-2147483648", true}, {"2147483648", false}, {"-2147483649", false},
+                 {"99999999999999999999", false}, {"-99999999999999999999", false}, {" 4294967297x", false}};
     for (const auto& c : cases) {
         SetSetting("flag", c.value);
         EXPECT_EQ(GetSettingBool("flag"), c.expected) << '"' << c.value << '"';
@@ -116,22 +118,40 @@ TEST_F(SettingsTest, MissingFileOrElementIsSilent)
     EXPECT_EQ(Get("vsync"), "<default>");
 }
 
-// A switch of the frame drawing that is no number, and a file cut short,
-// are read as far as they go with a line naming what was not understood;
-// numbers and a whole file say nothing.
+// A switch of the frame drawing that is no number (a word, or a number no
+// int holds), and a file cut short, are read as far as they go with a line
+// naming what was not understood; numbers and a whole file say nothing.
+// The switch reads as the line says.
 TEST_F(SettingsTest, ASwitchThatIsNoNumberOrACutFileIsLogged)
 {
     const struct {
         const char* what;
         std::string file;
         const char* logged;  // null: nothing
+        const char* key;     // the switch the file sets, null for none
+        bool on;
     } cases[] = {
-        {"numbers", "<settings><wholeframes>1</wholeframes><checkframes> 0 </checkframes></settings>", nullptr},
+        {"numbers", "<settings><wholeframes>1</wholeframes><checkframes> 0 </checkframes></settings>", nullptr,
+         kSettingWholeFrames, true},
         {"a word for whole frames", "<settings><wholeframes>yes</wholeframes></settings>",
-         "the setting \"wholeframes\" is \"yes\", which is no number: it is off"},
+         "the setting \"wholeframes\" is \"yes\", which is no number: it is off", kSettingWholeFrames, false},
         {"a word for the frame check", "<settings><checkframes>on</checkframes></settings>",
-         "the setting \"checkframes\" is \"on\", which is no number: it is off"},
-        {"a file cut short", "<settings><vsync>1</vsync><checkfr", "settings.xml is cut short or damaged"},
+         "the setting \"checkframes\" is \"on\", which is no number: it is off", kSettingCheckFrames, false},
+        {"the largest number", "<settings><wholeframes>2147483647</wholeframes></settings>", nullptr,
+         kSettingWholeFrames, true},
+        {"the smallest number", "<settings><checkframes>-2147483648</checkframes></settings>", nullptr,
+         kSettingCheckFrames, true},
+        {"a number past the largest", "<settings><wholeframes>99999999999999999999</wholeframes></settings>",
+         "the setting \"wholeframes\" is \"99999999999999999999\", which is no number: it is off",
+         kSettingWholeFrames, false},
+        {"a number past the smallest", "<settings><checkframes>-99999999999999999999</checkframes></settings>",
+         "the setting \"checkframes\" is \"-99999999999999999999\", which is no number: it is off",
+         kSettingCheckFrames, false},
+        {"one past an int", "<settings><checkframes>2147483648</checkframes></settings>",
+         "the setting \"checkframes\" is \"2147483648\", which is no number: it is off", kSettingCheckFrames,
+         false},
+        {"a file cut short", "<settings><vsync>1</vsync><checkfr", "settings.xml is cut short or damaged", nullptr,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +161,9 @@ TEST_F(SettingsTest, ASwitchThatIsNoNumberOrACutFileIsLogged)
             EXPECT_EQ(log.Count(c.logged), 1u) << log.Text();
         } else {
             EXPECT_EQ(log.Text(), "");
+        }
+        if (c.key) {
+            EXPECT_EQ(GetSettingBool(c.key), c.on);
         }
     }
     EXPECT_EQ(Get("vsync"), "1") << "what came before the cut is read";

@@ -50,7 +50,7 @@ TEST_F(QuestTest, TheLevelRangeChoosesTheActiveQuests) {
     }
 
     // Without "maxlevel" the range ends at 0.
-    AddFile("open.lua", "quests = { open = { threshold = 1 } }");
+    AddFile("open.lua", "quests = { open = { threshold = 1, compare = '>=', compvalue = 'current_worth' } }");
     Quests().LoadQuests("open.lua");
     Quests().SetLevel(0);
     EXPECT_EQ(ActiveNames(), std::vector<std::string>{"open"});
@@ -263,7 +263,9 @@ TEST_F(QuestTest, ARevealedUpgradeIsRevealedAgainAfterTheNextSetUp) {
 TEST_F(QuestTest, AShortStoredBlockKeepsItsLengthAndLaterSlotsLiveInMemory) {
     AddFile("many.lua", R"(
         quests = {}
-        for i = 0, 50 do quests[string.format("q%02d", i)] = { minlevel = 1, maxlevel = 1, compare = "not" } end)");
+        for i = 0, 50 do
+            quests[string.format("q%02d", i)] = { minlevel = 1, maxlevel = 1, compare = "not", compvalue = "current_worth" }
+        end)");
     const std::vector<uint8_t> shortBlock = {0, 0, 0, 7, 0, 1, 0, 0, 0, 0};
     StartQuestPlayer(&shortBlock);
     Quests().LoadQuests("many.lua");
@@ -330,28 +332,51 @@ TEST_F(QuestTest, AQuestOfTheWrongTypesIsLoggedNamingTheFileAndTheField) {
     }
 }
 
-TEST_F(QuestTest, OddEntriesReadAsNeverMetOrGiveNothing) {
+TEST_F(QuestTest, OddRewardsGiveNothing) {
     AddFile("odd.lua", R"(quests = {
-        odd = { minlevel = 1, maxlevel = 1, threshold = "lots", compare = "about", compvalue = "odd_value" },
-        ghost = { minlevel = 1, maxlevel = 1, compare = "not", rewardcategory = "station", reward = "kNothing" },
-        free = { minlevel = 1, maxlevel = 1, compare = "not", rewardtype = "money", reward = "lots" },
-        gift = { minlevel = 1, maxlevel = 1, compare = "not", rewardtype = "Other", reward = "kMixer2",
-                 rewardcategory = "station" },
+        ghost = { minlevel = 1, maxlevel = 1, compare = "not", compvalue = "current_worth", rewardcategory = "station",
+                  reward = "kNothing" },
+        free = { minlevel = 1, maxlevel = 1, compare = "not", compvalue = "current_worth", rewardtype = "money",
+                 reward = "lots" },
+        gift = { minlevel = 1, maxlevel = 1, compare = "not", compvalue = "current_worth", rewardtype = "Other",
+                 reward = "kMixer2", rewardcategory = "station" },
     })");
     StartQuestPlayer();
     Quests().LoadQuests("odd.lua");
     PlayLevel(1);
-    Values().SetValue("odd_value", -1, false);
-    EXPECT_STREQ(Quest("odd").GetProgressText().c_str(), "-1 / 0");
-
-    Values().SetValue("odd_value", 0, false);
     Quests().FinishLevel();
-    EXPECT_EQ(Quest("odd").GetState(), VQuest::kFailed);
     EXPECT_TRUE(Quest("ghost").IsComplete());
     EXPECT_STREQ(Quest("ghost").GetResultText(1).c_str(), "");
     EXPECT_EQ(Values().GetReal("current_worth", 0), 0.0f);
+    EXPECT_TRUE(Quest("free").IsComplete());
     EXPECT_TRUE(Quest("gift").IsComplete());
     EXPECT_FALSE(Upgrades().IsUpgradeOwned("kMixer2", "station"));
+}
+
+// A quest that is damaged (a field of the wrong type, a goal not
+// understood, a value the game does not keep) could never be met: it is
+// not offered, so neither the board nor the end of the level names it, and
+// its slot stays its own, so the states saved beside it keep their places.
+TEST_F(QuestTest, ADamagedQuestIsNotOffered) {
+    AddFile("damaged.lua", R"(quests = {
+        a_odd = { minlevel = 1, maxlevel = 1, threshold = "lots", compare = ">=", compvalue = "current_worth" },
+        b_vague = { minlevel = 1, maxlevel = 1, threshold = 1, compare = "about", compvalue = "current_worth" },
+        c_ghost = { minlevel = 1, maxlevel = 1, threshold = 1, compare = ">=", compvalue = "no_such_value" },
+        d_good = { name = "quest_worth", minlevel = 1, maxlevel = 1, threshold = 500, compare = ">=",
+                   compvalue = "current_worth" },
+    })");
+    const std::vector<uint8_t> stored = {VQuest::kComplete, VQuest::kFailed, VQuest::kComplete, VQuest::kPending};
+    StartQuestPlayer(&stored);
+    Quests().LoadQuests("damaged.lua");
+    for (const char* damaged : {"a_odd", "b_vague", "c_ghost"}) {
+        EXPECT_EQ(Quests().FindQuest(damaged), nullptr) << damaged;
+    }
+    EXPECT_EQ(Quest("d_good").GetSlot(), 3);
+    PlayLevel(1);
+    EXPECT_EQ(ActiveNames(), std::vector<std::string>{"quest_worth"});
+    EXPECT_STREQ(Quests().FinishLevel().c_str(), "Save up missed");
+    EXPECT_EQ(StoredStates(), (std::vector<uint8_t>{VQuest::kComplete, VQuest::kFailed, VQuest::kComplete,
+                                                    VQuest::kFailed}));
 }
 
 }  // namespace

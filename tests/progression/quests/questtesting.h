@@ -51,7 +51,8 @@ protected:
         LevelTestBase::SetUp();
         AddFile("values.xml", "<values><value name=\"current_worth\" value=\"0\" min=\"0\" saved=\"true\"/>"
                               "<value name=\"served_this_level\" value=\"0\"/>"
-                              "<value name=\"disposed_this_level\" value=\"0\"/></values>");
+                              "<value name=\"disposed_this_level\" value=\"0\"/>"
+                              "<value name=\"angry_this_level\" value=\"0\"/></values>");
         AddFile(kQuestFile, kQuestScript);
         AddFile(kCataloguePath, kQuestCatalogue);
     }
