@@ -167,13 +167,8 @@ TEST_F(FloorTellsTest, ReturnReadsOnPastATipAsItsNextDoes) {
 // Return over the upgrade shop's tip reads on past the tip, as it does on
 // the floor: the shop's own Done, under the tip, is not pressed with it.
 TEST_F(FloorTellsTest, ReturnOverTheUpgradeShopsTipReadsOnAndKeepsTheShop) {
-    SaveReturningPlayer(4, kSavings, false);
-    StartGame();
-    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
-    ASSERT_TRUE(ClickWindow("play"));
-    PlayLevelFromTheMap(4);
+    ReachTheUpgradeShop(4, kSavings, false);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
     std::shared_ptr<VTutorialStep> step;
     ASSERT_TRUE(RunUntil([&] { return (step = WaitingTip()) != nullptr; }, kWork)) << "no tip over the shop; " << Situation();
     PressKey(SDLK_RETURN);
@@ -304,13 +299,8 @@ TEST_F(FloorTellsTest, AnOrderCombosWordsRiseClearOfTheCustomers) {
 // The upgrade shop's list shows its first three cards whole, each Buy
 // button in view without scrolling.
 TEST_F(FloorTellsTest, TheShopsFirstThreeCardsShowTheirBuyButtonsWithoutScrolling) {
-    SaveReturningPlayer(10, kSavings, true);
-    StartGame();
-    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
-    ASSERT_TRUE(ClickWindow("play"));
-    PlayLevelFromTheMap(10);
+    ReachTheUpgradeShop(10, kSavings, true);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
     ASSERT_TRUE(RunUntil([this] { return ShopAtRest(); }, kWork)) << "the shop never came to rest; " << Situation();
     VUpgradeList* list = UpgradeList();
     ASSERT_NE(list, nullptr);
