@@ -4,7 +4,7 @@
 # and the decimal-comma locale the tests use to prove that number text does
 # not follow the locale. Quiet and quick when everything is already present.
 set -e
-packages="cmake make ninja-build g++ lld pkg-config libgtest-dev libgmock-dev zlib1g-dev libpng-dev libjpeg-dev
+packages="cmake make ninja-build g++ clang lld pkg-config libgtest-dev libgmock-dev zlib1g-dev libpng-dev libjpeg-dev
 libsdl2-dev libx11-dev libepoxy-dev libvorbis-dev libcurl4-openssl-dev libbenchmark-dev
 libgl1-mesa-dri libegl-mesa0 libegl1 locales openssl
 libfreetype-dev fonts-dejavu-core fonts-dancingscript python3

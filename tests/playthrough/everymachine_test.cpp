@@ -242,11 +242,7 @@ TEST_P(LastLevelPlayTest, AWholeDayOnTheFloor) {
     mWaitPass = kDayWaitPass;
     mTipsGoBy = true;
     mPatienceRunsOut = true;
-    SaveReturningPlayer(last.level, kSavings, true);
-    StartGame();
-    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
-    ASSERT_TRUE(ClickWindow("play"));
-    PlayLevelFromTheMap(last.level);
+    ReachTheUpgradeShop(last.level, kSavings, true);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(Shop()->GetLevel()->GetLocation(), TString(last.location));
     BuyEveryMachineInTheShop();

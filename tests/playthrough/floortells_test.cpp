@@ -38,18 +38,6 @@ protected:
         return customer;
     }
 
-    // A returning player who read every tip, with savings, opens the upgrade
-    // shop before the level from the map.
-    void OpenTheShopBefore(int level) {
-        SaveReturningPlayer(level, kSavings, true);
-        StartGame();
-        ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
-        ASSERT_TRUE(ClickWindow("play"));
-        PlayLevelFromTheMap(level);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
-    }
-
     // A card the shop offers now with its Buy button in view; null when none.
     VUpgradeTab* AnOfferedCard() const {
         for (VUpgradeTab* card : UpgradeList()->GetTabs()) {
@@ -180,13 +168,8 @@ TEST_F(FloorTellsTest, ReturnReadsOnPastATipAsItsNextDoes) {
 // Return over the upgrade shop's tip reads on past the tip, as it does on
 // the floor: the shop's own Done, under the tip, is not pressed with it.
 TEST_F(FloorTellsTest, ReturnOverTheUpgradeShopsTipReadsOnAndKeepsTheShop) {
-    SaveReturningPlayer(4, kSavings, false);
-    StartGame();
-    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
-    ASSERT_TRUE(ClickWindow("play"));
-    PlayLevelFromTheMap(4);
+    ReachTheUpgradeShop(4, kSavings, false);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(RunUntilShown("prelevel", kWork)) << "no upgrade shop before the level; " << Situation();
     std::shared_ptr<VTutorialStep> step;
     ASSERT_TRUE(RunUntil([&] { return (step = WaitingTip()) != nullptr; }, kWork)) << "no tip over the shop; " << Situation();
     PressKey(SDLK_RETURN);
@@ -427,7 +410,7 @@ TEST_F(FloorTellsTest, AnOrderCombosWordsRiseClearOfTheCustomers) {
 // The upgrade shop's list shows its first three cards whole, each Buy
 // button in view without scrolling.
 TEST_F(FloorTellsTest, TheShopsFirstThreeCardsShowTheirBuyButtonsWithoutScrolling) {
-    OpenTheShopBefore(10);
+    ReachTheUpgradeShop(10, kSavings, true);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(RunUntil([this] { return ShopAtRest(); }, kWork)) << "the shop never came to rest; " << Situation();
     VUpgradeList* list = UpgradeList();
@@ -544,7 +527,7 @@ TEST_F(FloorTellsTest, TheMachinesTabSaysSoOnceEveryMachineThereIsOwned) {
 // has closed up, the wheel scrolls it to its end, where the last card shows
 // whole inside the list.
 TEST_F(FloorTellsTest, AfterBuyAllTheListScrollsToItsLastCardWhole) {
-    OpenTheShopBefore(10);
+    ReachTheUpgradeShop(10, kSavings, true);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(RunUntil([this] { return ShopAtRest() && ListAtRest(); }, kWork)) << Situation();
     const size_t before = UpgradeList()->GetTabs().size();
@@ -578,7 +561,7 @@ std::string CardText(VUpgradeTab* card, const char* name) {
 // level it comes free; one with a price keeps it and says when it is on
 // offer.
 TEST_F(FloorTellsTest, ALockedCardShowsNoFreePriceAndSaysWhenItComes) {
-    OpenTheShopBefore(4);
+    ReachTheUpgradeShop(4, kSavings, true);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(RunUntil([this] { return ShopAtRest() && ListAtRest(); }, kWork)) << Situation();
     ASSERT_TRUE(RunUntilDrawn(kWork)) << Situation();

@@ -511,6 +511,16 @@ void PlayThrough::PlayLevelFromTheMap(int level) {
         << "the globe's click opened no level; " << Situation() << Log();
 }
 
+void PlayThrough::ReachTheUpgradeShop(int level, int savings, bool tipsRead) {
+    SaveReturningPlayer(level, savings, tipsRead);
+    StartGame();
+    ASSERT_TRUE(RunUntilShown("play")) << Situation() << Log();
+    ASSERT_TRUE(ClickWindow("play"));
+    PlayLevelFromTheMap(level);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntilShown("prelevel", 20000)) << "no upgrade shop before level " << level << "; " << Situation();
+}
+
 TWindow* PlayThrough::OpenScreen(const char* button, const char* window) {
     StartGame();
     RunUntil([this] { return FindWindow("name_edit") || FindWindow("play"); }, 10000);

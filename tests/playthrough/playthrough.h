@@ -131,6 +131,9 @@ protected:
     void NameTheFirstPlayer(const std::string& name);
     // Play, then the level's globe on the world map once its pin is open.
     void PlayLevelFromTheMap(int level);
+    // A returning player's file (SaveReturningPlayer), the game started and
+    // the level played from the map, until the upgrade shop before it shows.
+    void ReachTheUpgradeShop(int level, int savings, bool tipsRead);
     // The game started, the first player named unless one is saved, then
     // the main menu's button: the named window of the screen it opens.
     TWindow* OpenScreen(const char* button, const char* window);

@@ -256,13 +256,8 @@ public:
     void OpenTheMap() { ASSERT_NE(OpenFromTheMenu("play"), nullptr); }
     void OpenAnEndlessLevel() { OpenTheFirstEndlessLocation("hard"); }
     void OpenTheUpgradeShop() {
-        SaveReturningPlayer(4, 5000, true);
-        StartGame();
-        ASSERT_TRUE(RunUntilShown("play")) << Situation();
-        ASSERT_TRUE(ClickWindow("play"));
-        PlayLevelFromTheMap(4);
+        ReachTheUpgradeShop(4, 5000, true);
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(RunUntilShown("prelevel", 20000)) << "no upgrade shop before the level; " << Situation();
         auto* shop = dynamic_cast<RBounceWindow*>(FindWindow("prelevel"));
         ASSERT_NE(shop, nullptr);
         ASSERT_TRUE(RunUntil([shop] { return !shop->IsBouncing(); }, 5000))
@@ -297,13 +292,8 @@ INSTANTIATE_TEST_SUITE_P(EachScreen, ScreenHidingTest, testing::ValuesIn(kHiding
 // location, its card in the shop says it is the best buy.
 TEST_F(ScreensPlayTest, TheAirshipsCardInTheShopPointsItOutAsTheBestBuy) {
     constexpr int kFirstSold = 15;
-    SaveReturningPlayer(kFirstSold, 5000, true);
-    StartGame();
-    ASSERT_TRUE(RunUntilShown("play")) << Situation();
-    ASSERT_TRUE(ClickWindow("play"));
-    PlayLevelFromTheMap(kFirstSold);
+    ReachTheUpgradeShop(kFirstSold, 5000, true);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(RunUntilShown("prelevel", 20000)) << "no upgrade shop before the level; " << Situation();
     auto* shop = dynamic_cast<VPrelevelWindow*>(FindWindow("prelevel"));
     VUpgradeList* list = shop ? shop->GetList() : nullptr;
     ASSERT_NE(list, nullptr);

@@ -275,10 +275,8 @@ TEST_F(PlayLevelTest, TheConsolesJumpReplacesTheLevelAndItsNextGoesBackToTheMap)
     AwaitTheDay(shop);
     OpenConsole();
     Cheat("cheat 5 9");
-    Cheat("cheat 4 10");
-    for (int i = 0; i < 100 && !FindInTop("prelevel"); ++i) RunFor(20);
-    if (FindInTop("prelevel")) Click(FindInTop("done"));
-    ASSERT_TRUE(RunUntilGone("prelevel"));
+    JumpToLevel(shop, 10);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(LevelScreens(), 1u);
     ASSERT_EQ(ShopWindow::GetCurrent(), shop);
     ASSERT_NE(shop->GetLevel(), nullptr);
@@ -310,10 +308,8 @@ TEST_F(PlayLevelTest, CtrlCOpensAndClosesTheConsoleWhichLeavesWithTheLevelAndOpe
     // A jump shows the upgrade shop over the level; after it the console
     // takes the typing again.
     Cheat("cheat 5 3");
-    Cheat("cheat 4 4");
-    ASSERT_TRUE(RunUntilShown("prelevel"));
-    Click(FindInTop("done"));
-    ASSERT_TRUE(RunUntilGone("prelevel"));
+    JumpToLevel(shop, 4);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(RunUntil([] { return Focused() == "console_edit"; }, 3000))
         << "the console did not take the typing again; the keys with " << Focused();
     ASSERT_EQ(shop->GetLevel()->GetNumber(), 4);

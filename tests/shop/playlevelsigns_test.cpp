@@ -7,9 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "game/progression/quests/quest.h"
 #include "tests/shop/playleveltesting.h"
 
 namespace {
+
+// The side goals' board names a goal at least, and shows the progress of
+// each it names as it stands now.
+bool BoardUpToDate(TWindow& board) {
+    TText* names = CastToTText(board.FindChildWindow("txt_quest_names", -1));
+    TText* status = CastToTText(board.FindChildWindow("txt_quest_status", -1));
+    if (!names || !status) return false;
+    const std::string shownNames = names->GetText().c_str();
+    const std::string shownProgress = status->GetText().c_str();
+    int named = 0;
+    for (const std::shared_ptr<VQuest>& quest : VQuestManager::Get()->GetActiveQuests()) {
+        if (shownNames.find(quest->GetDisplayName().c_str()) == std::string::npos) continue;
+        if (shownProgress.find(quest->GetProgressText().c_str()) == std::string::npos) return false;
+        ++named;
+    }
+    return named > 0;
+}
 
 TEST_F(PlayLevelTest, TheHighestScoresOfAnyLevelStayOnOneLineOnTheirSign) {
     ShopWindow* shop = PlayFromTheMenu();
@@ -81,17 +99,13 @@ TEST_F(PlayLevelTest, EveryCountersBubbleAndTheLampHangClearOfABoardOfThreeQuest
     // Level 5 opens with an episode over the console: last.
     for (int level : {7, 5}) {
         SCOPED_TRACE(level);
-        // The console stays open after a jump.
-        if (!FindInTop("console_window")) OpenConsole();
-        Cheat(TString::Format("cheat 4 %i", level).c_str());
-        for (int i = 0; i < 100 && !FindInTop("prelevel"); ++i) RunFor(20);
-        if (FindInTop("prelevel")) Click(FindInTop("done"));
-        RunFor(3000);
-        ASSERT_EQ(shop->GetLevel()->GetNumber(), level);
+        JumpToLevel(shop, level);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(VQuestManager::Get()->GetActiveQuests().size(), 3u);
         // Over the story's episode, the level screen's own board.
         TWindow* quests = shop->FindChildWindow("quest_window", -1);
         ASSERT_NE(quests, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return BoardUpToDate(*quests); }, 2000)) << "the board shows no goal of the level";
         ASSERT_TRUE(quests->IsVisible());
         TWindow* board = quests->FindChildWindow("background", -1);
         ExpectCloudsClearOf(*shop, {board});
@@ -110,13 +124,9 @@ TEST_F(PlayLevelTest, EveryCountersBubbleAndTheLampHangClearOfABoardOfThreeQuest
 TEST_F(PlayLevelTest, ASideGoalsNameAndProgressNeverShareTheirLettersOnTheBoard) {
     ShopWindow* shop = PlayFromTheMenu();
     ASSERT_NE(shop, nullptr);
-    RunFor(1500);
-    OpenConsole();
-    Cheat("cheat 4 25");
-    for (int i = 0; i < 100 && !FindInTop("prelevel"); ++i) RunFor(20);
-    if (FindInTop("prelevel")) Click(FindInTop("done"));
-    RunFor(3000);
-    ASSERT_EQ(shop->GetLevel()->GetNumber(), 25);
+    AwaitTheDay(shop);
+    JumpToLevel(shop, 25);
+    ASSERT_FALSE(HasFatalFailure());
     TWindow* quests = shop->FindChildWindow("quest_window", -1);
     ASSERT_NE(quests, nullptr);
     TText* names = CastToTText(quests->FindChildWindow("txt_quest_names", -1));
@@ -126,7 +136,8 @@ TEST_F(PlayLevelTest, ASideGoalsNameAndProgressNeverShareTheirLettersOnTheBoard)
     for (int angry : {0, 3}) {
         SCOPED_TRACE(angry);
         VValueManager::Get()->SetValue("angry_this_level", static_cast<float>(angry), false);
-        RunFor(400);
+        ASSERT_TRUE(RunUntil([&] { return BoardUpToDate(*quests); }, 2000))
+            << "the board was not refreshed: " << status->GetText().c_str();
         ASSERT_TRUE(quests->IsVisible());
         // The columns span one box, names from the left and progress from
         // the right: on a line both write on, their widths and a gap must fit.

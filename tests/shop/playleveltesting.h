@@ -142,6 +142,24 @@ protected:
         RunFor(100);
     }
 
+    // The console's jump to the level, typed on the console (opened when it
+    // is not): a level after the third opens on its upgrade shop, left by
+    // its Done; then the screen plays the level, which asks for neither the
+    // shop nor its episode any more (an episode may still be showing).
+    void JumpToLevel(ShopWindow* shop, int level) {
+        if (!FindInTop("console_window")) OpenConsole();
+        Cheat(TString::Format("cheat 4 %i", level).c_str());
+        if (level > ZqLevel::kLastLevelWithoutPrelevel) {
+            ASSERT_TRUE(RunUntilShown("prelevel")) << "no upgrade shop before level " << level;
+            Click(FindInTop("done"));
+            ASSERT_TRUE(RunUntilGone("prelevel")) << "Done left the upgrade shop open";
+        }
+        ASSERT_TRUE(RunUntil([&] { return shop->GetLevel() && shop->GetLevel()->GetNumber() == level &&
+                                          !shop->IsPrelevelRequested() && !shop->IsPlotPending(); }, 5000))
+            << "level " << level << " was not set up; the screen plays level "
+            << (shop->GetLevel() ? shop->GetLevel()->GetNumber() : 0);
+    }
+
     // Endless mode from the main menu, its first location's pin pressed.
     ShopWindow* PlayEndlessFromItsPin() {
         static_cast<window::ScriptedWindow&>(mPlatform->GetData().GetWindow()).focused = true;

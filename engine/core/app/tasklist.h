@@ -17,7 +17,7 @@
 
 #include "foundation/tasks/task.h"
 
-class TTaskList : private TScheduleWatcher {
+class TTaskList final : private TScheduleWatcher {
 public:
     TTaskList() = default;
     ~TTaskList();

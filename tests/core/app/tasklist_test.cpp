@@ -377,6 +377,34 @@ TEST_F(WaitingTaskTest, TheEarliestWaitingTaskSetsTheListsWait) {
     EXPECT_EQ(list.TimeUntilDue(), 500) << "c, due at 2000";
 }
 
+// The platform time going back (a test's timer set anew, the level's clock
+// set again on it) wakes every waiting task: each is asked in the next pass,
+// and one whose clock now reads its time steps there, though the list's own
+// time has not come to it. Then they wait again, on the new time.
+TEST_F(WaitingTaskTest, ThePlatformTimeGoingBackWakesEveryWaitingTask) {
+    TClock clock;
+    clock.Start();
+    auto* onClock = new WaitingTask(asked, &clock);
+    onClock->Start(1000, true, true, false);
+    list.Add(onClock);
+    WaitingTask* onTimer = AddWaiting('t', 3000);
+    list.RunAll(0);
+    ASSERT_EQ(list.TimeUntilDue(), 1000);
+    asked = 0;
+    timer.Set(200);
+    clock.SetTime(1000);
+    EXPECT_EQ(list.TimeUntilDue(), 0) << "the waiting tasks are not to be asked again at once";
+    list.RunAll(0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(onClock->steps, 1) << "the task due on its clock still waits for the list's time";
+    EXPECT_EQ(onTimer->steps, 0);
+    EXPECT_EQ(list.TimeUntilDue(), 1000) << "the clock's next step";
+    Passes(3000);
+    EXPECT_EQ(onTimer->steps, 0) << "due 3,800 ms after the time went back";
+    Passes(820);
+    EXPECT_EQ(onTimer->steps, 1);
+}
+
 // A waiting task started anew by a step runs in that pass when it comes
 // later in the list, and in the next one when it came before.
 TEST_F(WaitingTaskTest, ATaskWokenByAStepRunsWhenItsTurnComes) {

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Compiles the libraries' and programs' sources with clang, warnings as errors.
+
+Usage: clangcompile.py SOURCE_DIR BUILD_DIR [JOBS]
+
+The build and the tests may use another compiler; a warning that only clang
+gives (a class deleted through a base without a virtual destructor, say)
+would then go unseen until a clang build stopped on it. Configures BUILD_DIR
+(made when missing) with clang, warnings as errors, the batches of 32 and
+without the tests, and runs each unit's compile of its
+compile_commands.json with -fsyntax-only in JOBS processes (the processor
+count): every diagnostic of clang's front end, without making objects or
+linking. Prints each failing unit's messages and exits 1 when a unit fails,
+2 when clang is missing or the configuration fails.
+"""
+import concurrent.futures
+import json
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+
+
+def configure(source, build):
+    generator = [] if os.path.exists(os.path.join(build, 'CMakeCache.txt')) else ['-G', 'Ninja']
+    command = ['cmake', '-S', source, '-B', build, *generator,
+               '-DCMAKE_C_COMPILER=clang', '-DCMAKE_CXX_COMPILER=clang++', '-DCMAKE_BUILD_TYPE=Debug',
+               '-DVANDERMOOT_WERROR=ON', '-DVANDERMOOT_TESTS=OFF', '-DVANDERMOOT_UNITY=ON',
+               '-DCMAKE_EXPORT_COMPILE_COMMANDS=ON']
+    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if done.returncode != 0:
+        print(done.stdout)
+    return done.returncode == 0
+
+
+def front_end_only(command):
+    """The compile without its object: -c and -o FILE make way for -fsyntax-only."""
+    words = shlex.split(command)
+    kept = []
+    skip = False
+    for word in words:
+        if skip:
+            skip = False
+        elif word == '-o':
+            skip = True
+        elif word != '-c':
+            kept.append(word)
+    return kept + ['-fsyntax-only']
+
+
+def compile_unit(entry):
+    done = subprocess.run(front_end_only(entry['command']), cwd=entry['directory'],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return entry['file'], done.returncode, done.stdout
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        print(__doc__)
+        return 2
+    source, build = (os.path.abspath(path) for path in sys.argv[1:3])
+    jobs = int(sys.argv[3]) if len(sys.argv) == 4 else os.cpu_count()
+    if not shutil.which('clang++'):
+        print('clangcompile: clang++ is missing (scripts/install-deps.sh installs it)')
+        return 2
+    if not configure(source, build):
+        print('clangcompile: configuring ' + build + ' with clang failed')
+        return 2
+    with open(os.path.join(build, 'compile_commands.json'), encoding='utf-8') as listing:
+        units = json.load(listing)
+    failed = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for path, code, output in pool.map(compile_unit, units):
+            if code != 0:
+                failed += 1
+                print(f'{path}:\n{output}')
+    print(f'clangcompile: {len(units) - failed} of {len(units)} units compile cleanly with clang')
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
