@@ -1,10 +1,7 @@
 #include "game/global/game.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
-#include <vector>
 
 #include "core/app/gamestate.h"
 #include "runtime/platform.h"
@@ -16,6 +13,9 @@
 #include "foundation/settings/settings.h"
 #include "foundation/text/stringtable.h"
 #include "foundation/files/userfile.h"
+#include "game/global/earnedmedals.h"
+#include "game/global/progresspart.h"
+#include "game/global/registry.h"
 #include "game/saves/blockstore.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/saves/savenotice.h"
@@ -53,16 +53,6 @@ struct TBinaryBlockSpec {
 };
 
 const char* const kLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};
-
-std::vector<std::pair<TString, std::function<void()>>>& ProgressLoaders() {
-    static std::vector<std::pair<TString, std::function<void()>>> loaders;
-    return loaders;
-}
-
-std::function<TString()>& MedalsSource() {
-    static std::function<TString()> source;
-    return source;
-}
 
 void SetState(const char* key, int value) {
     if (TGameState* state = TGameState::Get()) state->SetStateInt(key, value);
@@ -295,7 +285,7 @@ void VGame::ChangeCurrentUserName(const TString& name) {
 
 // The player's unsubmitted local scores move to the new name, mode by mode.
 void VGame::RenameLocalScores(const TString& oldName, const TString& newName) {
-    const TString medals = GetMedalsXml();
+    const TString medals = VRegistry<VEarnedMedals>::Get(VEarnedMedals::kEntry)->GetMedalsXml();
     for (const char* mode : kModeNames) {
         mHiscores->SetSessionValue(TQmHiscores::kGameMode, mode);
         int score = 0;
@@ -340,31 +330,12 @@ void VGame::RegisterProgressBlocks() {
     AddLocationBlocks(blocks, "plot_", 60, 0);
 }
 
-void VGame::AddProgressLoader(const TString& name, std::function<void()> loader) {
-    auto& loaders = ProgressLoaders();
-    auto named = std::find_if(loaders.begin(), loaders.end(), [&name](const auto& entry) { return entry.first == name; });
-    if (named != loaders.end()) {
-        named->second = std::move(loader);
-    } else {
-        loaders.emplace_back(name, std::move(loader));
-    }
-}
-
-void VGame::SetMedalsSource(std::function<TString()> medals) {
-    MedalsSource() = std::move(medals);
-}
-
-TString VGame::GetMedalsXml() {
-    const auto& source = MedalsSource();
-    return source ? source() : TString();
-}
-
 void VGame::LoadUserProgress() {
     mBlocks = std::make_unique<VBlockStore>();
     RegisterProgressBlocks();
     mBlocks->LoadAll();
     LoadManagedValues();
-    for (const auto& [name, loader] : ProgressLoaders()) loader();
+    for (const char* part : VProgressPart::kLoadOrder) VRegistry<VProgressPart>::Get(part)->LoadProgress();
     LoadStringTable();
 }
 
