@@ -17,6 +17,7 @@
 #include "game/global/progresspart.h"
 #include "game/global/registry.h"
 #include "game/saves/blockstore.h"
+#include "game/saves/playerstore.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/saves/savenotice.h"
 #include "game/values/valuemanager.h"
@@ -35,7 +36,6 @@ const char kUserVersionNumber[] = "1.0";
 const char kPauseCommand[] = "DoModal( 'scripts/pause.lua' );";
 const char kLanguage[] = "en";
 
-const char kCurrentUserKey[] = "curuser";
 const char kGameModeKey[] = "gamemode";
 const char kFullScreenKey[] = "fullscreen";
 const char kNameKey[] = "name";
@@ -130,6 +130,7 @@ VGame* VGame::Create(TSaving saving) {
     // Before the preferences load: converting an old file saves at once.
     SetSaveFailureHandler(NoticeFailedSave);
     gGame = new VGame(saving);
+    SetGamePrefs(gGame->GetPrefs());
     gGame->Start();
     return gGame;
 }
@@ -138,6 +139,7 @@ VGame* VGame::Create(TSaving saving) {
 void VGame::Destroy() {
     VGame* game = gGame;
     gGame = nullptr;
+    SetGamePrefs(nullptr);
     delete game;
     SetSaveFailureHandler(nullptr);
 }
@@ -411,18 +413,9 @@ int GetIntSetting(const TString& key, int defaultValue) {
     return value.Length() == 0 ? defaultValue : std::atoi(value.c_str());
 }
 
-TPrefs* GetGamePrefs() {
-    return gGame ? gGame->GetPrefs() : nullptr;
-}
-
 std::shared_ptr<VBinaryBlock> GetPlayerBinaryBlock(const TString& name) {
     VGame* game = VGame::Get();
     VBlockStore* blocks = game ? game->GetBlocks() : nullptr;
     return blocks ? blocks->GetBinaryBlock(name) : nullptr;
 }
 
-int GetCurrentUserNumber() {
-    static const TString kKey(kCurrentUserKey);
-    TPrefs* prefs = GetGamePrefs();
-    return prefs ? prefs->GetInt(TPrefs::kGlobal, kKey, -1) : -1;
-}
