@@ -7,7 +7,7 @@
 #include "foundation/log/debuglog.h"
 #include "foundation/files/file.h"
 #include "foundation/settings/prefs.h"
-#include "game/global/game.h"
+#include "game/saves/playerstore.h"
 #include "game/scripting/mainscript.h"
 #include "game/audio/soundfunctions.h"
 #include "sound/sound.h"

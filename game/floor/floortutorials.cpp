@@ -1,21 +1,36 @@
 #include "game/floor/floortutorials.h"
 
+#include "game/global/registry.h"
+
 namespace {
 
-VFloorTutorials::Source gTutorialsGet = nullptr;
-VFloorTutorials::Source gTutorialsGetIfCreated = nullptr;
+class VIdleFloorTutorials : public VFloorTutorials {
+public:
+    void LoadTutorials(TLuaTable*, const std::shared_ptr<VLuaStyle>&) override {}
+    bool AreTutorialsShown() const override { return false; }
+    void SetSpriteManager(const std::shared_ptr<VSpriteManager>&) override {}
+    void SetLevel(const std::shared_ptr<VLevel>&) override {}
+    void PrepareTutorials() override {}
+    void Clear() override {}
+    void StartTutorial(const TString&) override {}
+    void FireTrigger(const TString&, const TString&, const std::shared_ptr<VSprite>&) override {}
+    void PostTrigger(const TString&, const TString&, const std::shared_ptr<VSprite>&) override {}
+    void FirePostedTriggers() override {}
+    bool IsInputAllowed() const override { return false; }
+    bool OfferMessage(TMessage*) override { return false; }
+};
 
 }  // namespace
 
 std::shared_ptr<VFloorTutorials> VFloorTutorials::Get() {
-    return gTutorialsGet ? gTutorialsGet() : nullptr;
+    return VRegistry<VFloorTutorials>::Get(kEntry);
 }
 
 std::shared_ptr<VFloorTutorials> VFloorTutorials::GetIfCreated() {
-    return gTutorialsGetIfCreated ? gTutorialsGetIfCreated() : nullptr;
+    return VRegistry<VFloorTutorials>::GetIfLiving(kEntry);
 }
 
-void VFloorTutorials::SetSource(Source get, Source getIfCreated) {
-    gTutorialsGet = get;
-    gTutorialsGetIfCreated = getIfCreated;
+std::shared_ptr<VFloorTutorials> VFloorTutorials::Idle() {
+    static const auto idle = std::make_shared<VIdleFloorTutorials>();
+    return idle;
 }

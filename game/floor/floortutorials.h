@@ -1,6 +1,7 @@
 // The tutorials as the shop floor sees them: the floor and the level screen
 // tell them what happens on the floor and ask whether one holds the input.
-// The tutorials live above the floor and set their source here.
+// The tutorials live above the floor and enter the registry
+// (game/global/registry.h) as kEntry.
 #pragma once
 
 #include <memory>
@@ -16,15 +17,17 @@ class VSpriteManager;
 
 class VFloorTutorials {
 public:
-    using Source = std::shared_ptr<VFloorTutorials> (*)();
+    static constexpr char kEntry[] = "floor tutorials";
 
     virtual ~VFloorTutorials() = default;
 
-    // The tutorials, made on first use; null while no source is set.
+    // The tutorials, made on first use; never null: without an entry they
+    // do nothing.
     static std::shared_ptr<VFloorTutorials> Get();
     // The tutorials when they live; never makes them.
     static std::shared_ptr<VFloorTutorials> GetIfCreated();
-    static void SetSource(Source get, Source getIfCreated);
+    // Shows none, holds no input and takes no message.
+    static std::shared_ptr<VFloorTutorials> Idle();
 
     virtual void LoadTutorials(TLuaTable* tutorials, const std::shared_ptr<VLuaStyle>& parent) = 0;
     virtual bool AreTutorialsShown() const = 0;

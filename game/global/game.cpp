@@ -1,10 +1,7 @@
 #include "game/global/game.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
-#include <vector>
 
 #include "core/app/gamestate.h"
 #include "runtime/platform.h"
@@ -16,7 +13,11 @@
 #include "foundation/settings/settings.h"
 #include "foundation/text/stringtable.h"
 #include "foundation/files/userfile.h"
+#include "game/global/earnedmedals.h"
+#include "game/global/progresspart.h"
+#include "game/global/registry.h"
 #include "game/saves/blockstore.h"
+#include "game/saves/playerstore.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/saves/savenotice.h"
 #include "game/values/valuemanager.h"
@@ -35,7 +36,6 @@ const char kUserVersionNumber[] = "1.0";
 const char kPauseCommand[] = "DoModal( 'scripts/pause.lua' );";
 const char kLanguage[] = "en";
 
-const char kCurrentUserKey[] = "curuser";
 const char kGameModeKey[] = "gamemode";
 const char kFullScreenKey[] = "fullscreen";
 const char kNameKey[] = "name";
@@ -53,16 +53,6 @@ struct TBinaryBlockSpec {
 };
 
 const char* const kLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};
-
-std::vector<std::pair<TString, std::function<void()>>>& ProgressLoaders() {
-    static std::vector<std::pair<TString, std::function<void()>>> loaders;
-    return loaders;
-}
-
-std::function<TString()>& MedalsSource() {
-    static std::function<TString()> source;
-    return source;
-}
 
 void SetState(const char* key, int value) {
     if (TGameState* state = TGameState::Get()) state->SetStateInt(key, value);
@@ -149,6 +139,7 @@ VGame* VGame::Create(TSaving saving) {
     // Before the preferences load: converting an old file saves at once.
     SetSaveFailureHandler(NoticeFailedSave);
     gGame = new VGame(saving);
+    SetGamePrefs(gGame->GetPrefs());
     gGame->Start();
     return gGame;
 }
@@ -157,6 +148,7 @@ VGame* VGame::Create(TSaving saving) {
 void VGame::Destroy() {
     VGame* game = gGame;
     gGame = nullptr;
+    SetGamePrefs(nullptr);
     delete game;
     SetSaveFailureHandler(nullptr);
 }
@@ -306,7 +298,7 @@ void VGame::ChangeCurrentUserName(const TString& name) {
 
 // The player's unsubmitted local scores move to the new name, mode by mode.
 void VGame::RenameLocalScores(const TString& oldName, const TString& newName) {
-    const TString medals = GetMedalsXml();
+    const TString medals = VRegistry<VEarnedMedals>::Get(VEarnedMedals::kEntry)->GetMedalsXml();
     for (const char* mode : kModeNames) {
         mHiscores->SetSessionValue(TQmHiscores::kGameMode, mode);
         int score = 0;
@@ -351,31 +343,12 @@ void VGame::RegisterProgressBlocks() {
     AddLocationBlocks(blocks, "plot_", 60, 0);
 }
 
-void VGame::AddProgressLoader(const TString& name, std::function<void()> loader) {
-    auto& loaders = ProgressLoaders();
-    auto named = std::find_if(loaders.begin(), loaders.end(), [&name](const auto& entry) { return entry.first == name; });
-    if (named != loaders.end()) {
-        named->second = std::move(loader);
-    } else {
-        loaders.emplace_back(name, std::move(loader));
-    }
-}
-
-void VGame::SetMedalsSource(std::function<TString()> medals) {
-    MedalsSource() = std::move(medals);
-}
-
-TString VGame::GetMedalsXml() {
-    const auto& source = MedalsSource();
-    return source ? source() : TString();
-}
-
 void VGame::LoadUserProgress() {
     mBlocks = std::make_unique<VBlockStore>();
     RegisterProgressBlocks();
     mBlocks->LoadAll();
     LoadManagedValues();
-    for (const auto& [name, loader] : ProgressLoaders()) loader();
+    for (const char* part : VProgressPart::kLoadOrder) VRegistry<VProgressPart>::Get(part)->LoadProgress();
     LoadStringTable();
 }
 
@@ -451,18 +424,9 @@ int GetIntSetting(const TString& key, int defaultValue) {
     return value.Length() == 0 ? defaultValue : std::atoi(value.c_str());
 }
 
-TPrefs* GetGamePrefs() {
-    return gGame ? gGame->GetPrefs() : nullptr;
-}
-
 std::shared_ptr<VBinaryBlock> GetPlayerBinaryBlock(const TString& name) {
     VGame* game = VGame::Get();
     VBlockStore* blocks = game ? game->GetBlocks() : nullptr;
     return blocks ? blocks->GetBinaryBlock(name) : nullptr;
 }
 
-int GetCurrentUserNumber() {
-    static const TString kKey(kCurrentUserKey);
-    TPrefs* prefs = GetGamePrefs();
-    return prefs ? prefs->GetInt(TPrefs::kGlobal, kKey, -1) : -1;
-}

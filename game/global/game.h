@@ -5,7 +5,6 @@
 // destroys it at shutdown; everything else reaches it through VGame::Get.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "foundation/text/tstring.h"
@@ -73,15 +72,8 @@ public:
     void RemoveStaleUsers();
 
     // Progress.
-    // The managers above the shell that keep part of a player's progress
-    // register how it loads; each loads, in the order first registered,
-    // whenever a player's progress loads. A name registered again takes the
-    // new loader in its old place. They outlive each game-wide object.
-    static void AddProgressLoader(const TString& name, std::function<void()> loader);
-    // The earned medals as the scores carry them: the achievements register
-    // the source; empty without one.
-    static void SetMedalsSource(std::function<TString()> medals);
-    static TString GetMedalsXml();
+    // Loads the player's blocks, then each part the managers above keep
+    // (game/global/progresspart.h).
     void LoadUserProgress();
     int GetScore() const;
     int GetLastLevelCompleted() const;
@@ -137,11 +129,6 @@ private:
 // The engine setting read with atoi; the default when it is empty or absent.
 int GetIntSetting(const TString& key, int defaultValue);
 
-// The live game's preferences store; null without a game.
-TPrefs* GetGamePrefs();
 // The current player's binary block of that name; null without a game, a
 // loaded player or such a block.
 std::shared_ptr<VBinaryBlock> GetPlayerBinaryBlock(const TString& name);
-// The global "curuser": the current player's number, -1 for none (also
-// without a game).
-int GetCurrentUserNumber();

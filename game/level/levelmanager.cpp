@@ -10,6 +10,7 @@
 #include "game/level/levelfunctions.h"
 #include "game/saves/blockstore.h"
 #include "game/global/game.h"
+#include "game/global/registry.h"
 #include "game/scripting/mainscript.h"
 #include "game/values/valuemanager.h"
 #include "lua/numbercast.h"
@@ -65,7 +66,7 @@ void VLevelManager::LoadGoals(const TString& fileName) {
 }
 
 void VLevelManager::ConnectToGame() {
-    VGame::AddProgressLoader("levels", [] { Get()->LoadProgress(); });
+    VRegistry<VProgressPart>::Enter(kLevels, [] { return Get(); });
 }
 
 void VLevelManager::LoadProgress() {

@@ -12,6 +12,7 @@
 
 #include "foundation/text/tstring.h"
 #include "game/global/managersingleton.h"
+#include "game/global/progresspart.h"
 
 class VLevel;
 
@@ -23,7 +24,7 @@ struct LevelResult {
     int32_t status = 0;
 };
 
-class VLevelManager : public VManagerSingleton<VLevelManager> {
+class VLevelManager : public VManagerSingleton<VLevelManager>, public VProgressPart {
 public:
     // Levels 1 to 60 have a place in the player's blocks, ten to a location.
     static constexpr int kLevelCount = 60;
@@ -39,8 +40,8 @@ public:
 
     // Reloads the player's statuses, best scores and location scores from
     // their blocks; bytes a short block lacks read 0.
-    void LoadProgress();
-    // Has each player's progress, as the game loads it, reload the levels'.
+    void LoadProgress() override;
+    // Enters the registry as the levels' part of each player's progress.
     static void ConnectToGame();
 
     int GetGoalScore(int level) { return Result(level).goal; }

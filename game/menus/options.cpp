@@ -6,6 +6,7 @@
 #include "foundation/settings/prefs.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/global/game.h"
+#include "game/saves/playerstore.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/widgets/widgetclass.h"
 #include "graphics/texture.h"

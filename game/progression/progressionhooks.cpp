@@ -2,7 +2,9 @@
 
 #include <memory>
 
-#include "game/global/game.h"
+#include "game/global/earnedmedals.h"
+#include "game/global/progresspart.h"
+#include "game/global/registry.h"
 #include "game/level/levelmanager.h"
 #include "game/progression/achievements/achievementmanager.h"
 #include "game/progression/quests/questmanager.h"
@@ -54,30 +56,26 @@ public:
     }
 };
 
-VManagedStory gManagedStory;
-
-std::shared_ptr<VFloorTutorials> MakeFloorTutorials() {
-    return VTutorialManager::Get();
-}
-
-std::shared_ptr<VFloorTutorials> LivingFloorTutorials() {
-    return VTutorialManager::GetIfCreated();
-}
-
-TString EarnedMedals() {
-    TString medals;
-    if (auto achievements = VAchievementManager::Get()) achievements->GetMedalsXml(medals);
-    return medals;
-}
+// The medals the achievements earned.
+class VAchievementMedals : public VEarnedMedals {
+public:
+    TString GetMedalsXml() const override {
+        TString medals;
+        if (auto achievements = VAchievementManager::Get()) achievements->GetMedalsXml(medals);
+        return medals;
+    }
+};
 
 }  // namespace
 
 void ConnectProgression() {
     VLevelManager::ConnectToGame();
-    VGame::AddProgressLoader("achievements", [] { VAchievementManager::Get()->LoadProgress(); });
-    VGame::AddProgressLoader("tutorials", [] { VTutorialManager::Get()->LoadProgress(); });
-    VGame::AddProgressLoader("quests", [] { VQuestManager::Get()->LoadQuestStates(); });
-    VGame::SetMedalsSource(&EarnedMedals);
-    VFloorTutorials::SetSource(&MakeFloorTutorials, &LivingFloorTutorials);
-    VLevelStory::Set(&gManagedStory);
+    VRegistry<VProgressPart>::Enter(VProgressPart::kAchievements, [] { return VAchievementManager::Get(); });
+    VRegistry<VProgressPart>::Enter(VProgressPart::kTutorials, [] { return VTutorialManager::Get(); });
+    VRegistry<VProgressPart>::Enter(VProgressPart::kQuests, [] { return VQuestManager::Get(); });
+    VRegistry<VEarnedMedals>::Enter(VEarnedMedals::kEntry,
+                                    [medals = std::make_shared<VAchievementMedals>()] { return medals; });
+    VRegistry<VFloorTutorials>::Enter(VFloorTutorials::kEntry, [] { return VTutorialManager::Get(); },
+                                      [] { return VTutorialManager::GetIfCreated(); });
+    VRegistry<VLevelStory>::Enter(VLevelStory::kEntry, [story = std::make_shared<VManagedStory>()] { return story; });
 }

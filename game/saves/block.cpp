@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/settings/prefs.h"
-#include "game/global/game.h"
+#include "game/saves/playerstore.h"
 
 // Each class is told by the address of its own identifier.
 const RBlockClassId RBlock::ClassId = &RBlock::ClassId;

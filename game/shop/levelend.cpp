@@ -4,7 +4,9 @@
 
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
+#include "game/global/earnedmedals.h"
 #include "game/global/game.h"
+#include "game/global/registry.h"
 #include "game/shop/levelstory.h"
 #include "game/values/valuemanager.h"
 #include "game/texts/timertext.h"
@@ -29,7 +31,7 @@ void BankPass(const VLevel& level, int status, int previous, int total) {
     if (status == VLevelManager::kMastered && previous != VLevelManager::kMastered) {
         values->AddToValue("num_levels_mastered", 1, 0, false);
     }
-    VLevelStory* story = VLevelStory::Get();
+    std::shared_ptr<VLevelStory> story = VLevelStory::Get();
     story->FinishQuestLevel();
     story->EvaluateQueuedPlot();
     values->AddToValue("total_worth", static_cast<float>(total), 0, false);
@@ -98,6 +100,6 @@ void SubmitLevelScore(int score, int number, bool endless) {
     VGame* game = VGame::Get();
     TQmHiscores* hiscores = game ? game->GetHiscores() : nullptr;
     if (!hiscores) return;
-    const TString medals = endless ? TString() : VGame::GetMedalsXml();
+    const TString medals = endless ? TString() : VRegistry<VEarnedMedals>::Get(VEarnedMedals::kEntry)->GetMedalsXml();
     hiscores->AddLocalScore(score, true, TString::Format("%i", number), medals);
 }

@@ -1,6 +1,7 @@
 // What the level screen asks of the story above it: the quests of the level,
 // the plot the location tells and the achievements a level's end awards. The
-// story lives above the shop floor and sets itself here.
+// story lives above the shop floor and enters the registry
+// (game/global/registry.h) as kEntry.
 #pragma once
 
 #include <memory>
@@ -13,12 +14,14 @@ class VLevel;
 
 class VLevelStory {
 public:
+    static constexpr char kEntry[] = "level story";
+
     virtual ~VLevelStory() = default;
 
-    // The story in use; null while none is set.
-    static VLevelStory* Get();
-    // Not owned; null for none.
-    static void Set(VLevelStory* story);
+    // The story in use; never null: without an entry it does nothing.
+    static std::shared_ptr<VLevelStory> Get();
+    // Has no quests, no plot and awards nothing.
+    static std::shared_ptr<VLevelStory> Idle();
 
     // The quests of the level of that number, shown in the screen's quest
     // window.

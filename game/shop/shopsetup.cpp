@@ -183,7 +183,7 @@ void ShopWindow::PrepareFirstSetup() {
     tutorials->SetSpriteManager(GetSpriteManager());
     mCustomerVendor = VCustomerVendor::Create();
     if (mPosse && mPosse->IsValid()) mCustomerVendor->LoadCommonTypes(mPosse);
-    VLevelStory* story = VLevelStory::Get();
+    std::shared_ptr<VLevelStory> story = VLevelStory::Get();
     if (mEndless) {
         story->ClearQuests();
     } else {

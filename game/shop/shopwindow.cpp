@@ -106,7 +106,7 @@ ShopWindow::~ShopWindow() {
     // Managers already released at shutdown are not made again.
     if (auto upgrades = VUpgradeManager::GetIfCreated()) upgrades->Clear();
     if (auto tutorials = VFloorTutorials::GetIfCreated()) tutorials->Clear();
-    if (VLevelStory* story = VLevelStory::Get()) story->ReleaseLevel();
+    VLevelStory::Get()->ReleaseLevel();
 }
 
 const char* ShopWindow::GetClassName() const {

@@ -8,7 +8,7 @@
 #include "foundation/log/debuglog.h"
 #include "foundation/settings/prefs.h"
 #include "foundation/xml/xmlnode.h"
-#include "game/global/game.h"
+#include "game/saves/playerstore.h"
 #include "game/values/valueconditions.h"
 #include "game/values/valuemanager.h"
 #include "lua/numbercast.h"

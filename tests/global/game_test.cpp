@@ -3,10 +3,15 @@
 // arguments that would reach the wrong table or no number.
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/global/earnedmedals.h"
+#include "game/global/progresspart.h"
+#include "game/global/registry.h"
 #include "game/saves/blockstore.h"
+#include "online/hiscoredata.h"
 #include "online/qmhiscores.h"
 #include "tests/global/globaltesting.h"
 
@@ -390,29 +395,88 @@ TEST_F(GameTest, FullScreenTogglesAndIsStored) {
     EXPECT_EQ(Prefs().GetInt(TPrefs::kGlobal, "fullscreen", -1), mPlatform->IsFullScreen() ? 1 : 0);
 }
 
-// What the registered progress loaders saw, in the order they ran; they live
-// as long as the process, as the game's do.
-std::vector<std::string>& LoadersRun() {
-    static std::vector<std::string> run;
-    return run;
+// The parts of a player's progress that loaded, in the order they did; they
+// live as long as the process, as the game's do.
+std::vector<std::string>& PartsLoaded() {
+    static std::vector<std::string> loaded;
+    return loaded;
 }
 
-TEST_F(GameTest, EachPlayersProgressRunsTheRegisteredLoadersInTheirFirstOrder) {
-    VGame::AddProgressLoader("test_first", [] { LoadersRun().push_back("first"); });
-    VGame::AddProgressLoader("test_second", [] { LoadersRun().push_back("second"); });
-    // Registered again: the new loader, in its old place.
-    VGame::AddProgressLoader("test_first", [] { LoadersRun().push_back("first again"); });
+class RecordedPart : public VProgressPart {
+public:
+    explicit RecordedPart(std::string name) : mName(std::move(name)) {}
+    void LoadProgress() override { PartsLoaded().push_back(mName); }
+
+private:
+    std::string mName;
+};
+
+void EnterRecordedPart(const char* entry, const std::string& name) {
+    VRegistry<VProgressPart>::Enter(entry, [part = std::make_shared<RecordedPart>(name)] { return part; });
+}
+
+TEST_F(GameTest, EachPlayersProgressLoadsTheEnteredPartsInTheirOrder) {
+    // Entered out of order, one entered again: the new manager loads.
+    EnterRecordedPart(VProgressPart::kQuests, "quests");
+    EnterRecordedPart(VProgressPart::kTutorials, "tutorials");
+    EnterRecordedPart(VProgressPart::kLevels, "levels");
+    EnterRecordedPart(VProgressPart::kAchievements, "achievements");
+    EnterRecordedPart(VProgressPart::kLevels, "levels again");
     VGame::Create();
-    LoadersRun().clear();
+    PartsLoaded().clear();
     EXPECT_EQ(Run("CreateNewUser('Ada')"), "");
-    EXPECT_EQ(LoadersRun(), (std::vector<std::string>{"first again", "second"}));
+    EXPECT_EQ(PartsLoaded(), (std::vector<std::string>{"levels again", "achievements", "tutorials", "quests"}));
+    for (const char* part : VProgressPart::kLoadOrder) VRegistry<VProgressPart>::Enter(part, nullptr);
 }
 
-TEST_F(GameTest, TheMedalsComeFromTheirRegisteredSource) {
-    VGame::SetMedalsSource([] { return TString("<medal name=\"gold\" per=\"type\"/>"); });
-    EXPECT_EQ(std::string(VGame::GetMedalsXml().c_str()), "<medal name=\"gold\" per=\"type\"/>");
-    VGame::SetMedalsSource(nullptr);
-    EXPECT_EQ(std::string(VGame::GetMedalsXml().c_str()), "");
+TEST_F(GameTest, APlayersProgressWithoutItsPartsLoadsTheBlocksAndTellsEachMissingPartOnce) {
+    for (const char* part : VProgressPart::kLoadOrder) VRegistry<VProgressPart>::Enter(part, nullptr);
+    VGame::Create();
+    EXPECT_EQ(Run("CreateNewUser('Ada')"), "");
+    EXPECT_EQ(Run("CreateNewUser('Bea')"), "");
+    ASSERT_NE(Game().GetBlocks(), nullptr);
+    EXPECT_NE(Game().GetBlocks()->Find("level_status"), nullptr);
+    for (const char* part : VProgressPart::kLoadOrder) {
+        EXPECT_EQ(mLog.Count(std::string("No manager entered the game as \"") + part + "\""), 1u) << part;
+    }
+}
+
+class GoldMedal : public VEarnedMedals {
+public:
+    TString GetMedalsXml() const override { return "<medal name=\"gold\" per=\"type\"/>"; }
+};
+
+// The medals a renamed player's score carries, by the entry: the entered
+// source's, or none. The scores file keeps the case before's: each case
+// scores higher, so that its row replaces the one before.
+TEST_F(GameTest, RenamingCarriesTheEnteredMedalsToTheNewName) {
+    const struct {
+        const char* what;
+        bool entered;
+        int score;
+        const char* medals;
+    } cases[] = {{"entered", true, 1000, "<medal name=\"gold\" per=\"type\"/>"}, {"missing", false, 2000, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreUsers({{"Ada", "1.0"}}, 0);
+        VGame::Create();
+        VRegistry<VEarnedMedals>::Enter(VEarnedMedals::kEntry,
+                                        c.entered ? VRegistry<VEarnedMedals>::Source([] {
+                                            return std::make_shared<GoldMedal>();
+                                        })
+                                                  : nullptr);
+        ASSERT_TRUE(Game().GetHiscores()->AddLocalScore(c.score, true, "level=3", ""));
+        EXPECT_EQ(Run("ChangeCurrentUserName('Bea')"), "");
+        std::vector<std::string> carried;
+        for (const auto& [mode, table] : Game().GetHiscores()->GetSavedData().Tables()) {
+            for (const THiscoreRow& row : table.rows) {
+                if (row.name == TString("Bea")) carried.push_back(row.serverData.c_str());
+            }
+        }
+        EXPECT_EQ(carried, std::vector<std::string>{c.medals});
+        VGame::Destroy();
+    }
+    VRegistry<VEarnedMedals>::Enter(VEarnedMedals::kEntry, nullptr);
 }
 
 TEST_F(GameTest, GetIntSettingReadsNumbersWithADefault) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Checks that no #include and no library link points to a higher layer.
+"""Checks that no #include and no library link points to a higher layer, and
+that no folders of one layer include each other in a circle.
 
-Usage: checklayers.py ROOT [TABLE]
+Usage: checklayers.py [--circles] ROOT [TABLE]
 
 Reads the layer table (ROOT/layers.txt by default), resolves every
 `#include "..."` of the folders it names the way the build does (beside the
@@ -11,7 +12,11 @@ the links of the libraries that ROOT/CMakeLists.txt makes with
 vandermoot_library, and for the links of the test programs that
 ROOT/tests/CMakeLists.txt makes with vandermoot_tests: a test program of a
 folder links the libraries of its layer and below, and names any above it
-after the word ABOVE. Exits 1 if anything points up.
+after the word ABOVE. With --circles, last prints one line per circle of
+folders of one layer that include each other, with an include of each
+step: a layer's folders may use each other, but one of them must lie below
+the other (the tree's own check takes it once its last circles are cut).
+Exits 1 if anything points up or closes a circle.
 """
 import os
 import re
@@ -59,7 +64,9 @@ def sources(root, table):
                     yield os.path.relpath(os.path.join(directory, name), root)
 
 
-def violations(root, table):
+def includes(root, table):
+    """Yields (path, line number, included name, folder, layer, target folder,
+    target layer) for each include that resolves to a folder of the table."""
     seen = set()
     for path in sources(root, table):
         if path in seen:
@@ -73,9 +80,45 @@ def violations(root, table):
                 if not target:
                     continue
                 target_folder, target_layer = layer_of(target, table)
-                if target_layer is not None and target_layer > layer:
-                    yield (f'{path}:{number}: includes "{match.group(1)}": '
-                           f'{folder} (layer {layer}) may not use {target_folder} (layer {target_layer})')
+                if target_layer is not None:
+                    yield path, number, match.group(1), folder, layer, target_folder, target_layer
+
+
+def violations(root, table):
+    for path, number, name, folder, layer, target_folder, target_layer in includes(root, table):
+        if target_layer > layer:
+            yield (f'{path}:{number}: includes "{name}": '
+                   f'{folder} (layer {layer}) may not use {target_folder} (layer {target_layer})')
+
+
+def reachable(edges, start):
+    found, todo = set(), [start]
+    while todo:
+        for target in edges.get(todo.pop(), ()):
+            if target not in found:
+                found.add(target)
+                todo.append(target)
+    return found
+
+
+def circles(root, table):
+    """One line per circle of folders of one layer that include each other,
+    naming an include of each step inside the circle."""
+    edges = {}
+    for path, number, name, folder, layer, target_folder, target_layer in includes(root, table):
+        if target_layer == layer and target_folder != folder:
+            edges.setdefault(folder, {}).setdefault(target_folder, f'{path}:{number} includes "{name}"')
+    reach = {folder: reachable(edges, folder) for folder in edges}
+    reported = set()
+    for folder in sorted(edges):
+        members = sorted(other for other in reach[folder] if folder in reach.get(other, ()))
+        if not members or members[0] in reported:
+            continue
+        reported.update(members)
+        steps = [f'{source} -> {target} ({where})'
+                 for source in members for target, where in sorted(edges[source].items()) if target in members]
+        yield (f'circle of folders inside layer {layer_of(folder, table)[1]}: {", ".join(members)}: '
+               + '; '.join(steps))
 
 
 def read_libraries(root):
@@ -125,16 +168,20 @@ def test_violations(root, table):
 
 
 def main(argv):
-    if len(argv) not in (2, 3):
+    with_circles = '--circles' in argv[1:]
+    arguments = [argument for argument in argv[1:] if argument != '--circles']
+    if len(arguments) not in (1, 2):
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    root = argv[1]
-    table = read_table(argv[2] if len(argv) == 3 else os.path.join(root, 'layers.txt'))
+    root = arguments[0]
+    table = read_table(arguments[1] if len(arguments) == 2 else os.path.join(root, 'layers.txt'))
     found = list(violations(root, table)) + list(library_violations(root, table)) + list(test_violations(root, table))
-    for line in found:
+    circled = list(circles(root, table)) if with_circles else []
+    for line in found + circled:
         print(line)
-    print(f'layers: {len(found)} include(s) or link(s) pointing to a higher layer')
-    return 1 if found else 0
+    print(f'layers: {len(found)} include(s) or link(s) pointing to a higher layer, '
+          f'{len(circled)} circle(s) of folders inside a layer')
+    return 1 if found or circled else 0
 
 
 if __name__ == '__main__':

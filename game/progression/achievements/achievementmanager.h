@@ -14,13 +14,14 @@
 
 #include "foundation/text/tstring.h"
 #include "game/global/managersingleton.h"
+#include "game/global/progresspart.h"
 #include "game/scripting/screenfunctions.h"
 
 class TXmlNode;
 class VAchievement;
 class VRewardNotify;
 
-class VAchievementManager : public VManagerSingleton<VAchievementManager> {
+class VAchievementManager : public VManagerSingleton<VAchievementManager>, public VProgressPart {
 public:
     using AchievementList = std::vector<std::shared_ptr<VAchievement>>;
 
@@ -34,7 +35,7 @@ public:
     // Replaces them by those of the parsed document.
     void LoadFrom(TXmlNode& root);
     // Reads every earned flag of the current player.
-    void LoadProgress();
+    void LoadProgress() override;
     // Names are looked up lower-cased; empty when there is none.
     std::shared_ptr<VAchievement> GetAchievement(const TString& category, const TString& name) const;
     bool IsEarned(const TString& name, const TString& category) const;

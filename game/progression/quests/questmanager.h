@@ -9,11 +9,12 @@
 
 #include "foundation/text/tstring.h"
 #include "game/global/managersingleton.h"
+#include "game/global/progresspart.h"
 
 class VBinaryBlock;
 class VQuest;
 
-class VQuestManager : public VManagerSingleton<VQuestManager> {
+class VQuestManager : public VManagerSingleton<VQuestManager>, public VProgressPart {
 public:
     static constexpr int kQuestBlockSize = 100;
 
@@ -26,6 +27,8 @@ public:
     void LoadQuests(const TString& fileName);
     // Reloads the player's block and every quest's state from it.
     void LoadQuestStates();
+    // A player's progress reloads the quests' states.
+    void LoadProgress() override { LoadQuestStates(); }
     // The quests available in the level become the active ones.
     void SetLevel(int level);
     // Checks and rewards the active quests, saves their states, and returns

@@ -14,6 +14,7 @@
 #include "game/progression/story/questitem.h"
 #include "game/saves/block.h"
 #include "game/global/game.h"
+#include "game/saves/playerstore.h"
 #include "game/scripting/luastyle.h"
 
 namespace {

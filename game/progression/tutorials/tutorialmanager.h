@@ -14,10 +14,11 @@
 #include "foundation/text/tstring.h"
 #include "game/floor/floortutorials.h"
 #include "game/global/managersingleton.h"
+#include "game/global/progresspart.h"
 
 class VTutorial;
 
-class VTutorialManager : public VManagerSingleton<VTutorialManager>, public VFloorTutorials {
+class VTutorialManager : public VManagerSingleton<VTutorialManager>, public VFloorTutorials, public VProgressPart {
 public:
     // The manager's own, not the floor's look-up.
     using VManagerSingleton<VTutorialManager>::Get;
@@ -40,7 +41,7 @@ public:
 
     // Each tutorial's state and the option, from the current player's blocks;
     // the option stays as it is without them.
-    void LoadProgress();
+    void LoadProgress() override;
     bool AreTutorialsShown() const override { return mShown; }
     // With save the player's block is written at once.
     void SetTutorialsShown(bool shown, bool save);
