@@ -261,6 +261,19 @@ class FileScan:
         return sorted(defined.items(), key=lambda item: item[1])
 
 
+def in_nested_build(build_dir, path):
+    """True when path lies in another build folder made inside build_dir (the
+    clang compile check configures one there): its batches join the same
+    sources into targets of the same names, and are not this build's."""
+    root = os.path.abspath(build_dir)
+    folder = os.path.dirname(os.path.abspath(path))
+    while folder != root and folder != os.path.dirname(folder):
+        if os.path.isfile(os.path.join(folder, 'CMakeCache.txt')):
+            return True
+        folder = os.path.dirname(folder)
+    return False
+
+
 def batches(build_dir):
     """{target: [source paths]} from the batch files under build_dir.
 
@@ -270,6 +283,8 @@ def batches(build_dir):
     targets = defaultdict(dict)
     pattern = os.path.join(build_dir, '**', 'CMakeFiles', '*.dir', 'Unity', 'unity_*.cxx')
     for batch in sorted(glob.glob(pattern, recursive=True)):
+        if in_nested_build(build_dir, batch):
+            continue
         target = os.path.basename(os.path.dirname(os.path.dirname(batch)))[:-len('.dir')]
         with open(batch, encoding='utf-8') as text:
             for path in BATCH_INCLUDE.findall(text.read()):
