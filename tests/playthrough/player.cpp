@@ -158,8 +158,15 @@ void FloorPlayer::ChooseOption(const std::shared_ptr<VMachine>& machine, int opt
     ASSERT_NE(machine, nullptr);
     std::string name = machine->GetName().c_str();
     std::shared_ptr<VMachineButton> button = OptionButton(machine, option);
+    // The floor works on under a tip: a short work may start and end while
+    // one is read, leaving its piece done on the plate.
+    const std::shared_ptr<VCarriable> before = machine->GetItem();
+    auto started = [&] {
+        const std::shared_ptr<VCarriable> item = machine->GetItem();
+        return machine->IsBusy() || (item && item != before && machine->IsProcessed());
+    };
     ASSERT_TRUE(Click(button, "the " + name + "'s button of option " + std::to_string(option)));
-    ASSERT_TRUE(Await([&] { return machine->IsBusy() || DayIsOver(); }, kWork))
+    ASSERT_TRUE(Await([&] { return started() || DayIsOver(); }, kWork))
         << "the click on the " << name << "'s option button at " << Describe(ScreenRect(button, 0))
         << " did not start it (selection " << machine->GetSelection() << ", the player holding "
         << Named(HeldItem()) << "); " << Situation();
