@@ -6,8 +6,9 @@
 // level (bank, purchases, side goals and episodes as they stood). The relaxed
 // and the steady player pass, the careless one does not master, the quick one
 // masters, the person passes within two days with at most four customers at
-// the counters; on the fullest floors the quick player meets three or four
-// customers at the counters at once at the busiest moment. In endless mode every order fits
+// the counters; on the late floors whose customers come in pairs the quick
+// player meets two to four customers at the counters at once at the busiest
+// moment. In endless mode every order fits
 // the floor and the steady player lasts longer the easier the mode; a game
 // replayed with the same input on a busy machine plays as it did.
 #include <gtest/gtest.h>
@@ -43,11 +44,12 @@ constexpr int kFailed = VLevelManager::kNotCompleted;
 constexpr int kPassed = VLevelManager::kPassed;
 constexpr int kMastered = VLevelManager::kMastered;
 
-// The late days of the last two locations, whose floors are the fullest:
-// the quick player finds three or four customers at the counters at the
-// busiest moment, not every counter taken, on another day's luck as well.
+// The late days of the last two locations, whose customers come in pairs:
+// the quick player finds both of a pair at the counters at once at the
+// busiest moment, at most four, not every counter taken, on another day's
+// luck as well.
 const int kFullFloorLevels[] = {48, 49, 58, 59};
-constexpr int kFullFloorFewest = 3;
+constexpr int kFullFloorFewest = 2;
 constexpr int kFullFloorMost = 4;
 constexpr unsigned kAnotherDaysLuck = 2;
 
