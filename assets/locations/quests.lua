@@ -2,8 +2,9 @@
 -- threshold while the levels from minlevel to maxlevel are played, and pays
 -- its reward at the end of the first of them in which the goal holds.
 -- A worth is measured with the day's takings, before they are banked: a
--- saving goal asks what a quick player who buys the shop's upgrades as it
--- goes holds after a day or two of its levels, not at their first.
+-- saving goal asks what a player at a person's pace who buys the shop's
+-- upgrades as it goes holds after a few days of its levels, not at their
+-- first.
 -- The quest board shows the value now against the goal, "$" before both
 -- with format "currency", and the units after them.
 -- A player's state of each quest is kept in the place of its key in byte
@@ -53,7 +54,7 @@ quests =
     {
         name = "quest_tour_namche_supplies", units = "quest_units_served",
         minlevel = 11, maxlevel = 14,
-        compvalue = "served_this_level", compare = ">=", threshold = 10,
+        compvalue = "served_this_level", compare = ">=", threshold = 7,
         rewardtype = "reveal", rewardcategory = "gameplay", reward = "kComfySeats",
     },
     tour_namche_trade =
@@ -75,21 +76,21 @@ quests =
     {
         name = "quest_tour_krakatoa_output", units = "quest_units_made",
         minlevel = 26, maxlevel = 30,
-        compvalue = "chocolates_made_this_level", compare = ">=", threshold = 11,
+        compvalue = "chocolates_made_this_level", compare = ">=", threshold = 8,
         rewardtype = "activate", rewardcategory = "aesthetic", reward = "kStation1",
     },
     tour_kamchatka_regulars =
     {
         name = "quest_tour_kamchatka_regulars", units = "quest_units_served",
         minlevel = 31, maxlevel = 35,
-        compvalue = "num_served", compare = ">=", threshold = 320,
+        compvalue = "num_served", compare = ">=", threshold = 240,
         rewardtype = "reveal", rewardcategory = "gameplay", reward = "kComfySeats",
     },
     tour_kamchatka_furs =
     {
         name = "quest_tour_kamchatka_furs",
         minlevel = 36, maxlevel = 39,
-        compvalue = "current_worth", compare = "greaterthan + equal", threshold = 15000,
+        compvalue = "current_worth", compare = "greaterthan + equal", threshold = 8000,
         format = "currency",
         rewardtype = "money", reward = "900",
     },
@@ -97,7 +98,7 @@ quests =
     {
         name = "quest_tour_iquitos_river", units = "quest_units_served",
         minlevel = 41, maxlevel = 45,
-        compvalue = "served_this_level", compare = ">=", threshold = 12,
+        compvalue = "served_this_level", compare = ">=", threshold = 8,
         rewardtype = "reveal", rewardcategory = "gameplay", reward = "kComfySeats",
     },
     tour_iquitos_tidy =
@@ -111,14 +112,14 @@ quests =
     {
         name = "quest_tour_gaberoun_oasis", units = "quest_units_served",
         minlevel = 51, maxlevel = 55,
-        compvalue = "served_this_level", compare = ">=", threshold = 12,
+        compvalue = "served_this_level", compare = ">=", threshold = 8,
         rewardtype = "reveal", rewardcategory = "gameplay", reward = "kComfySeats",
     },
     tour_gaberoun_caravan =
     {
         name = "quest_tour_gaberoun_caravan",
         minlevel = 56, maxlevel = 59,
-        compvalue = "current_worth", compare = "not + less than", threshold = 8000,
+        compvalue = "current_worth", compare = "not + less than", threshold = 5500,
         format = "currency",
         rewardtype = "money", reward = "1500",
     },

@@ -115,8 +115,9 @@ void VCustomer::GenerateOrder() {
 int VCustomer::DrawItemCount(ShopWindow& screen) {
     VValueManager* values = VValueManager::Get().get();
     if (!screen.IsEndlessMode()) {
-        // A percentage for each level of the location past the minimum.
-        int level = VLevelManager::Get()->GetCurrentLevel() % VLevelManager::kLevelsPerLocation;
+        // A percentage for each level of the location past the minimum;
+        // the location's levels count 1 to 10, its last the tenth.
+        int level = (VLevelManager::Get()->GetCurrentLevel() - 1) % VLevelManager::kLevelsPerLocation + 1;
         int minimum = values->GetInt("multi_order_min_level", 0);
         if (level < minimum) return 1;
         float chance = values->ScaleWithinLimits("multi_order_chance", static_cast<float>(level - minimum + 1), false);

@@ -229,9 +229,20 @@ void VUpgradeManager::RevealUpgrade(const TString& name, const TString& category
 int VUpgradeManager::CountOpenUpgrades(const TString& category) const {
     int count = 0;
     for (const auto& [name, upgrade] : GetCategory(category)) {
-        if (!upgrade->IsHidden() && !upgrade->IsOwned()) ++count;
+        if (IsOffered(*upgrade)) ++count;
     }
     return count;
+}
+
+std::shared_ptr<VUpgrade> VUpgradeManager::GetPlaceTaker(const VUpgrade& upgrade) const {
+    const TString taker = upgrade.GetProperty("givesplaceto");
+    return taker.Length() == 0 ? nullptr : GetUpgrade(taker, upgrade.GetCategory());
+}
+
+bool VUpgradeManager::IsOffered(const VUpgrade& upgrade) const {
+    if (upgrade.IsHidden() || upgrade.IsOwned()) return false;
+    std::shared_ptr<VUpgrade> taker = GetPlaceTaker(upgrade);
+    return !taker || !taker->IsOwned();
 }
 
 void VUpgradeManager::ApplyUpgradeEffects(const VSpriteManager& sprites) {

@@ -68,8 +68,14 @@ public:
     // Only a locked upgrade becomes available.
     void MakeAvailable(const TString& name, const TString& category);
     void RevealUpgrade(const TString& name, const TString& category);
-    // Neither hidden nor owned (locked ones count).
+    // Offered ones (locked ones count).
     int CountOpenUpgrades(const TString& category) const;
+    // The upgrade of its category that takes the upgrade's place on the
+    // floor once owned (its "givesplaceto" names it); null when none does.
+    std::shared_ptr<VUpgrade> GetPlaceTaker(const VUpgrade& upgrade) const;
+    // Neither hidden nor owned, and able to stand: what takes its place is
+    // not owned.
+    bool IsOffered(const VUpgrade& upgrade) const;
     // Empty for an unknown category.
     const Category& GetCategory(const TString& category) const;
     // Every category by its lower-cased name.

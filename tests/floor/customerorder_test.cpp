@@ -156,13 +156,16 @@ TEST_F(CustomerOrderTest, ASecondItemComesByChanceFromTheLevelsPastTheMinimum) {
         int draws;
     };
     // Each chocolate draws its shape and its chocolate.
+    // A location's tenth level draws as its ninth does, and more likely.
     for (const Case& c : {Case{12, 3, 10, 0, 1, 2}, Case{12, 0, 10, 29, 2, 5}, Case{12, 0, 10, 30, 1, 3},
-                          Case{11, 0, 10, 19, 2, 5}, Case{11, 0, 10, 20, 1, 3}}) {
+                          Case{11, 0, 10, 19, 2, 5}, Case{11, 0, 10, 20, 1, 3}, Case{19, 5, 10, 49, 2, 5},
+                          Case{20, 5, 10, 49, 2, 5}, Case{20, 5, 10, 59, 2, 5}, Case{20, 5, 10, 60, 1, 3},
+                          Case{10, 5, 10, 59, 2, 5}}) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " minimum " << c.minimum << " draw " << c.draw);
         SetValue("current_level", static_cast<float>(c.level));
         SetValue("multi_order_min_level", static_cast<float>(c.minimum));
         SetValue("multi_order_chance", c.chance);
-        host.scripted = {c.minimum > c.level % 10 ? 0 : c.draw};
+        host.scripted = {c.minimum > (c.level - 1) % 10 + 1 ? 0 : c.draw};
         host.draws = 0;
         auto customer = Made();
         customer->GenerateOrder();

@@ -1,12 +1,14 @@
 // The shipped levels played whole by the test player, by input only: an
 // early and a late level of each location, each by a relaxed player (a click
 // every 2.5 s of level time), a steady one (1.5 s), the steady one letting
-// every third customer go and a quick one (0.6 s), each set up by the player's
-// file its own run of the story in order kept before the level (bank,
-// purchases, side goals and episodes as they stood). The relaxed and the
-// steady player pass, the careless one does not master, the quick one
-// masters; on the fullest floors it meets three or four customers at the
-// counters at once at the busiest moment. In endless mode every order fits
+// every third customer go, a quick one (0.6 s) and a person (3.5 s), each set
+// up by the player's file its own run of the story in order kept before the
+// level (bank, purchases, side goals and episodes as they stood). The relaxed
+// and the steady player pass, the careless one does not master, the quick one
+// masters, the person passes within two days with at most four customers at
+// the counters; on the late floors whose customers come in pairs the quick
+// player meets two to four customers at the counters at once at the busiest
+// moment. In endless mode every order fits
 // the floor and the steady player lasts longer the easier the mode; a game
 // replayed with the same input on a busy machine plays as it did.
 #include <gtest/gtest.h>
@@ -42,11 +44,12 @@ constexpr int kFailed = VLevelManager::kNotCompleted;
 constexpr int kPassed = VLevelManager::kPassed;
 constexpr int kMastered = VLevelManager::kMastered;
 
-// The late days of the last two locations, whose floors are the fullest:
-// the quick player finds three or four customers at the counters at the
-// busiest moment, not every counter taken, on another day's luck as well.
+// The late days of the last two locations, whose customers come in pairs:
+// the quick player finds both of a pair at the counters at once at the
+// busiest moment, at most four, not every counter taken, on another day's
+// luck as well.
 const int kFullFloorLevels[] = {48, 49, 58, 59};
-constexpr int kFullFloorFewest = 3;
+constexpr int kFullFloorFewest = 2;
 constexpr int kFullFloorMost = 4;
 constexpr unsigned kAnotherDaysLuck = 2;
 
@@ -107,6 +110,38 @@ INSTANTIATE_TEST_SUITE_P(EarlyAndLate, LevelBalanceTest, testing::ValuesIn(Balan
                              return "level" + std::to_string(info.param.level) + "_" + TestNameOf(info.param.style) +
                                     (seed == 1 ? "" : "_seed" + std::to_string(seed));
                          });
+
+// A person, slower than the test players who plan every move, passes each
+// location's second and eighth level within two days, and the floor never
+// holds more customers at the counters than a person keeps up with.
+constexpr int kPersonsMostAtCounters = 4;
+
+std::vector<int> PersonsLevels() {
+    std::vector<int> levels;
+    for (int first = 1; first <= VLevelManager::kLevelCount; first += VLevelManager::kLevelsPerLocation) {
+        levels.insert(levels.end(), {first + 1, first + 7});
+    }
+    return levels;
+}
+
+class PersonsBalanceTest : public LevelPlayer, public testing::WithParamInterface<int> {};
+
+TEST_P(PersonsBalanceTest, APersonPassesWithinTwoDays) {
+    const int level = GetParam();
+    std::vector<DayResult> days =
+        PlayOnFrom(level, level, kPerson, [](const std::vector<DayResult>&) { return false; });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(days.empty());
+    EXPECT_LE(days.size(), 2u) << DescribeRun(days);
+    EXPECT_NE(days.back().status, kFailed) << DescribeRun(days);
+    for (const DayResult& day : days) {
+        EXPECT_LE(day.mostAtCounters, kPersonsMostAtCounters) << "customers at the counters at once; " << DescribeRun(days);
+    }
+    ExpectNoScriptError();
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlyAndLate, PersonsBalanceTest, testing::ValuesIn(PersonsLevels()),
+                         [](const testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
 
 // Level time an endless game is played at most: far longer than the
 // steady player lasts on Easy.

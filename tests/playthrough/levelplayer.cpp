@@ -166,6 +166,7 @@ std::vector<DayResult> LevelPlayer::PlayTheStoryOn(int first, int last,
         BeforeTheDay(level);
         days.push_back(PlayTheLevelFromTheMap(level));
         const DayResult& day = days.back();
+        AfterTheDay(day);
         bool lastPassed = day.level >= last && day.status != VLevelManager::kNotCompleted;
         if (HasFatalFailure() || lastPassed || days.size() >= mostDays || done(days)) break;
         if (!RunUntil([] { return !RTransitionManager::Get()->IsBusy(); }, 5000)) {
@@ -210,6 +211,7 @@ void LevelPlayer::BeginTheDay() {
     mSightings.clear();
     mServing.reset();
     mUnfitOrders.clear();
+    mOrdersSeen = {};
     mSideGoals.clear();
     mStarted.clear();
     mBankBeforeShop = mLevel > 0 ? VLevelManager::Get()->GetLocationScore(mLevel) : 0;
@@ -551,7 +553,16 @@ void LevelPlayer::CheckTheOrders() {
     for (const std::shared_ptr<VCustomer>& customer : shop->GetActiveCustomers()) {
         if (customer->GetState() != VCustomer::kWaiting || mOrdersChecked.count(customer)) continue;
         mOrdersChecked[customer] = true;
-        for (const std::shared_ptr<VCarriable>& item : ItemsWanted(customer)) {
+        const std::vector<std::shared_ptr<VCarriable>> items = ItemsWanted(customer);
+        ++mOrdersSeen.orders;
+        mOrdersSeen.twoItemOrders += items.size() >= 2 ? 1 : 0;
+        for (const std::shared_ptr<VCarriable>& item : items) {
+            if (auto chocolate = std::dynamic_pointer_cast<VChocolate>(item)) {
+                ++mOrdersSeen.chocolates;
+                mOrdersSeen.layers += chocolate->CountLayers();
+            }
+        }
+        for (const std::shared_ptr<VCarriable>& item : items) {
             if (!CanMake(item)) {
                 mUnfitOrders += Named(item) + "; ";
                 break;
@@ -584,6 +595,10 @@ DayResult LevelPlayer::Result() const {
     result.bankAfterShop = mBankAfterShop;
     result.unfitOrders = mUnfitOrders;
     result.mostAtCounters = mMostAtCounters;
+    result.orders = mOrdersSeen.orders;
+    result.twoItemOrders = mOrdersSeen.twoItemOrders;
+    result.chocolates = mOrdersSeen.chocolates;
+    result.layers = mOrdersSeen.layers;
     result.boxes = values->GetInt("zeppelin_served_this_level", 0);
     for (const char* chain : {"MenuDeliveryChainPointsEarned", "ServiceChainPointsEarned", "CashPickupChainPointsEarned"}) {
         result.combos += StateValueToInt(TGameState::Get()->GetState(chain).c_str());

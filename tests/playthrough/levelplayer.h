@@ -34,6 +34,8 @@ inline constexpr PlayStyle kRelaxed{"relaxed", 2500, false};
 inline constexpr PlayStyle kSteady{"steady", 1500, false};
 inline constexpr PlayStyle kSteadyCareless{"steady-careless", 1500, true};
 inline constexpr PlayStyle kQuick{"quick", 600, false};
+// A person's pace: slower than a program that plans every move.
+inline constexpr PlayStyle kPerson{"person", 3500, false};
 
 // The style's name as a test's name may spell it ("steady_careless").
 std::string TestNameOf(const PlayStyle& style);
@@ -87,6 +89,12 @@ struct DayResult {
     uint32_t lasted = 0;
     // The most customers who stood at the counters at once.
     int mostAtCounters = 0;
+    // The orders the player saw: the customers who ordered, those who
+    // ordered two items or more, the chocolates ordered and their layers.
+    int orders = 0;
+    int twoItemOrders = 0;
+    int chocolates = 0;
+    int layers = 0;
 };
 
 int SideGoalsMet(const DayResult& day);
@@ -109,7 +117,7 @@ protected:
     // player who read the tips: day after day as the story leads, Next on
     // the end dialog and the map's next globe, a failed level played again,
     // until the last level is passed or the days so far answer true to done.
-    // Before each day, BeforeTheDay.
+    // Before each day, BeforeTheDay; after it, AfterTheDay.
     std::vector<DayResult> PlayFirstRun(int first, int last, const PlayStyle& style,
                                         const std::function<bool(const std::vector<DayResult>&)>& done);
     // The same run from the player's file the campaign's run of that style
@@ -123,6 +131,8 @@ protected:
     // The level's globe is open on the map, its day next; the player's file
     // holds the run so far. Nothing unless overridden.
     virtual void BeforeTheDay(int /*level*/) {}
+    // The day has ended, its dialog showing. Nothing unless overridden.
+    virtual void AfterTheDay(const DayResult& /*day*/) {}
     // The shop before the level and the level's episodes, up to its floor.
     void ReachTheFloor();
     // The level time serving the customer takes the player (ms).
@@ -172,7 +182,8 @@ private:
     uint32_t TimeLeft(const std::shared_ptr<VCustomer>& customer);
     // What the customer still wants: the item it shows and those after it.
     static std::vector<std::shared_ptr<VCarriable>> ItemsWanted(const std::shared_ptr<VCustomer>& customer);
-    // Counts the orders the floor cannot make, once per customer.
+    // Counts the orders, their items and layers, and those the floor cannot
+    // make, once per customer.
     void CheckTheOrders();
     bool DayOver() const { return DayIsOver() || mQuit; }
     // The airship's order waits in its bubble, and its mood shows time
@@ -208,6 +219,7 @@ private:
     bool mOnErrands = false;
     std::shared_ptr<VCustomer> mServing;
     std::string mUnfitOrders;
+    DayResult mOrdersSeen;
     // The side goals running in the level.
     std::vector<std::shared_ptr<VQuest>> mSideGoals;
     int mLevel = 0;

@@ -11,7 +11,7 @@
 
 namespace {
 
-// Gaberoun's first level: its first customer orders one item, its fourth two.
+// Gaberoun's first level: its first customer orders one item, its third two.
 const int kLevelWithTwoItemOrders = 51;
 const int kCustomersVisited = 4;
 // Level time the next customer takes to come at most (ms).

@@ -498,15 +498,18 @@ bool FloorPlayer::FreePlaceOn(const std::shared_ptr<VDisplay>& shelf, TPoint& pl
 void FloorPlayer::Shelve(const std::shared_ptr<VCarriable>& item) {
     std::shared_ptr<VDisplay> shelf = Shelf();
     ASSERT_NE(shelf, nullptr);
-    const int before = shelf->GetCount();
     TPoint place;
     ASSERT_TRUE(FreePlaceOn(shelf, place)) << "the shelf shows no place clear of its chocolates; " << Situation();
     if (!ReadOnPastAComingTip()) return;
     ClickAt(ToWindow(place));
-    // One that goes off on the way leaves the hands unshelved.
+    // One that goes off on the way leaves the hands unshelved. The piece
+    // itself is looked for: another going off meanwhile leaves the count.
     auto wentOff = [&] { return item->IsExpired() && !Holds(item); };
-    ASSERT_TRUE(Await([&] { return (shelf->GetCount() == before + 1 && !Holds(item)) || wentOff() || DayIsOver(); },
-                      kWork))
+    auto onTheShelf = [&] {
+        const auto& slots = shelf->GetSlots();
+        return std::any_of(slots.begin(), slots.end(), [&](const auto& slot) { return slot == item; });
+    };
+    ASSERT_TRUE(Await([&] { return (onTheShelf() && !Holds(item)) || wentOff() || DayIsOver(); }, kWork))
         << "the click on the shelf at " << Describe(ScreenRect(shelf, 0)) << " did not shelve " << Named(item) << " ("
         << (Holds(item) ? "still held" : "held no more") << ", the shelf holding " << shelf->GetCount() << " of "
         << shelf->GetCapacity() << "); " << Situation();

@@ -572,6 +572,40 @@ TEST_F(ShopContentTest, TheSecondSauceMachineStandsInTheDrinkMachinesPlaceWhileT
     ReleaseManagerSingleton<VUpgradeManager>();
 }
 
+// No shop sells what cannot stand: beside every other upgrade of its
+// catalogue owned, each one still offered shows the machines it brings once
+// bought.
+TEST_F(ShopContentTest, EveryUpgradeOfferedBesideAllTheOthersShowsItsMachinesOnceBought) {
+    std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
+    for (const char* location : {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"}) {
+        const TString catalogue = TString::Format("locations/%s/upgrades.xml", location);
+        ASSERT_TRUE(upgrades->LoadCatalogue(catalogue)) << location;
+        std::vector<std::pair<TString, TString>> names;
+        for (const auto& [category, upgradesOfIt] : upgrades->GetCatalogue()) {
+            for (const auto& [name, upgrade] : upgradesOfIt) names.emplace_back(category, name);
+        }
+        for (const auto& [category, name] : names) {
+            SCOPED_TRACE(std::string(location) + " " + name.c_str());
+            upgrades->LoadCatalogue(catalogue);
+            upgrades->ApplyUpgradeEffects(*screen->GetSpriteManager());
+            for (const auto& [otherCategory, other] : names) {
+                if (other != name) upgrades->GrantUpgrade(other, otherCategory, false, nullptr);
+            }
+            std::shared_ptr<VUpgrade> upgrade = upgrades->GetUpgrade(name, category);
+            upgrade->Reveal();
+            if (!upgrades->IsOffered(*upgrade)) continue;
+            ASSERT_TRUE(upgrades->GrantUpgrade(name, category, false, nullptr));
+            for (const auto& [target, effect] : upgrade->GetEffects()) {
+                auto machine = std::dynamic_pointer_cast<VMachine>(effect.target);
+                if (!machine) continue;
+                machine->ApplyUpgrades();
+                EXPECT_TRUE(machine->IsVisible()) << target.c_str() << " does not stand once bought";
+            }
+        }
+    }
+    ReleaseManagerSingleton<VUpgradeManager>();
+}
+
 TEST_F(ShopContentTest, TheBinShelfAndBeltStandWithTheirArtAndTheBeltPassesEveryCounter) {
     VUpgradeManager::Get()->LoadCatalogue("locations/grytviken/upgrades.xml");
     for (const char* upgrade : {"kDisposal", "kDisplay1", "kConveyor1"}) {

@@ -1,8 +1,10 @@
 // The story's pace: a customer left alone waits long enough for a person to
-// come, and later locations ask more through a fuller floor, not through
-// less patience: at the busiest moment of a later location's last level
-// three customers or more stand at the counters. Each location's floor is
-// set up from the map, and every level of it read from its shipped file.
+// come, and later locations ask more through richer orders, not through a
+// fuller floor or less patience: the orders of each location from the third
+// on take more machine steps than the one before, and a steady player who
+// serves the customers one after another as they came never finds more than
+// four at the counters (the person's own count is the campaign's). Each location's floor is set
+// up from the map, and every level of it read from its shipped file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,17 +37,18 @@ float UnattendedWait(VCustomerVendor& vendor, const ZqLevel& level, const std::s
     return kFullPatience / drain;
 }
 
-// A steady player's time at the counters (ms), as the campaign's steady
-// player (a click every 1.5 s) takes it: the visit for the order, each
-// machine's step with the walks, the hand-over and the money.
-const float kSteadyVisit = 5000.0f;
-const float kSteadyStep = 6000.0f;
-const float kSteadyHandOver = 4000.0f;
+// A player's time at the counters (ms): the visit for the order, each
+// machine's step with the walks, the hand-over and the money, as the
+// campaign's steady player (a click every 1.5 s) takes it.
+struct Pace {
+    float visit;
+    float step;
+    float handOver;
+};
+const Pace kSteadyPace{5000.0f, 6000.0f, 4000.0f};
 const size_t kCounters = 6;
-// From the third location on, the last level's busiest moment fills this
-// many counters.
-const int kBusiestLocationsFirst = 3;
-const int kFullestAtOnce = 3;
+// The most customers at the counters at once on any day.
+const int kFullest = 4;
 
 // The machine steps of an order: the mixer, the press and one for each
 // further layer; a sauce or a drink is one. A customer who comes without
@@ -67,11 +70,11 @@ float ArrivalOf(const VCustomerData& customer, float levelTime) {
     return (customer.GetStart() + end) / 2.0f / 100.0f * levelTime;
 }
 
-// The most customers at the counters at once when a steady player serves
-// them one after another as they came, each its order's time; one the
-// player reaches no sooner than its patience lasts has left by then.
+// The most customers at the counters at once when a player of that pace
+// serves them one after another as they came, each its order's time; one
+// the player reaches no sooner than its patience lasts has left by then.
 // waits: each customer's unattended wait (ms), in the level's order.
-int MostAtTheCountersServedSteadily(const ZqLevel& level, const std::vector<float>& waits) {
+int MostAtTheCounters(const ZqLevel& level, const std::vector<float>& waits, const Pace& pace) {
     const float levelTime = 1000.0f * static_cast<float>(level.GetMinutes() * 60 + level.GetSeconds());
     std::vector<std::pair<float, size_t>> arrivals;
     for (size_t i = 0; i < level.GetCustomers().size(); ++i) {
@@ -86,7 +89,7 @@ int MostAtTheCountersServedSteadily(const ZqLevel& level, const std::vector<floa
         float leaving = arrival + waits[i];
         if (service < leaving) {
             const float steps = StepsOfTheOrders(*level.GetCustomers()[i], level.GetMaxLayers());
-            leaving = service + kSteadyVisit + steps * kSteadyStep + kSteadyHandOver;
+            leaving = service + pace.visit + steps * pace.step + pace.handOver;
             playerFree = leaving;
         }
         moves.emplace_back(arrival, 1);
@@ -102,16 +105,25 @@ int MostAtTheCountersServedSteadily(const ZqLevel& level, const std::vector<floa
     return std::min(most, static_cast<int>(kCounters));
 }
 
-TEST_F(LocationContentTest, NoStoryCustomerLeavesSoonerThanFiftySecondsAfterArrivingAndLaterLocationsAreBusierAndFuller) {
+// The machine steps of the level's orders, each customer's as
+// StepsOfTheOrders counts them.
+float StepsOfTheLevel(const ZqLevel& level) {
+    float steps = 0.0f;
+    for (const auto& customer : level.GetCustomers()) steps += StepsOfTheOrders(*customer, level.GetMaxLayers());
+    return steps;
+}
+
+TEST_F(LocationContentTest, NoStoryCustomerLeavesSoonerThanFiftySecondsAndLaterLocationsAskRicherOrdersNotAFullerFloor) {
     GameMainSetUp(mPlatform.get(), mSession);
     ASSERT_TRUE(RunUntilShown("play"));
     static_cast<window::ScriptedWindow&>(mPlatform->GetData().GetWindow()).focused = true;
-    std::vector<double> arrivalsPerMinute;
+    std::vector<double> stepsPerOrder;
     for (int last = kLevelsPerLocation; last <= kLevels; last += kLevelsPerLocation) {
         VLevelManager::Get()->SetCurrentLevel(last);
         ShopWindow* shop = OpenFromTheMap(last);
         ASSERT_NE(shop, nullptr) << mLog.Text();
-        double arrivals = 0.0;
+        double steps = 0.0;
+        size_t customers = 0;
         for (int number = last - kLevelsPerLocation + 1; number <= last; ++number) {
             std::shared_ptr<ZqLevel> level = ZqLevel::Create(number, ShippedLevelFile(number).c_str());
             std::vector<float> waits;
@@ -120,21 +132,19 @@ TEST_F(LocationContentTest, NoStoryCustomerLeavesSoonerThanFiftySecondsAfterArri
                 EXPECT_GE(waits.back(), kLeastUnattendedWait)
                     << "level " << number << ", a " << customer->GetType().c_str();
             }
-            if (number == last && last / kLevelsPerLocation >= kBusiestLocationsFirst) {
-                EXPECT_GE(MostAtTheCountersServedSteadily(*level, waits), kFullestAtOnce)
-                    << "customers at the counters at once on level " << number;
-            }
-            double minutes = level->GetMinutes() + level->GetSeconds() / 60.0;
-            arrivals += level->GetCustomers().size() / minutes / kLevelsPerLocation;
+            EXPECT_LE(MostAtTheCounters(*level, waits, kSteadyPace), kFullest)
+                << "customers at the counters at once on level " << number;
+            steps += StepsOfTheLevel(*level);
+            customers += level->GetCustomers().size();
         }
-        arrivalsPerMinute.push_back(arrivals);
+        stepsPerOrder.push_back(steps / static_cast<double>(customers));
         ASSERT_EQ(Run("PopModal('scripts/loading.lua')"), "");
         ASSERT_TRUE(RunUntilShown("play"));
     }
-    // The first location teaches; from the second on each is busier.
-    for (size_t location = 2; location < arrivalsPerMinute.size(); ++location) {
-        EXPECT_GT(arrivalsPerMinute[location], arrivalsPerMinute[location - 1])
-            << "customers a minute, location " << location + 1 << " against the one before";
+    // The first location teaches; from the second on each asks more.
+    for (size_t location = 2; location < stepsPerOrder.size(); ++location) {
+        EXPECT_GT(stepsPerOrder[location], stepsPerOrder[location - 1])
+            << "machine steps a customer, location " << location + 1 << " against the one before";
     }
 }
 

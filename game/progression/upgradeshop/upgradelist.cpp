@@ -54,7 +54,7 @@ bool VUpgradeList::ShowCategory(const TString& category) {
     std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
     upgrades->RevertPreviews("", "", nullptr);
     for (const auto& [name, upgrade] : upgrades->GetCategory(category)) {
-        if (upgrade->IsOwned() || upgrade->IsHidden()) continue;
+        if (!upgrades->IsOffered(*upgrade)) continue;
         if (VUpgradeTab* tab = MakeTab(upgrade)) mTabs.push_back(tab);
     }
     if (TSlider* bar = GetScrollBar()) {

@@ -31,8 +31,8 @@ public:
     // The wheel scrolls the list a step.
     bool OnMouseButton(const TPoint& point, int button) override;
 
-    // Every tab of the category's upgrades that are neither owned nor
-    // hidden, locked ones last; true when the list holds tabs.
+    // Every tab of the category's offered upgrades, locked ones last; true
+    // when the list holds tabs.
     bool ShowCategory(const TString& category);
     // Buys every affordable tab from the top down; how many it bought, and
     // what they cost together.

@@ -117,8 +117,13 @@ TString VUpgradeTab::GetStatus() const {
     if (!mUpgrade || mUpgrade->IsOwned()) return TString();
     if (!mUpgrade->IsPurchasable()) return GetLockedStatus();
     float lacking = mUpgrade->GetCost() - VValueManager::Get()->GetReal(mMoneyName, 0.0f);
-    if (lacking <= 0.0f) return TString();
-    return Localised("upgrade_status_money", TString::Format("$%i", static_cast<int>(std::ceil(lacking))));
+    if (lacking > 0.0f) {
+        return Localised("upgrade_status_money", TString::Format("$%i", static_cast<int>(std::ceil(lacking))));
+    }
+    // One that a later purchase takes off the floor says so before it is bought.
+    std::shared_ptr<VUpgrade> taker = VUpgradeManager::Get()->GetPlaceTaker(*mUpgrade);
+    if (!taker) return TString();
+    return Localised("upgrade_status_gives_place", Localised(taker->GetProperty("header")));
 }
 
 TString VUpgradeTab::GetLockedStatus() const {

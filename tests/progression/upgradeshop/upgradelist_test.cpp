@@ -77,13 +77,14 @@ TEST_F(UpgradeTabTest, LayerAndBuyButtonFollowStateAndMoney) {
 
 // At level 5: kr needs kq first, kl comes free at level 9, kn is sold from
 // level 9 and comes free at 12, kg was on offer up to level 4, kf costs
-// nothing now.
+// nothing now, ks gives its place to kq once that is owned.
 const char kReasonsCatalogue[] = R"(<upgrades><upgradetype type="station">
     <upgrade name="kA"><cost>300</cost></upgrade>
     <upgrade name="kF"><minlevel>2</minlevel></upgrade>
     <upgrade name="kN"><minlevel>9</minlevel><enabled>12</enabled></upgrade>
     <upgrade name="kQ"><cost>100</cost><header>hdr_q</header></upgrade>
     <upgrade name="kR"><cost>100</cost><requires>kq</requires></upgrade>
+    <upgrade name="kS"><cost>200</cost><givesplaceto>kq</givesplaceto></upgrade>
     <upgrade name="kL"><minlevel>9</minlevel><enabled>9</enabled></upgrade>
     <upgrade name="kG"><cost>80</cost><maxlevel>4</maxlevel></upgrade>
 </upgradetype></upgrades>)";
@@ -109,6 +110,8 @@ TEST_F(UpgradeTabTest, ATabSaysWhyItCannotBeBoughtAndAFreeOneSaysFree) {
         {"upgrade_tab_kn", 500, "From level 9", ""},
         {"upgrade_tab_kf", 0, "", "Free"},
         {"upgrade_tab_kg", 500, "Gone", "$80"},
+        {"upgrade_tab_ks", 500, "Goes for Quick hands", "$200"},
+        {"upgrade_tab_ks", 150, "Short by $50", "$200"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tab) + " with $" + std::to_string(c.money));
@@ -137,6 +140,12 @@ TEST_F(UpgradeTabTest, ATabSaysWhyItCannotBeBoughtAndAFreeOneSaysFree) {
     ASSERT_TRUE(Tab("upgrade_tab_kq")->Purchase());
     Tab("upgrade_tab_kr")->Refresh();
     EXPECT_STREQ(TextOf(Tab("upgrade_tab_kr"), "txt_status").c_str(), "Next level");
+    // What took its place owned, the other is no longer offered.
+    EXPECT_FALSE(Upgrades()->IsOffered(*Tab("upgrade_tab_ks")->GetUpgrade()));
+    list = MakeList();
+    list->ShowCategory("station");
+    EXPECT_EQ(Tab("upgrade_tab_ks"), nullptr);
+    EXPECT_NE(Tab("upgrade_tab_kr"), nullptr);
 }
 
 TEST_F(UpgradeTabTest, HoveringAnAffordableTabPreviewsItsUpgradeUntilThePointerLeaves) {

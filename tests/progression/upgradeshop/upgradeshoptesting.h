@@ -130,6 +130,7 @@ protected:
             {"upgrade_status_needs", "Needs %1%"},
             {"upgrade_status_next", "Next level"},
             {"upgrade_status_money", "Short by %1%"},
+            {"upgrade_status_gives_place", "Goes for %1%"},
             {"upgrades_hint", "Point at one"},
             {"upgrades_notice_money", "Cheapest %1%"},
             {"upgrades_notice_locked", "None on offer"},
