@@ -82,6 +82,11 @@ void PlayThrough::SetUp() {
     std::filesystem::remove_all(assets);
     std::filesystem::create_directory_symlink(VANDERMOOT_ASSETS, assets);
     mOnOpenGl = true;
+    // Played without a window unless the run names a driver itself (the X11
+    // case does): the game refuses a driver that shows no window when it
+    // was not asked for by name, and the table programs run from a shell.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The platform seeds the game's draws from the C generator: the case's
     // own seed, so no case depends on the ones run before it.
     std::srand(mSeed);
