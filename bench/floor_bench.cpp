@@ -38,7 +38,7 @@
 #include "game/progression/progressionhooks.h"
 #include "game/assets/gameassetmanager.h"
 #include "game/scripting/luastyle.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "glwindow.h"
 #include "graphics/render/renderer.h"

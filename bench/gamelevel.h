@@ -18,7 +18,7 @@
 #include "core/scripting/script.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
-#include "game/progression/story/plotwindow.h"
+#include "game/progression/plot/plotwindow.h"
 #include "game/startup/gamemain.h"
 #include "graphics/render/renderer.h"
 #include "lua/lauxlib.h"

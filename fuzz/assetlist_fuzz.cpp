@@ -6,7 +6,7 @@
 #include "foundation/assets/assetmanager.h"
 #include "foundation/files/virtualfiles.h"
 #include "game/assets/gameassetmanager.h"
-#include "game/global/managersingleton.h"
+#include "game/managers/managersingleton.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char kNothing = 0;

@@ -7,7 +7,7 @@
 
 #include "foundation/xml/xmlnode.h"
 #include "fuzz/zxmlbytes.h"
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 
 namespace {
 

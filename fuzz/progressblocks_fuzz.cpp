@@ -13,8 +13,8 @@
 #include "game/progression/achievements/achievement.h"
 #include "game/progression/achievements/achievementmanager.h"
 #include "game/progression/progressionhooks.h"
-#include "game/progression/story/plotmanager.h"
-#include "game/progression/story/questitem.h"
+#include "game/progression/plot/plotmanager.h"
+#include "game/progression/plot/questitem.h"
 
 namespace {
 

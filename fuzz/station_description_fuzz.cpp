@@ -28,7 +28,7 @@
 #include "game/machines/station.h"
 #include "game/progression/progressionhooks.h"
 #include "game/scripting/luastyle.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "lua/lua.h"
 #include "platform/os/timer.h"
 

@@ -9,7 +9,7 @@
 #include "foundation/files/virtualfiles.h"
 #include "foundation/xml/xmlnode.h"
 #include "fuzz/zxmlbytes.h"
-#include "game/global/managersingleton.h"
+#include "game/managers/managersingleton.h"
 #include "game/values/valuemanager.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "foundation/assets/asset.h"
 #include "foundation/text/tstring.h"
-#include "game/global/managersingleton.h"
+#include "game/managers/managersingleton.h"
 
 class TAnimatedTexture;
 class TTexture;

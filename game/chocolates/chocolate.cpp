@@ -6,7 +6,7 @@
 
 #include "foundation/log/debuglog.h"
 #include "game/chocolates/chocolatelayer.h"
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/chocolates/decayeffect.h"
 #include "game/level/upgrademanager.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <set>
 
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 
 class TLuaTable;
 class VChocolate;

@@ -4,7 +4,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/objects/objectdescription.h"
 #include "game/scripting/luastyle.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "game/floor/floortutorials.h"
 
-#include "game/global/registry.h"
+#include "game/managers/registry.h"
 
 namespace {
 

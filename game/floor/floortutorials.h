@@ -1,7 +1,7 @@
 // The tutorials as the shop floor sees them: the floor and the level screen
 // tell them what happens on the floor and ask whether one holds the input.
 // The tutorials live above the floor and enter the registry
-// (game/global/registry.h) as kEntry.
+// (game/managers/registry.h) as kEntry.
 #pragma once
 
 #include <memory>

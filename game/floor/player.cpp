@@ -8,7 +8,7 @@
 #include "game/objects/carriable.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 
 namespace {
 

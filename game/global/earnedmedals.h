@@ -1,5 +1,5 @@
 // The medals the player earned, as the scores carry them: the achievements
-// enter the registry (game/global/registry.h) as the source.
+// enter the registry (game/managers/registry.h) as the source.
 #pragma once
 
 #include <memory>

@@ -15,7 +15,7 @@
 #include "foundation/files/userfile.h"
 #include "game/global/earnedmedals.h"
 #include "game/global/progresspart.h"
-#include "game/global/registry.h"
+#include "game/managers/registry.h"
 #include "game/saves/blockstore.h"
 #include "game/saves/playerstore.h"
 #include "game/audio/gamesoundmanager.h"

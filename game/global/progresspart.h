@@ -1,7 +1,7 @@
 // A manager above the shell that keeps part of a player's progress: the
 // game-wide object has each part load whenever a player's progress loads,
 // in the order of kLoadOrder. The managers enter as these parts in the
-// registry (game/global/registry.h).
+// registry (game/managers/registry.h).
 #pragma once
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 
 #include <algorithm>
 #include <iterator>

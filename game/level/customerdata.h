@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/text/tstring.h"
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 
 class TXmlNode;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/text/tstring.h"
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 #include "game/scripting/screenfunctions.h"
 
 class TXmlNode;

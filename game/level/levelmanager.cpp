@@ -10,7 +10,7 @@
 #include "game/level/levelfunctions.h"
 #include "game/saves/blockstore.h"
 #include "game/global/game.h"
-#include "game/global/registry.h"
+#include "game/managers/registry.h"
 #include "game/scripting/mainscript.h"
 #include "game/values/valuemanager.h"
 #include "lua/numbercast.h"

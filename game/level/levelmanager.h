@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "foundation/text/tstring.h"
-#include "game/global/managersingleton.h"
+#include "game/managers/managersingleton.h"
 #include "game/global/progresspart.h"
 
 class VLevel;

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "foundation/text/tstring.h"
-#include "game/global/managersingleton.h"
+#include "game/managers/managersingleton.h"
 
 class TXmlNode;
 class VBinaryBlock;

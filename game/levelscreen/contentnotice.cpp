@@ -1,4 +1,4 @@
-#include "game/shop/contentnotice.h"
+#include "game/levelscreen/contentnotice.h"
 
 #include "game/scripting/luacommand.h"
 

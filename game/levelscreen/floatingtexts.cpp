@@ -1,4 +1,4 @@
-#include "game/shop/floatingtexts.h"
+#include "game/levelscreen/floatingtexts.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/shop/levelend.h"
+#include "game/levelscreen/levelend.h"
 
 #include <memory>
 
@@ -6,8 +6,8 @@
 #include "game/level/levelmanager.h"
 #include "game/global/earnedmedals.h"
 #include "game/global/game.h"
-#include "game/global/registry.h"
-#include "game/shop/levelstory.h"
+#include "game/managers/registry.h"
+#include "game/levelscreen/levelstory.h"
 #include "game/values/valuemanager.h"
 #include "game/texts/timertext.h"
 #include "game/scripting/luacommand.h"

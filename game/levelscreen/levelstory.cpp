@@ -1,6 +1,6 @@
-#include "game/shop/levelstory.h"
+#include "game/levelscreen/levelstory.h"
 
-#include "game/global/registry.h"
+#include "game/managers/registry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the level screen asks of the story above it: the quests of the level,
 // the plot the location tells and the achievements a level's end awards. The
 // story lives above the shop floor and enters the registry
-// (game/global/registry.h) as kEntry.
+// (game/managers/registry.h) as kEntry.
 #pragma once
 
 #include <memory>

@@ -1,8 +1,8 @@
-#include "game/shop/orderneeds.h"
+#include "game/levelscreen/orderneeds.h"
 
 #include <set>
 
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/level/customerdata.h"
 #include "game/level/level.h"

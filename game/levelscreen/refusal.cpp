@@ -1,4 +1,4 @@
-#include "game/shop/refusal.h"
+#include "game/levelscreen/refusal.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,8 +6,8 @@
 #include "game/floor/floortutorials.h"
 #include "game/floor/player.h"
 #include "game/audio/gamesoundmanager.h"
-#include "game/shop/floatingtexts.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/floatingtexts.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/shakeeffect.h"
 #include "game/sprites/gamesprite.h"
 #include "game/sprites/spritemanager.h"

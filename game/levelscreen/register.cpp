@@ -1,4 +1,4 @@
-#include "game/shop/register.h"
+#include "game/levelscreen/register.h"
 
 #include <algorithm>
 

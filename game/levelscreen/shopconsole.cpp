@@ -1,4 +1,4 @@
-#include "game/shop/shopconsole.h"
+#include "game/levelscreen/shopconsole.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,11 +8,11 @@
 #include "foundation/math/color.h"
 #include "foundation/log/debuglog.h"
 #include "game/chocolates/chocolate.h"
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 #include "game/level/levelmanager.h"
 #include "game/level/upgrademanager.h"
 #include "game/values/valuemanager.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/gamesprite.h"
 #include "game/texts/timertext.h"
 #include "game/scripting/luacommand.h"

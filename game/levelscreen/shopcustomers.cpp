@@ -1,5 +1,5 @@
 // The shop screen's arrivals and departures of customers.
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 
 #include <algorithm>
 

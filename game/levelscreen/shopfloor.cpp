@@ -1,5 +1,5 @@
 // The shop screen's floor: its zones, stations and the chocolatier.
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 
 #include "foundation/log/debuglog.h"
 #include "game/chocolates/chocolate.h"

@@ -1,4 +1,4 @@
-#include "game/shop/shophud.h"
+#include "game/levelscreen/shophud.h"
 
 #include <algorithm>
 #include <limits>
@@ -9,7 +9,7 @@
 #include "game/floor/floortutorials.h"
 #include "game/global/game.h"
 #include "game/values/valuemanager.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/texts/timertext.h"
 #include "game/widgets/findchild.h"

@@ -1,5 +1,5 @@
 // The shop screen's payments, tips and combos, and the goal they reach.
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@
 #include "game/floor/player.h"
 #include "game/level/levelmanager.h"
 #include "game/scripting/localised.h"
-#include "game/shop/floatingtexts.h"
+#include "game/levelscreen/floatingtexts.h"
 #include "game/values/valuemanager.h"
 
 namespace {

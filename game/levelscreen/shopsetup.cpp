@@ -1,6 +1,6 @@
 // The shop screen's level set-up: the level, its location, upgrades,
 // tutorials and customers, up to the hold before the start.
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 
 #include <algorithm>
 
@@ -19,10 +19,10 @@
 #include "game/machines/station.h"
 #include "game/floor/floortutorials.h"
 #include "game/scripting/luastyle.h"
-#include "game/shop/contentnotice.h"
-#include "game/shop/levelstory.h"
-#include "game/shop/orderneeds.h"
-#include "game/shop/shophud.h"
+#include "game/levelscreen/contentnotice.h"
+#include "game/levelscreen/levelstory.h"
+#include "game/levelscreen/orderneeds.h"
+#include "game/levelscreen/shophud.h"
 #include "game/sprites/spritemanager.h"
 #include "game/texts/activetext.h"
 #include "game/texts/timertext.h"

@@ -1,4 +1,4 @@
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -21,10 +21,10 @@
 #include "game/scripting/localised.h"
 #include "game/scripting/luacommand.h"
 #include "game/scripting/luastyle.h"
-#include "game/shop/levelend.h"
-#include "game/shop/floatingtexts.h"
-#include "game/shop/levelstory.h"
-#include "game/shop/shophud.h"
+#include "game/levelscreen/levelend.h"
+#include "game/levelscreen/floatingtexts.h"
+#include "game/levelscreen/levelstory.h"
+#include "game/levelscreen/shophud.h"
 #include "game/sprites/spritemanager.h"
 #include "game/texts/activetext.h"
 #include "game/texts/timertext.h"

@@ -15,7 +15,7 @@
 
 #include "foundation/math/vector.h"
 #include "game/scripting/screenfunctions.h"
-#include "game/shop/shopconsole.h"
+#include "game/levelscreen/shopconsole.h"
 #include "game/sprites/spritewindow.h"
 
 class RActiveTextLayer;

@@ -7,7 +7,7 @@
 #include "game/machines/machineparts.h"
 #include "game/objects/carriable.h"
 #include "game/values/valuemanager.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/hoverglow.h"
 
 namespace {

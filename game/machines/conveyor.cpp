@@ -9,8 +9,8 @@
 #include "game/machines/disposal.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"
-#include "game/shop/refusal.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/refusal.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <list>
 #include <memory>
 
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 #include "game/machines/machine.h"
 
 class BZeppelin;

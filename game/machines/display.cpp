@@ -9,8 +9,8 @@
 #include "game/level/upgrademanager.h"
 #include "game/machines/machine.h"
 #include "game/floor/floortutorials.h"
-#include "game/shop/refusal.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/refusal.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/hoverglow.h"
 #include "game/sprites/spritemanager.h"
 

@@ -20,7 +20,7 @@
 #include "game/machines/topping.h"
 #include "game/objects/objectdescription.h"
 #include "game/scripting/luastyle.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/hoverglow.h"
 #include "game/sprites/spritemove.h"
 

@@ -6,7 +6,7 @@
 #include "game/machines/machineparts.h"
 #include "game/machines/optionupgrades.h"
 #include "game/machines/wipeeffect.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "sound/soundinstance.h"
 
 namespace {

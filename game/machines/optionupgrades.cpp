@@ -3,7 +3,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/machines/machine.h"
 #include "game/machines/machinebutton.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "game/machines/press.h"
 
 #include "game/chocolates/chocolate.h"
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 #include "game/chocolates/chocolatelayer.h"
 #include "game/machines/machineparts.h"
 #include "game/machines/optionupgrades.h"

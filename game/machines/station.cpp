@@ -15,8 +15,8 @@
 #include "game/objects/objectdescription.h"
 #include "game/objects/suspendabletutorial.h"
 #include "game/scripting/luastyle.h"
-#include "game/shop/refusal.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/refusal.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/hoverglow.h"
 #include "lua/numbercast.h"
 

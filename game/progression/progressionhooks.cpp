@@ -4,14 +4,14 @@
 
 #include "game/global/earnedmedals.h"
 #include "game/global/progresspart.h"
-#include "game/global/registry.h"
+#include "game/managers/registry.h"
 #include "game/level/levelmanager.h"
 #include "game/progression/achievements/achievementmanager.h"
 #include "game/progression/quests/questmanager.h"
 #include "game/progression/quests/questwindow.h"
-#include "game/progression/story/plotmanager.h"
+#include "game/progression/plot/plotmanager.h"
 #include "game/progression/tutorials/tutorialmanager.h"
-#include "game/shop/levelstory.h"
+#include "game/levelscreen/levelstory.h"
 #include "game/widgets/findchild.h"
 
 namespace {

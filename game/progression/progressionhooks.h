@@ -1,4 +1,4 @@
-// Enters the story mode's managers in the registry (game/global/registry.h):
+// Enters the story mode's managers in the registry (game/managers/registry.h):
 // the game-wide object loads their part of each player's progress and asks
 // the medals, and the level screen tells its tutorials and its story what
 // happens. The game's main routine enters them once, before the game-wide

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "foundation/text/tstring.h"
-#include "game/global/managersingleton.h"
+#include "game/managers/managersingleton.h"
 #include "game/values/value.h"
 
 class VValueManager : public VManagerSingleton<VValueManager> {

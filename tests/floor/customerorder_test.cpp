@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "foundation/xml/xmlnode.h"
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 #include "game/floor/player.h"
 #include "game/level/customerdata.h"
 #include "game/machines/station.h"
-#include "game/shop/floatingtexts.h"
-#include "game/shop/refusal.h"
+#include "game/levelscreen/floatingtexts.h"
+#include "game/levelscreen/refusal.h"
 #include "tests/chocolates/chocolatetesting.h"
 #include "tests/floor/customertesting.h"
-#include "tests/shop/shoptesting.h"
+#include "tests/levelscreen/shoptesting.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "game/floor/zonecontroller.h"
 #include "game/level/levelmanager.h"
 #include "game/progression/achievements/achievementmanager.h"
-#include "game/progression/story/plotmanager.h"
+#include "game/progression/plot/plotmanager.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/values/valuemanager.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "tests/objects/objecttesting.h"
 

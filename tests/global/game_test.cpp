@@ -9,7 +9,7 @@
 
 #include "game/global/earnedmedals.h"
 #include "game/global/progresspart.h"
-#include "game/global/registry.h"
+#include "game/managers/registry.h"
 #include "game/saves/blockstore.h"
 #include "online/hiscoredata.h"
 #include "online/qmhiscores.h"

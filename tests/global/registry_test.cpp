@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "game/global/registry.h"
+#include "game/managers/registry.h"
 #include "tests/support/luatesting.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The order record: its word tables and the reader of order elements, with
 // the words, numbers and layer types it cannot take.
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 
 #include <gtest/gtest.h>
 

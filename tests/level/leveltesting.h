@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/text/stringtable.h"
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/saves/block.h"
 #include "game/saves/blockstore.h"

@@ -11,7 +11,7 @@
 
 #include "game/floor/customervendor.h"
 #include "game/sprites/spritemanager.h"
-#include "tests/shop/levelscreentesting.h"
+#include "tests/levelscreen/levelscreentesting.h"
 #include "tests/support/luatesting.h"
 
 namespace {

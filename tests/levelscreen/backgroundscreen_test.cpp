@@ -7,7 +7,7 @@
 #include "game/floor/background.h"
 #include "game/level/upgrademanager.h"
 #include "game/sprites/spritemanager.h"
-#include "tests/shop/shoptesting.h"
+#include "tests/levelscreen/shoptesting.h"
 
 namespace {
 

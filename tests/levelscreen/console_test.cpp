@@ -1,7 +1,7 @@
 // The level screen's debug console and cheats: reading a console line, each
 // command on a sprite of the screen, opening and closing the console with
 // its key, and the cheats with their answers.
-#include "game/shop/shopconsole.h"
+#include "game/levelscreen/shopconsole.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "game/chocolates/chocolate.h"
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 #include "game/floor/background.h"
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
 #include "game/level/upgrademanager.h"
 #include "game/objects/object.h"
 #include "game/sprites/spritemanager.h"
-#include "tests/shop/shoptesting.h"
+#include "tests/levelscreen/shoptesting.h"
 
 namespace {
 

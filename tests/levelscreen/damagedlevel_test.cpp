@@ -7,7 +7,7 @@
 
 #include "game/level/levelmanager.h"
 #include "game/assets/gameassetmanager.h"
-#include "tests/shop/shoptesting.h"
+#include "tests/levelscreen/shoptesting.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // result changes in the player's progress and the named values, the score
 // submitted, the end dialog it queues, and the endless mode's difficulty
 // steps.
-#include "game/shop/levelend.h"
+#include "game/levelscreen/levelend.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,12 @@
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
 #include "game/progression/achievements/achievementmanager.h"
-#include "game/progression/story/plotmanager.h"
+#include "game/progression/plot/plotmanager.h"
 #include "game/progression/quests/quest.h"
 #include "game/progression/quests/questmanager.h"
 #include "game/saves/block.h"
 #include "online/qmhiscores.h"
-#include "tests/shop/shoptesting.h"
+#include "tests/levelscreen/shoptesting.h"
 
 namespace {
 

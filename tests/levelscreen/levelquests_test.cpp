@@ -10,7 +10,7 @@
 #include "game/progression/quests/questmanager.h"
 #include "game/progression/quests/questwindow.h"
 #include "game/widgets/findchild.h"
-#include "tests/shop/levelscreentesting.h"
+#include "tests/levelscreen/levelscreentesting.h"
 
 namespace {
 

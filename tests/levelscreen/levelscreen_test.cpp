@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/app/platformevent.h"
-#include "tests/shop/levelscreentesting.h"
+#include "tests/levelscreen/levelscreentesting.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "game/machines/station.h"
 #include "game/widgets/layeredwindow.h"
 #include "game/global/game.h"
-#include "game/shop/shophud.h"
+#include "game/levelscreen/shophud.h"
 #include "game/texts/timertext.h"
 #include "game/widgets/dial.h"
 #include "game/widgets/sweepdial.h"
-#include "tests/shop/shoptesting.h"
+#include "tests/levelscreen/shoptesting.h"
 #include "widgets/text.h"
 
 // A level file of the location, 2:30 long, whose customers are given as

@@ -11,7 +11,7 @@
 #include "game/floor/player.h"
 #include "game/level/levelmanager.h"
 #include "game/sprites/spritemanager.h"
-#include "tests/shop/levelscreentesting.h"
+#include "tests/levelscreen/levelscreentesting.h"
 
 namespace {
 

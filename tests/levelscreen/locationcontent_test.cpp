@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shop/locationcontenttesting.h"
+#include "tests/levelscreen/locationcontenttesting.h"
 
 namespace {
 

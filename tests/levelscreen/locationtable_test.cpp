@@ -16,7 +16,7 @@
 #include "game/floor/player.h"
 #include "game/machines/station.h"
 #include "tests/floor/floortesting.h"
-#include "tests/shop/shoptesting.h"
+#include "tests/levelscreen/shoptesting.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "game/floor/player.h"
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
-#include "game/shop/floatingtexts.h"
-#include "tests/shop/shoptesting.h"
+#include "game/levelscreen/floatingtexts.h"
+#include "tests/levelscreen/shoptesting.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shop/playleveltesting.h"
+#include "tests/levelscreen/playleveltesting.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/progression/quests/quest.h"
-#include "tests/shop/playleveltesting.h"
+#include "tests/levelscreen/playleveltesting.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The money register: its row of digits, the amount each context shows,
 // and the digits rolling one step at a time.
-#include "game/shop/register.h"
+#include "game/levelscreen/register.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/textsprite.h"
-#include "tests/shop/shoptesting.h"
+#include "tests/levelscreen/shoptesting.h"
 
 namespace {
 

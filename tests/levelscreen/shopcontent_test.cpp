@@ -34,7 +34,7 @@
 #include "graphics/animatedtexture.h"
 #include "graphics/image/pngimage.h"
 #include "tests/floor/floortesting.h"
-#include "tests/shop/shoptesting.h"
+#include "tests/levelscreen/shoptesting.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/sprites/spritemanager.h"
 #include "tests/progression/tutorials/runningtutorial.h"
-#include "tests/shop/levelscreentesting.h"
+#include "tests/levelscreen/levelscreentesting.h"
 
 namespace {
 

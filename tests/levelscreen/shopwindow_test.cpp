@@ -1,6 +1,6 @@
 // The level screen: which screen is current, its type test, and loading the
 // zone graph, the stations and the player, with the station look-ups.
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 
 #include <gtest/gtest.h>
 

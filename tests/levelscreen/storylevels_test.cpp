@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shop/locationcontenttesting.h"
+#include "tests/levelscreen/locationcontenttesting.h"
 
 namespace {
 

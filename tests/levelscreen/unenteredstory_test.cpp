@@ -9,10 +9,10 @@
 #include "game/floor/floortutorials.h"
 #include "game/global/earnedmedals.h"
 #include "game/global/progresspart.h"
-#include "game/global/registry.h"
+#include "game/managers/registry.h"
 #include "game/progression/progressionhooks.h"
-#include "game/shop/levelstory.h"
-#include "tests/shop/levelscreentesting.h"
+#include "game/levelscreen/levelstory.h"
+#include "tests/levelscreen/levelscreentesting.h"
 #include "tests/support/luatesting.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatelayer.h"
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 #include "game/floor/customer.h"
 #include "game/machines/machinebutton.h"
 #include "game/machines/mixer.h"

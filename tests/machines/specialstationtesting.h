@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/app/gamestateservices.h"
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 #include "game/machines/disposal.h"
 #include "tests/core/app/gamestatefakes.h"
 #include "tests/machines/workingmachinetesting.h"

@@ -5,7 +5,7 @@
 #include "game/floor/zonecontroller.h"
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "tests/floor/customertesting.h"
 

@@ -15,7 +15,7 @@
 #include "core/scripting/luaobject.h"
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatelayer.h"
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/floor/customer.h"
 #include "game/audio/gamesoundmanager.h"

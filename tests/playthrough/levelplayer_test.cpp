@@ -6,7 +6,7 @@
 
 #include "game/chocolates/chocolate.h"
 #include "game/floor/customer.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "tests/playthrough/levelplayer.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "game/progression/upgradeshop/upgradeshopwindow.h"
 #include "game/progression/upgradeshop/upgradetab.h"
 #include "game/values/valuemanager.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "tests/startup/gamescreentesting.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/chocolates/chocolatespec.h"
+#include "game/level/chocolatespec.h"
 #include "game/chocolates/chocolatevendor.h"
 #include "game/level/levelmanager.h"
 #include "game/machines/machine.h"
@@ -28,7 +28,7 @@
 #include "game/progression/upgradeshop/upgradetab.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/worldmap/worldmap.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritemove.h"
 #include "game/sprites/textsprite.h"

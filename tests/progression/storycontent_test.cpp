@@ -12,10 +12,10 @@
 #include "foundation/files/readfile.h"
 #include "foundation/text/stringtable.h"
 #include "game/level/upgrademanager.h"
-#include "game/progression/story/plotresponse.h"
-#include "game/progression/story/questitem.h"
+#include "game/progression/plot/plotresponse.h"
+#include "game/progression/plot/questitem.h"
 #include "game/scripting/localised.h"
-#include "tests/progression/story/plottesting.h"
+#include "tests/progression/plot/plottesting.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/text/tstring.h"
-#include "game/global/managersingleton.h"
+#include "game/managers/managersingleton.h"
 #include "game/global/progresspart.h"
 #include "game/scripting/screenfunctions.h"
 

@@ -1,7 +1,7 @@
-#include "game/progression/story/plotitem.h"
+#include "game/progression/plot/plotitem.h"
 
 #include "game/objects/objectdescription.h"
-#include "game/progression/story/plotstep.h"
+#include "game/progression/plot/plotstep.h"
 #include "game/saves/block.h"
 #include "game/global/game.h"
 #include "game/scripting/luastyle.h"

@@ -1,7 +1,7 @@
-#include "game/progression/story/plotlistener.h"
+#include "game/progression/plot/plotlistener.h"
 
 #include "game/objects/spritebutton.h"
-#include "game/progression/story/plotmanager.h"
+#include "game/progression/plot/plotmanager.h"
 
 std::shared_ptr<VPlotListener> VPlotListener::Create(const std::shared_ptr<VPlotManager>& manager) {
     return std::make_shared<VPlotListener>(manager);

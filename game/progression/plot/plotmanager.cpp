@@ -1,4 +1,4 @@
-#include "game/progression/story/plotmanager.h"
+#include "game/progression/plot/plotmanager.h"
 
 #include <algorithm>
 
@@ -9,9 +9,9 @@
 #include "game/level/level.h"
 #include "game/level/levelmanager.h"
 #include "game/objects/objectdescription.h"
-#include "game/progression/story/plotitem.h"
-#include "game/progression/story/plotwindow.h"
-#include "game/progression/story/questitem.h"
+#include "game/progression/plot/plotitem.h"
+#include "game/progression/plot/plotwindow.h"
+#include "game/progression/plot/questitem.h"
 #include "game/saves/block.h"
 #include "game/global/game.h"
 #include "game/saves/playerstore.h"

@@ -1,8 +1,8 @@
-#include "game/progression/story/plotresponse.h"
+#include "game/progression/plot/plotresponse.h"
 
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
-#include "game/progression/story/plotstep.h"
+#include "game/progression/plot/plotstep.h"
 #include "game/scripting/luastyle.h"
 #include "game/scripting/localised.h"
 

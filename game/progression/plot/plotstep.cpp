@@ -1,10 +1,10 @@
-#include "game/progression/story/plotstep.h"
+#include "game/progression/plot/plotstep.h"
 
 #include "foundation/log/debuglog.h"
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
-#include "game/progression/story/plotitem.h"
-#include "game/progression/story/plotresponse.h"
+#include "game/progression/plot/plotitem.h"
+#include "game/progression/plot/plotresponse.h"
 #include "game/scripting/luastyle.h"
 #include "game/sprites/alphaeffect.h"
 

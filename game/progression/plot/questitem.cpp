@@ -1,10 +1,10 @@
-#include "game/progression/story/questitem.h"
+#include "game/progression/plot/questitem.h"
 
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/quests/compare.h"
-#include "game/progression/story/plotmanager.h"
+#include "game/progression/plot/plotmanager.h"
 #include "game/saves/block.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "game/progression/story/plotitem.h"
+#include "game/progression/plot/plotitem.h"
 
 class VBinaryBlock;
 

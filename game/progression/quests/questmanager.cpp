@@ -11,7 +11,7 @@
 #include "game/objects/objectdescription.h"
 #include "game/progression/quests/quest.h"
 #include "game/saves/block.h"
-#include "game/shop/contentnotice.h"
+#include "game/levelscreen/contentnotice.h"
 #include "game/scripting/luastyle.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/text/tstring.h"
-#include "game/global/managersingleton.h"
+#include "game/managers/managersingleton.h"
 #include "game/global/progresspart.h"
 
 class VBinaryBlock;

@@ -12,7 +12,7 @@
 #include "game/saves/blockstore.h"
 #include "game/global/game.h"
 #include "game/scripting/luastyle.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "foundation/text/tstring.h"
 #include "game/floor/floortutorials.h"
-#include "game/global/managersingleton.h"
+#include "game/managers/managersingleton.h"
 #include "game/global/progresspart.h"
 
 class VTutorial;

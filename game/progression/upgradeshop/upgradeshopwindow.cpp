@@ -7,7 +7,7 @@
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/upgradeshop/upgradelist.h"
 #include "game/progression/upgradeshop/upgradetab.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/widgets/findchild.h"
 #include "game/scripting/localised.h"

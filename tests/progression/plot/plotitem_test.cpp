@@ -1,11 +1,11 @@
-#include "game/progression/story/plotitem.h"
+#include "game/progression/plot/plotitem.h"
 
 #include <gtest/gtest.h>
 
-#include "game/progression/story/plotresponse.h"
-#include "game/progression/story/plotstep.h"
+#include "game/progression/plot/plotresponse.h"
+#include "game/progression/plot/plotstep.h"
 #include "game/sprites/spritewindow.h"
-#include "tests/progression/story/plottesting.h"
+#include "tests/progression/plot/plottesting.h"
 
 namespace {
 

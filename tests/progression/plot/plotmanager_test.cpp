@@ -1,10 +1,10 @@
-#include "game/progression/story/plotmanager.h"
+#include "game/progression/plot/plotmanager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/progression/story/plottesting.h"
+#include "tests/progression/plot/plottesting.h"
 
 namespace {
 

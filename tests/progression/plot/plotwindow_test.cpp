@@ -1,4 +1,4 @@
-#include "game/progression/story/plotwindow.h"
+#include "game/progression/plot/plotwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 
 #include "core/app/gamestate.h"
 #include "game/objects/spritebutton.h"
-#include "game/progression/story/plotlistener.h"
-#include "game/progression/story/plotresponse.h"
-#include "game/shop/shopwindow.h"
-#include "tests/progression/story/plottesting.h"
+#include "game/progression/plot/plotlistener.h"
+#include "game/progression/plot/plotresponse.h"
+#include "game/levelscreen/shopwindow.h"
+#include "tests/progression/plot/plottesting.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Quest items: the goal tested against a game value, the upgrade handed out
 // once, the completion or failure text, and the player's "quest_" record.
-#include "game/progression/story/questitem.h"
+#include "game/progression/plot/questitem.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"
-#include "tests/progression/story/plottesting.h"
+#include "tests/progression/plot/plottesting.h"
 
 namespace {
 

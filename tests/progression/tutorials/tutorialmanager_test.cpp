@@ -12,7 +12,7 @@
 #include "core/app/message.h"
 #include "game/level/level.h"
 #include "game/global/game.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "tests/progression/tutorials/tutorialtesting.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "game/progression/upgradeshop/upgradetab.h"
 #include "game/global/game.h"
 #include "game/values/valuemanager.h"
-#include "game/shop/register.h"
+#include "game/levelscreen/register.h"
 #include "game/scripting/luacommand.h"
 #include "widgets/image.h"
 #include "widgets/text.h"

@@ -8,7 +8,7 @@
 #include "core/app/platformevent.h"
 #include "game/progression/upgradeshop/gloweffect.h"
 #include "game/progression/upgradeshop/upgradeselect.h"
-#include "game/shop/shopwindow.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "graphics/render/renderer.h"
 #include "tests/graphics/renderertesting.h"
