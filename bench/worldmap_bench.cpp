@@ -24,7 +24,7 @@
 #include "foundation/files/virtualfiles.h"
 #include "game/level/levelmanager.h"
 #include "game/objects/spritebutton.h"
-#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/sprites/gloweffect.h"
 #include "game/progression/worldmap/pushpin.h"
 #include "game/progression/worldmap/worldmap.h"
 #include "game/assets/gameassetmanager.h"

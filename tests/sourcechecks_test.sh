@@ -4,7 +4,9 @@
 # both), passes on a header and its source, and looks only into engine/,
 # game/ and platform/. The layout-table check fails on a source folder
 # without a row of the README's layout table and on a row whose folder is
-# gone, and passes when the rows and the folders agree.
+# gone, and passes when the rows and the folders agree; it also fails on a
+# game library the table names that the build does not make, and on a path
+# of the tree that "Where to start" names that is not there.
 #
 #   usage: sourcechecks_test.sh PYTHON TOOLS
 
@@ -82,5 +84,33 @@ expect_line "game/gone/: a row of the README's layout table, but no such folder"
 make_tree engine/graphics/widget.cpp engine/graphics/notes/readme.txt
 write_table engine/graphics
 expect 0 "$layout_check" "a folder without sources, and a row after the table"
+
+# The table's rows with a game library named in one, the libraries the
+# build makes, and a "Where to start" that names the paths given.
+write_readme() {
+    library=$1
+    shift
+    write_table engine/graphics game/widgets
+    sed -i "s#| \`game/widgets/\` | things |#| \`game/widgets/\` | things (library \`$library\`) |#" "$tree/README.md"
+    printf 'vandermoot_library(game_widgets game/widgets)\n' > "$tree/CMakeLists.txt"
+    {
+        printf '\n## Where to start\n\n'
+        for path in "$@"; do
+            printf '1. `%s`: a step, after `widget.h` and `TWindow::Draw`.\n' "$path"
+        done
+    } >> "$tree/README.md"
+}
+
+make_tree engine/graphics/widget.cpp game/widgets/gamewidget.h
+write_readme game_widgets engine/graphics/widget.cpp game/widgets/
+expect 0 "$layout_check" "the table's library is made and each path of Where to start is there"
+
+write_readme game_gadgets engine/graphics/widget.cpp
+expect 1 "$layout_check" "a library of the table that the build does not make"
+expect_line "game_gadgets: a library of the README's layout table, but CMakeLists.txt makes none"
+
+write_readme game_widgets engine/graphics/widget.cpp game/widgets/gone.cpp
+expect 1 "$layout_check" "a path of Where to start that is gone"
+expect_line "game/widgets/gone.cpp: named in the README's \"Where to start\", but no such file or folder"
 
 [ $failures -eq 0 ]

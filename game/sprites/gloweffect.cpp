@@ -1,4 +1,4 @@
-#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/sprites/gloweffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 namespace {
 
 // The renderer's additive mode.
-constexpr int kGlowBlendMode = 2;
+constexpr int kPulseBlendMode = 2;
 // The shown alpha ignores smaller changes.
 constexpr float kShownStep = 0.1f;
 
@@ -66,6 +66,6 @@ void VGlowEffect::EndImage(const std::shared_ptr<VSprite>& sprite, const TDrawSt
     // the pulse touching 0 between two steps changes nothing on the screen.
     if (mShownAlpha <= 0 || !sprite) return;
     TDrawState glow(TVec2(0, 0), mShownAlpha, 1.0f, 0);
-    glow.blendMode = kGlowBlendMode;
+    glow.blendMode = kPulseBlendMode;
     sprite->Draw(TDrawState::Compose(glow, state), 0);
 }

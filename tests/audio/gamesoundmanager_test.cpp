@@ -10,17 +10,17 @@
 #include "sound/soundinstance.h"
 #include "sound/soundmanager.h"
 #include "sound/soundstream.h"
-#include "tests/global/globaltesting.h"
+#include "tests/saves/savestesting.h"
 #include "tests/support/oggwriter.h"
 
 namespace {
 
 const int kRate = 44100;
 
-class GameSoundTest : public ShellTest {
+class GameSoundTest : public PlayerStoreTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
+        PlayerStoreTest::SetUp();
         auto device = std::make_unique<audio::ManualDevice>();
         mDevice = device.get();
         mEngine = std::make_unique<TSoundManager>(std::move(device));
@@ -35,7 +35,7 @@ protected:
         }
         AddFile("sfx/broken.ogg", "OggS but not really");
         AddFile("music/broken.ogg", "");
-        VGame::Create();
+        OpenStore();
         mManager = VSoundManager::Create();
     }
 
@@ -44,7 +44,7 @@ protected:
         mPlatform->GetTaskList().Clear();
         SetSoundManager(nullptr);
         mEngine.reset();
-        ShellTest::TearDown();
+        PlayerStoreTest::TearDown();
     }
 
     // Plays ms milliseconds as the platform would: the device mixes 16 ms at

@@ -3,7 +3,7 @@
 // words and keys.
 #include "core/windows/windowmanager.h"
 #include "game/progression/tutorials/tutorialspider.h"
-#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/sprites/gloweffect.h"
 #include "game/widgets/disablebutton.h"
 #include "game/sprites/textsprite.h"
 #include "widgets/text.h"

@@ -4,14 +4,14 @@
 
 #include <cstring>
 
-#include "tests/global/globaltesting.h"
+#include "tests/saves/savestesting.h"
 
 namespace {
 
-class BlockTest : public ShellTest {};
+class BlockTest : public PlayerStoreTest {};
 
 TEST_F(BlockTest, WithoutUserOnlyBlocksThatAllowItUseTheGlobalScope) {
-    VGame::Create();
+    OpenStore();
     Prefs().SetInt(TPrefs::kGlobal, "needs_user", 7, false);
     Prefs().SetInt(TPrefs::kGlobal, "global_ok", 9, false);
     auto needsUser = RIntBlock::Create("needs_user", 1, false);
@@ -40,7 +40,7 @@ TEST_F(BlockTest, WithoutGameNothingLoadsOrSaves) {
 }
 
 TEST_F(BlockTest, BinaryBlockLoadsAtTheStoredLengthAndResetsToItsDefault) {
-    CreateGameWithUser();
+    OpenStoreWithUser();
     std::string stored(40, '\x5a');
     Prefs().SetData(0, "tutorials", stored.data(), 40, false);
     auto block = VBinaryBlock::Create("tutorials", 16, 0, false);
@@ -53,7 +53,7 @@ TEST_F(BlockTest, BinaryBlockLoadsAtTheStoredLengthAndResetsToItsDefault) {
 }
 
 TEST_F(BlockTest, MissingOrEmptyEntryResetsTheBlock) {
-    CreateGameWithUser();
+    OpenStoreWithUser();
     Prefs().SetData(0, "empty", "", 0, false);
     for (const char* name : {"absent", "empty"}) {
         SCOPED_TRACE(name);
@@ -129,7 +129,7 @@ TEST_F(BlockTest, StoreFindsKindsByNameAndFirstRegisteredWins) {
 }
 
 TEST_F(BlockTest, SavedBlocksAreReadBackFromDiskByTheNextGame) {
-    CreateGameWithUser();
+    OpenStoreWithUser();
     VBlockStore store;
     auto score = RIntBlock::Create("score", 0, false);
     auto plot = VBinaryBlock::Create("plot_namche", 60, 0, false);
@@ -140,8 +140,8 @@ TEST_F(BlockTest, SavedBlocksAreReadBackFromDiskByTheNextGame) {
     std::memcpy(plot->GetData(), "abcde", 5);
     store.SaveAll();
 
-    // A new game reads the file the saves wrote at once.
-    VGame::Create();
+    // A new store reads the file the saves wrote at once.
+    OpenStore();
     store.ResetAll(false);
     EXPECT_EQ(score->GetValue(), 0);
     EXPECT_EQ(plot->GetSize(), 60);
@@ -151,7 +151,7 @@ TEST_F(BlockTest, SavedBlocksAreReadBackFromDiskByTheNextGame) {
     EXPECT_EQ(Prefs().GetInt(0, "score", 0), 1234);
 
     store.ResetAll(true);
-    VGame::Create();
+    OpenStore();
     store.LoadAll();
     EXPECT_EQ(score->GetValue(), 0);
     EXPECT_EQ(plot->GetSize(), 60);

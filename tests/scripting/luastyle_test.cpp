@@ -4,11 +4,11 @@
 #include "game/scripting/luastyle.h"
 
 #include "core/scripting/luaobject.h"
-#include "tests/global/globaltesting.h"
+#include "tests/runtime/runtimetesting.h"
 
 namespace {
 
-class LuaStyleTest : public ShellTest {
+class LuaStyleTest : public PlatformTest {
 protected:
     // A style of the global table of that name.
     std::shared_ptr<VLuaStyle> Style(const char* global, const std::shared_ptr<VLuaStyle>& parent = nullptr) {

@@ -123,6 +123,17 @@ TEST_F(SoundGetTest, AssetMapsLoadSoundsThatPlay) {
     TAssetMap::RegisterLoader("ogg", nullptr);
 }
 
+TEST_F(SoundGetTest, AnAssetMapTellsASoundThatDoesNotLoadAndHoldsNone) {
+    RegisterSoundLoader();
+    AddFile("music/theme.ogg", "x");
+    TAssetMap map;
+    map.AddAsset("music/theme.ogg?group=2");
+    EXPECT_TRUE(mLog.Contains("Error loading music/theme.ogg?group=2")) << mLog.Text();
+    EXPECT_EQ(mAssets.GetAsset("music/theme.ogg;1;2"), nullptr);
+    EXPECT_EQ(mAssets.GetAsset("music/theme.ogg?group=2"), nullptr);
+    TAssetMap::RegisterLoader("ogg", nullptr);
+}
+
 class SoundPlayTest : public SoundAssetTest {
 protected:
     // A stereo 44.1 kHz sound under the name, kept in memory or streamed.

@@ -1,5 +1,5 @@
 // The shop's pulsing glow: its triangle wave, its end, and its extra draw.
-#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/sprites/gloweffect.h"
 
 #include <gtest/gtest.h>
 

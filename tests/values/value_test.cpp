@@ -6,7 +6,9 @@
 
 #include <zlib.h>
 
-#include "tests/global/globaltesting.h"
+#include "game/values/valueconditions.h"
+#include "game/values/valuemanager.h"
+#include "tests/saves/savestesting.h"
 
 namespace {
 
@@ -41,8 +43,14 @@ const char kValues[] = R"(<values>
   <value name="dup" value="2"/>
 </values>)";
 
-class ValueTest : public ShellTest {
+class ValueTest : public PlayerStoreTest {
 protected:
+    void TearDown() override {
+        mManager.reset();
+        ReleaseManagerSingleton<VValueManager>();
+        SetValueConditions(nullptr);
+        PlayerStoreTest::TearDown();
+    }
     VValueManager& Manager() {
         mManager = VValueManager::Get();
         return *mManager;
@@ -164,7 +172,7 @@ TEST_F(ValueTest, ByValueRingsCountTheirOwnCurrentValueAndLogOnce) {
 }
 
 TEST_F(ValueTest, SavedValuesAreStoredTruncatedForTheCurrentUser) {
-    CreateGameWithUser();
+    OpenStoreWithUser();
     Load(kValues);
     VValueManager& values = Manager();
     // Nothing stored yet: the initial value truncated.
@@ -188,7 +196,7 @@ TEST_F(ValueTest, SavedValuesAreStoredTruncatedForTheCurrentUser) {
 }
 
 TEST_F(ValueTest, WithoutUserSavedValuesNeitherReadNorWrite) {
-    VGame::Create();
+    OpenStore();
     Prefs().SetInt(TPrefs::kGlobal, "worth", 99, false);
     Load(kValues);
     VValueManager& values = Manager();
@@ -255,7 +263,7 @@ TEST_F(ValueTest, ANumberThatDoesNotReadIsTakenAsBeforeAndLogsOneLineNamingFileV
 }
 
 TEST_F(ValueTest, ScriptFunctionsReadAndWriteAndAnswerFalseOnceReleased) {
-    CreateGameWithUser();
+    OpenStoreWithUser();
     Load(kValues);
     Manager();
     EXPECT_EQ(Eval("GetManagedInt('falling', 0)"), "-1");

@@ -2,7 +2,7 @@
 
 #include "game/objects/spritebutton.h"
 #include "game/objects/suspendabletutorial.h"
-#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/sprites/gloweffect.h"
 #include "game/progression/tutorials/tutorial.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/progression/tutorials/tutorialstep.h"

@@ -1,6 +1,6 @@
 #include "game/progression/upgradeshop/upgradeselect.h"
 
-#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/sprites/gloweffect.h"
 #include "game/sprites/gamesprite.h"
 
 namespace {

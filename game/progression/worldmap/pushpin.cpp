@@ -6,7 +6,7 @@
 #include "game/objects/objectdescription.h"
 #include "game/objects/spritebutton.h"
 #include "game/objects/tiledobject.h"
-#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/sprites/gloweffect.h"
 #include "game/global/game.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"

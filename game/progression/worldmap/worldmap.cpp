@@ -12,7 +12,7 @@
 #include "foundation/log/debuglog.h"
 #include "game/level/levelmanager.h"
 #include "game/objects/objectdescription.h"
-#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/sprites/gloweffect.h"
 #include "game/progression/worldmap/pushpin.h"
 #include "game/global/game.h"
 #include "game/scripting/luastyle.h"

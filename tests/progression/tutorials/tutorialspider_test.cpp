@@ -9,7 +9,7 @@
 
 #include "game/objects/spritebutton.h"
 #include "game/objects/suspendabletutorial.h"
-#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/sprites/gloweffect.h"
 #include "game/sprites/tinteffect.h"
 #include "tests/progression/tutorials/tutorialtesting.h"
 

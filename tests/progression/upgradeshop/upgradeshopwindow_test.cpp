@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/platformevent.h"
-#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/sprites/gloweffect.h"
 #include "game/progression/upgradeshop/upgradeselect.h"
 #include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"

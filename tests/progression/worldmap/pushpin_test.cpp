@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/objects/tiledobject.h"
-#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/sprites/gloweffect.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/hoverglow.h"
 #include "game/sprites/textsprite.h"

@@ -6,7 +6,7 @@
 
 #include "core/app/gamestate.h"
 #include "core/app/message.h"
-#include "game/progression/upgradeshop/gloweffect.h"
+#include "game/sprites/gloweffect.h"
 #include "game/sprites/alphaeffect.h"
 #include "tests/progression/worldmap/worldmaptesting.h"
 
