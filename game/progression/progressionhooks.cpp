@@ -12,6 +12,7 @@
 #include "game/progression/plot/plotmanager.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/levelscreen/levelstory.h"
+#include "game/values/queuedplot.h"
 #include "game/widgets/findchild.h"
 
 namespace {
@@ -78,4 +79,6 @@ void ConnectProgression() {
     VRegistry<VFloorTutorials>::Enter(VFloorTutorials::kEntry, [] { return VTutorialManager::Get(); },
                                       [] { return VTutorialManager::GetIfCreated(); });
     VRegistry<VLevelStory>::Enter(VLevelStory::kEntry, [story = std::make_shared<VManagedStory>()] { return story; });
+    VRegistry<VQueuedPlot>::Enter(VQueuedPlot::kEntry, [] { return VPlotManager::Get(); },
+                                  [] { return VPlotManager::GetIfCreated(); });
 }

@@ -1,5 +1,10 @@
 #include "game/values/valueconditions.h"
 
+#include <memory>
+
+#include "game/managers/registry.h"
+#include "game/values/queuedplot.h"
+
 namespace {
 
 const VValueConditions kDefaultConditions;
@@ -12,8 +17,10 @@ bool VValueConditions::IsUpgradeOwned(const TString& upgrade, const TString& cat
     return gOwnership && gOwnership(upgrade, category);
 }
 
-bool VValueConditions::IsStepQueued(const TString&) const {
-    return false;
+// A plot not made yet queues nothing: asking never makes it.
+bool VValueConditions::IsStepQueued(const TString& step) const {
+    std::shared_ptr<VQueuedPlot> plot = VRegistry<VQueuedPlot>::GetIfLiving(VQueuedPlot::kEntry);
+    return plot && plot->IsStepQueued(step);
 }
 
 const VValueConditions& GetValueConditions() {

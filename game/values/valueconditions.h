@@ -1,7 +1,8 @@
 // What named-value modifiers ask of the upgrade and plot managers: whether an
 // upgrade is owned (the upgrade manager answers, through the question it sets
-// here when it is made) and whether a plot step is queued (false until the
-// plot manager exists). Tests put in their own answers.
+// here when it is made) and whether a plot step is queued (the plot answers
+// through the registry while it lives, game/values/queuedplot.h). Tests put
+// in their own answers.
 #pragma once
 
 #include "foundation/text/tstring.h"

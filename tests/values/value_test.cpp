@@ -6,6 +6,8 @@
 
 #include <zlib.h>
 
+#include "game/managers/registry.h"
+#include "game/values/queuedplot.h"
 #include "game/values/valueconditions.h"
 #include "game/values/valuemanager.h"
 #include "tests/saves/savestesting.h"
@@ -18,6 +20,12 @@ public:
         return upgrade == "kMixer1" && category == "station";
     }
     bool IsStepQueued(const TString& step) const override { return step == "story_1"; }
+};
+
+// The plot as it enters the registry, with "story_1" queued.
+class QueuedStory : public VQueuedPlot {
+public:
+    bool IsStepQueued(const TString& name) const override { return name == "story_1"; }
 };
 
 const char kValues[] = R"(<values>
@@ -280,6 +288,32 @@ TEST_F(ValueTest, ScriptFunctionsReadAndWriteAndAnswerFalseOnceReleased) {
     EXPECT_EQ(Eval("GetManagedReal('price', 0)"), "false");
     EXPECT_EQ(Run("SetManagedValue('price', 1, false)"), "");
     EXPECT_EQ(VValueManager::GetIfCreated(), nullptr);
+}
+
+// The default conditions ask the plot that entered the registry, only while
+// it lives; without an entry no step is queued and the log tells it once.
+TEST_F(ValueTest, PlotModifiersAskTheEnteredPlotWhileItLives) {
+    using Plots = VRegistry<VQueuedPlot>;
+    auto plot = std::make_shared<QueuedStory>();
+    const struct {
+        const char* what;
+        Plots::Source get;
+        Plots::Source living;
+        float speed;
+    } kCases[] = {
+        {"no plot entered", nullptr, nullptr, 10.0f},
+        {"a living plot", [plot] { return plot; }, [plot] { return plot; }, 15.0f},  // 10 + 0.5 * 10
+        {"a plot gone", [plot] { return plot; }, [] { return std::shared_ptr<VQueuedPlot>(); }, 10.0f},
+    };
+    Load(kValues);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Plots::Enter(VQueuedPlot::kEntry, c.get, c.living);
+        EXPECT_FLOAT_EQ(Manager().GetReal("speed", 0.0f), c.speed);
+        EXPECT_FLOAT_EQ(Manager().GetReal("speed", 0.0f), c.speed);
+    }
+    EXPECT_EQ(mLog.Count("No manager entered the game as \"queued plot\""), 1u);
+    Plots::Enter(VQueuedPlot::kEntry, nullptr);
 }
 
 TEST_F(ValueTest, CompressedFileReadsLikePlain) {

@@ -1,6 +1,7 @@
 // The story of the current location: a plot item for each "story_" entry
 // of the location's plot table, with the player's progress, and the items
-// the level names, queued for the plot window. Publishes "GetPlotMessage".
+// the level names, queued for the plot window, which the named values ask
+// after (VQueuedPlot). Publishes "GetPlotMessage".
 #pragma once
 
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "foundation/text/tstring.h"
 #include "game/managers/managersingleton.h"
+#include "game/values/queuedplot.h"
 #include "game/scripting/screenfunctions.h"
 
 class TLuaTable;
@@ -16,7 +18,7 @@ class VBinaryBlock;
 class VLevel;
 class VPlotItem;
 
-class VPlotManager : public VManagerSingleton<VPlotManager> {
+class VPlotManager : public VManagerSingleton<VPlotManager>, public VQueuedPlot {
 public:
     virtual ~VPlotManager();
 
@@ -34,7 +36,7 @@ public:
     void SetLevel(const std::shared_ptr<VLevel>& level);
     // Once; the item's value goes back to 0, its done flag stays.
     void QueueItem(const TString& name);
-    bool IsStepQueued(const TString& name) const;
+    bool IsStepQueued(const TString& name) const override;
     // Runs "scripts/plotwindow.lua" in a new modal "plot_modal" when a
     // queued item is still to be told; the modal goes again when the script
     // makes no plot window.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/values/valuemanager.h"
 #include "tests/progression/plot/plottesting.h"
 
 namespace {
@@ -55,6 +56,26 @@ TEST_F(PlotManagerTest, ALevelQueuesItsPlotsOnceAndQueuingKeepsDone) {
     EXPECT_FALSE(Plots()->CheckItem("story_missing"));
     Plots()->SetLevel(nullptr);
     EXPECT_TRUE(Plots()->GetQueuedNames().empty());
+}
+
+// A named value whose modifier names a plot step counts it while the level
+// queues the step; asking never makes the plot again once it is gone.
+TEST_F(PlotManagerTest, TheNamedValuesCountTheStepsTheLevelQueues) {
+    const std::string values = "<values><value name=\"tips\" value=\"10\">"
+                               "<modify value=\"0.5\" plot=\"story_b\"/></value></values>";
+    AddFile("values.xml", values);
+    LoadManagedValues();
+    LoadPlot();
+    std::shared_ptr<VValueManager> named = VValueManager::Get();
+    EXPECT_FLOAT_EQ(named->GetReal("tips", 0.0f), 10.0f);
+    Plots()->SetLevel(Level("grytviken", {"story_b"}));
+    EXPECT_FLOAT_EQ(named->GetReal("tips", 0.0f), 15.0f);
+    Plots()->SetLevel(Level("grytviken", {"story_a"}, 2));
+    EXPECT_FLOAT_EQ(named->GetReal("tips", 0.0f), 10.0f);
+    Plots()->SetLevel(Level("grytviken", {"story_b"}, 3));
+    ReleaseManagerSingleton<VPlotManager>();
+    EXPECT_FLOAT_EQ(named->GetReal("tips", 0.0f), 10.0f);
+    EXPECT_EQ(VPlotManager::GetIfCreated(), nullptr);
 }
 
 // The records read are those of the location being loaded, also at the
