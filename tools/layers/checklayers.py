@@ -15,7 +15,7 @@ folder links the libraries of its layer and below, and names any above it
 after the word ABOVE. With --circles, last prints one line per circle of
 folders of one layer that include each other, with an include of each
 step: a layer's folders may use each other, but one of them must lie below
-the other (the tree's own check takes it once its last circles are cut).
+the other (the tree's own check, CTest's "layers", takes it).
 Exits 1 if anything points up or closes a circle.
 """
 import os
