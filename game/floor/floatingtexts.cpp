@@ -1,4 +1,4 @@
-#include "game/levelscreen/floatingtexts.h"
+#include "game/floor/floatingtexts.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/levelscreen/refusal.h"
+#include "game/floor/refusal.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,8 +6,8 @@
 #include "game/floor/floortutorials.h"
 #include "game/floor/player.h"
 #include "game/audio/gamesoundmanager.h"
-#include "game/levelscreen/floatingtexts.h"
-#include "game/levelscreen/shopwindow.h"
+#include "game/floor/floatingtexts.h"
+#include "game/floor/floorscreen.h"
 #include "game/sprites/shakeeffect.h"
 #include "game/sprites/gamesprite.h"
 #include "game/sprites/spritemanager.h"
@@ -68,7 +68,7 @@ TRect TipSweep(const TPoint& place) {
 // screen. The chocolatier, who stands at what refused, is not covered: the
 // words go above or below him too.
 void ShowTip(const std::shared_ptr<VSprite>& refuser, const char* label) {
-    ShopWindow* shop = ShopWindow::GetCurrent();
+    VFloorScreen* shop = VFloorScreen::GetCurrent();
     RActiveTextLayer* layer = shop ? shop->GetTextLayer() : nullptr;
     if (!layer || IsShowing(*layer, label)) return;
     // One tip at a time: two would lie over each other, and the latest wrong

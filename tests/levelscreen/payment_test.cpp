@@ -11,7 +11,7 @@
 #include "game/floor/player.h"
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
-#include "game/levelscreen/floatingtexts.h"
+#include "game/floor/floatingtexts.h"
 #include "tests/levelscreen/shoptesting.h"
 
 namespace {
