@@ -13,6 +13,7 @@
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
 #include "game/values/valuemanager.h"
+#include "tests/chocolates/chocolatetesting.h"
 #include "tests/level/leveltesting.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/levelscreen/locationcontenttesting.h"
+#include "tests/startup/locationcontenttesting.h"
 
 namespace {
 

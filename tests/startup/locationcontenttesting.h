@@ -44,6 +44,7 @@
 #include "game/scripting/localised.h"
 #include "game/scripting/luacommand.h"
 #include "widgets/text.h"
+#include "tests/chocolates/chocolatetesting.h"
 #include "tests/level/leveltesting.h"
 #include "tests/startup/gamescreentesting.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/levelscreen/playleveltesting.h"
+#include "tests/startup/playleveltesting.h"
 
 namespace {
 

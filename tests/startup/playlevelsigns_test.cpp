@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/progression/quests/quest.h"
-#include "tests/levelscreen/playleveltesting.h"
+#include "tests/startup/playleveltesting.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game/floor/customervendor.h"
 #include "game/level/customerdata.h"
 #include "game/values/valuemanager.h"
-#include "tests/levelscreen/locationcontenttesting.h"
+#include "tests/startup/locationcontenttesting.h"
 
 namespace {
 
