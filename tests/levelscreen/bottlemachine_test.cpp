@@ -14,7 +14,7 @@
 #include "game/objects/carriable.h"
 #include "game/values/valuemanager.h"
 #include "game/machines/stationkind.h"
-#include "tests/machines/workingmachinetesting.h"
+#include "tests/levelscreen/workingmachinetesting.h"
 
 namespace {
 

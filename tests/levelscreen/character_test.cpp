@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/floor/floortesting.h"
+#include "tests/levelscreen/floorscreentesting.h"
 #include "tests/progression/tutorials/runningtutorial.h"
 
 namespace {
@@ -32,7 +32,7 @@ public:
     std::vector<std::string> arrivals;
 };
 
-class CharacterTest : public FloorTest {
+class CharacterTest : public FloorScreenTest {
 protected:
     // A walker loaded with the start point and on the scene.
     std::shared_ptr<Walker> Placed(const std::shared_ptr<ZoneController>& zones, const char* start) {

@@ -13,7 +13,7 @@
 
 #include "game/floor/customer.h"
 #include "game/values/valuemanager.h"
-#include "tests/machines/specialstationtesting.h"
+#include "tests/levelscreen/specialstationtesting.h"
 
 namespace {
 

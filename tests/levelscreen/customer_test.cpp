@@ -6,7 +6,7 @@
 #include "game/level/customerdata.h"
 #include "game/machines/station.h"
 #include "game/sprites/alphaeffect.h"
-#include "tests/floor/customertesting.h"
+#include "tests/levelscreen/customertesting.h"
 
 namespace {
 

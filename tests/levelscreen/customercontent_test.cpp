@@ -12,7 +12,7 @@
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
 #include "graphics/animatedtexture.h"
-#include "tests/floor/customertesting.h"
+#include "tests/levelscreen/customertesting.h"
 
 namespace {
 

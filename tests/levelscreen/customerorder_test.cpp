@@ -18,7 +18,7 @@
 #include "game/floor/floatingtexts.h"
 #include "game/floor/refusal.h"
 #include "tests/chocolates/chocolatetesting.h"
-#include "tests/floor/customertesting.h"
+#include "tests/levelscreen/customertesting.h"
 #include "tests/levelscreen/shoptesting.h"
 
 namespace {

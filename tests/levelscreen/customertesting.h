@@ -12,12 +12,12 @@
 #include "game/floor/customer.h"
 #include "game/floor/customervendor.h"
 #include "game/floor/thoughtbubble.h"
-#include "tests/floor/floortesting.h"
+#include "tests/levelscreen/floorscreentesting.h"
 
-class CustomerTest : public FloorTest {
+class CustomerTest : public FloorScreenTest {
 protected:
     void SetUp() override {
-        FloorTest::SetUp();
+        FloorScreenTest::SetUp();
         // Times of 0 mean "none yet": start the clock somewhere else.
         timer.Advance(100);
         WriteImage("art/a.png");
@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override {
         vendor.reset();
-        FloorTest::TearDown();
+        FloorScreenTest::TearDown();
     }
 
     // A live customer of the fixture's kind, on the scene's clock.

@@ -4,7 +4,7 @@
 
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
-#include "tests/floor/customertesting.h"
+#include "tests/levelscreen/customertesting.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "game/values/valuemanager.h"
 #include "game/random/gamerandom.h"
 #include "sound/soundinstance.h"
-#include "tests/machines/workingmachinetesting.h"
+#include "tests/levelscreen/workingmachinetesting.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/sprites/spritemanager.h"
-#include "tests/machines/specialstationtesting.h"
+#include "tests/levelscreen/specialstationtesting.h"
 #include "tests/progression/tutorials/runningtutorial.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/values/valuemanager.h"
-#include "tests/machines/specialstationtesting.h"
+#include "tests/levelscreen/specialstationtesting.h"
 #include "tests/progression/tutorials/runningtutorial.h"
 
 namespace {

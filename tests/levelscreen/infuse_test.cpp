@@ -15,7 +15,7 @@
 #include "core/scripting/script.h"
 #include "game/machines/machinebutton.h"
 #include "game/values/valuemanager.h"
-#include "tests/machines/workingmachinetesting.h"
+#include "tests/levelscreen/workingmachinetesting.h"
 
 namespace {
 

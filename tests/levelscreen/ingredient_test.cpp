@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/machines/machinebutton.h"
-#include "tests/machines/workingmachinetesting.h"
+#include "tests/levelscreen/workingmachinetesting.h"
 
 namespace {
 

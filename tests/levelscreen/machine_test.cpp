@@ -17,7 +17,7 @@
 #include "game/sprites/hoverglow.h"
 #include "game/machines/press.h"
 #include "game/objects/carriable.h"
-#include "tests/machines/machinetesting.h"
+#include "tests/levelscreen/machinetesting.h"
 
 namespace {
 

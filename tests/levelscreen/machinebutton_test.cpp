@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/machines/machinetesting.h"
+#include "tests/levelscreen/machinetesting.h"
 
 namespace {
 

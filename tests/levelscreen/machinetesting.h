@@ -14,7 +14,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/machines/machine.h"
 #include "game/machines/station.h"
-#include "tests/floor/floortesting.h"
+#include "tests/levelscreen/floorscreentesting.h"
 
 // A sprite of a test's own class, owned as the game's factories own theirs.
 struct SpriteOwnership : VSprite {
@@ -62,10 +62,10 @@ private:
     std::vector<std::string>& mLog;
 };
 
-class MachineFloorTest : public FloorTest {
+class MachineFloorTest : public FloorScreenTest {
 protected:
     void SetUp() override {
-        FloorTest::SetUp();
+        FloorScreenTest::SetUp();
         // Times of 0 mean "none yet": start the clock somewhere else.
         timer.Advance(100);
         WriteImage("art/base.png");
@@ -108,7 +108,7 @@ protected:
     void TearDown() override {
         screen.reset();
         ReleaseManagerSingleton<VUpgradeManager>();
-        FloorTest::TearDown();
+        FloorScreenTest::TearDown();
     }
 
     // A machine of the global description, reset, on the scene's clock.

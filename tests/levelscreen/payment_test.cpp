@@ -16,10 +16,10 @@
 
 namespace {
 
-class PaymentTest : public ShopScreenTest<FloorTest> {
+class PaymentTest : public ShopScreenTest<FloorScreenTest> {
 protected:
     void SetUp() override {
-        ShopScreenTest<FloorTest>::SetUp();
+        ShopScreenTest<FloorScreenTest>::SetUp();
         SetValue("menu_combobonus", 5);
         SetValue("service_combobonus", 10);
         SetValue("payout_combobonus", 20);

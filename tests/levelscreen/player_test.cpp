@@ -10,7 +10,7 @@
 
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
-#include "tests/floor/floortesting.h"
+#include "tests/levelscreen/floorscreentesting.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ std::shared_ptr<Melting> Item(int hands) {
 }
 
 // Counts the arrivals it is told of.
-class CountingStation : public VStation {
+class ArrivalCountingStation : public VStation {
 public:
-    CountingStation() : VStation(16, 1) {}
+    ArrivalCountingStation() : VStation(16, 1) {}
     void Interact(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point) override {
         ++interactions;
         VStation::Interact(player, point);
@@ -39,10 +39,10 @@ public:
     int interactions = 0;
 };
 
-class PlayerTest : public FloorTest {
+class PlayerTest : public FloorScreenTest {
 protected:
     void SetUp() override {
-        FloorTest::SetUp();
+        FloorScreenTest::SetUp();
         WriteImage("art/walk.png");
         Define(R"(
             local function walk() return { { file = "art/walk.png" }, { state = "carry", file = "art/walk.png" } } end
@@ -210,7 +210,7 @@ TEST_F(PlayerTest, AVisibleStation16SendsThePlayerAlongRoutesAndTheArrivalIsTheS
         SCOPED_TRACE(c.what);
         std::unique_ptr<ShopWindow> screen = CurrentScreen(clock);
         std::shared_ptr<ZoneController> zones = Zones(AvatarRow(3));
-        auto station = std::make_shared<CountingStation>();
+        auto station = std::make_shared<ArrivalCountingStation>();
         if (c.station16) screen->AddStation("Station16", station);
         station->SetVisible(c.visible);
         Define("point = { playerPoint = { \"p2\", 3 } }");

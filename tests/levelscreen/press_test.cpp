@@ -12,7 +12,7 @@
 
 #include "core/scripting/script.h"
 #include "game/machines/machinebutton.h"
-#include "tests/machines/workingmachinetesting.h"
+#include "tests/levelscreen/workingmachinetesting.h"
 
 namespace {
 

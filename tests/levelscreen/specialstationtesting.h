@@ -11,7 +11,7 @@
 #include "game/level/chocolatespec.h"
 #include "game/machines/disposal.h"
 #include "tests/core/app/gamestatefakes.h"
-#include "tests/machines/workingmachinetesting.h"
+#include "tests/levelscreen/workingmachinetesting.h"
 
 class SpecialStationTest : public WorkingMachineTest {
 protected:

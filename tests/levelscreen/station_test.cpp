@@ -24,8 +24,8 @@
 #include "game/machines/disposal.h"
 #include "game/objects/carriable.h"
 #include "tests/core/app/gamestatefakes.h"
-#include "tests/machines/faketutorial.h"
-#include "tests/machines/machinetesting.h"
+#include "tests/levelscreen/faketutorial.h"
+#include "tests/levelscreen/machinetesting.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/objects/carriable.h"
 #include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
-#include "tests/floor/customertesting.h"
+#include "tests/levelscreen/customertesting.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "platform/audio/manualdevice.h"
 #include "sound/sound.h"
 #include "sound/soundmanager.h"
-#include "tests/machines/machinetesting.h"
+#include "tests/levelscreen/machinetesting.h"
 #include "tests/support/oggwriter.h"
 
 class WorkingMachineTest : public MachineFloorTest {
