@@ -4,7 +4,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/objects/objectdescription.h"
 #include "game/scripting/luastyle.h"
-#include "game/levelscreen/shopwindow.h"
+#include "game/floor/floorscreen.h"
 #include "game/sprites/spritemanager.h"
 
 namespace {
@@ -90,7 +90,7 @@ VBackground::ObjectMap VBackground::LoadObjects(const std::shared_ptr<VLuaStyle>
 void VBackground::ShowUpgradedBackdrop() {
     std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::GetIfCreated();
     if (!upgrades) return;
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VFloorScreen* screen = VFloorScreen::GetCurrent();
     bool endless = screen && screen->IsEndlessMode();
     bool preview = screen && screen->LevelNeedsPrelevel();
     auto shown = [&](const char* upgrade) {

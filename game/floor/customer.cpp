@@ -13,14 +13,14 @@
 #include "game/floor/thoughtbubble.h"
 #include "game/floor/zonecontroller.h"
 #include "game/level/customerdata.h"
-#include "game/machines/station.h"
+#include "game/floor/counter.h"
 #include "game/objects/carriable.h"
 #include "game/objects/objectdescription.h"
 #include "game/floor/floortutorials.h"
 #include "game/audio/gamesoundmanager.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"
-#include "game/levelscreen/shopwindow.h"
+#include "game/floor/floorscreen.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/random/gamerandom.h"
 #include "lua/numbercast.h"
@@ -193,7 +193,7 @@ void VCustomer::SetDefinition(const std::shared_ptr<VCustomerData>& definition) 
 
 // Arrival and station
 
-void VCustomer::Arrive(const std::shared_ptr<VStation>& station, float patience) {
+void VCustomer::Arrive(const std::shared_ptr<VCounter>& station, float patience) {
     if (!station) return;
     Reset();
     mPatience = patience;
@@ -214,7 +214,7 @@ void VCustomer::Arrive(const std::shared_ptr<VStation>& station, float patience)
     VFloorTutorials::Get()->FireTrigger("customer_arrival", GetName());
 }
 
-void VCustomer::SetStation(const std::shared_ptr<VStation>& station) {
+void VCustomer::SetStation(const std::shared_ptr<VCounter>& station) {
     mStation = station;
     if (!station) return;
     if (const std::shared_ptr<ZonePoint>& point = station->GetCustomerPoint()) {
@@ -245,7 +245,7 @@ void VCustomer::Update(bool paused) {
     // The pointer goes through the customer and the counter while a click
     // there would do nothing.
     AnswerPointer(IsAttendable());
-    if (std::shared_ptr<VStation> station = GetStation()) station->UpdatePointer();
+    if (std::shared_ptr<VCounter> station = GetStation()) station->UpdatePointer();
     // Not the character's update: a customer does not walk.
     VSuspendable::Update(paused);
 }
@@ -411,7 +411,7 @@ void VCustomer::OnClick() {
 }
 
 void VCustomer::TellStation(int kind) {
-    std::shared_ptr<VStation> station = GetStation();
+    std::shared_ptr<VCounter> station = GetStation();
     if (station) station->SendEvent(kind, TPoint(), station->GetDrawState(), 0);
 }
 
@@ -437,13 +437,13 @@ void VCustomer::Leave() {
 }
 
 void VCustomer::MarkWalkOut() const {
-    if (ShopWindow* screen = ShopWindow::GetCurrent()) {
+    if (VFloorScreen* screen = VFloorScreen::GetCurrent()) {
         screen->ShowLoss("customer_walked_out", GetWorldPosition() + TVec2(0, kWalkOutHeight));
     }
 }
 
 void VCustomer::PlaceMoney() {
-    std::shared_ptr<VStation> station = GetStation();
+    std::shared_ptr<VCounter> station = GetStation();
     if (!station || !mMoneySprite) return;
     mMoneySprite->RemoveAllChildren();
     mMoneySprite->SetAssetState(kDollar, "default");
@@ -472,7 +472,7 @@ void VCustomer::AddCoin(int index) {
 }
 
 void VCustomer::CountDeparture(bool served) {
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VFloorScreen* screen = VFloorScreen::GetCurrent();
     bool story = !(screen && screen->IsEndlessMode());
     VValueManager* values = VValueManager::Get().get();
     // The story's running count takes a day's served customers when the day
@@ -489,10 +489,10 @@ void VCustomer::CountDeparture(bool served) {
 }
 
 void VCustomer::CollectMoney() {
-    std::shared_ptr<VStation> station = GetStation();
+    std::shared_ptr<VCounter> station = GetStation();
     // On screen, over where the money lies.
     TVec2 point = station ? station->GetWorldPosition() + station->GetMoneyPosition() : GetWorldPosition();
-    if (ShopWindow* screen = ShopWindow::GetCurrent()) {
+    if (VFloorScreen* screen = VFloorScreen::GetCurrent()) {
         screen->AddPayment(mMoneyOwed, point + TVec2(0, -50), GetSharedAs<VCustomer>());
     }
     FadeMoney();
@@ -508,7 +508,7 @@ void VCustomer::FadeMoney() {
 }
 
 void VCustomer::ExpireMoney() {
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VFloorScreen* screen = VFloorScreen::GetCurrent();
     if (!(screen && screen->IsEndlessMode() && mMoneyPlacedTime != 0 && mState == kMoneyPlaced)) {
         mMoneyPlacedTime = 0;
         return;

@@ -12,13 +12,13 @@
 #include "game/floor/character.h"
 
 class VCarriable;
+class VCounter;
 struct VChocolateSpec;
 class VCustomerData;
 class VCustomerVendor;
-class ShopWindow;
+class VFloorScreen;
 class VPlayer;
 class VSpriteEffect;
-class VStation;
 class VThoughtBubble;
 
 class VCustomer : public VCharacter {
@@ -64,7 +64,7 @@ public:
     void StopIdle() override;
 
     // Takes its place at the station with the patience; nothing without one.
-    virtual void Arrive(const std::shared_ptr<VStation>& station, float patience);
+    virtual void Arrive(const std::shared_ptr<VCounter>& station, float patience);
     using VObject::CopyTo;
     // Makes the target a copy of this template.
     virtual void CopyTo(const std::shared_ptr<VCustomer>& target);
@@ -92,8 +92,8 @@ public:
     // Done, and its fades and its money's fades have ended.
     virtual bool IsFinished() const;
     // Stands at the station's customer point.
-    virtual void SetStation(const std::shared_ptr<VStation>& station);
-    virtual std::shared_ptr<VStation> GetStation() const { return mStation.lock(); }
+    virtual void SetStation(const std::shared_ptr<VCounter>& station);
+    virtual std::shared_ptr<VCounter> GetStation() const { return mStation.lock(); }
     virtual void UpdateMood();
     virtual void SetMood(int mood);
     // Takes the order, is served, or gives its money, by its state; while
@@ -153,7 +153,7 @@ private:
     // Forwards a pointer event to the station.
     void TellStation(int kind);
     void TakeOrder();
-    int DrawItemCount(ShopWindow& screen);
+    int DrawItemCount(VFloorScreen& screen);
     // A sauce or a drink now and then when they are made; 0 for a chocolate.
     int DrawExtraKind() const;
     bool CanOrderExtra(const char* upgrade, const char* asset) const;
@@ -197,7 +197,7 @@ private:
     std::list<std::shared_ptr<VCarriable>> mOrder;
     std::shared_ptr<VCarriable> mCurrentItem;
     std::shared_ptr<VCustomerData> mDefinition;
-    std::weak_ptr<VStation> mStation;
+    std::weak_ptr<VCounter> mStation;
     std::shared_ptr<VSpriteEffect> mFadeOut;
     std::shared_ptr<VSpriteEffect> mMoneyFade;
     // The idle animation: the character's own idle fields are its walkers'.

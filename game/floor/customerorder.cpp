@@ -17,9 +17,9 @@
 #include "game/level/upgrademanager.h"
 #include "game/objects/carriable.h"
 #include "game/random/gamerandom.h"
-#include "game/levelscreen/floatingtexts.h"
-#include "game/levelscreen/refusal.h"
-#include "game/levelscreen/shopwindow.h"
+#include "game/floor/floatingtexts.h"
+#include "game/floor/refusal.h"
+#include "game/floor/floorscreen.h"
 #include "game/texts/timertext.h"
 #include "game/values/valuemanager.h"
 #include "lua/numbercast.h"
@@ -43,7 +43,7 @@ bool IsStationOwned(const char* upgrade) { return VUpgradeManager::Get()->IsUpgr
 
 // The current level's chocolate vendor; none outside a level.
 std::shared_ptr<VChocolateVendor> LevelChocolates() {
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VFloorScreen* screen = VFloorScreen::GetCurrent();
     return screen ? screen->GetChocolateVendor() : nullptr;
 }
 
@@ -79,7 +79,7 @@ void VCustomer::TakeOrder() {
     VSoundManager::PlayEffect("audio/sfx/menu.ogg");
     // A hold of 0 would wait for ever: a customer thinks for 1 ms at least.
     Suspend(static_cast<uint32_t>(std::max(mOrderDelay, 1)));
-    if (ShopWindow* screen = ShopWindow::GetCurrent()) screen->Combo(ShopWindow::kMenuCombo);
+    if (VFloorScreen* screen = VFloorScreen::GetCurrent()) screen->Combo(VFloorScreen::kMenuCombo);
 }
 
 void VCustomer::GenerateOrder() {
@@ -88,7 +88,7 @@ void VCustomer::GenerateOrder() {
         for (const VChocolateSpec& spec : mDefinition->GetOrders()) AddOrderItem(spec);
         return;
     }
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VFloorScreen* screen = VFloorScreen::GetCurrent();
     std::shared_ptr<VChocolateVendor> chocolates = screen ? screen->GetChocolateVendor() : nullptr;
     if (!chocolates) return;
     int count = DrawItemCount(*screen);
@@ -112,7 +112,7 @@ void VCustomer::GenerateOrder() {
     if (moveFirst && mOrder.size() >= 2) mOrder.splice(mOrder.end(), mOrder, mOrder.begin());
 }
 
-int VCustomer::DrawItemCount(ShopWindow& screen) {
+int VCustomer::DrawItemCount(VFloorScreen& screen) {
     VValueManager* values = VValueManager::Get().get();
     if (!screen.IsEndlessMode()) {
         // A percentage for each level of the location past the minimum;
@@ -235,7 +235,7 @@ bool VCustomer::OfferItem(const std::shared_ptr<VCarriable>& item) {
     if (!item || !mCurrentItem) return false;
     TString wanted = ItemName(mCurrentItem);
     if (ItemName(item) != wanted || !Charge(wanted, item)) return false;
-    if (ShopWindow* screen = ShopWindow::GetCurrent()) screen->Combo(ShopWindow::kServiceCombo);
+    if (VFloorScreen* screen = VFloorScreen::GetCurrent()) screen->Combo(VFloorScreen::kServiceCombo);
     mPatience += VValueManager::Get()->GetReal("order_patience_bonus", 0);
     NextItem();
     if (mBubble) mBubble->Advance();
@@ -274,7 +274,7 @@ bool VCustomer::OfferComplimentary(const std::shared_ptr<VCarriable>& item) {
 }
 
 void VCustomer::ThankForGift(const VCarriable& gift, float bonus) const {
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VFloorScreen* screen = VFloorScreen::GetCurrent();
     RActiveTextLayer* layer = screen ? screen->GetTextLayer() : nullptr;
     if (!layer) return;
     TVec2 at = gift.GetWorldPosition();

@@ -4,11 +4,10 @@
 
 #include "foundation/log/debuglog.h"
 #include "game/floor/zonecontroller.h"
-#include "game/machines/station.h"
 #include "game/objects/carriable.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"
-#include "game/levelscreen/shopwindow.h"
+#include "game/floor/floorscreen.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ void VPlayer::Update(bool paused) {
 void VPlayer::DropExpired(int hand) {
     const TVec2 at = Hand(hand)->GetWorldPosition() + TVec2(0, kGoneOffHeight);
     TakeItemFromHand(hand);
-    if (ShopWindow* screen = ShopWindow::GetCurrent()) screen->ShowLoss("chocolate_gone_off", at);
+    if (VFloorScreen* screen = VFloorScreen::GetCurrent()) screen->ShowLoss("chocolate_gone_off", at);
 }
 
 void VPlayer::Load(const std::shared_ptr<VLuaStyle>& description) {
@@ -81,7 +80,7 @@ void VPlayer::GoTo(const std::shared_ptr<ZonePoint>& point) {
     const std::shared_ptr<ZoneController>& zones = GetZoneController();
     if (!zones || !point) return;
     SetDestination(point);
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VFloorScreen* screen = VFloorScreen::GetCurrent();
     if (screen && screen->IsStation16Active()) {
         zones->FindRoute(GetCurrentPoint(), point);
         SetWaypoint(zones->PopRoutePoint());
@@ -182,9 +181,7 @@ void VPlayer::ShowNonIdleChildren(bool shown) {
 }
 
 void VPlayer::ArriveAtDestination() {
-    ShopWindow* screen = ShopWindow::GetCurrent();
-    std::shared_ptr<VStation> station = screen ? screen->FindStationAtPoint(GetDestination()) : nullptr;
-    if (station) station->Interact(GetSharedAs<VPlayer>(), GetDestination());
+    if (VFloorScreen* screen = VFloorScreen::GetCurrent()) screen->MeetAt(GetSharedAs<VPlayer>(), GetDestination());
     VCharacter::ArriveAtDestination();
 }
 

@@ -135,7 +135,7 @@ void ShopWindow::UpdateDepartures() {
             ++it;
             continue;
         }
-        if (std::shared_ptr<VStation> station = customer->GetStation()) station->DetachCustomer();
+        if (std::shared_ptr<VCounter> counter = customer->GetStation()) counter->DetachCustomer();
         RemoveSprite(customer);
         it = mActiveCustomers.erase(it);
     }

@@ -93,6 +93,10 @@ std::shared_ptr<VStation> ShopWindow::FindStationHolding(const std::shared_ptr<V
     return nullptr;
 }
 
+void ShopWindow::MeetAt(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point) {
+    if (std::shared_ptr<VStation> station = FindStationAtPoint(point)) station->Interact(player, point);
+}
+
 bool ShopWindow::IsStation16Active() const {
     std::shared_ptr<VStation> station = FindStation("station16");
     return station && station->IsVisible();

@@ -9,7 +9,7 @@
 #include "game/floor/player.h"
 #include "game/level/levelmanager.h"
 #include "game/scripting/localised.h"
-#include "game/levelscreen/floatingtexts.h"
+#include "game/floor/floatingtexts.h"
 #include "game/values/valuemanager.h"
 
 namespace {

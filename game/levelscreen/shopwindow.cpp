@@ -22,7 +22,7 @@
 #include "game/scripting/luacommand.h"
 #include "game/scripting/luastyle.h"
 #include "game/levelscreen/levelend.h"
-#include "game/levelscreen/floatingtexts.h"
+#include "game/floor/floatingtexts.h"
 #include "game/levelscreen/levelstory.h"
 #include "game/levelscreen/shophud.h"
 #include "game/sprites/spritemanager.h"
@@ -100,6 +100,7 @@ ShopWindow::~ShopWindow() {
     // A newer screen made meanwhile stays current, with its level.
     if (gCurrent != this) return;
     gCurrent = nullptr;
+    VFloorScreen::SetCurrent(nullptr);
     if (VGame* game = VGame::Get()) game->SetGameLoaded(false);
     VAssetManager::Get()->ReleaseAll();
     if (VSoundManager* sounds = VSoundManager::Get()) sounds->PurgeSounds();
@@ -121,6 +122,7 @@ bool ShopWindow::IsA(TWindowClassId id) const {
 void ShopWindow::PostInit(const TWindowStyle& style) {
     VSpriteWindow::PostInit(style);
     gCurrent = this;
+    VFloorScreen::SetCurrent(this);
     if (VGame* game = VGame::Get()) game->SetGameLoaded(true);
     TLuaTable* description = style.GetDescription();
     for (const auto& location : kLocations) {

@@ -16,6 +16,7 @@
 #include "foundation/math/vector.h"
 #include "game/scripting/screenfunctions.h"
 #include "game/levelscreen/shopconsole.h"
+#include "game/machines/machinescreen.h"
 #include "game/sprites/spritewindow.h"
 
 class RActiveTextLayer;
@@ -35,7 +36,7 @@ class ZoneController;
 class ZonePoint;
 class ZqLevel;
 
-class ShopWindow : public VSpriteWindow {
+class ShopWindow : public VSpriteWindow, public VMachineScreen {
 public:
     using CustomerList = std::list<std::shared_ptr<VCustomer>>;
     // The level's customers still to come, in the order of their start (of
@@ -47,8 +48,6 @@ public:
     static constexpr int kDefaultAngryLimit = 5;
     // The named value of the level's takings.
     static constexpr char kLevelTotal[] = "current_level_total";
-    // Combo kinds: an order taken, an item served, money collected.
-    enum { kMenuCombo = 1, kServiceCombo = 2, kPayoutCombo = 4 };
     // Goal stages of the level's takings.
     enum { kNothingReached = 0, kGoalReached = 1, kMasteryReached = 2 };
 
@@ -117,27 +116,27 @@ public:
     // The level time at which the level's end began; empty while it runs.
     std::optional<uint32_t> GetEndTime() const { return mEndTime; }
 
-    bool IsEndlessMode() const { return mEndless; }
+    bool IsEndlessMode() const override { return mEndless; }
     void SetEndlessMode(bool endless) { mEndless = endless; }
-    void SetDeliveryBusy(bool busy) { mDeliveryBusy = busy; }
+    void SetDeliveryBusy(bool busy) override { mDeliveryBusy = busy; }
     bool IsDeliveryBusy() const { return mDeliveryBusy; }
     // An end is set or done, or the story level's time is up.
-    bool IsLevelClosing();
+    bool IsLevelClosing() override;
     // The HUD's game timer; null without one.
-    RTimer* GetLevelTimer();
+    RTimer* GetLevelTimer() override;
     VShopHud* GetHud();
     // The sibling "text_window" that floating texts go to; looked up each
     // time, since a script may destroy it. Null when there is none.
-    RActiveTextLayer* GetTextLayer() const;
+    RActiveTextLayer* GetTextLayer() const override;
     // Something the shop lost, in red words of the string table's label
     // rising from the floor's point; nothing without the text layer.
-    void ShowLoss(const TString& label, const TVec2& at) const;
+    void ShowLoss(const TString& label, const TVec2& at) const override;
     // Elapsed level time in percent of its duration, at most 100; 0
     // without a timer or a duration.
     float GetLevelProgress();
     const std::shared_ptr<ZqLevel>& GetLevel() const { return mLevel; }
     // A level is loaded that asks for the pre-level shop.
-    bool LevelNeedsPrelevel() const;
+    bool LevelNeedsPrelevel() const override;
     // The screen as the pre-level window shows it behind itself: without
     // its customers.
     void DrawWithLayers();
@@ -148,34 +147,36 @@ public:
     // backdrop follow the upgrades owned now.
     void ApplyFloorUpgrades();
 
-    const std::shared_ptr<ZoneController>& GetZoneController() const { return mZones; }
-    const std::shared_ptr<VPlayer>& GetPlayer() const { return mPlayer; }
+    const std::shared_ptr<ZoneController>& GetZoneController() const override { return mZones; }
+    const std::shared_ptr<VPlayer>& GetPlayer() const override { return mPlayer; }
     const std::shared_ptr<VBackground>& GetBackground() const { return mBackground; }
-    const std::shared_ptr<VChocolateVendor>& GetChocolateVendor() const { return mChocolateVendor; }
+    const std::shared_ptr<VChocolateVendor>& GetChocolateVendor() const override { return mChocolateVendor; }
     void SetChocolateVendor(const std::shared_ptr<VChocolateVendor>& vendor) { mChocolateVendor = vendor; }
     const std::shared_ptr<VCustomerVendor>& GetCustomerVendor() const { return mCustomerVendor; }
     const PendingList& GetPendingCustomers() const { return mPendingCustomers; }
     const CustomerList& GetActiveCustomers() const { return mActiveCustomers; }
-    std::shared_ptr<VStation> FindStation(const TString& name) const;
-    const std::map<TString, std::shared_ptr<VStation>>& GetStations() const { return mStations; }
+    std::shared_ptr<VStation> FindStation(const TString& name) const override;
+    const std::map<TString, std::shared_ptr<VStation>>& GetStations() const override { return mStations; }
     // The station named "station%0.2i".
-    std::shared_ptr<VStation> FindStationByNumber(int number) const;
+    std::shared_ptr<VStation> FindStationByNumber(int number) const override;
     // The station whose player points include the point.
     std::shared_ptr<VStation> FindStationAtPoint(const std::shared_ptr<ZonePoint>& point) const;
+    void MeetAt(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point) override;
     // The station whose sprite tree holds the sprite.
     std::shared_ptr<VStation> FindStationHolding(const std::shared_ptr<VSprite>& sprite) const;
     // A visible "station16" sends the player along routes of the graph.
-    bool IsStation16Active() const;
+    bool IsStation16Active() const override;
+    void AddToFloor(const std::shared_ptr<VSprite>& sprite) override { AddSprite(sprite); }
     // Offers the item to the customers at the plain stations "station01",
     // "station02" ... up to the first number without a station; true when
     // one took it.
     bool PassItemToStation(const std::shared_ptr<VCarriable>& item);
 
     // Books the payment, then counts a payout combo.
-    void AddPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer);
+    void AddPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer) override;
     // Books the amount with the sale modifier and the customer's tip (none
     // without a customer) and shows it rising from the point; no combo.
-    void BookPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer);
+    void BookPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer) override;
     // What booking the amount pays, with the customer's tip as her patience
     // now gives it.
     static float PaymentFor(float amount, const VCustomer* customer);
@@ -185,7 +186,7 @@ public:
     // A step of a chain of the kind. A kind other than the last starts a
     // new chain and pays nothing; the same kind again pays its bonus scaled
     // by the steps so far.
-    void Combo(int kind);
+    void Combo(int kind) override;
     int GetLastComboKind() const { return mLastComboKind; }
     int GetComboCount() const { return mComboCount; }
     int GetGoalStage() const { return mGoalStage; }
@@ -196,7 +197,7 @@ public:
     // stage's slot. Empty when no customer wants either.
     std::shared_ptr<VChocolate> PassItemToStation(const std::shared_ptr<VChocolate>& first,
                                                   const std::shared_ptr<VChocolate>& second, int selection,
-                                                  int stage) const;
+                                                  int stage) const override;
 
     bool IsStartPending() const { return mStartPending; }
     bool IsPlotPending() const { return mPlotPending; }

@@ -7,7 +7,7 @@
 #include "game/machines/machineparts.h"
 #include "game/objects/carriable.h"
 #include "game/values/valuemanager.h"
-#include "game/levelscreen/shopwindow.h"
+#include "game/machines/machinescreen.h"
 #include "game/sprites/hoverglow.h"
 
 namespace {
@@ -62,7 +62,7 @@ bool VBottleMachine::MakeBottle() {
 void VBottleMachine::ApplyUpgrades() {
     bool enabled = IsUnlocked();
     SetEnabled(enabled);
-    ShopWindow* shop = ShopWindow::GetCurrent();
+    VMachineScreen* shop = VMachineScreen::GetCurrent();
     if (enabled || (shop && shop->IsEndlessMode())) {
         if (!IsUpgradesApplied()) {
             mRefillLeft = 0;

@@ -9,8 +9,8 @@
 #include "game/machines/disposal.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"
-#include "game/levelscreen/refusal.h"
-#include "game/levelscreen/shopwindow.h"
+#include "game/floor/refusal.h"
+#include "game/machines/machinescreen.h"
 #include "game/sprites/spritemanager.h"
 
 namespace {
@@ -188,7 +188,7 @@ bool VConveyor::PassStation(BeltEntry& entry, const TString& previous) {
 }
 
 bool VConveyor::OfferGift(const BeltEntry& entry, const TString& stationName) const {
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VMachineScreen* screen = VMachineScreen::GetCurrent();
     std::shared_ptr<VStation> station = screen ? screen->FindStation(stationName) : nullptr;
     std::shared_ptr<VCustomer> customer = station ? station->GetCustomer() : nullptr;
     if (!customer) return false;
@@ -224,7 +224,7 @@ void VConveyor::DropEntry(const BeltEntry& entry) {
 }
 
 void VConveyor::DumpToDisposal() {
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VMachineScreen* screen = VMachineScreen::GetCurrent();
     std::shared_ptr<VStation> bin = screen ? screen->FindStation(kBin) : nullptr;
     if (auto disposal = std::dynamic_pointer_cast<VDisposal>(bin)) disposal->Activate();
 }

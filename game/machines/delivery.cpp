@@ -17,8 +17,8 @@
 #include "game/floor/floortutorials.h"
 #include "game/scripting/luastyle.h"
 #include "game/values/valuemanager.h"
-#include "game/levelscreen/shopwindow.h"
-#include "game/levelscreen/floatingtexts.h"
+#include "game/machines/machinescreen.h"
+#include "game/floor/floatingtexts.h"
 #include "game/sprites/alphaeffect.h"
 #include "game/sprites/spritelistener.h"
 #include "game/sprites/spritemove.h"
@@ -104,7 +104,7 @@ VDelivery::~VDelivery() = default;
 
 void VDelivery::Load(const std::shared_ptr<VLuaStyle>& description) {
     if (!mZeppelin) mZeppelin = BZeppelin::Create("zeppelin");
-    if (ShopWindow* shop = ShopWindow::GetCurrent()) shop->AddSprite(mZeppelin);
+    if (VMachineScreen* shop = VMachineScreen::GetCurrent()) shop->AddToFloor(mZeppelin);
     if (!mOrderBubble) {
         mOrderBubble = VThoughtBubble::Create();
         std::shared_ptr<VLuaStyle> bubble = description ? description->GetSubStyle("bubble") : nullptr;
@@ -116,7 +116,7 @@ void VDelivery::Load(const std::shared_ptr<VLuaStyle>& description) {
 }
 
 void VDelivery::PlaceBubble() {
-    ShopWindow* shop = ShopWindow::GetCurrent();
+    VMachineScreen* shop = VMachineScreen::GetCurrent();
     if (!shop) {
         AddChild(mOrderBubble);
         return;
@@ -125,7 +125,7 @@ void VDelivery::PlaceBubble() {
     mOrderBubble->SetClickable(true);
     mOrderBubble->SetMouseEnabled(true);
     mOrderBubble->AddListener(std::make_shared<BenchBubbleListener>(GetSharedAs<VDelivery>()));
-    shop->AddSprite(mOrderBubble);
+    shop->AddToFloor(mOrderBubble);
     FollowTheBench();
 }
 
@@ -136,7 +136,7 @@ void VDelivery::FollowTheBench() {
 void VDelivery::ApplyUpgrades() {
     bool enabled = VUpgradeManager::Get()->IsUpgradeOwned("kDelivery1", "station");
     SetEnabled(enabled);
-    ShopWindow* shop = ShopWindow::GetCurrent();
+    VMachineScreen* shop = VMachineScreen::GetCurrent();
     bool endless = shop && shop->IsEndlessMode();
     if (enabled || endless) {
         if (!IsUpgradesApplied()) {
@@ -201,7 +201,7 @@ void VDelivery::Update(bool paused) {
         if (back && back->GetCurrentFrame() >= kBoxClosedFrame) item->SetVisible(false);
     }
     if (CountInterval(paused)) {
-        ShopWindow* shop = ShopWindow::GetCurrent();
+        VMachineScreen* shop = VMachineScreen::GetCurrent();
         if (shop && !shop->IsLevelClosing()) MakeOrder();
         if (shop && !shop->IsLevelClosing() && mOrder && mOrderBubble) {
             ShowOrder(true);
@@ -216,7 +216,7 @@ void VDelivery::Update(bool paused) {
         mFadeEffect.reset();
     }
     if (mDeliveryState == kOrderShown) UpdatePatience();
-    if (ShopWindow* shop = ShopWindow::GetCurrent()) {
+    if (VMachineScreen* shop = VMachineScreen::GetCurrent()) {
         shop->SetDeliveryBusy((mZeppelin && mZeppelin->GetPhase() != BZeppelin::kNone) ||
                               mDeliveryState != kWaiting);
     }
@@ -242,7 +242,7 @@ void VDelivery::UpdatePatience() {
 }
 
 void VDelivery::TellOrderLost() {
-    ShopWindow* shop = ShopWindow::GetCurrent();
+    VMachineScreen* shop = VMachineScreen::GetCurrent();
     RActiveTextLayer* layer = shop ? shop->GetTextLayer() : nullptr;
     if (layer) {
         TVec2 at = GetWorldPosition() + kOverTheBench;
@@ -253,7 +253,7 @@ void VDelivery::TellOrderLost() {
 }
 
 void VDelivery::MakeOrder() {
-    ShopWindow* shop = ShopWindow::GetCurrent();
+    VMachineScreen* shop = VMachineScreen::GetCurrent();
     std::shared_ptr<VChocolateVendor> vendor = shop ? shop->GetChocolateVendor() : nullptr;
     if (mOrder || !vendor) return;
     if (mOrderQueue.empty()) {
@@ -310,7 +310,7 @@ void VDelivery::Interact(const std::shared_ptr<VPlayer>& player) {
     ShowOrder(false);
     StartWork();
     // Paid in full now, with no tip and no payout combo.
-    if (ShopWindow* shop = ShopWindow::GetCurrent()) {
+    if (VMachineScreen* shop = VMachineScreen::GetCurrent()) {
         shop->BookPayment(chocolate->GetPrice(), GetWorldPosition() + kOverTheBench, nullptr);
     }
 }

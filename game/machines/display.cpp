@@ -9,8 +9,8 @@
 #include "game/level/upgrademanager.h"
 #include "game/machines/machine.h"
 #include "game/floor/floortutorials.h"
-#include "game/levelscreen/refusal.h"
-#include "game/levelscreen/shopwindow.h"
+#include "game/floor/refusal.h"
+#include "game/machines/machinescreen.h"
 #include "game/sprites/hoverglow.h"
 #include "game/sprites/spritemanager.h"
 
@@ -19,7 +19,7 @@ namespace {
 constexpr float kChocolateGlowStrength = 0.25f;
 
 VChocolateVendor* LevelVendor() {
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VMachineScreen* screen = VMachineScreen::GetCurrent();
     return screen ? screen->GetChocolateVendor().get() : nullptr;
 }
 

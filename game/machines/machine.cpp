@@ -20,7 +20,7 @@
 #include "game/machines/topping.h"
 #include "game/objects/objectdescription.h"
 #include "game/scripting/luastyle.h"
-#include "game/levelscreen/shopwindow.h"
+#include "game/machines/machinescreen.h"
 #include "game/sprites/hoverglow.h"
 #include "game/sprites/spritemove.h"
 
@@ -188,7 +188,7 @@ const char* VMachine::GetRefusalTip(const VPlayer& player) const {
 
 const char* VMachine::WaitingPieceTip(const VPlayer& player) const {
     const int stage = GetTakenStage();
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VMachineScreen* screen = VMachineScreen::GetCurrent();
     if (stage < 0 || !screen) return nullptr;
     for (const std::shared_ptr<VCarriable>& held : {player.GetRightHand(), player.GetLeftHand()}) {
         if (AcceptingStage(held, stage)) return nullptr;
@@ -273,7 +273,7 @@ int VMachine::FindHand(const std::shared_ptr<VPlayer>& player, int stage) {
     std::shared_ptr<VChocolate> secondChocolate = AcceptingStage(second, stage);
     if (!firstChocolate) return secondChocolate ? secondHand : -1;
     if (!secondChocolate) return firstHand;
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VMachineScreen* screen = VMachineScreen::GetCurrent();
     if (!screen) return -1;
     std::shared_ptr<VChocolate> chosen = screen->PassItemToStation(firstChocolate, secondChocolate, mSelection, stage);
     if (chosen == firstChocolate) return firstHand;

@@ -6,7 +6,7 @@
 #include "game/machines/machineparts.h"
 #include "game/machines/optionupgrades.h"
 #include "game/machines/wipeeffect.h"
-#include "game/levelscreen/shopwindow.h"
+#include "game/machines/machinescreen.h"
 #include "sound/soundinstance.h"
 
 namespace {
@@ -47,7 +47,7 @@ void VMixer::Interact(const std::shared_ptr<VPlayer>& player) {
 
 bool VMixer::TryStartWork() {
     if (GetSelection() < 0 || GetItem()) return false;
-    ShopWindow* shop = ShopWindow::GetCurrent();
+    VMachineScreen* shop = VMachineScreen::GetCurrent();
     std::shared_ptr<VChocolateVendor> vendor = shop ? shop->GetChocolateVendor() : nullptr;
     if (!vendor) return false;
     std::shared_ptr<VChocolate> chocolate = vendor->MakeChocolateIcon(GetSelection(), true);

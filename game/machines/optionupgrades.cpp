@@ -3,7 +3,7 @@
 #include "game/level/upgrademanager.h"
 #include "game/machines/machine.h"
 #include "game/machines/machinebutton.h"
-#include "game/levelscreen/shopwindow.h"
+#include "game/machines/machinescreen.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void ApplyOptionUpgrades(VMachine& machine, const VOptionUpgrades& upgrades) {
         if (owned) button->second->ApplyUpgrades();
     }
     machine.SetEnabled(enabled);
-    ShopWindow* shop = ShopWindow::GetCurrent();
+    VMachineScreen* shop = VMachineScreen::GetCurrent();
     if (enabled || (shop && shop->IsEndlessMode())) machine.VMachine::ApplyUpgrades();
     machine.SetVisible(enabled);
 }

@@ -15,8 +15,8 @@
 #include "game/objects/objectdescription.h"
 #include "game/objects/suspendabletutorial.h"
 #include "game/scripting/luastyle.h"
-#include "game/levelscreen/refusal.h"
-#include "game/levelscreen/shopwindow.h"
+#include "game/floor/refusal.h"
+#include "game/machines/machinescreen.h"
 #include "game/sprites/hoverglow.h"
 #include "lua/numbercast.h"
 
@@ -27,12 +27,12 @@ const char kCustomerZone[] = "customers";
 const float kStationGlowStrength = 0.18f;
 
 std::shared_ptr<ZoneController> LevelZones() {
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VMachineScreen* screen = VMachineScreen::GetCurrent();
     return screen ? screen->GetZoneController() : nullptr;
 }
 
 std::shared_ptr<VPlayer> LevelPlayer() {
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VMachineScreen* screen = VMachineScreen::GetCurrent();
     return screen ? screen->GetPlayer() : nullptr;
 }
 
@@ -47,7 +47,7 @@ bool IsStationUpgradeOwned(const char* name) {
 // the level being loaded.
 bool MayShowStationUpgrade(const char* name) {
     std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
-    ShopWindow* screen = ShopWindow::GetCurrent();
+    VMachineScreen* screen = VMachineScreen::GetCurrent();
     if (upgrades->IsUpgradeOwned(name, kAesthetic) || (screen && screen->IsEndlessMode())) return true;
     if (!upgrades->IsUpgradeActive(name, kAesthetic) || !screen) return false;
     const std::shared_ptr<VLevel>& level = VLevelManager::Get()->GetCurrentLevelObject();
@@ -83,7 +83,7 @@ std::shared_ptr<VStation> VStation::Create(int number, int kind) {
 }
 
 VStation::VStation(int number, int kind)
-    : VSuspendable(TString::Format("station%02i", number), 0), mStationId(number), mKind(kind) {
+    : VCounter(TString::Format("station%02i", number), 0), mStationId(number), mKind(kind) {
     SetClickable(true);
 }
 

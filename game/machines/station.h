@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "foundation/math/vector.h"
+#include "game/floor/counter.h"
 #include "game/machines/stationkind.h"
-#include "game/objects/suspendable.h"
 
 class VCustomer;
 class VMachine;
@@ -17,7 +17,7 @@ class VPlayer;
 class VTutorialListener;
 class ZonePoint;
 
-class VStation : public VSuspendable {
+class VStation : public VCounter {
 public:
     using enum StationKind;
     // Facing codes of the player at a player point.
@@ -53,12 +53,12 @@ public:
     // Counts the enabled machines; a sole one takes every arrival.
     virtual void RelinkMachines();
     // Only a plain station without a customer takes one.
-    virtual bool AttachCustomer(const std::shared_ptr<VCustomer>& customer);
+    bool AttachCustomer(const std::shared_ptr<VCustomer>& customer) override;
     // The customer, whose menu and money leave the station; empty when none.
-    virtual std::shared_ptr<VCustomer> DetachCustomer();
+    std::shared_ptr<VCustomer> DetachCustomer() override;
     // Answers the pointer while the station takes clicks; its customer asks
     // as what a visit would do changes.
-    void UpdatePointer();
+    void UpdatePointer() override;
     // A clicked machine waits for the player's arrival; the click walks the
     // player here.
     virtual void QueueMachine(const TString& name);
@@ -91,9 +91,9 @@ public:
     const std::vector<TString>& GetQueuedMachines() const { return mQueuedMachines; }
     // Where a plain station's customer stands; empty when the zone graph
     // has no such point.
-    const std::shared_ptr<ZonePoint>& GetCustomerPoint() const { return mCustomerPoint; }
+    const std::shared_ptr<ZonePoint>& GetCustomerPoint() const override { return mCustomerPoint; }
     // Where a paying customer's money shows.
-    const TVec2& GetMoneyPosition() const { return mMoneyPosition; }
+    const TVec2& GetMoneyPosition() const override { return mMoneyPosition; }
 
 protected:
     // The special stations: shown only with the station upgrade, its "base"

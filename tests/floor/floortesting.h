@@ -6,29 +6,18 @@
 #include <memory>
 #include <string>
 
-#include "core/windows/windowstyle.h"
 #include "game/floor/zonecontroller.h"
 #include "game/level/levelmanager.h"
-#include "game/progression/achievements/achievementmanager.h"
-#include "game/progression/plot/plotmanager.h"
-#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/values/valuemanager.h"
-#include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "tests/objects/objecttesting.h"
 
 class FloorTest : public ObjectTest {
 protected:
-    // A level screen made on the floor makes the level manager with the
-    // goals it reads: they go with the test. So do the plot and achievement
-    // managers, which publish their functions on this test's window script
-    // only when they are made.
+    // What the floor reads of the level goes with the test.
     void TearDown() override {
         ReleaseManagerSingleton<VLevelManager>();
-        ReleaseManagerSingleton<VTutorialManager>();
         ReleaseManagerSingleton<VValueManager>();
-        ReleaseManagerSingleton<VPlotManager>();
-        ReleaseManagerSingleton<VAchievementManager>();
         ObjectTest::TearDown();
     }
 
@@ -66,14 +55,4 @@ inline std::string AvatarRow(int count) {
         }
     }
     return zone + "</zone>";
-}
-
-// A level screen that is current while it lives, its sprites on the
-// fixture's clock.
-inline std::unique_ptr<ShopWindow> CurrentScreen(TClock& clock) {
-    auto screen = std::make_unique<ShopWindow>();
-    TWindowStyle style(nullptr);
-    screen->PostInit(style);
-    screen->GetSpriteManager()->SetClock(&clock);
-    return screen;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/xml/xmlnode.h"
-#include "tests/chocolates/chocolatetesting.h"
+#include "tests/objects/objecttesting.h"
 
 namespace {
 

@@ -3,41 +3,15 @@
 // whose first player's progress is loaded.
 #pragma once
 
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/text/stringtable.h"
 #include "game/level/chocolatespec.h"
-#include "game/chocolates/chocolatevendor.h"
 #include "game/saves/block.h"
 #include "game/saves/blockstore.h"
 #include "tests/global/globaltesting.h"
-
-// A fixed order of a level that can be made with the upgrades owned: a
-// sauce or a drink from its owned machine, or a chocolate of a shape,
-// chocolate and layers the vendor offers, within the level's layers. An
-// order that leaves its shape or chocolate open takes one of those offered.
-inline void ExpectMakeable(const VChocolateVendor& vendor, const std::set<std::string>& owned,
-                           const VChocolateSpec& order, int maxLayers) {
-    if (order.kind != 0) {
-        EXPECT_EQ(owned.count(order.kind == 1 ? "ksauce1" : "kdrink1"), 1u) << "an extra of kind " << order.kind;
-        return;
-    }
-    EXPECT_LE(order.layers, maxLayers);
-    if (order.shape == VChocolateSpec::kAnyShape) {
-        EXPECT_FALSE(vendor.GetShapes().empty());
-        return;
-    }
-    ASSERT_EQ(vendor.GetShapes().count(order.shape), 1u) << order.shape;
-    const std::set<int>& chocolates = vendor.GetOptions(order.shape, kChocolateLayer);
-    EXPECT_TRUE(order.mix < 0 ? !chocolates.empty() : chocolates.count(order.mix) == 1u) << order.mix;
-    for (int type : {kIngredientLayer, kInfusionLayer, kToppingLayer}) {
-        if (order.options[type] == VChocolateSpec::kNotMentioned) continue;
-        EXPECT_EQ(vendor.GetOptions(order.shape, type).count(order.options[type]), 1u) << type;
-    }
-}
 
 class LevelTestBase : public ShellTest {
 protected:

@@ -37,10 +37,10 @@ inline std::string CustomerElement(const char* type, int start, const char* stat
     return element + "</customer>";
 }
 
-class LevelTest : public ShopScreenTest<FloorTest> {
+class LevelTest : public ShopScreenTest<FloorScreenTest> {
 protected:
     void SetUp() override {
-        ShopScreenTest<FloorTest>::SetUp();
+        ShopScreenTest<FloorScreenTest>::SetUp();
         WriteAsset("zones/zones.xml",
                    "<zonecontroller><zone name=\"avatar\">"
                    "<point name=\"counter01\" x=\"100\" y=\"300\"/><point name=\"start\" x=\"200\" y=\"300\"/>"
@@ -72,7 +72,7 @@ protected:
     }
     void TearDown() override {
         VGame::Destroy();
-        ShopScreenTest<FloorTest>::TearDown();
+        ShopScreenTest<FloorScreenTest>::TearDown();
     }
 
     // A new level screen from the global description, in place of the

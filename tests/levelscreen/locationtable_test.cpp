@@ -15,7 +15,7 @@
 #include "game/floor/customervendor.h"
 #include "game/floor/player.h"
 #include "game/machines/station.h"
-#include "tests/floor/floortesting.h"
+#include "tests/levelscreen/floorscreentesting.h"
 #include "tests/levelscreen/shoptesting.h"
 
 namespace {
@@ -29,10 +29,10 @@ std::string AssetBytes(const std::string& name) {
     return bytes.str();
 }
 
-class LocationTableTest : public FloorTest {
+class LocationTableTest : public FloorScreenTest {
 protected:
     void SetUp() override {
-        FloorTest::SetUp();
+        FloorScreenTest::SetUp();
         ScanFolder(VANDERMOOT_ASSETS, ".");
     }
 };

@@ -11,15 +11,15 @@
 #include "game/floor/player.h"
 #include "game/machines/station.h"
 #include "game/objects/carriable.h"
-#include "game/levelscreen/floatingtexts.h"
+#include "game/floor/floatingtexts.h"
 #include "tests/levelscreen/shoptesting.h"
 
 namespace {
 
-class PaymentTest : public ShopScreenTest<FloorTest> {
+class PaymentTest : public ShopScreenTest<FloorScreenTest> {
 protected:
     void SetUp() override {
-        ShopScreenTest<FloorTest>::SetUp();
+        ShopScreenTest<FloorScreenTest>::SetUp();
         SetValue("menu_combobonus", 5);
         SetValue("service_combobonus", 10);
         SetValue("payout_combobonus", 20);

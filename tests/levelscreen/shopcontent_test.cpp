@@ -33,15 +33,15 @@
 #include "game/machines/station.h"
 #include "graphics/animatedtexture.h"
 #include "graphics/image/pngimage.h"
-#include "tests/floor/floortesting.h"
+#include "tests/levelscreen/floorscreentesting.h"
 #include "tests/levelscreen/shoptesting.h"
 
 namespace {
 
-class ShopContentTest : public FloorTest {
+class ShopContentTest : public FloorScreenTest {
 protected:
     void SetUp() override {
-        FloorTest::SetUp();
+        FloorScreenTest::SetUp();
         ScanFolder(VANDERMOOT_ASSETS, ".");
         DefineShippedLocation();
         screen = CurrentScreen(clock);

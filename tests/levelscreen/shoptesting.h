@@ -31,7 +31,7 @@
 #include "sound/soundmanager.h"
 #include "tests/core/app/gamestatefakes.h"
 #include "tests/core/app/recordinghandler.h"
-#include "tests/floor/floortesting.h"
+#include "tests/levelscreen/floorscreentesting.h"
 #include "tests/level/leveltesting.h"
 #include "tests/support/oggwriter.h"
 

@@ -8,14 +8,14 @@
 
 #include "game/floor/player.h"
 #include "game/machines/station.h"
-#include "tests/floor/floortesting.h"
+#include "tests/levelscreen/floorscreentesting.h"
 
 namespace {
 
-class ShopWindowTest : public FloorTest {
+class ShopWindowTest : public FloorScreenTest {
 protected:
     void SetUp() override {
-        FloorTest::SetUp();
+        FloorScreenTest::SetUp();
         WriteAsset("zones/zones.xml",
                    "<zonecontroller>" + AvatarRow(4) +
                        "<zone name=\"middle_center\"><point name=\"avatar\" x=\"400\" y=\"300\"/></zone>"

@@ -72,7 +72,7 @@ void FloorPlayer::ExpectCarried(const std::shared_ptr<VCarriable>& item) {
                                               << " is drawn away from the player " << Describe(body);
 }
 
-TRect FloorPlayer::CounterRect(const std::shared_ptr<VStation>& station) const {
+TRect FloorPlayer::CounterRect(const std::shared_ptr<VCounter>& station) const {
     TRect counter = ScreenRect(station, 0);
     if (std::shared_ptr<VObject> row = station->GetChildObject("counter")) {
         counter.Union(counter, ScreenRect(row, 0));
@@ -235,7 +235,7 @@ std::string FloorPlayer::Named(const std::shared_ptr<VCarriable>& item) {
 
 void FloorPlayer::HandOver(const std::shared_ptr<VCustomer>& customer, const std::shared_ptr<VSprite>& target,
               const std::string& what) {
-    std::shared_ptr<VStation> station = customer->GetStation();
+    std::shared_ptr<VCounter> station = customer->GetStation();
     ASSERT_NE(station, nullptr);
     std::shared_ptr<VCarriable> wanted = customer->GetCurrentItem();
     ASSERT_NE(HeldFor(customer), nullptr) << "the player carries " << Named(HeldItem()) << ", not the order, "

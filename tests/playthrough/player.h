@@ -16,6 +16,7 @@
 #include "tests/playthrough/playthrough.h"
 
 class VChocolate;
+class VCounter;
 class VDelivery;
 class VDisplay;
 class VUpgradeList;
@@ -33,7 +34,7 @@ protected:
     void ExpectCarried(const std::shared_ptr<VCarriable>& item);
     // The counter as it shows: its top and the piece of the counter row
     // behind it.
-    TRect CounterRect(const std::shared_ptr<VStation>& station) const;
+    TRect CounterRect(const std::shared_ptr<VCounter>& station) const;
 
     // Where tips go by, the tips coming up are read on before a click, one
     // after another: each takes the input while it shows. False, with a

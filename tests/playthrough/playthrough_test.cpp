@@ -106,7 +106,7 @@ TEST_F(PlayThroughTest, AClickOnACounterUnderTheChocolatierStandingThereReachesT
     HandOver(customer, customer, "the customer");
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(customer->GetState(), VCustomer::kMoneyPlaced);
-    std::shared_ptr<VStation> station = customer->GetStation();
+    std::shared_ptr<VCounter> station = customer->GetStation();
     ASSERT_FALSE(Player()->IsWalking());
     TPoint hat;
     ASSERT_TRUE(UnderTheChocolatier(station, hat))
@@ -129,7 +129,7 @@ TEST_F(PlayThroughTest, AClickOnACounterUnderTheChocolatierStandingThereReachesT
 TEST_F(PlayThroughTest, ACounterLightsAndTakesAClickOnlyWhenItsCustomerHasSomethingToDo) {
     std::shared_ptr<VCustomer> customer = TheSecondCustomerAfterTheIntroduction();
     ASSERT_NE(customer, nullptr);
-    const std::shared_ptr<VStation> station = customer->GetStation();
+    const std::shared_ptr<VCounter> station = customer->GetStation();
     ASSERT_NE(station, nullptr);
     auto state = [&] { return customer->GetState(); };
     struct Moment {

@@ -45,7 +45,7 @@
 #include "game/progression/upgradeshop/upgradelist.h"
 #include "game/progression/upgradeshop/upgradetab.h"
 #include "game/progression/worldmap/worldmap.h"
-#include "game/levelscreen/floatingtexts.h"
+#include "game/floor/floatingtexts.h"
 #include "game/levelscreen/shopwindow.h"
 #include "game/sprites/spritemanager.h"
 #include "game/texts/activetext.h"
@@ -95,7 +95,7 @@ protected:
     // The point of the counter nearest its middle where the chocolatier
     // standing at it is drawn over it (his hat, his head); false when he
     // covers none of it.
-    bool UnderTheChocolatier(const std::shared_ptr<VStation>& station, TPoint& point) const {
+    bool UnderTheChocolatier(const std::shared_ptr<VCounter>& station, TPoint& point) const {
         std::shared_ptr<VPlayer> player = Player();
         const TRect counter = CounterRect(station);
         const TRect body = ScreenRect(player, -1);

@@ -58,7 +58,7 @@ TEST_F(QueuedClicksTest, ACounterClickedWhileSheChoosesServesHerOnceHerOrderShow
     ASSERT_NE(bar, nullptr);
     std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
     ASSERT_NE(customer, nullptr);
-    std::shared_ptr<VStation> counter = customer->GetStation();
+    std::shared_ptr<VStation> counter = std::dynamic_pointer_cast<VStation>(customer->GetStation());
     ASSERT_TRUE(Click(customer, "the customer"));
     ASSERT_TRUE(Await([&] { return customer->GetState() == VCustomer::kOrdering && StandsAt(counter); }, kWork))
         << "the order was not taken at the counter; " << Situation();

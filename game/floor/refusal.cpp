@@ -1,0 +1,100 @@
+#include "game/floor/refusal.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "game/floor/floortutorials.h"
+#include "game/floor/player.h"
+#include "game/audio/gamesoundmanager.h"
+#include "game/floor/floatingtexts.h"
+#include "game/floor/floorscreen.h"
+#include "game/sprites/shakeeffect.h"
+#include "game/sprites/gamesprite.h"
+#include "game/sprites/spritemanager.h"
+
+namespace {
+
+const char kRefusalSound[] = "audio/sfx/refuse.ogg";
+// A short shake of the head: a few pixels each way, under half a second.
+constexpr float kShakeWidth = 6.0f;
+constexpr uint32_t kShakeTime = 450;
+// Between the tip and what it belongs to.
+constexpr int32_t kTipGap = 6;
+
+// Where the sprite lies in its scene: depth 0 is its own image, -1 its
+// whole tree.
+TRect SceneBounds(const std::shared_ptr<VSprite>& sprite, int depth) {
+    std::shared_ptr<VSpriteManager> manager = sprite->GetManager();
+    if (!manager) return TRect();
+    std::vector<std::shared_ptr<VSprite>> owners;
+    for (std::shared_ptr<VSprite> owner = sprite->GetOwner(); owner; owner = owner->GetOwner()) owners.push_back(owner);
+    TDrawState state = manager->GetDrawState();
+    for (auto owner = owners.rbegin(); owner != owners.rend(); ++owner) {
+        state = TDrawState::Compose((*owner)->GetDrawState(), state);
+    }
+    return sprite->GetBounds(state, depth);
+}
+
+bool IsShowing(const RActiveTextLayer& layer, const char* label) {
+    for (size_t index = 0; index < layer.GetTextCount(); ++index) {
+        auto* tip = dynamic_cast<VTipText*>(layer.GetText(index));
+        if (tip && tip->GetLabel() == label) return true;
+    }
+    return false;
+}
+
+// The tip's centre over the bounds (under them when not above), so that
+// the box stays clear of them all the way up its rise, kept on the layer.
+TPoint TipPlace(const TRect& bounds, bool above, const RActiveTextLayer& layer) {
+    const int32_t halfWidth = VTipText::kWidth / 2;
+    const int32_t halfHeight = VTipText::kHeight / 2;
+    const int32_t width = layer.GetWidth();
+    const int32_t height = layer.GetHeight();
+    int32_t x = std::clamp((bounds.left + bounds.right) / 2, halfWidth, std::max(halfWidth, width - halfWidth));
+    int32_t y = above ? bounds.top - kTipGap - halfHeight : bounds.bottom + kTipGap + VTipText::kRise + halfHeight;
+    y = std::clamp(y, halfHeight + VTipText::kRise, std::max(halfHeight + VTipText::kRise, height - halfHeight));
+    return TPoint(x, y);
+}
+
+// What the tip's box covers from its start to the top of its rise.
+TRect TipSweep(const TPoint& place) {
+    const int32_t halfWidth = VTipText::kWidth / 2;
+    const int32_t halfHeight = VTipText::kHeight / 2;
+    return TRect(place.x - halfWidth, place.y - halfHeight - VTipText::kRise, place.x + halfWidth, place.y + halfHeight);
+}
+
+// Above what refused when it stands in the lower half of the screen, below
+// it in the upper half (where a customer's bubble is above), kept on the
+// screen. The chocolatier, who stands at what refused, is not covered: the
+// words go above or below him too.
+void ShowTip(const std::shared_ptr<VSprite>& refuser, const char* label) {
+    VFloorScreen* shop = VFloorScreen::GetCurrent();
+    RActiveTextLayer* layer = shop ? shop->GetTextLayer() : nullptr;
+    if (!layer || IsShowing(*layer, label)) return;
+    // One tip at a time: two would lie over each other, and the latest wrong
+    // move's is the one to read.
+    layer->RemoveIf([](const RActiveText& text) { return dynamic_cast<const VTipText*>(&text) != nullptr; });
+    TRect bounds = SceneBounds(refuser, 0);
+    const bool above = bounds.top + bounds.bottom > layer->GetHeight();
+    TPoint place = TipPlace(bounds, above, *layer);
+    const std::shared_ptr<VPlayer>& chocolatier = shop->GetPlayer();
+    if (chocolatier && chocolatier != refuser) {
+        TRect body = SceneBounds(chocolatier, -1);
+        TRect covered;
+        covered.Intersect(TipSweep(place), body);
+        if (!body.IsEmpty() && !covered.IsEmpty()) {
+            bounds.Union(bounds, body);
+            place = TipPlace(bounds, above, *layer);
+        }
+    }
+    layer->AddText(new VTipText(label, place.x, place.y));
+}
+
+}  // namespace
+
+void Refuse(const std::shared_ptr<VSprite>& refuser, const char* tipLabel) {
+    if (!refuser) return;
+    refuser->AddEffect(VShakeEffect::Create(kShakeWidth, kShakeTime));
+    if (VSoundManager* sounds = VSoundManager::Get()) sounds->PlaySFX(kRefusalSound);
+    if (tipLabel && VFloorTutorials::Get()->AreTutorialsShown()) ShowTip(refuser, tipLabel);
+}
