@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "foundation/log/debuglog.h"
 #include "graphics/display/displaylink.h"
@@ -45,6 +46,10 @@ enum : int32_t {
 // threads, host records).
 const uint32_t kIdleWait = 1;
 const uint32_t kLongestIdleWait = 12;
+// How far after the first due task step the idle wait runs on for others,
+// half the usual period of 16 ms: steps of that period line up whatever
+// their phase.
+const int32_t kGatherWait = 8;
 
 void SetEvent(TPlatformEvent& event, int32_t type, int32_t param = 0) {
     event = TPlatformEvent{};
@@ -190,11 +195,25 @@ void TPlatformData::Idle(TPlatformEvent& event) {
 }
 
 // Until the next due work, so that a screen at rest wakes seldom; where the
-// window system allows, input ends the wait early.
+// window system allows, input ends the wait early. Task steps due a little
+// apart are waited for together, never past other work: a step that repeats
+// from the time it ran then keeps step with the others of its period, and a
+// screen at rest wakes once for all of them.
 uint32_t TPlatformData::IdleWait() const {
-    int64_t due = mTasks.TimeUntilDue();
-    if (TWindowManager* manager = GetWindowManager()) due = std::min<int64_t>(due, manager->TimeUntilIdleWork());
-    due = std::min<int64_t>(due, mHover.TimeUntilDue(Timer()));
+    TWindowManager* manager = GetWindowManager();
+    TModalWindow* top = manager ? manager->GetTopModal() : nullptr;
+    int64_t other = mHover.TimeUntilDue(Timer());
+    if (manager) other = std::min<int64_t>(other, manager->TimeUntilMessageOrFrame());
+    int64_t steps = mTasks.TimeUntilDue();
+    if (top) steps = std::min<int64_t>(steps, top->TimeUntilTaskDue());
+    int64_t due = std::min(steps, other);
+    // A step due now, or one that waits for no time, gathers none.
+    if (steps > 0 && steps <= other && steps < TTask::kNeverDue) {
+        int32_t limit = static_cast<int32_t>(steps) + kGatherWait;
+        int64_t last = std::max<int64_t>(steps, mTasks.TimeUntilLastDueWithin(limit));
+        if (top) last = std::max<int64_t>(last, top->TimeUntilLastTaskDueWithin(limit));
+        due = std::min(last, other);
+    }
     return static_cast<uint32_t>(std::clamp<int64_t>(due, kIdleWait, kLongestIdleWait));
 }
 

@@ -127,6 +127,7 @@ void VSprite::SetLayer(int layer) {
 }
 
 void VSprite::SortSpriteChildren() {
+    mWalkedChildren.reset();
     std::stable_sort(mChildren.begin(), mChildren.end(),
                      [](const std::shared_ptr<VSprite>& a, const std::shared_ptr<VSprite>& b) {
                          return a->GetLayer() < b->GetLayer();
@@ -173,6 +174,7 @@ void VSprite::RemoveChild(const std::shared_ptr<VSprite>& child) {
         hold->SetManager(nullptr);
     }
     mChildren.erase(std::find(mChildren.begin(), mChildren.end(), hold));
+    mWalkedChildren.reset();
     if (std::shared_ptr<VSpriteManager> manager = GetManager()) manager->MarkDirty();
     for (const auto& [id, entry] : std::map<uint32_t, EffectEntry>(mEffects)) {
         if (entry.effect && entry.effect->IsPropagating()) hold->RemoveEffect(entry.effect);
@@ -182,6 +184,7 @@ void VSprite::RemoveChild(const std::shared_ptr<VSprite>& child) {
 void VSprite::RemoveAllChildren() {
     std::vector<std::shared_ptr<VSprite>> children;
     children.swap(mChildren);
+    mWalkedChildren.reset();
     for (const std::shared_ptr<VSprite>& child : children) {
         child->mOwner.reset();
         child->SetManager(nullptr);
@@ -405,10 +408,15 @@ void VSprite::Update(bool paused) {
     if (mAnchor.Length() > 0) SetAnchor(mAnchor);
     PruneEffects();
     ApplyListenerChanges();
-    for (const std::shared_ptr<VSprite>& child : std::vector<std::shared_ptr<VSprite>>(mChildren)) {
-        child->Update(paused);
-    }
+    // Held here: a child's update may change the list.
+    std::shared_ptr<const std::vector<std::shared_ptr<VSprite>>> children = WalkedChildren();
+    for (const std::shared_ptr<VSprite>& child : *children) child->Update(paused);
     mLastUpdateTime = ClockTime();
+}
+
+std::shared_ptr<const std::vector<std::shared_ptr<VSprite>>> VSprite::WalkedChildren() {
+    if (!mWalkedChildren) mWalkedChildren = std::make_shared<const std::vector<std::shared_ptr<VSprite>>>(mChildren);
+    return mWalkedChildren;
 }
 
 bool VSprite::HasRunningEffect() const {

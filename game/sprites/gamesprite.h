@@ -249,6 +249,9 @@ private:
     uint32_t ClockTime() const;
     void RebuildTransform();
     void SortSpriteChildren();
+    // The children for a walk whose steps may change the list: the walk
+    // keeps them as they stood.
+    std::shared_ptr<const std::vector<std::shared_ptr<VSprite>>> WalkedChildren();
     bool IsSelfOrOwner(const VSprite* sprite) const;
     void RunOwnHook(int kind, const TPoint& point, const TDrawState& state, int depth);
     void DispatchToListeners(int kind, const TPoint& point);
@@ -277,6 +280,9 @@ private:
     std::weak_ptr<VSpriteManager> mManager;
     std::weak_ptr<VSprite> mOwner;
     std::vector<std::shared_ptr<VSprite>> mChildren;
+    // The children as they stood, shared by the updates until the list
+    // changes, so that a sprite at rest copies no list at each update.
+    std::shared_ptr<const std::vector<std::shared_ptr<VSprite>>> mWalkedChildren;
     TString mAnchor;
     TString mPendingAnimation;
     bool mHover = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "foundation/tasks/task.h"
@@ -546,6 +547,27 @@ TEST_F(IdleTest, WaitsUntilTheNextDueWorkAtMostAFrame) {
              timer.Advance(THoverTracker::kHoverTime - 3);
          },
          3},
+        {"tasks due in 5 and 9 ms, waited for together",
+         [](TPlatformData& data, window::ScriptedWindow&, os::FakeTimer&) {
+             data.GetTaskList().Add(new DueTask(5));
+             data.GetTaskList().Add(new DueTask(9));
+         },
+         9},
+        {"tasks due in 5 and 14 ms, too far apart to gather",
+         [](TPlatformData& data, window::ScriptedWindow&, os::FakeTimer&) {
+             data.GetTaskList().Add(new DueTask(14));
+             data.GetTaskList().Add(new DueTask(5));
+         },
+         5},
+        {"tasks due in 5 and 9 ms and a hover in 7: the hover is not put off",
+         [this](TPlatformData& data, window::ScriptedWindow& window, os::FakeTimer& timer) {
+             window.Queue(Move(100, 50));
+             EXPECT_EQ(Next().type, TPlatformEvent::kMouseMove);
+             timer.Advance(THoverTracker::kHoverTime - 7);
+             data.GetTaskList().Add(new DueTask(5));
+             data.GetTaskList().Add(new DueTask(9));
+         },
+         7},
     };
     for (const Case& c : cases) {
         Make();
@@ -554,6 +576,45 @@ TEST_F(IdleTest, WaitsUntilTheNextDueWorkAtMostAFrame) {
         EXPECT_EQ(Next().type, TPlatformEvent::kIdle) << c.what;
         EXPECT_EQ(Sleeps(), std::vector<uint32_t>{c.wait}) << c.what;
     }
+}
+
+// A step of a period, counted.
+class PeriodicTask : public TAnimTask {
+public:
+    PeriodicTask(int32_t period, int& steps) : mSteps(steps) { Start(period, true, true, false); }
+    bool Animate() override {
+        ++mSteps;
+        return true;
+    }
+
+private:
+    int& mSteps;
+};
+
+// A screen's steps and the game's own, of one period but started at other
+// times, come to wake the game once a period (besides the ticks of the
+// longest wait), and none of them steps less often for it.
+TEST_F(IdleTest, StepsOfOnePeriodStartedApartWakeTheGameTogether) {
+    constexpr int32_t kPeriod = 16;
+    constexpr uint32_t kRun = 1000;
+    Make();
+    std::array<int, 4> steps{};
+    const int32_t startGaps[] = {0, 3, 3, 4};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        mTimer.Advance(startGaps[i]);
+        mData->GetTaskList().Add(new PeriodicTask(kPeriod, steps[i]));
+    }
+    int ticks = 0;
+    for (uint32_t passed = 0; passed < kRun; passed += Sleeps().back()) {
+        Sleeps().clear();
+        ASSERT_EQ(Next().type, TPlatformEvent::kIdle);
+        ASSERT_EQ(Sleeps().size(), 1u);
+        mTimer.Advance(Sleeps().back());
+        ++ticks;
+    }
+    int periods = static_cast<int>(kRun) / kPeriod;
+    EXPECT_LE(ticks, 2 * (periods + 1)) << "a tick for the steps and one at the longest wait, each period";
+    for (int count : steps) EXPECT_GE(count, periods - 2);
 }
 
 TEST_F(IdleTest, WorksWithoutDisplayOrSound) {

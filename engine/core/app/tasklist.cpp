@@ -190,6 +190,23 @@ int32_t TTaskList::TimeUntilDue() const {
     return static_cast<int32_t>(wait);
 }
 
+int32_t TTaskList::TimeUntilLastDueWithin(int32_t limit) const {
+    int32_t passed = Until(mLastNow, PlatformNow());
+    if (passed < 0 && !(mTimed.empty() && mUntimed.empty())) return 0;
+    int64_t last = 0;
+    for (const auto& sleeper : mTimed) {
+        int64_t wait = std::max<int64_t>(0, sleeper.first - mTime - passed);
+        if (wait > limit) break;
+        last = wait;
+    }
+    for (const auto& awake : mAwake) {
+        if (mPendingRemoval.count(awake.second->task)) continue;
+        int32_t wait = awake.second->task->TimeUntilDue();
+        if (wait <= limit) last = std::max<int64_t>(last, wait);
+    }
+    return static_cast<int32_t>(last);
+}
+
 // A finished task is deleted once, here, unless whoever removed it during
 // the run took it back.
 void TTaskList::Finished(TTask* task) {

@@ -36,6 +36,9 @@ public:
     void RunAll(int pass);
     // Milliseconds until the first task is due in an idle pass.
     int32_t TimeUntilDue() const;
+    // Of the tasks due within limit ms, the milliseconds until the last of
+    // them is: a wait that long steps them all in one pass. 0 when none is.
+    int32_t TimeUntilLastDueWithin(int32_t limit) const;
     // Deletes every task (at the end of the run when called during one).
     void Clear();
     // The tasks listed and not taken out.

@@ -141,6 +141,10 @@ int32_t TModalWindow::TimeUntilTaskDue() const {
     return mTasks->TimeUntilDue();
 }
 
+int32_t TModalWindow::TimeUntilLastTaskDueWithin(int32_t limit) const {
+    return mTasks->TimeUntilLastDueWithin(limit);
+}
+
 void TModalWindow::RunTasks(int pass) {
     mTasks->RunAll(pass);
 }

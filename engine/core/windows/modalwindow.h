@@ -56,6 +56,8 @@ public:
     // 0 on idle ticks, 1 in the frame pass.
     void RunTasks(int pass);
     int32_t TimeUntilTaskDue() const;
+    // Of the tasks due within limit ms, the time until the last is.
+    int32_t TimeUntilLastTaskDueWithin(int32_t limit) const;
     // Ends every task; called when the modal is popped.
     void StopTasks();
     // Remembers the window; passes the focus on at once when the modal holds it.

@@ -152,9 +152,9 @@ public:
     void DeliverMessages();
     // Draws a frame when one is due and the screen is invalid.
     void UpdateFrame();
-    // Milliseconds until an idle tick has work here: a queued message, a due
-    // task of the top modal window or a frame of the invalid screen.
-    int32_t TimeUntilIdleWork() const;
+    // Milliseconds until an idle tick has work here besides the top modal
+    // window's tasks: a queued message or a frame of the invalid screen.
+    int32_t TimeUntilMessageOrFrame() const;
 
     // Frames are at least this far apart (ms), and this while the window is
     // inactive and not hosted.

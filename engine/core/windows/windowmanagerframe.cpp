@@ -212,14 +212,12 @@ int32_t TWindowManager::FrameInterval() const {
     return fullRate ? kFrameInterval : kInactiveFrameInterval;
 }
 
-int32_t TWindowManager::TimeUntilIdleWork() const {
+int32_t TWindowManager::TimeUntilMessageOrFrame() const {
     if (!mQueue.empty()) return 0;
-    TModalWindow* top = GetTopModal();
-    int32_t wait = top ? top->TimeUntilTaskDue() : TTask::kNeverDue;
-    if (!mDirty || mMovieShown) return wait;
+    if (!mDirty || mMovieShown) return TTask::kNeverDue;
     uint32_t elapsed = mServices.Timer() - mLastFrameTime;
     uint32_t interval = static_cast<uint32_t>(FrameInterval());
-    return std::min(wait, elapsed >= interval ? 0 : static_cast<int32_t>(interval - elapsed));
+    return elapsed >= interval ? 0 : static_cast<int32_t>(interval - elapsed);
 }
 
 TModalWindow* TWindowManager::FirstDrawnModal() const {

@@ -16,9 +16,10 @@ namespace {
 
 constexpr const char* kTabScript = "scripts/upgrade.lua";
 constexpr const char* kTabName = "upgrade_tab";
-constexpr int32_t kListStepPeriod = 20;
-// Pixels a tab rises per step.
-constexpr int kMaxRise = 10;
+// Pixels a tab rises per step: half a pixel a millisecond at the game's
+// usual period, which the list keeps so that at rest the game wakes for all
+// its steps at once.
+constexpr int kMaxRise = RWindow::kAnimationPeriod / 2;
 // The wheel's codes among the other mouse buttons.
 constexpr int kWheelForward = 6;
 constexpr int kWheelBack = 7;
@@ -43,7 +44,7 @@ bool VUpgradeList::IsA(TWindowClassId id) const {
 
 void VUpgradeList::PostInit(const TWindowStyle& style) {
     RScrollable::PostInit(style);
-    StartAnimation(kListStepPeriod, true, true, false);
+    StartAnimation(kAnimationPeriod, true, true, false);
 }
 
 bool VUpgradeList::ShowCategory(const TString& category) {

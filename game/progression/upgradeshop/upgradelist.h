@@ -24,7 +24,7 @@ public:
     const char* GetClassName() const override;
     bool IsA(TWindowClassId id) const override;
     ~VUpgradeList() override;
-    // The scrolling set-up, then a step every 20 ms.
+    // The scrolling set-up, then a step every 16 ms.
     void PostInit(const TWindowStyle& style) override;
     // Drops bought tabs and slides the others up, 10 pixels a step at most.
     bool Animate() override;

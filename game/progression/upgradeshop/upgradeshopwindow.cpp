@@ -23,7 +23,6 @@
 namespace {
 
 constexpr const char* kTutorial = "tutorial_upgrades";
-constexpr int32_t kWindowStepPeriod = 10;
 constexpr int kKeyUp = 38;
 constexpr int kKeyDown = 40;
 // The notice line under the scene, and the one over an empty list.
@@ -83,7 +82,9 @@ void VPrelevelWindow::PostInit(const TWindowStyle& style) {
     SetupTabs();
     auto* modal = dynamic_cast<TModalWindow*>(GetParentModal());
     if (!modal) return;
-    StartAnimation(kWindowStepPeriod, true, true, true);
+    // The period of the game's other steps, so that at rest the game wakes
+    // for them all at once.
+    StartAnimation(kAnimationPeriod, true, true, true);
     RScreenInvalidator* invalidator = RScreenInvalidator::Create();
     invalidator->BindTo(mLifeToken);
     // The shop behind is redrawn only where it changes; the window's own

@@ -261,12 +261,13 @@ TEST_F(UpgradeListTest, BuyAllBuysFromTheTopWhileTheMoneyLasts) {
     EXPECT_EQ(TabNames(*list), (std::vector<std::string>{"upgrade_tab_ka", "upgrade_tab_kd"}));
 }
 
-TEST_F(UpgradeListTest, TabsBelowABoughtOneRiseTenPixelsAStep) {
+// Half a pixel a millisecond: 8 pixels a step of 16 ms.
+TEST_F(UpgradeListTest, TabsBelowABoughtOneRiseEightPixelsAStep) {
     VUpgradeList* list = MakeList();
     list->ShowCategory("station");
     VUpgradeTab* second = FindTab(*list, "upgrade_tab_kc");
     ASSERT_TRUE(FindTab(*list, "upgrade_tab_kb")->Purchase());
-    const int tops[] = {40, 30, 20, 10, 0, 0};
+    const int tops[] = {42, 34, 26, 18, 10, 2, 0, 0};
     for (int top : tops) {
         list->Animate();
         EXPECT_EQ(second->GetRect().top, top);
