@@ -15,7 +15,8 @@
 // content it was kept on. --from=N plays on from the file
 // kept before level N (its "earned" counts from there), --to=N stops once
 // level N is passed, --seed=N draws the run's luck (the customers' kinds
-// and orders) from another seed.
+// and orders) from another seed, --give-up-after=N ends the run once N days
+// in a row played one level (content on which a style never passes a level).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,6 +113,16 @@ bool gKeepPlayerFiles = false;
 int gFrom = 1;
 int gTo = kStoryLevels;
 unsigned gSeed = 1;
+int gGiveUpAfter = 0;
+
+// True once the last gGiveUpAfter days all played one level: a run stuck
+// there stops instead of playing on without end.
+bool StuckOnOneLevel(const std::vector<DayResult>& days) {
+    const std::size_t count = static_cast<std::size_t>(gGiveUpAfter);
+    if (count == 0 || days.size() < count) return false;
+    return std::all_of(days.end() - gGiveUpAfter, days.end(),
+                       [&](const DayResult& day) { return day.level == days.back().level; });
+}
 
 class Campaign : public LevelPlayer, public testing::WithParamInterface<int> {
 protected:
@@ -143,8 +154,8 @@ private:
 };
 
 TEST_P(Campaign, FirstRun) {
-    auto never = [](const std::vector<DayResult>&) { return false; };
-    Runs()[Style().name] = gFrom == 1 ? PlayFirstRun(1, gTo, Style(), never) : PlayOnFrom(gFrom, gTo, Style(), never);
+    Runs()[Style().name] = gFrom == 1 ? PlayFirstRun(1, gTo, Style(), StuckOnOneLevel)
+                                      : PlayOnFrom(gFrom, gTo, Style(), StuckOnOneLevel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Story, Campaign, testing::Range(0, 5), [](const testing::TestParamInfo<int>& info) {
@@ -160,6 +171,7 @@ int main(int argc, char** argv) {
         std::sscanf(argv[i], "--from=%d", &gFrom);
         std::sscanf(argv[i], "--to=%d", &gTo);
         std::sscanf(argv[i], "--seed=%u", &gSeed);
+        std::sscanf(argv[i], "--give-up-after=%d", &gGiveUpAfter);
     }
     PrintHeader();
     int result = RUN_ALL_TESTS();
