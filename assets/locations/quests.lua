@@ -46,7 +46,7 @@ quests =
     {
         name = "quest_small_fortune",
         minlevel = 7, maxlevel = 9,
-        compvalue = "current_worth", compare = "not + less than", threshold = 12000,
+        compvalue = "current_worth", compare = "not + less than", threshold = 9000,
         format = "currency",
         rewardtype = "money", reward = "500",
     },
@@ -61,7 +61,7 @@ quests =
     {
         name = "quest_tour_namche_trade",
         minlevel = 15, maxlevel = 19,
-        compvalue = "current_worth", compare = ">=", threshold = 15000,
+        compvalue = "current_worth", compare = ">=", threshold = 11000,
         format = "currency",
         rewardtype = "money", reward = "600",
     },
@@ -90,7 +90,7 @@ quests =
     {
         name = "quest_tour_kamchatka_furs",
         minlevel = 36, maxlevel = 39,
-        compvalue = "current_worth", compare = "greaterthan + equal", threshold = 8000,
+        compvalue = "current_worth", compare = "greaterthan + equal", threshold = 6500,
         format = "currency",
         rewardtype = "money", reward = "900",
     },
@@ -119,7 +119,7 @@ quests =
     {
         name = "quest_tour_gaberoun_caravan",
         minlevel = 56, maxlevel = 59,
-        compvalue = "current_worth", compare = "not + less than", threshold = 5500,
+        compvalue = "current_worth", compare = "not + less than", threshold = 5000,
         format = "currency",
         rewardtype = "money", reward = "1500",
     },
