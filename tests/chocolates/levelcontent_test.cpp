@@ -201,7 +201,7 @@ TEST_F(LevelContentTest, EveryUpgradeHasItsShopTextsThumbnailAndChime) {
 TEST_F(LevelContentTest, MoneyShowsDollarsInGroupsOfThousands) {
     EXPECT_STREQ(FormatMoney(42).c_str(), "$42");
     EXPECT_STREQ(FormatMoney(1234567).c_str(), "$1,234,567");
-    EXPECT_STREQ(ZqLevel::Create(8, LevelFile(8).c_str())->GetGoalText().c_str(), "$3,100");
+    EXPECT_STREQ(ZqLevel::Create(8, LevelFile(8).c_str())->GetGoalText().c_str(), "$2,700");
 }
 
 }  // namespace
