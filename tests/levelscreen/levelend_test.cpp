@@ -21,6 +21,8 @@
 
 namespace {
 
+using LevelEndTest = LevelEndFixture;
+
 TEST_F(LevelEndTest, AStoryLevelWhoseCustomersAreGoneEndsOnceAfterTheWait) {
     ShopWindow* screen = Screen();
     ASSERT_NE(screen, nullptr);

@@ -1,5 +1,6 @@
 // A level screen whose level is to end: the player's progress and named
 // values it settles into, the score submitted and the commands it queues.
+// The level screen's tests and the story's name it LevelEndTest.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,7 @@
 #include "online/qmhiscores.h"
 #include "tests/levelscreen/shoptesting.h"
 
-class LevelEndTest : public LevelScreenTest {
+class LevelEndFixture : public LevelScreenTest {
 protected:
     int Value(const char* name) { return VValueManager::Get()->GetInt(name, 0); }
     std::shared_ptr<VLevelManager> Levels() { return VLevelManager::Get(); }

@@ -13,8 +13,17 @@
 #include "game/progression/quests/quest.h"
 #include "game/progression/quests/questmanager.h"
 #include "tests/levelscreen/levelendtesting.h"
+#include "tests/progression/storymanagerstesting.h"
 
 namespace {
+
+class LevelEndTest : public LevelEndFixture {
+protected:
+    void TearDown() override {
+        ReleaseStoryManagers();
+        LevelEndFixture::TearDown();
+    }
+};
 
 // The medal of every level mastered comes with the last mastery, on whichever
 // level it is won.
