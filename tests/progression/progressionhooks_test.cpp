@@ -1,7 +1,7 @@
 // The story mode's managers as the game's main routine enters them in the
-// registry: the tutorials the floor asks and the plot the named values ask
-// answer their managers while these live, and asking whether they live
-// never makes them.
+// registry: the tutorials the floor asks, and the plot and the upgrades
+// owned that the named values ask, answer their managers while these live,
+// and asking whether they live never makes them.
 #include "game/progression/progressionhooks.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,12 @@
 #include <memory>
 
 #include "game/floor/floortutorials.h"
+#include "game/level/upgrademanager.h"
 #include "game/managers/registry.h"
 #include "game/progression/plot/plotmanager.h"
 #include "game/progression/tutorials/tutorialmanager.h"
 #include "game/values/queuedplot.h"
+#include "game/values/upgradeownership.h"
 #include "tests/progression/progressiontesting.h"
 
 namespace {
@@ -33,6 +35,7 @@ protected:
     static void ReleaseManagers() {
         ReleaseManagerSingleton<VTutorialManager>();
         ReleaseManagerSingleton<VPlotManager>();
+        ReleaseManagerSingleton<VUpgradeManager>();
     }
 
     // What the registry answers while the manager lives: nothing before it
@@ -60,6 +63,11 @@ TEST_F(ProgressionHooksTest, TheFloorAsksTheTutorialManagerWhileItLives) {
 TEST_F(ProgressionHooksTest, TheValuesAskThePlotManagerWhileItLives) {
     ExpectTheManagerWhileItLives<VPlotManager, VQueuedPlot>(
         [] { return VRegistry<VQueuedPlot>::GetIfLiving(VQueuedPlot::kEntry); });
+}
+
+TEST_F(ProgressionHooksTest, TheValuesAskTheUpgradeManagerWhileItLives) {
+    ExpectTheManagerWhileItLives<VUpgradeManager, VUpgradeOwnership>(
+        [] { return VRegistry<VUpgradeOwnership>::GetIfLiving(VUpgradeOwnership::kEntry); });
 }
 
 }  // namespace
