@@ -43,3 +43,20 @@ public:
     virtual bool IsInputAllowed() const = 0;
     virtual bool OfferMessage(TMessage* message) = 0;
 };
+
+// The tutorials Idle answers; a stand-in that does one thing overrides that.
+class VIdleFloorTutorials : public VFloorTutorials {
+public:
+    void LoadTutorials(TLuaTable*, const std::shared_ptr<VLuaStyle>&) override {}
+    bool AreTutorialsShown() const override { return false; }
+    void SetSpriteManager(const std::shared_ptr<VSpriteManager>&) override {}
+    void SetLevel(const std::shared_ptr<VLevel>&) override {}
+    void PrepareTutorials() override {}
+    void Clear() override {}
+    void StartTutorial(const TString&) override {}
+    void FireTrigger(const TString&, const TString&, const std::shared_ptr<VSprite>&) override {}
+    void PostTrigger(const TString&, const TString&, const std::shared_ptr<VSprite>&) override {}
+    void FirePostedTriggers() override {}
+    bool IsInputAllowed() const override { return false; }
+    bool OfferMessage(TMessage*) override { return false; }
+};

@@ -8,7 +8,7 @@
 #include "game/objects/objectdescription.h"
 #include "game/saves/block.h"
 #include "game/global/game.h"
-#include "game/values/valueconditions.h"
+#include "game/managers/registry.h"
 
 namespace {
 
@@ -48,17 +48,12 @@ TString RequirementProblem(const VUpgradeManager::Category& upgrades) {
     return TString();
 }
 
-// Without a manager (released at shutdown) nothing is owned.
-bool IsOwnedWhileManaged(const TString& upgrade, const TString& category) {
-    std::shared_ptr<VUpgradeManager> manager = VUpgradeManager::GetIfCreated();
-    return manager && manager->IsUpgradeOwned(upgrade, category);
-}
-
 }  // namespace
 
-// Named values ask the manager whether an upgrade is owned.
-VUpgradeManager::VUpgradeManager() {
-    SetUpgradeOwnership(&IsOwnedWhileManaged);
+// Named values ask the manager while it lives: one released at shutdown
+// owns nothing.
+void VUpgradeManager::ConnectToGame() {
+    VRegistry<VUpgradeOwnership>::Enter(VUpgradeOwnership::kEntry, [] { return Get(); }, [] { return GetIfCreated(); });
 }
 
 void VUpgradeManager::SetupForLevel(const std::shared_ptr<VLevel>& level, const TString& cataloguePath,

@@ -13,6 +13,7 @@
 
 #include "foundation/text/tstring.h"
 #include "game/managers/managersingleton.h"
+#include "game/values/upgradeownership.h"
 
 class TXmlNode;
 class VBinaryBlock;
@@ -21,7 +22,7 @@ class VSpriteManager;
 class VUpgrade;
 class VUpgradeSpider;
 
-class VUpgradeManager : public VManagerSingleton<VUpgradeManager> {
+class VUpgradeManager : public VManagerSingleton<VUpgradeManager>, public VUpgradeOwnership {
 public:
     // Upgrades by name.
     using Category = std::map<TString, std::shared_ptr<VUpgrade>>;
@@ -29,6 +30,9 @@ public:
     static constexpr int kSavedUpgrades = 75;
 
     virtual ~VUpgradeManager() = default;
+
+    // Enters the registry as the ownership the named values ask.
+    static void ConnectToGame();
 
     // While set, ownership is neither read from nor written to the blocks.
     void SetEndlessMode(bool endless) { mEndless = endless; }
@@ -54,7 +58,7 @@ public:
     bool IsCatalogueDamaged() const { return mDamaged; }
     void Clear();
 
-    bool IsUpgradeOwned(const TString& name, const TString& category) const;
+    bool IsUpgradeOwned(const TString& name, const TString& category) const override;
     // Purchasable with its prerequisites owned.
     bool IsUpgradeActive(const TString& name, const TString& category) const;
     // Bought, whatever its state was; saved when asked. False when the
@@ -101,7 +105,7 @@ public:
 
 private:
     friend class VManagerSingleton<VUpgradeManager>;
-    VUpgradeManager();
+    VUpgradeManager() = default;
 
     // Answers what is damaged in the upgrade, empty when nothing is.
     TString LoadUpgrade(TXmlNode& element, const TString& category, int& index);

@@ -6,6 +6,7 @@
 #include "game/global/progresspart.h"
 #include "game/managers/registry.h"
 #include "game/level/levelmanager.h"
+#include "game/level/upgrademanager.h"
 #include "game/progression/achievements/achievementmanager.h"
 #include "game/progression/quests/questmanager.h"
 #include "game/progression/quests/questwindow.h"
@@ -71,6 +72,7 @@ public:
 
 void ConnectProgression() {
     VLevelManager::ConnectToGame();
+    VUpgradeManager::ConnectToGame();
     VRegistry<VProgressPart>::Enter(VProgressPart::kAchievements, [] { return VAchievementManager::Get(); });
     VRegistry<VProgressPart>::Enter(VProgressPart::kTutorials, [] { return VTutorialManager::Get(); });
     VRegistry<VProgressPart>::Enter(VProgressPart::kQuests, [] { return VQuestManager::Get(); });

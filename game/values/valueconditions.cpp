@@ -4,17 +4,19 @@
 
 #include "game/managers/registry.h"
 #include "game/values/queuedplot.h"
+#include "game/values/upgradeownership.h"
 
 namespace {
 
 const VValueConditions kDefaultConditions;
 const VValueConditions* gConditions = &kDefaultConditions;
-VUpgradeOwnership gOwnership = nullptr;
 
 }  // namespace
 
+// A catalogue not made yet, or gone, owns nothing: asking never makes it.
 bool VValueConditions::IsUpgradeOwned(const TString& upgrade, const TString& category) const {
-    return gOwnership && gOwnership(upgrade, category);
+    std::shared_ptr<VUpgradeOwnership> owner = VRegistry<VUpgradeOwnership>::GetIfLiving(VUpgradeOwnership::kEntry);
+    return owner && owner->IsUpgradeOwned(upgrade, category);
 }
 
 // A plot not made yet queues nothing: asking never makes it.
@@ -29,8 +31,4 @@ const VValueConditions& GetValueConditions() {
 
 void SetValueConditions(const VValueConditions* conditions) {
     gConditions = conditions ? conditions : &kDefaultConditions;
-}
-
-void SetUpgradeOwnership(VUpgradeOwnership ownership) {
-    gOwnership = ownership;
 }

@@ -7,6 +7,7 @@
 #include "game/level/level.h"
 #include "game/level/upgrade.h"
 #include "game/level/upgrademanager.h"
+#include "game/managers/registry.h"
 #include "game/objects/object.h"
 #include "game/sprites/spritemanager.h"
 #include "tests/level/leveltesting.h"
@@ -451,11 +452,16 @@ TEST_F(UpgradeManagerTest, ADamagedUpgradeOrPrerequisiteIsLoggedNamingTheFileAnd
     EXPECT_TRUE(Upgrades().LoadCatalogue(kCataloguePath));
 }
 
+// The manager enters the registry as the ownership the named values ask,
+// which never makes it.
 TEST_F(UpgradeManagerTest, ValueModifiersFollowOwnership) {
     AddFile("values.xml", R"(<values><value name="mixer_speed" value="10">
         <modify value="0.5" upgrade="kMixer2" category="station"/></value></values>)");
     StartPlayer();
+    EXPECT_EQ(VRegistry<VUpgradeOwnership>::GetIfLiving(VUpgradeOwnership::kEntry), nullptr);
     SetUp(2, 2);
+    EXPECT_EQ(VRegistry<VUpgradeOwnership>::GetIfLiving(VUpgradeOwnership::kEntry),
+              std::static_pointer_cast<VUpgradeOwnership>(VUpgradeManager::GetIfCreated()));
     EXPECT_FLOAT_EQ(VValueManager::Get()->GetReal("mixer_speed", 0.0f), 10.0f);
     Upgrades().GrantUpgrade("kMixer2", "station", false, nullptr);
     EXPECT_FLOAT_EQ(VValueManager::Get()->GetReal("mixer_speed", 0.0f), 15.0f);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tests/levelscreen/floorscreentesting.h"
-#include "tests/progression/tutorials/runningtutorial.h"
 
 namespace {
 
@@ -129,8 +128,7 @@ TEST_F(CharacterTest, RepeatedDestinationsAreQueuedUnlessATutorialHoldsTheGame) 
         SCOPED_TRACE(c.holding);
         std::shared_ptr<ZoneController> zones = Zones(AvatarRow(3));
         std::shared_ptr<Walker> walker = Placed(zones, "p0");
-        RunningTutorial tutorial;
-        if (c.holding) tutorial.Start();
+        tutorials->held = c.holding;
         walker->GoTo(Avatar(zones, "p2"));
         for (const char* name : {"p2", "p1", "p1", "p2", "p1"}) walker->QueueGoTo(Avatar(zones, name));
         walker->QueueGoTo(nullptr);

@@ -186,15 +186,15 @@ TEST_F(CustomerTest, StaticsShowTheMenuWhileOrdering) {
     EXPECT_TRUE(customer->OnResume());
     EXPECT_EQ(customer->GetState(), VCustomer::kWaiting);
     EXPECT_STREQ(customer->GetStaticChildren().at("static_face")->GetCurrentState().c_str(), "happy");
-    ASSERT_FALSE(triggers.empty());
-    EXPECT_EQ(triggers.back().first, "customer_order");
+    ASSERT_FALSE(tutorials->fired.empty());
+    EXPECT_EQ(tutorials->fired.back().first, "customer_order");
 }
 
 TEST_F(CustomerTest, ArrivalPlacesTheCustomerAtItsStationWithTheMenuInItsBubble) {
     auto customer = Made();
     customer->Arrive(nullptr, 100);
     EXPECT_EQ(customer->GetState(), VCustomer::kNotArrived);
-    EXPECT_TRUE(triggers.empty());
+    EXPECT_TRUE(tutorials->fired.empty());
 
     auto station = VStation::Create(1, VStation::kPlainStation);
     customer->Arrive(station, 50);
@@ -211,9 +211,9 @@ TEST_F(CustomerTest, ArrivalPlacesTheCustomerAtItsStationWithTheMenuInItsBubble)
     EXPECT_EQ(customer->GetMenuSprite()->GetOwner(), bubble->GetCloud(0));
     EXPECT_EQ(customer->GetMenuSprite()->GetCurrentFrame(), 1);
     EXPECT_STREQ(bubble->GetCloud(0)->GetCurrentState().c_str(), "happy");
-    ASSERT_EQ(triggers.size(), 1u);
-    EXPECT_EQ(triggers[0].first, "customer_arrival");
-    EXPECT_EQ(triggers[0].second, customer->GetName().c_str());
+    ASSERT_EQ(tutorials->fired.size(), 1u);
+    EXPECT_EQ(tutorials->fired[0].first, "customer_arrival");
+    EXPECT_EQ(tutorials->fired[0].second, customer->GetName().c_str());
 
     // A second arrival shows one menu, not two.
     customer->Arrive(station, 100);

@@ -6,8 +6,6 @@
 
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "game/floor/customer.h"
 #include "game/floor/customervendor.h"
@@ -58,9 +56,6 @@ protected:
                                           drink = { anim = false, { file = "art/a.png" } } } },
             }
         )");
-        VTutorialManager::Get()->SetTriggerObserver([this](const TString& type, const TString& object) {
-            triggers.emplace_back(type.c_str(), object.c_str());
-        });
         vendor = VCustomerVendor::Create();
         vendor->SetUpAssets(Describe("objects"));
         vendor->LoadCommonTypes(Describe("posse"));
@@ -81,5 +76,4 @@ protected:
     }
 
     std::shared_ptr<VCustomerVendor> vendor;
-    std::vector<std::pair<std::string, std::string>> triggers;
 };

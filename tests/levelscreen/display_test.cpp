@@ -10,7 +10,6 @@
 
 #include "game/sprites/spritemanager.h"
 #include "tests/levelscreen/specialstationtesting.h"
-#include "tests/progression/tutorials/runningtutorial.h"
 
 namespace {
 
@@ -207,8 +206,7 @@ TEST_F(DisplayTest, ARunningTutorialLetsTheShelvedChocolateBeClicked) {
     sprites->SetInputRestricted(true);
     for (bool tutorial : {false, true}) {
         SCOPED_TRACE(tutorial);
-        RunningTutorial running;
-        if (tutorial) running.Start();
+        tutorials->held = tutorial;
         std::shared_ptr<VDisplay> shelf = Shelf();
         shelf->SetManager(sprites);
         std::shared_ptr<VChocolate> chocolate = Finished();

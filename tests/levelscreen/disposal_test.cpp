@@ -9,7 +9,6 @@
 
 #include "game/values/valuemanager.h"
 #include "tests/levelscreen/specialstationtesting.h"
-#include "tests/progression/tutorials/runningtutorial.h"
 
 namespace {
 
@@ -64,8 +63,7 @@ TEST_F(DisposalTest, DisposalsInATutorialCountForTheLevelOnly) {
         std::shared_ptr<VValueManager> values = VValueManager::Get();
         values->SetValue("num_disposed", 0, false);
         values->SetValue("disposed_this_level", 0, false);
-        RunningTutorial tutorial;
-        if (c.tutorial) tutorial.Start();
+        tutorials->held = c.tutorial;
         std::shared_ptr<VPlayer> player = Player();
         player->PickUp(VCarriable::Create(1));
         Bin()->Interact(player, nullptr);

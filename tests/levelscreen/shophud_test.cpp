@@ -8,9 +8,7 @@
 #include <string>
 
 #include "game/level/levelmanager.h"
-#include "game/progression/tutorials/tutorialmanager.h"
 #include "game/sprites/spritemanager.h"
-#include "tests/progression/tutorials/runningtutorial.h"
 #include "tests/levelscreen/levelscreentesting.h"
 
 namespace {
@@ -113,11 +111,10 @@ TEST_F(ShopHudTest, TheClockStopsWhileTheFloorIsPausedOrATutorialHoldsTheGame) {
     screen->GetSpriteManager()->SetPaused(false);
     hud->Update();
     EXPECT_TRUE(timer->IsRunning());
-    RunningTutorial tutorial;
-    tutorial.Start();
+    tutorials->held = true;
     hud->Update();
     EXPECT_FALSE(timer->IsRunning());
-    tutorial.Stop();
+    tutorials->held = false;
     hud->Update();
     EXPECT_TRUE(timer->IsRunning());
 }

@@ -9,9 +9,9 @@
 #include "game/floor/floortutorials.h"
 #include "game/global/earnedmedals.h"
 #include "game/global/progresspart.h"
-#include "game/managers/registry.h"
-#include "game/progression/progressionhooks.h"
+#include "game/level/levelmanager.h"
 #include "game/levelscreen/levelstory.h"
+#include "game/managers/registry.h"
 #include "tests/levelscreen/levelscreentesting.h"
 #include "tests/support/luatesting.h"
 
@@ -28,7 +28,7 @@ protected:
         VRegistry<VLevelStory>::Enter(VLevelStory::kEntry, nullptr);
     }
     void TearDown() override {
-        ConnectProgression();
+        VLevelManager::ConnectToGame();
         LevelTest::TearDown();
         mLog.reset();
     }

@@ -3,11 +3,14 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include <zlib.h>
 
 #include "game/managers/registry.h"
 #include "game/values/queuedplot.h"
+#include "game/values/upgradeownership.h"
 #include "game/values/valueconditions.h"
 #include "game/values/valuemanager.h"
 #include "tests/saves/savestesting.h"
@@ -26,6 +29,15 @@ public:
 class QueuedStory : public VQueuedPlot {
 public:
     bool IsStepQueued(const TString& name) const override { return name == "story_1"; }
+};
+
+// The upgrade catalogue as it enters the registry, owning "kMixer1" of the
+// stations.
+class OwnedMixer : public VUpgradeOwnership {
+public:
+    bool IsUpgradeOwned(const TString& name, const TString& category) const override {
+        return name == "kMixer1" && category == "station";
+    }
 };
 
 const char kValues[] = R"(<values>
@@ -66,6 +78,33 @@ protected:
     void Load(const std::string& xml) {
         AddFile("values.xml", xml);
         LoadManagedValues();
+    }
+
+    // The file's "speed" with no manager entered as Hook, with the one given
+    // living, then with it gone: the default conditions ask the entry only
+    // while its manager lives, and the log tells the missing entry once.
+    template <class Hook>
+    void ExpectSpeedFollowsTheEntry(const std::shared_ptr<Hook>& hook, float livingSpeed) {
+        using Entries = VRegistry<Hook>;
+        const struct {
+            const char* what;
+            typename Entries::Source get;
+            typename Entries::Source living;
+            float speed;
+        } kCases[] = {
+            {"none entered", nullptr, nullptr, 10.0f},
+            {"a living one", [hook] { return hook; }, [hook] { return hook; }, livingSpeed},
+            {"one gone", [hook] { return hook; }, [] { return std::shared_ptr<Hook>(); }, 10.0f},
+        };
+        Load(kValues);
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(c.what);
+            Entries::Enter(Hook::kEntry, c.get, c.living);
+            EXPECT_FLOAT_EQ(Manager().GetReal("speed", 0.0f), c.speed);
+            EXPECT_FLOAT_EQ(Manager().GetReal("speed", 0.0f), c.speed);
+        }
+        EXPECT_EQ(mLog.Count(std::string("No manager entered the game as \"") + Hook::kEntry + "\""), 1u);
+        Entries::Enter(Hook::kEntry, nullptr);
     }
 
     std::shared_ptr<VValueManager> mManager;
@@ -293,27 +332,12 @@ TEST_F(ValueTest, ScriptFunctionsReadAndWriteAndAnswerFalseOnceReleased) {
 // The default conditions ask the plot that entered the registry, only while
 // it lives; without an entry no step is queued and the log tells it once.
 TEST_F(ValueTest, PlotModifiersAskTheEnteredPlotWhileItLives) {
-    using Plots = VRegistry<VQueuedPlot>;
-    auto plot = std::make_shared<QueuedStory>();
-    const struct {
-        const char* what;
-        Plots::Source get;
-        Plots::Source living;
-        float speed;
-    } kCases[] = {
-        {"no plot entered", nullptr, nullptr, 10.0f},
-        {"a living plot", [plot] { return plot; }, [plot] { return plot; }, 15.0f},  // 10 + 0.5 * 10
-        {"a plot gone", [plot] { return plot; }, [] { return std::shared_ptr<VQueuedPlot>(); }, 10.0f},
-    };
-    Load(kValues);
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.what);
-        Plots::Enter(VQueuedPlot::kEntry, c.get, c.living);
-        EXPECT_FLOAT_EQ(Manager().GetReal("speed", 0.0f), c.speed);
-        EXPECT_FLOAT_EQ(Manager().GetReal("speed", 0.0f), c.speed);
-    }
-    EXPECT_EQ(mLog.Count("No manager entered the game as \"queued plot\""), 1u);
-    Plots::Enter(VQueuedPlot::kEntry, nullptr);
+    ExpectSpeedFollowsTheEntry<VQueuedPlot>(std::make_shared<QueuedStory>(), 15.0f);  // 10 + 0.5 * 10
+}
+
+// The same for the upgrade catalogue: without an entry nothing is owned.
+TEST_F(ValueTest, UpgradeModifiersAskTheEnteredCatalogueWhileItLives) {
+    ExpectSpeedFollowsTheEntry<VUpgradeOwnership>(std::make_shared<OwnedMixer>(), 20.0f);  // 10 + 1 * 10
 }
 
 TEST_F(ValueTest, CompressedFileReadsLikePlain) {

@@ -10,12 +10,13 @@ including file, then below engine/, then below the root) and prints one line
 per include that reaches a folder of a higher layer. Then does the same for
 the links of the libraries that ROOT/CMakeLists.txt makes with
 vandermoot_library, and for the links of the test programs that
-ROOT/tests/CMakeLists.txt makes with vandermoot_tests: a test program of a
-folder links the libraries of its layer and below, and names any above it
-after the word ABOVE. With --circles, last prints one line per circle of
-folders of one layer that include each other, with an include of each
-step: a layer's folders may use each other, but one of them must lie below
-the other (the tree's own check, CTest's "layers", takes it).
+ROOT/tests/CMakeLists.txt makes with vandermoot_tests, there or in a
+target_link_libraries of the program: a test program of a folder links
+only the libraries of its layer and below, and a test of a layer above
+belongs to that layer's program. With --circles, last prints one line per
+circle of folders of one layer that include each other, with an include of
+each step: a layer's folders may use each other, but one of them must lie
+below the other (the tree's own check, CTest's "layers", takes it).
 Exits 1 if anything points up or closes a circle.
 """
 import os
@@ -25,6 +26,7 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 LIBRARY = re.compile(r'vandermoot_library\(\s*(\w+)\s+"?([^\s";]+)[^\s]*\s+([^)]*)\)')
 TESTS = re.compile(r'vandermoot_tests\(\s*(\w+)\s+"?([^\s";]+)[^\s]*\s+([^)]*)\)')
+LINKS = re.compile(r'target_link_libraries\(\s*(\w+)\s+(?:PRIVATE|PUBLIC|INTERFACE)\s+([^)]*)\)')
 SOURCE_ENDINGS = ('.h', '.cpp', '.inl')
 # Where a test folder's source folder may lie.
 SOURCE_ROOTS = ('', 'game', 'engine', 'platform')
@@ -153,18 +155,22 @@ def test_violations(root, table):
         return
     libraries = read_libraries(root)
     with open(path, encoding='utf-8') as cmake:
-        programs = TESTS.findall(cmake.read())
-    for name, folder, links in programs:
+        text = cmake.read()
+    programs = {name: (folder, links.split()) for name, folder, links in TESTS.findall(text)}
+    for name, links in LINKS.findall(text):
+        if name in programs:
+            programs[name][1].extend(links.split())
+    for name, (folder, links) in programs.items():
         source = tested_folder(root, folder, table)
         if source is None:
             continue
         _, layer = layer_of(source, table)
-        for link in links.split('ABOVE')[0].split():
+        for link in links:
             if link in libraries:
                 link_folder, link_layer = layer_of(libraries[link][0], table)
                 if link_layer is not None and link_layer > layer:
                     yield (f'tests/CMakeLists.txt: test program {name} ({source}, layer {layer}) links {link} '
-                           f'({link_folder}, layer {link_layer}) before ABOVE')
+                           f'({link_folder}, layer {link_layer})')
 
 
 def main(argv):

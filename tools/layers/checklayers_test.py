@@ -55,6 +55,13 @@ class LayerCheckTest(unittest.TestCase):
             ('a library link', dict(shell_links='game_shopfloor'), 'library game_shell'),
             ('a test program link', dict(tests='vandermoot_tests(global_tests global game_shell game_shopfloor)\n'),
              'test program global_tests'),
+            ('a test program link after a word',
+             dict(tests='vandermoot_tests(global_tests global game_shell ABOVE game_shopfloor)\n'),
+             'test program global_tests'),
+            ('a test program link added on its own',
+             dict(tests='vandermoot_tests(global_tests global game_shell)\n'
+                        'target_link_libraries(global_tests PRIVATE game_shopfloor)\n'),
+             'test program global_tests (game/global, layer 0) links game_shopfloor'),
         ]
         for what, parts, named in cases:
             with self.subTest(what):
@@ -76,10 +83,6 @@ class LayerCheckTest(unittest.TestCase):
                 for piece in named:
                     self.assertIn(piece, out)
                 self.assertIn('1 circle(s)', out)
-
-    def test_a_test_program_names_the_layers_above_it_plays_with_after_above(self):
-        code, out = self.check(tests='vandermoot_tests(global_tests global game_shell ABOVE game_shopfloor)\n')
-        self.assertEqual(code, 0, out)
 
 
 if __name__ == '__main__':

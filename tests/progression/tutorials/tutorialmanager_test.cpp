@@ -91,7 +91,7 @@ TEST_F(TutorialManagerTest, InputIsAllowedExactlyWhileATutorialRuns) {
     EXPECT_TRUE(tutorials->IsInputAllowed());
     EXPECT_TRUE(Level()->IsInputRestricted());
     ASSERT_TRUE(Window());
-    EXPECT_EQ(Stat("TutorialTime_0"), "1");
+    EXPECT_EQ(TutorialTime(), "1");
     Play(530);
     Find("t")->Advance();
     // Finished: no longer running, while the window still fades out.
@@ -100,7 +100,7 @@ TEST_F(TutorialManagerTest, InputIsAllowedExactlyWhileATutorialRuns) {
     EXPECT_TRUE(Window());
     EXPECT_FALSE(tutorials->GetActiveTutorial());
     EXPECT_FALSE(Level()->IsInputRestricted());
-    EXPECT_EQ(Stat("TutorialTime_0"), "0");
+    EXPECT_EQ(TutorialTime(), "0");
     EXPECT_EQ(Stat("TutorialEnd"), "0");
     Play(540);
     EXPECT_FALSE(Window());
@@ -247,7 +247,7 @@ TEST_F(TutorialManagerTest, PreparingTheTutorialsClosesARunningWindowAtOnce) {
     tutorials->PrepareTutorials();
     EXPECT_FALSE(tutorials->IsInputAllowed());
     // Its time and the level's input restriction end with it.
-    EXPECT_EQ(Stat("TutorialTime_0"), "0");
+    EXPECT_EQ(TutorialTime(), "0");
     EXPECT_FALSE(Level()->IsInputRestricted());
     Frame();
     EXPECT_FALSE(Window());
@@ -286,7 +286,7 @@ TEST_F(TutorialManagerTest, ClearEndsTheRunningTutorialAndForgetsEverything) {
     ASSERT_TRUE(tutorials->IsInputAllowed());
     tutorials->Clear();
     EXPECT_FALSE(tutorials->IsInputAllowed());
-    EXPECT_EQ(Stat("TutorialTime_0"), "0");
+    EXPECT_EQ(TutorialTime(), "0");
     EXPECT_TRUE(tutorials->GetTutorials().empty());
     EXPECT_FALSE(tutorials->GetSpriteManager());
 }

@@ -11,6 +11,7 @@
 #include "core/app/gamestate.h"
 #include "core/scripting/luaobject.h"
 #include "core/windows/windowmanager.h"
+#include "game/levelscreen/shopwindow.h"
 #include "game/objects/object.h"
 #include "game/progression/tutorials/tutorial.h"
 #include "game/progression/tutorials/tutorialmanager.h"
@@ -73,6 +74,11 @@ protected:
     }
 
     static std::string Stat(const char* key) { return TGameState::Get()->GetState(key).c_str(); }
+    // The tutorial time of this play of a level: each level set up on a
+    // level screen in the program counts one more.
+    static std::string TutorialTime() {
+        return Stat(TString::Format("TutorialTime_%i", ShopWindow::GetPlayNumber()).c_str());
+    }
     static std::shared_ptr<VBinaryBlock> Progress() {
         return VGame::Get()->GetBlocks()->GetBinaryBlock("tutorials");
     }

@@ -11,6 +11,7 @@
 #include "game/progression/quests/questwindow.h"
 #include "game/widgets/findchild.h"
 #include "tests/levelscreen/levelscreentesting.h"
+#include "tests/progression/storymanagerstesting.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
                    "</upgradetype></upgrades>");
     }
     void TearDown() override {
-        ReleaseManagerSingleton<VQuestManager>();
+        ReleaseStoryManagers();
         LevelTest::TearDown();
     }
 
