@@ -119,14 +119,22 @@ void VRegister::PostInit(const TWindowStyle& style) {
     VSpriteWindow::PostInit(style);
 }
 
+// A register at rest, its amount shown and every digit on it, has nothing
+// to step or hand over.
 bool VRegister::Animate() {
     int64_t amount = ChooseAmount();
-    if (amount != mShownAmount) {
+    bool changed = amount != mShownAmount;
+    if (changed) {
         mShownAmount = amount;
         ShowAmount(amount);
     }
-    Update();
+    if (changed || IsRolling()) Update();
     return true;
+}
+
+bool VRegister::IsRolling() const {
+    return std::any_of(mDigits.begin(), mDigits.end(),
+                       [](const std::shared_ptr<VDigit>& digit) { return digit->GetCurrent() != digit->GetTarget(); });
 }
 
 int64_t VRegister::ChooseAmount() const {

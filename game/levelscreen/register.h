@@ -58,7 +58,8 @@ public:
     // "numDigits" digits described by "digit", right-aligned in the window,
     // and the "context".
     void PostInit(const TWindowStyle& style) override;
-    // Follows the amount, then lets the digits roll.
+    // Follows the amount, then lets the digits roll; a register at rest is
+    // not stepped.
     bool Animate() override;
 
     // Sets the digits to the amount: the units digit always shows, the
@@ -67,6 +68,8 @@ public:
     // What the register should show now.
     int64_t ChooseAmount() const;
 
+    // A digit is still on its way to its value.
+    bool IsRolling() const;
     const std::vector<std::shared_ptr<VDigit>>& GetDigits() const { return mDigits; }
     const TString& GetContext() const { return mContext; }
     int64_t GetShownAmount() const { return mShownAmount; }

@@ -4,12 +4,16 @@
 
 namespace os {
 
-// Takes SIGTERM and SIGINT for the program. The first signal raises a
-// request that the event pump turns into a quit; when the run has not taken
-// it a second later, the process ends with 128 + the signal's number. A
-// second signal ends it at once. Stored files are replaced by renaming a
-// complete temporary copy, so an ending at any point leaves none half
-// written. Calls after the first change nothing.
+// Takes SIGTERM and SIGINT for the program; called on the thread that runs
+// the event loop. The first signal raises a request that the event pump
+// turns into a quit. When the run has not taken it after that thread spent
+// a second of processor time (a script that never returns), or ten seconds
+// later (a thread blocked for good), the process ends with 128 + the
+// signal's number: a loop that a loaded machine leaves waiting for the
+// processor is not taken for a hung one. A second signal ends it at once.
+// Stored files are replaced by renaming a complete temporary copy, so an
+// ending at any point leaves none half written. Calls after the first
+// change nothing.
 void InstallTerminationHandlers();
 
 // True once for each request raised by a signal. Taking it stops the grace:

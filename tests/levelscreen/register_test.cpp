@@ -147,6 +147,25 @@ TEST_F(RegisterTest, ARegisterFollowsTheAmountAsItChanges) {
     EXPECT_EQ(changes[3].size(), 1u);
 }
 
+// A register whose digits show its amount is not stepped at all: its scene
+// waits untouched until the amount changes, and then rolls at once.
+TEST_F(RegisterTest, ARegisterAtRestIsNotSteppedUntilItsAmountChanges) {
+    SetValue("current_worth", 250);
+    VRegister* window = MakeRegister(4);
+    Frame(window);
+    ASSERT_GT(Settle(window), 0);
+    ASSERT_EQ(Shown(*window), "052-");
+    window->GetSpriteManager()->GetElapsed();
+
+    for (int frame = 0; frame < 10; ++frame) Frame(window);
+    EXPECT_EQ(window->GetSpriteManager()->GetElapsed(), 10u * 16u);
+
+    SetValue("current_worth", 260);
+    Frame(window);
+    EXPECT_EQ(window->GetSpriteManager()->GetElapsed(), 0u);
+    EXPECT_EQ(Shown(*window), "062-");
+}
+
 TEST_F(RegisterTest, ADigitShowsItsDescriptionsFirstTextOrAPlainOne) {
     VRegister* plain = MakeRegister(1);
     std::shared_ptr<VDigit> digit = plain->GetDigits()[0];

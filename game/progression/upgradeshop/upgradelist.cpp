@@ -1,6 +1,7 @@
 #include "game/progression/upgradeshop/upgradelist.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/windows/windowmanager.h"
 #include "foundation/log/debuglog.h"
@@ -123,6 +124,9 @@ bool VUpgradeList::Animate() {
     int y = 0;
     int bottom = 0;
     bool moved = false;
+    // The tabs of one list spend the same money.
+    std::optional<VUpgradeTab::ShopInputs> inputs;
+    if (!mTabs.empty()) inputs = VUpgradeTab::ReadShopInputs(mTabs.front()->GetMoneyName());
     for (auto it = mTabs.begin(); it != mTabs.end();) {
         VUpgradeTab* tab = *it;
         if (tab->GetShownLayer() == VUpgradeTab::kBoughtLayer) {
@@ -131,7 +135,7 @@ bool VUpgradeList::Animate() {
             moved = true;
             continue;
         }
-        tab->Refresh();
+        tab->RefreshFor(*inputs);
         int top = tab->GetRect().top;
         if (top > y) {
             tab->SetPosition(tab->GetRect().left, top - std::min(top - y, kMaxRise));

@@ -63,7 +63,7 @@ bool VUpgradeTab::IsA(TWindowClassId id) const {
 
 void VUpgradeTab::SetUpgrade(const std::shared_ptr<VUpgrade>& upgrade) {
     mUpgrade = upgrade;
-    mStatusInputs.reset();
+    mShownFor.reset();
     if (mUpgrade) {
         SetName(TString::Format("upgrade_tab_%s", mUpgrade->GetName().c_str()));
         SetChildText(this, "txt_header", Localised(mUpgrade->GetProperty("header")));
@@ -87,8 +87,20 @@ bool VUpgradeTab::CanAfford() const {
            mUpgrade->GetCost() <= VValueManager::Get()->GetReal(mMoneyName, 0.0f);
 }
 
+VUpgradeTab::ShopInputs VUpgradeTab::ReadShopInputs(const TString& moneyName) {
+    std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
+    return ShopInputs{upgrades->GetStateChanges(), upgrades->GetLevelNumber(),
+                      VValueManager::Get()->GetReal(moneyName, 0.0f)};
+}
+
 void VUpgradeTab::Refresh() {
+    RefreshFor(ReadShopInputs(mMoneyName));
+}
+
+void VUpgradeTab::RefreshFor(const ShopInputs& inputs) {
     if (!mUpgrade) return;
+    if (inputs == mShownFor && mHovered == mShownHovered) return;
+    mShownHovered = mHovered;
     if (mUpgrade->IsPurchasable()) {
         bool affordable = CanAfford();
         ShowLayer(mHovered && affordable ? kHoveredLayer : kOfferedLayer);
@@ -96,11 +108,9 @@ void VUpgradeTab::Refresh() {
     } else {
         ShowLayer(mUpgrade->IsOwned() ? kBoughtLayer : kLockedLayer);
     }
-    std::shared_ptr<VUpgradeManager> upgrades = VUpgradeManager::Get();
-    StatusInputs inputs{upgrades->GetStateChanges(), mUpgrade->GetState(), upgrades->GetLevelNumber(),
-                        VValueManager::Get()->GetReal(mMoneyName, 0.0f)};
-    if (inputs == mStatusInputs) return;
-    mStatusInputs = inputs;
+    // The pointer changes no text.
+    if (inputs == mShownFor) return;
+    mShownFor = inputs;
     ShowStatus(GetStatus());
     TString price = Price(*mUpgrade);
     SetChildText(this, "txt_price", price);

@@ -47,9 +47,21 @@ public:
     void SetSelect(const std::shared_ptr<VUpgradeSelect>& select) { mSelect = select; }
     // Purchasable and no dearer than the money.
     bool CanAfford() const;
+    // What a tab shows follows from, besides the pointer: the upgrades'
+    // states (their count of changes), the level and the money.
+    struct ShopInputs {
+        uint32_t stateChanges;
+        int level;
+        float money;
+        bool operator==(const ShopInputs&) const = default;
+    };
+    static ShopInputs ReadShopInputs(const TString& moneyName);
     // The layer, the buy button, the status line and the price follow the
     // upgrade's state and the money.
     void Refresh();
+    // The same, for inputs read once for the whole list: nothing is looked
+    // at again while they and the pointer stay as at the last refresh.
+    void RefreshFor(const ShopInputs& inputs);
     // Why the upgrade cannot be bought now: the level it comes with, the
     // upgrade it needs first, the next level, or the money it lacks; empty
     // when it can.
@@ -86,14 +98,8 @@ private:
     bool mPreviewing = false;
     int mShownLayer = -1;
     TString mStatus;
-    // What the status line was made from: a list steps its tabs often, and
-    // the line is made again only when any of it changed.
-    struct StatusInputs {
-        uint32_t stateChanges;
-        int state;
-        int level;
-        float money;
-        bool operator==(const StatusInputs&) const = default;
-    };
-    std::optional<StatusInputs> mStatusInputs;
+    // What the tab was last refreshed for: a list steps its tabs often, and
+    // a tab at rest is left alone.
+    std::optional<ShopInputs> mShownFor;
+    bool mShownHovered = false;
 };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "core/app/platformevent.h"
 #include "game/progression/upgradeshop/upgradeselect.h"
@@ -146,6 +148,30 @@ TEST_F(UpgradeTabTest, ATabSaysWhyItCannotBeBoughtAndAFreeOneSaysFree) {
     list->ShowCategory("station");
     EXPECT_EQ(Tab("upgrade_tab_ks"), nullptr);
     EXPECT_NE(Tab("upgrade_tab_kr"), nullptr);
+}
+
+// The list steps its tabs every 16 ms; at rest a step looks at none of them
+// again, and a change of the money, of an upgrade's state or of the pointer
+// on a tab is followed at the next step. A buy button disabled by hand, a
+// change the tab does not follow, shows whether a step looked at its tab.
+TEST_F(UpgradeTabTest, AStepAtRestLeavesTheTabsAloneAndAChangeIsFollowedAtTheNextStep) {
+    VUpgradeTab* tab = Tab("upgrade_tab_ka");
+    list->Animate();
+    ASSERT_FALSE(tab->GetBuyButton()->IsDisabled());
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the money", [] { SetMoney(450); }},
+        {"another upgrade's state", [] { Upgrades()->GrantUpgrade("kb", "station", false, nullptr); }},
+        {"the pointer on the tab", [tab] { tab->OnMouseMove(TPoint(10, 10)); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        tab->GetBuyButton()->SetDisabled(true);
+        for (int step = 0; step < 3; ++step) list->Animate();
+        EXPECT_TRUE(tab->GetBuyButton()->IsDisabled());
+        change();
+        list->Animate();
+        EXPECT_FALSE(tab->GetBuyButton()->IsDisabled());
+    }
 }
 
 TEST_F(UpgradeTabTest, HoveringAnAffordableTabPreviewsItsUpgradeUntilThePointerLeaves) {
