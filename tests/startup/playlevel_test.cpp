@@ -495,11 +495,11 @@ TEST_F(PlayLevelTest, TheEndDialogTellsTheTakingsAndTheCustomers) {
         bool nobody;
     } cases[] = {
         {"failed with takings", 0, 2, 0, "cheat 3 150", "cheat 0", "Not enough takings today",
-         "Takings $150 of $490 goal, $780 for mastery", "Served 0, lost 2", true},
+         "Takings $150 of $490 goal, $870 for mastery", "Served 0, lost 2", true},
         {"failed after a delivery", 0, 0, 1, "cheat 3 100", "cheat 0", "Not enough takings today",
-         "Takings $100 of $490 goal, $780 for mastery", "Served 0, lost 0, airship boxes 1", false},
+         "Takings $100 of $490 goal, $870 for mastery", "Served 0, lost 0, airship boxes 1", false},
         {"passed", 3, 1, 2, "cheat 3 520", "cheat 1", "Level passed!",
-         "Takings $520 of $490 goal, $780 for mastery", "Served 3, lost 1, airship boxes 2", false},
+         "Takings $520 of $490 goal, $870 for mastery", "Served 3, lost 1, airship boxes 2", false},
     };
     ASSERT_NE(PlayFromTheMenu(), nullptr);
     for (const auto& c : cases) {

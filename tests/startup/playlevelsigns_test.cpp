@@ -188,7 +188,7 @@ TEST_F(PlayLevelTest, TheTakingsDialShowsEachLegOnItsOwnFace) {
     auto* dial = dynamic_cast<KDial*>(FindInTop("dialPower"));
     ASSERT_NE(dial, nullptr);
     EXPECT_FLOAT_EQ(dial->GetValue(), 0.5f);
-    Cheat("cheat 3 390");
+    Cheat("cheat 3 435");
     RunFor(100);
     const std::string masteryLeg = faceUnderTheNeedle();
     EXPECT_FLOAT_EQ(dial->GetValue(), 0.5f);
