@@ -4,8 +4,8 @@
 # thread, in a virtual X display, driven by clicks as a player would. A
 # returning player (three levels passed, the fourth current) is made first by
 # a run whose main script only writes that progress. Each figure is the
-# processor time of all the game's threads over the seconds given, after a
-# pause to settle. On a loaded machine read the ratios, not the times. Last
+# processor time of all the game's threads over the seconds given, and of
+# its main thread, after a pause to settle. On a loaded machine read the ratios, not the times. Last
 # the level with the statistics overlay shown (Alt+F1), which draws every
 # frame whole.
 #
@@ -87,17 +87,21 @@ click() { # X Y SETTLE
 }
 rest() { xdotool mousemove $(at 400 2); }
 
-hz=$(getconf CLK_TCK)
-ticks() { awk '{ print $14 + $15 }' "/proc/$game/stat"; }
+# Processor time in nanoseconds as the scheduler counts it (the clock
+# ticks of /proc/PID/stat are 10 ms, too coarse for a screen at rest): of
+# all the game's threads, and of its main thread. A thread that ends within
+# the seconds takes its time with it; the game's threads live as long as it.
+cpu_ns() { cat /proc/"$game"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d\n", sum }'; }
+main_ns() { awk '{ print $1 }' "/proc/$game/task/$game/schedstat"; }
 failed=0
 measure() { # NAME
     kill -0 "$game" 2>/dev/null || { echo "$1: the game has ended (see its log)" >&2; failed=1; return; }
-    before=$(ticks)
+    before=$(cpu_ns) main_before=$(main_ns)
     sleep "$seconds"
-    used=$(($(ticks) - before))
+    used=$(($(cpu_ns) - before)) main=$(($(main_ns) - main_before))
     [ -n "${MEASURE_SHOTS:-}" ] && mkdir -p "$MEASURE_SHOTS" && import -window root "$MEASURE_SHOTS/${1// /-}.png"
-    awk -v name="$1" -v used="$used" -v all="$((seconds * hz))" -v s="$seconds" \
-        'BEGIN { printf "%-24s %5.1f %% of one core (%d ticks in %d s)\n", name, used * 100 / all, used, s }'
+    awk -v name="$1" -v used="$used" -v main="$main" -v s="$seconds" 'BEGIN {
+        printf "%-24s %6.2f %% of one core, its main thread %6.2f %% (%d s)\n", name, used / s / 1e7, main / s / 1e7, s }'
 }
 
 # Without a window manager nothing gives the window the focus, and a game

@@ -232,6 +232,7 @@ void VSpriteManager::AddGoneAreas() {
 }
 
 void VSpriteManager::MarkChanged() {
+    ++mChangeCount;
     mChanged = true;
     mPendingWhole = true;
 }
@@ -243,6 +244,7 @@ TRect VSpriteManager::ScreenArea(const TRect& bounds) const {
 }
 
 void VSpriteManager::AddChangedArea(const TRect& screen) {
+    ++mChangeCount;
     mChanged = true;
     // Before the first draw the change may show anywhere.
     if (!mDrawn) {

@@ -100,6 +100,12 @@ public:
     // its look at the last Update, or sprites, the hover, a press or the
     // overlay changed.
     bool NeedsDrawing() const { return mChanged; }
+    // Hand-overs so far: one at each Update, and one as a frame that draws
+    // the sprites collects their changes.
+    uint32_t GetHandOvers() const { return mHandOvers; }
+    // Changes marked so far, at steps and between them: a step that leaves
+    // the count as it was left every sprite as it showed.
+    uint32_t GetChangeCount() const { return mChangeCount; }
     // Changes not yet handed over by TakeChangedArea.
     bool HasPendingChange() const { return mPendingWhole || !mPendingArea.IsEmpty(); }
     // Hands over the changes since the last call: false when the whole
@@ -182,6 +188,7 @@ private:
     TDrawState mDrawnState{TVec2(0, 0), 1.0f, 1.0f, 0};
     bool mPendingWhole = true;
     TDirtyRegion mPendingArea;
+    uint32_t mChangeCount = 0;
     // The last hand-over's shown sprites and this one's, in the order met;
     // kept between frames for their room, as is the sorted copy.
     std::vector<TShownArea> mSeen;

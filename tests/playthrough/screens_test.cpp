@@ -310,6 +310,43 @@ TEST_F(ScreensPlayTest, TheAirshipsCardInTheShopPointsItOutAsTheBestBuy) {
     EXPECT_NE(text.find("best buy"), std::string::npos) << text;
 }
 
+// The level's scene behind the upgrade shop waits for the level to start:
+// at rest the shop steps it a few times a second, not at each of its own
+// steps, and the pointer showing an upgrade on it steps it at once (the
+// frames are checked against whole redraws meanwhile, as in every
+// play-through).
+TEST_F(ScreensPlayTest, TheShopStepsTheWaitingSceneAFewTimesASecondAndAPreviewAtOnce) {
+    ReachTheUpgradeShop(4, 5000, true);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* shop = dynamic_cast<VPrelevelWindow*>(FindWindow("prelevel"));
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(Shop()->IsStartPending());
+    MoveTo(ToWindow(TPoint(400, 5)));
+    ASSERT_TRUE(RunUntil([this] { return ShopAtRest(); }, 5000)) << "the shop never came to rest; " << Situation();
+    const std::shared_ptr<VSpriteManager>& scene = Shop()->GetSpriteManager();
+    // The scene's steps over the passes: it is not drawn in a frame of its
+    // own, so each hand-over is a step.
+    auto steps = [&](int passes) {
+        uint32_t before = scene->GetHandOvers();
+        for (int pass = 0; pass < passes; ++pass) RunFor(kPass);
+        return scene->GetHandOvers() - before;
+    };
+    uint32_t atRest = steps(50);
+    EXPECT_GE(atRest, 2u) << "the scene at rest is not stepped";
+    EXPECT_LE(atRest, 6u) << "the scene at rest is stepped at most passes";
+
+    const VUpgradeTab* card = shop->GetList()->GetTabs().front();
+    ASSERT_NE(card, nullptr);
+    // Just after a step at rest, the next is many passes away.
+    uint32_t handed = scene->GetHandOvers();
+    ASSERT_TRUE(RunUntil([&] { return scene->GetHandOvers() != handed; }, 1000)) << "the scene is never stepped";
+    handed = scene->GetHandOvers();
+    MoveTo(ToWindow(Centre(card->GetGlobalRect())));
+    RunFor(kPass);
+    ASSERT_TRUE(card->IsPreviewing()) << "the pointer on the card shows nothing on the scene; " << Situation();
+    EXPECT_NE(scene->GetHandOvers(), handed) << "the preview waits for the scene's next step at rest";
+}
+
 // The map at rest redraws only its pulsing globe, pass after pass; when the
 // window system has lost the window's pixels (an expose), the next frame
 // draws the whole screen again.

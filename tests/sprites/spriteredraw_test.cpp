@@ -15,7 +15,7 @@
 namespace {
 
 // Each change from a scene at rest, and whether the next update finds the
-// sprites to need drawing; a frame then satisfies them.
+// sprites to need drawing and counts a change; a frame then satisfies them.
 TEST_F(SpriteManagerTest, TheSpritesNeedDrawingOnlyAfterAChange) {
     struct Case {
         const char* what;
@@ -53,10 +53,12 @@ TEST_F(SpriteManagerTest, TheSpritesNeedDrawingOnlyAfterAChange) {
         manager->Update();
         ASSERT_FALSE(manager->NeedsDrawing()) << c.what;
 
+        uint32_t changes = manager->GetChangeCount();
         c.change(*a, *b);
         timer.Advance(16);
         manager->Update();
         EXPECT_EQ(manager->NeedsDrawing(), c.needsDrawing) << c.what;
+        EXPECT_EQ(manager->GetChangeCount() != changes, c.needsDrawing) << c.what;
         DrawFrame();
         EXPECT_FALSE(manager->NeedsDrawing()) << c.what;
     }

@@ -28,6 +28,9 @@ constexpr int kKeyDown = 40;
 // The notice line under the scene, and the one over an empty list.
 constexpr const char* kNotice = "shop_notice";
 constexpr const char* kListNotice = "list_notice";
+// At rest the scene is stepped at every sixteenth step of the shop, about
+// four times a second.
+constexpr int kFloorRestSteps = 15;
 
 // Puts the view state back however the drawing ends.
 class ViewStateScope {
@@ -170,7 +173,7 @@ void VPrelevelWindow::DrawFloorUnder(const ShopWindow& shop, const TDrawState& v
 }
 
 bool VPrelevelWindow::Animate() {
-    if (ShopWindow* shop = ShopWindow::GetCurrent()) shop->Update();
+    StepFloor();
     if (!mStarted) {
         mStarted = true;
         VTutorialManager::Get()->StartTutorial(kTutorial);
@@ -178,6 +181,28 @@ bool VPrelevelWindow::Animate() {
     FollowListInNotice();
     FollowPreviewInNotice();
     return RBounceWindow::Animate();
+}
+
+// The level's clock stands still under the shop: until the level starts its
+// scene changes only by a preview, a purchase, or what a script or a tip
+// does to it. At rest it is stepped a few times a second to hand such
+// changes over, and at every step again from the first that changed what it
+// shows; a preview or a purchase is stepped at once, and a running level at
+// every step.
+void VPrelevelWindow::StepFloor() {
+    ShopWindow* floor = ShopWindow::GetCurrent();
+    if (!floor) return;
+    const std::shared_ptr<VSpriteManager>& sprites = floor->GetSpriteManager();
+    uint32_t upgradeChanges = VUpgradeManager::Get()->GetStateChanges();
+    bool cued = upgradeChanges != mFloorUpgradeChanges || !floor->IsStartPending();
+    if (!cued && mFloorWait > 0) {
+        --mFloorWait;
+        return;
+    }
+    mFloorUpgradeChanges = upgradeChanges;
+    uint32_t changes = sprites->GetChangeCount();
+    floor->Update();
+    mFloorWait = sprites->GetChangeCount() == changes ? kFloorRestSteps : 0;
 }
 
 void VPrelevelWindow::FollowPreviewInNotice() {

@@ -34,8 +34,8 @@ public:
     void PostInit(const TWindowStyle& style) override;
     // The window, then the level's scene inside it.
     void Draw() override;
-    // The scene runs on; the toggle that is on and the list's notice
-    // follow whether the list holds tabs.
+    // The scene runs on, at rest a few times a second; the toggle that is on
+    // and the list's notice follow whether the list holds tabs.
     bool Animate() override;
     // Toggles, "btn_buy", "slider_start" and "slider_end", each handled;
     // the running tutorial hears every message first.
@@ -63,6 +63,9 @@ private:
     // While a tab's upgrade shows on the scene the notice names it; the
     // hint comes back when the preview ends.
     void FollowPreviewInNotice();
+    // Steps the level's scene: at rest a few times a second, else with the
+    // shop.
+    void StepFloor();
     // The floor the level screen stands on, under its scene.
     static void DrawFloorUnder(const ShopWindow& shop, const TDrawState& view);
     // Buys what the money covers; the notice says what that cost or, when
@@ -78,5 +81,9 @@ private:
     bool mEmptyNoticeShown = false;
     // The upgrade the notice names while it shows on the scene.
     TString mPreviewShown;
+    // Steps of the shop left before the scene at rest is stepped again, and
+    // the upgrades' state changes it was last stepped at.
+    int mFloorWait = 0;
+    uint32_t mFloorUpgradeChanges = 0;
     std::shared_ptr<const int> mLifeToken;
 };
