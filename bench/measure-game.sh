@@ -87,21 +87,23 @@ click() { # X Y SETTLE
 }
 rest() { xdotool mousemove $(at 400 2); }
 
-# Processor time in nanoseconds as the scheduler counts it (the clock
-# ticks of /proc/PID/stat are 10 ms, too coarse for a screen at rest): of
-# all the game's threads, and of its main thread. A thread that ends within
-# the seconds takes its time with it; the game's threads live as long as it.
-cpu_ns() { cat /proc/"$game"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d\n", sum }'; }
+# Processor time: of all the game's threads in clock ticks (those of a
+# thread that ended within the seconds count too), and of its main thread in
+# nanoseconds as the scheduler counts them (a screen at rest takes only a
+# few ticks a second).
+hz=$(getconf CLK_TCK)
+ticks() { awk '{ print $14 + $15 }' "/proc/$game/stat"; }
 main_ns() { awk '{ print $1 }' "/proc/$game/task/$game/schedstat"; }
 failed=0
 measure() { # NAME
     kill -0 "$game" 2>/dev/null || { echo "$1: the game has ended (see its log)" >&2; failed=1; return; }
-    before=$(cpu_ns) main_before=$(main_ns)
+    before=$(ticks) main_before=$(main_ns)
     sleep "$seconds"
-    used=$(($(cpu_ns) - before)) main=$(($(main_ns) - main_before))
+    used=$(($(ticks) - before)) main=$(($(main_ns) - main_before))
     [ -n "${MEASURE_SHOTS:-}" ] && mkdir -p "$MEASURE_SHOTS" && import -window root "$MEASURE_SHOTS/${1// /-}.png"
-    awk -v name="$1" -v used="$used" -v main="$main" -v s="$seconds" 'BEGIN {
-        printf "%-24s %6.2f %% of one core, its main thread %6.2f %% (%d s)\n", name, used / s / 1e7, main / s / 1e7, s }'
+    awk -v name="$1" -v used="$used" -v hz="$hz" -v main="$main" -v s="$seconds" 'BEGIN {
+        printf "%-24s %5.1f %% of one core (%d ticks), its main thread %5.2f %% (%d s)\n",
+            name, used * 100 / hz / s, used, main / s / 1e7, s }'
 }
 
 # Without a window manager nothing gives the window the focus, and a game
