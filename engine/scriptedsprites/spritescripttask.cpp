@@ -46,6 +46,10 @@ int32_t TSpriteScriptTask::TimeUntilDue() const {
     return mScript->TimeUntilDue();
 }
 
+const TClock* TSpriteScriptTask::GetTaskClock() const {
+    return mScript->GetTaskClock();
+}
+
 // The sprite may let go of itself during the step (its parent dropping it
 // from the script); it is then destroyed as the hold ends, which may delete
 // this task: nothing here is touched after that.

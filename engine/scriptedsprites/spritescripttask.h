@@ -29,6 +29,7 @@ public:
 
     bool Ready(int pass) override;
     int32_t TimeUntilDue() const override;
+    const TClock* GetTaskClock() const override;
     bool DoTask() override;
 
     TScript& GetScript() const { return *mScript; }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "foundation/log/debuglog.h"
+#include "foundation/tasks/clock.h"
 #include "platform/os/timer.h"
 
 TTaskList::~TTaskList() {
@@ -146,7 +147,12 @@ bool TTaskList::Advance(int32_t now) {
 
 void TTaskList::Sleep(Entry& entry, int32_t wait) {
     if (wait <= 0 || !entry.task->WatchSchedule(this)) return;
-    entry.sleepers = wait == TTask::kNeverDue ? &mUntimed : &mTimed;
+    const TClock* clock = entry.task->GetTaskClock();
+    if (wait == TTask::kNeverDue) {
+        entry.sleepers = &mUntimed;
+    } else {
+        entry.sleepers = clock && clock->IsPaused() ? &mOnPausedClocks : &mTimed;
+    }
     entry.wake = entry.sleepers->emplace(mTime + std::min(wait, kLongestSleep), &entry);
     mAwake.erase(entry.order);
 }
@@ -163,10 +169,19 @@ void TTaskList::WakeDue() {
     for (Sleepers* sleepers : {&mTimed, &mUntimed}) {
         while (!sleepers->empty() && sleepers->begin()->first <= mTime) Wake(*sleepers->begin()->second);
     }
+    WakeOnRunningClocks();
+}
+
+void TTaskList::WakeOnRunningClocks() {
+    for (auto sleeper = mOnPausedClocks.begin(); sleeper != mOnPausedClocks.end();) {
+        Entry& entry = *sleeper->second;
+        ++sleeper;
+        if (!entry.task->GetTaskClock()->IsPaused()) Wake(entry);
+    }
 }
 
 void TTaskList::WakeAll() {
-    for (Sleepers* sleepers : {&mTimed, &mUntimed}) {
+    for (Sleepers* sleepers : {&mTimed, &mUntimed, &mOnPausedClocks}) {
         while (!sleepers->empty()) Wake(*sleepers->begin()->second);
     }
 }

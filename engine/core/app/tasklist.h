@@ -4,7 +4,9 @@
 // A task found waiting in an idle pass is set apart, by the time it is due,
 // until then or until it is given a new one: an idle pass looks only at the
 // tasks awake and at the earliest waiting one, so a screen at rest costs
-// next to nothing whatever it holds.
+// next to nothing whatever it holds. A task whose clock stands still (the
+// clock of a screen under another) waits for its clock to run, not for a
+// time that does not come nearer.
 #pragma once
 
 #include <cstddef>
@@ -67,6 +69,7 @@ private:
     void Sleep(Entry& entry, int32_t wait);
     void Wake(Entry& entry);
     void WakeDue();
+    void WakeOnRunningClocks();
     void WakeAll();
     void ScheduleMoved(TTask& task) override;
     // Takes the task's entry out of the list, when it has one.
@@ -83,6 +86,9 @@ private:
     // after a long while all the same).
     Sleepers mTimed;
     Sleepers mUntimed;
+    // Tasks whose clock was paused when they were found waiting, asked
+    // again once it runs.
+    Sleepers mOnPausedClocks;
     // The platform time at the last idle pass, and the milliseconds passed
     // over all idle passes: unlike the platform's, it never wraps.
     int32_t mLastNow = 0;

@@ -18,6 +18,7 @@ public:
     int32_t Start();
     // Freezes the reading; true when it was already paused.
     bool Pause();
+    bool IsPaused() const { return mPaused; }
     // Reads 0 and stays paused until the next Start.
     void Reset();
 

@@ -27,6 +27,9 @@ public:
     virtual int32_t TimeUntilDue() const;
 
     static constexpr int32_t kNeverDue = INT32_MAX;
+    // The clock the task's time runs on; null for the platform's timer,
+    // which never stops.
+    virtual const TClock* GetTaskClock() const { return nullptr; }
     // One step; false means finished, and the list then deletes the task.
     virtual bool DoTask() = 0;
 
@@ -72,6 +75,7 @@ public:
 
     bool Ready(int pass) override;
     int32_t TimeUntilDue() const override;
+    const TClock* GetTaskClock() const override { return mClock; }
     bool DoTask() override;
     // One step of the task's work; false ends the task.
     virtual bool Animate() = 0;

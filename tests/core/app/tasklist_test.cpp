@@ -340,6 +340,30 @@ TEST_F(WaitingTaskTest, ATaskOnAPausedClockRunsOnceTheClockHasRunItsTime) {
     EXPECT_EQ(task->steps, 1);
 }
 
+// A task whose clock stops a moment before its time (a screen put under
+// another) neither sets the list's wait nor is asked again while it stands:
+// the game does not wake for a time that does not come nearer. Once the
+// clock runs, the task is asked at the next pass and runs on time.
+TEST_F(WaitingTaskTest, ATaskOnAStoppedClockWaitsForTheClockNotForItsTime) {
+    TClock clock;
+    clock.Start();
+    auto* task = new WaitingTask(asked, &clock);
+    task->Start(17, true, true, false);
+    list.Add(task);
+    Passes(16);
+    clock.Pause();
+    asked = 0;
+    Passes(1000);
+    EXPECT_LE(asked, 1);
+    EXPECT_EQ(list.TimeUntilDue(), TTask::kNeverDue);
+    EXPECT_EQ(list.TimeUntilLastDueWithin(8), 0);
+    EXPECT_EQ(task->steps, 0);
+    clock.Start();
+    timer.Advance(1);
+    list.RunAll(0);
+    EXPECT_EQ(task->steps, 1);
+}
+
 // Tasks step in the order they were added, whenever they wake, and each
 // waiting one is asked once until its time.
 TEST_F(WaitingTaskTest, WaitingTasksWakeInTheOrderAdded) {
