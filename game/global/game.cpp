@@ -83,7 +83,8 @@ void AddLocationBlocks(VBlockStore& blocks, const char* prefix, int size, char f
 }  // namespace
 
 VGame::VGame(TSaving saving)
-    : mPrefs(std::make_unique<TPrefs>(saving == TSaving::kToFile)), mHiscores(std::make_unique<TQmHiscores>()) {}
+    : mPrefs(std::make_unique<TPrefs>(saving == TSaving::kToFile, kUserVersionKey)),
+      mHiscores(std::make_unique<TQmHiscores>()) {}
 
 // Runs once the instance is reachable: the blocks and managers that the
 // user's progress loads find the game through VGame::Get.
@@ -313,11 +314,16 @@ void VGame::RenameLocalScores(const TString& oldName, const TString& newName) {
     mHiscores->SetSessionValue(TQmHiscores::kGameMode, kModeNames[mGameMode]);
 }
 
+// A user without a version at all is one whose pairs were lost: the players
+// file then loaded as damaged, which is kept aside and told.
 void VGame::RemoveStaleUsers() {
     int count = GetNumUsers();
     int index = 0;
     for (int examined = 0; examined < count; ++examined) {
-        if (mPrefs->GetString(index, kUserVersionKey, "0") != kUserVersionNumber) {
+        const TString version = mPrefs->GetString(index, kUserVersionKey, "0");
+        if (version != kUserVersionNumber) {
+            DebugLog("VGame: player %d (\"%s\") has data version \"%s\", not \"%s\", and is removed", examined,
+                     GetUserName(index).c_str(), version.c_str(), kUserVersionNumber);
             mPrefs->RemoveUser(index);
         } else {
             ++index;

@@ -186,6 +186,51 @@ TEST_F(FirstScreenTest, ADamagedLastSaveLoadsTheOneBeforeAndSaysSo) {
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 
+// Whether the save before a players file whose player has no data version
+// is sound, and what the player is told.
+struct VersionlessPlayerCase {
+    const char* name;
+    bool backup;
+    const char* told;
+};
+
+void PrintTo(const VersionlessPlayerCase& c, std::ostream* out) { *out << c.name; }
+
+const VersionlessPlayerCase kVersionlessPlayerCases[] = {
+    {"SoundSaveBefore", true, "Your last save could not be read, so the game went back to the save before it"},
+    {"NoSaveBefore", false, "Part of the saved players could not be read, and there is no sound earlier save"},
+};
+
+class VersionlessPlayerTest : public FirstScreenTest, public testing::WithParamInterface<VersionlessPlayerCase> {};
+
+// A player without his data version lost pairs, as a file cut at a block's
+// end before files were marked does: he is never dropped unseen. The save
+// before loads, or without a sound one the rest of the file; the file is
+// kept aside and the player told which.
+TEST_P(VersionlessPlayerTest, IsToldOfAndTheFileKept) {
+    VGame::Destroy();
+    // Bo joins Ada without a version; the save before holds Ada alone.
+    const std::string before = mTemp.Read("user/prefs.dat");
+    TPrefs(true).SetString(1, "name", "Bo", true);
+    const std::string damaged = mTemp.Read("user/prefs.dat");
+    std::filesystem::remove(mTemp / "user/prefs.dat.1");
+    if (GetParam().backup) mTemp.Write("user/prefs.dat.1", before);
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("notice"));
+    const std::string text = WithoutBreaks(CastToTText(FindInTop("message"))->GetText().c_str());
+    EXPECT_EQ(text.rfind(GetParam().told, 0), 0u) << text;
+    EXPECT_NE(text.find(KeptIn("prefs.dat.bad", mTemp / "user")), std::string::npos) << text;
+    EXPECT_EQ(mTemp.Read("user/prefs.dat.bad"), damaged);
+    Press(kEnter);
+    ASSERT_TRUE(RunUntilShown("play"));
+    EXPECT_EQ(TextOf("txt_user"), "Ada!");
+    EXPECT_EQ(VGame::Get()->GetNumUsers(), 1);
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, VersionlessPlayerTest, testing::ValuesIn(kVersionlessPlayerCases),
+                         [](const testing::TestParamInfo<VersionlessPlayerCase>& info) { return info.param.name; });
+
 // Damaged saved scores go back to the scores saved before them, which the
 // player is told, with where the damaged file was kept.
 TEST_F(FirstScreenTest, DamagedSavedScoresLoadTheOnesBeforeAndSaySo) {

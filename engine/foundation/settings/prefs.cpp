@@ -32,6 +32,12 @@ const size_t kCipherBlock = 8;
 const char kCheckTag[] = "CSUM";
 const uint32_t kCheckSize = 4;
 const size_t kCheckBlock = kBlockHeader + kCheckSize;
+// The first block, the installation key, is tagged so in a file that must
+// end in its check: cut at a block's end, such a file is damage, not a file
+// written before the check. Files without the mark begin with "IKEY", and
+// readers know the key block by its first letter alone.
+const char kMarkedKeyTag[] = "ICRC";
+const char kKeyTag[] = "IKEY";
 
 void AppendU16LE(std::vector<uint8_t>& out, size_t value) {
     out.push_back(static_cast<uint8_t>(value));
@@ -72,23 +78,29 @@ uint32_t LegacyChecksum(const TString& text) {
 
 // What the file's check block says of the bytes before it.
 enum class TFileCheck {
-    kNone,  // no check block: written before files carried one, or the block itself is damaged
+    kNone,     // no check block: written before files carried one, or the block itself is damaged
+    kMissing,  // no check block where the file's mark asks for one: the file was cut short
     kSound,
     kFailed,
 };
+
+bool IsMarked(const std::string& contents) {
+    return contents.compare(0, 4, kMarkedKeyTag) == 0;
+}
 
 // When the file ends in a check block, body becomes the length of what it
 // checks. A check block whose own tag or length is damaged is not one: the
 // block reader then finds a last block that no sound file ends in.
 TFileCheck CheckFile(const std::string& contents, size_t& body) {
     body = contents.size();
+    const TFileCheck none = IsMarked(contents) ? TFileCheck::kMissing : TFileCheck::kNone;
     if (contents.size() < kCheckBlock) {
-        return TFileCheck::kNone;
+        return none;
     }
     const size_t start = contents.size() - kCheckBlock;
     const uint8_t* block = reinterpret_cast<const uint8_t*>(contents.data()) + start;
     if (std::memcmp(block, kCheckTag, 4) != 0 || ReadU32LE(block + 4) != kCheckSize) {
-        return TFileCheck::kNone;
+        return none;
     }
     body = start;
     return ReadU32LE(block + kBlockHeader) == Crc32(contents.data(), start) ? TFileCheck::kSound : TFileCheck::kFailed;
@@ -156,11 +168,12 @@ private:
     size_t mBlockStart = 0;
 };
 
-TPrefs::TPrefs(bool saveEnabled)
+TPrefs::TPrefs(bool saveEnabled, const TString& userKey)
     : mCodec(GetSetting(kSettingEncryptionKey, "")),
       mEncryptionKey(GetSetting(kSettingEncryptionKey, "")),
       mFile(kPrefsFile, "TPrefs::Save"),
       mInstallKey(GetSetting(kSettingInstallKey, "").Lowered()),
+      mUserKey(userKey),
       mSaveEnabled(saveEnabled) {
     if (mEncryptionKey.Length() == 0) {
         DebugLog("ERROR: No encryption key set before TPrefs construction!");
@@ -198,7 +211,8 @@ void TPrefs::Init() {
         mPartitions.clear();
         mInstallKey = installKey;
         legacy = contents.size() >= 2 && contents[0] == '<' && contents[1] == '>';
-        return legacy ? LoadLegacy(contents, keyFromFile) : LoadBlocks(contents, keyFromFile);
+        const TUserFileRead read = legacy ? LoadLegacy(contents, keyFromFile) : LoadBlocks(contents, keyFromFile);
+        return read == TUserFileRead::kWhole && !UsersWhole() ? TUserFileRead::kPart : read;
     });
     UsePartition(mInstallKey);
     // Only a file that loaded whole in this format holds what memory holds.
@@ -206,6 +220,25 @@ void TPrefs::Init() {
     if (legacy) {
         Save();
     }
+}
+
+// A file cut at a block's end, or written before it carried its mark, loses
+// its last pairs without a sign; a user's table that lacks the key every
+// user's holds shows the loss.
+bool TPrefs::UsersWhole() const {
+    const auto partition = mPartitions.find(mInstallKey);
+    if (mUserKey.Length() == 0 || partition == mPartitions.end()) {
+        return true;
+    }
+    const TTableSet& set = partition->second;
+    for (size_t index = 1; index < set.size(); ++index) {
+        if (set[index].count(mUserKey) == 0) {
+            DebugLog("ERROR: TPrefs: user %zu of %s has no \"%s\"; pairs were lost", index - 1,
+                     mFile.GetName().c_str(), mUserKey.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 // Files the pairs of a block file into the partitions, one block at a time.
@@ -299,6 +332,8 @@ TUserFileRead TPrefs::LoadBlocks(const std::string& contents, bool keyFromFile) 
     if (check == TFileCheck::kFailed) {
         DebugLog("ERROR: TPrefs: %s does not match its check; a changed byte may read as another pair",
                  mFile.GetName().c_str());
+    } else if (check == TFileCheck::kMissing) {
+        DebugLog("ERROR: TPrefs: %s ends without its check; it was cut short", mFile.GetName().c_str());
     }
     TBlockReader reader(contents, body, mCodec);
     char kind = 0;
@@ -324,7 +359,8 @@ TUserFileRead TPrefs::LoadBlocks(const std::string& contents, bool keyFromFile) 
         }
     }
     const TUserFileRead result = load.Result();
-    return check == TFileCheck::kFailed && result == TUserFileRead::kWhole ? TUserFileRead::kPart : result;
+    const bool checked = check == TFileCheck::kNone || check == TFileCheck::kSound;
+    return !checked && result == TUserFileRead::kWhole ? TUserFileRead::kPart : result;
 }
 
 TUserFileRead TPrefs::LoadLegacy(const std::string& contents, bool keyFromFile) {
@@ -514,8 +550,8 @@ void TPrefs::AppendBlock(std::string& out, const char* tag, const std::vector<ui
     }
 }
 
-void TPrefs::AppendKeyBlock(std::string& out, const TString& key) {
-    AppendBlock(out, "IKEY", Encrypt(BytesWithZero(key)));
+void TPrefs::AppendKeyBlock(std::string& out, const char* tag, const TString& key) {
+    AppendBlock(out, tag, Encrypt(BytesWithZero(key)));
 }
 
 bool TPrefs::Save() {
@@ -523,9 +559,9 @@ bool TPrefs::Save() {
         return true;
     }
     std::string out;
-    AppendKeyBlock(out, mInstallKey);
+    AppendKeyBlock(out, kMarkedKeyTag, mInstallKey);
     for (const auto& [partition, set] : mPartitions) {
-        AppendKeyBlock(out, partition);
+        AppendKeyBlock(out, kKeyTag, partition);
         for (size_t index = 0; index < set.size(); ++index) {
             std::vector<uint8_t> user;
             AppendU16LE(user, index);

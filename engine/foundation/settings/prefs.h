@@ -2,8 +2,9 @@
 // table per user, kept encrypted in "user:prefs.dat". Tables are partitioned
 // by installation key, so installations sharing a data folder keep apart.
 // The file ends in a check of every byte before it, so that a changed byte
-// is told as damage rather than read as another pair; files written before
-// it carried one load as they did.
+// is told as damage rather than read as another pair, and is marked at its
+// start as one that does, so that a file cut at a block's end is told too;
+// files written before it carried either load as they did.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,9 @@ public:
     // User numbers: -1 is the global table, 0 and up the users.
     static const int kGlobal = -1;
 
-    explicit TPrefs(bool saveEnabled);
+    // userKey: a key that every user's table holds once written (empty for
+    // none); a file with a user without it lost pairs, and loads as damaged.
+    explicit TPrefs(bool saveEnabled, const TString& userKey = TString());
     ~TPrefs();
     TPrefs(const TPrefs&) = delete;
     TPrefs& operator=(const TPrefs&) = delete;
@@ -67,13 +70,15 @@ private:
     // pairs were read.
     TUserFileRead LoadBlocks(const std::string& contents, bool keyFromFile);
     TUserFileRead LoadLegacy(const std::string& contents, bool keyFromFile);
+    // Whether every user of the partition in use holds the user key.
+    bool UsersWhole() const;
     void ReadLegacyDocument(TXmlNode& document);
     void UsePartition(const TString& key);
     static bool Storable(const char* caller, int user, const TString& key, int64_t length);
     const TTable* FindTable(int user) const;
     std::vector<uint8_t> Encrypt(const std::vector<uint8_t>& plain);
     static void AppendBlock(std::string& out, const char* tag, const std::vector<uint8_t>& payload);
-    void AppendKeyBlock(std::string& out, const TString& key);
+    void AppendKeyBlock(std::string& out, const char* tag, const TString& key);
 
     TCryptCodec mCodec;
     std::map<TString, TTableSet> mPartitions;
@@ -81,6 +86,7 @@ private:
     TString mEncryptionKey;
     TUserFile mFile;
     TString mInstallKey;
+    const TString mUserKey;
     bool mSaveEnabled;
     // Memory holds what the file does not: a change since the last save, or
     // a file that did not load whole.

@@ -46,6 +46,8 @@ public:
         return Raw(tag, std::string(out.begin(), out.begin() + codec.GetLastLength()));
     }
     BlockWriter& Install(const std::string& key) { return Encrypted("IKEY", key + '\0'); }
+    // The first block of a file that ends in its check.
+    BlockWriter& MarkedInstall(const std::string& key) { return Encrypted("ICRC", key + '\0'); }
     BlockWriter& User(unsigned index) {
         return Raw("USER", std::string{static_cast<char>(index & 0xFF), static_cast<char>(index >> 8)});
     }
@@ -188,7 +190,7 @@ TEST_F(TPrefsTest, InstallationsKeepSeparateTables) {
     // The first block names the installation that saved last.
     TCryptCodec codec(kKey);
     const std::string file = ReadFileBytes(mPrefsFile);
-    ASSERT_EQ(file.substr(0, 4), "IKEY");
+    ASSERT_EQ(file.substr(0, 4), "ICRC");
     std::vector<uint8_t> plain(16);
     ASSERT_EQ(codec.Decrypt(reinterpret_cast<const uint8_t*>(file.data()) + 8, 16, plain.data(), 16, false), 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(plain.data()), "install-b");
@@ -229,7 +231,7 @@ TEST_F(TPrefsTest, MissingInstallKeyIsUnknown) {
         prefs.SetString(0, "name", "x", false);
     }
     BlockWriter expected;
-    expected.Install("unknown");
+    expected.MarkedInstall("unknown");
     EXPECT_EQ(ReadFileBytes(mPrefsFile).substr(0, expected.Bytes().size()), expected.Bytes());
 }
 
@@ -386,28 +388,110 @@ TEST_F(TPrefsTest, ADamagedFileLoadsTheSaveBeforeIt) {
     }
 }
 
-// A saved file is the block form that files had before, then one check
-// block: a reader that stops at the first block it does not know has read
-// every pair by then, and the file without its check still loads whole.
-TEST_F(TPrefsTest, ASavedFileIsTheBlockFormEndedByItsCheck) {
+// The check block a saved file ends in: the CRC-32 of the bytes before it.
+std::string PrefsCheckBlockOf(const std::string& blocks) {
+    const uint32_t crc = Crc32(blocks.data(), blocks.size());
+    std::string check("CSUM\4\0\0\0", 8);
+    for (int shift = 0; shift < 32; shift += 8) check += static_cast<char>(crc >> shift);
+    return check;
+}
+
+// A saved file is the block form that files had before, its first block
+// marked as a file's that ends in its check, then one check block: a reader
+// that stops at the first block it does not know has read every pair by
+// then. Files without the mark load whole, with the check or without it;
+// a marked one without its check was cut short at a block's end.
+TEST_F(TPrefsTest, ASavedFileIsTheMarkedBlockFormEndedByItsCheck) {
     {
         TPrefs prefs(true);
         ASSERT_TRUE(prefs.SetString(0, "name", "Ann", true));
     }
     const std::string saved = ReadFileBytes(mPrefsFile);
     // The current installation's key, then its partition: the global table 0, user 0's table 1.
-    const std::string blocks = BlockWriter().Install("install-a").Install("install-a").User(0).User(1).Pair("name", std::string("Ann", 4)).Bytes();
+    const auto withPartition = [](BlockWriter first) {
+        return first.Install("install-a").User(0).User(1).Pair("name", std::string("Ann", 4)).Bytes();
+    };
+    const std::string blocks = withPartition(BlockWriter().MarkedInstall("install-a"));
     ASSERT_EQ(saved.size(), blocks.size() + 12);
     EXPECT_EQ(saved.substr(0, blocks.size()), blocks);
-    const uint32_t crc = Crc32(blocks.data(), blocks.size());
-    std::string check("CSUM\4\0\0\0", 8);
-    for (int shift = 0; shift < 32; shift += 8) check += static_cast<char>(crc >> shift);
-    EXPECT_EQ(saved.substr(blocks.size()), check);
+    EXPECT_EQ(saved.substr(blocks.size()), PrefsCheckBlockOf(blocks));
 
-    WriteFileBytes(mPrefsFile, blocks);
-    TPrefs unchecked(false);
-    EXPECT_EQ(unchecked.GetLoadResult(), TUserFileLoad::kWhole);
-    EXPECT_STREQ(unchecked.GetString(0, "name", "-").c_str(), "Ann");
+    const std::string unmarked = withPartition(BlockWriter().Install("install-a"));
+    const struct {
+        const char* what;
+        std::string file;
+        TUserFileLoad result;
+    } cases[] = {
+        {"written before the check", unmarked, TUserFileLoad::kWhole},
+        {"written with the check, before the mark", unmarked + PrefsCheckBlockOf(unmarked), TUserFileLoad::kWhole},
+        {"marked, without its check", blocks, TUserFileLoad::kPart},
+    };
+    fs::remove(mUser / "prefs.dat.1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(mPrefsFile, c.file);
+        TPrefs loaded(false);
+        EXPECT_EQ(loaded.GetLoadResult(), c.result);
+        EXPECT_STREQ(loaded.GetString(0, "name", "-").c_str(), "Ann");
+    }
+}
+
+// A saved file cut at every length, beside the sound save before it: none
+// loads whole, each loads that save.
+TEST_F(TPrefsTest, EveryCutOfASavedFileLoadsTheSaveBeforeIt) {
+    std::string backup;
+    std::string saved;
+    {
+        TPrefs prefs(true);
+        prefs.SetString(TPrefs::kGlobal, "mode", "2", false);
+        prefs.SetString(0, "name", "Ann", false);
+        ASSERT_TRUE(prefs.SetString(1, "name", "Bo", true));
+        backup = ReadFileBytes(mPrefsFile);
+        prefs.SetString(0, "level", "5", false);
+        ASSERT_TRUE(prefs.SetString(1, "level", "7", true));
+        saved = ReadFileBytes(mPrefsFile);
+    }
+    WriteFileBytes(mUser / "prefs.dat.1", backup);
+    std::vector<size_t> misread;
+    for (size_t length = 0; length < saved.size(); ++length) {
+        WriteFileBytes(mPrefsFile, saved.substr(0, length));
+        TPrefs prefs(false);
+        const bool backupLoaded = prefs.GetLoadResult() == TUserFileLoad::kBackup && prefs.GetNumUsers() == 2 &&
+                                  prefs.GetString(TPrefs::kGlobal, "mode", "-") == "2" &&
+                                  prefs.GetString(1, "name", "-") == "Bo" && prefs.GetString(1, "level", "-") == "-";
+        if (!backupLoaded) misread.push_back(length);
+    }
+    EXPECT_EQ(misread, std::vector<size_t>{}) << "of " << saved.size() << " bytes";
+}
+
+// A user's table without the key that every user's holds lost pairs, as a
+// file cut at a block's end before files were marked does: the save before
+// loads, or without a sound one the file loads in part.
+TEST_F(TPrefsTest, AUserWithoutTheUserKeyLoadsAsDamaged) {
+    {
+        TPrefs prefs(true);
+        prefs.SetString(0, "name", "Ann", false);
+        ASSERT_TRUE(prefs.SetString(0, "version", "1", true));
+    }
+    const std::string before = ReadFileBytes(mPrefsFile);
+    {
+        TPrefs prefs(true);
+        ASSERT_TRUE(prefs.SetString(1, "name", "Bo", true));
+    }
+    WriteFileBytes(mUser / "prefs.dat.1", before);
+    {
+        TPrefs prefs(false, "version");
+        EXPECT_EQ(prefs.GetLoadResult(), TUserFileLoad::kBackup);
+        EXPECT_EQ(prefs.GetNumUsers(), 1);
+    }
+    fs::remove(mUser / "prefs.dat.1");
+    {
+        TPrefs prefs(false, "version");
+        EXPECT_EQ(prefs.GetLoadResult(), TUserFileLoad::kPart);
+        EXPECT_EQ(prefs.GetNumUsers(), 2);
+        EXPECT_NE(Log().find("user 1 of user:prefs.dat has no \"version\""), std::string::npos) << Log();
+    }
+    EXPECT_EQ(TPrefs(false).GetLoadResult(), TUserFileLoad::kWhole);
 }
 
 // Each byte of a saved file changed in turn, in several ways (its check
@@ -576,7 +660,7 @@ TEST_F(TPrefsTest, LegacyFileIsConvertedOnLoad) {
         EXPECT_STREQ(prefs.GetString(0, "name", "").c_str(), "Öld");
         EXPECT_EQ(prefs.GetData(0, "name", nullptr, 0), 5);
     }
-    EXPECT_EQ(ReadFileBytes(mPrefsFile).substr(0, 4), "IKEY");
+    EXPECT_EQ(ReadFileBytes(mPrefsFile).substr(0, 4), "ICRC");
     SetSetting(kSettingInstallKey, "elsewhere");
     TPrefs other(false);
     EXPECT_STREQ(other.GetString(TPrefs::kGlobal, "curuser", "").c_str(), "5");
@@ -589,7 +673,7 @@ TEST_F(TPrefsTest, LegacyFileWithWrongChecksumGivesEmptyTables) {
         EXPECT_EQ(prefs.GetNumUsers(), 0);
         EXPECT_STREQ(prefs.GetString(TPrefs::kGlobal, "curuser", "-").c_str(), "-");
     }
-    EXPECT_EQ(ReadFileBytes(mPrefsFile).substr(0, 4), "IKEY");
+    EXPECT_EQ(ReadFileBytes(mPrefsFile).substr(0, 4), "ICRC");
 }
 
 TEST_F(TPrefsTest, LegacyFileWithoutKeyIsPlainAndGivesTheInstallKey) {
