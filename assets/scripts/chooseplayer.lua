@@ -28,6 +28,9 @@ function UpdatePlayerChoices(current, count, names)
     for _, button in { "select", "rename", "delete" } do
         EnableWindow(button, count > 0)
     end
+    -- Opened at the start without a current player, the screen closes only
+    -- once one is chosen.
+    EnableWindow("cancel", current >= 0 or count == 0)
     SetNameField(kPanel, GetSelectedUserName())
 end
 

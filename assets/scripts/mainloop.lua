@@ -1,6 +1,7 @@
 -- The main script. It returns the function that runs as the main coroutine:
 -- what the game queued as it started (a notice about the player's saved
--- data), a first player's name when there is none yet, then the main menu,
+-- data), a first player's name when there is none yet, the choice of
+-- players when there are several and none is current, then the main menu,
 -- whose messages it waits for until the game quits. The wait ends now and
 -- then without a message, so that the commands the game queues (the pause
 -- dialog) run even while nothing happens on the screen.
@@ -12,6 +13,8 @@ return function()
     end
     if GetNumUsers() == 0 then
         DoModal("scripts/newplayer.lua")
+    elseif GetCurrentUserName() == "" then
+        DoModal("scripts/chooseplayer.lua")
     end
     PushModal("scripts/mainmenu.lua")
     ReadFile("scripts/mainmenu.lua")

@@ -103,12 +103,14 @@ void VGame::Start() {
 
 // A stored user that no longer exists would take the saves of nobody, and
 // none where players are (a save ended before it named one, or a damaged
-// file) would open on a nameless player: the first one is taken then.
+// file) would open on a nameless player. A lone player is taken then; of
+// several, none is, and the main script asks who plays: on a shared
+// computer the next person would play on another's saves.
 int VGame::StoredCurrentUser() const {
     const int user = mPrefs->GetInt(TPrefs::kGlobal, kCurrentUserKey, -1);
     if (user >= 0 && user < GetNumUsers()) return user;
-    if (GetNumUsers() == 0) return -1;
-    DebugLog("VGame: no current player among the %d saved; %s is taken", GetNumUsers(), GetUserName(0).c_str());
+    if (GetNumUsers() != 1) return -1;
+    DebugLog("VGame: no current player stored; %s, the only one, is taken", GetUserName(0).c_str());
     return 0;
 }
 

@@ -104,7 +104,7 @@ private:
     VGame& operator=(const VGame&) = delete;
 
     void Start();
-    // The player to open as: the stored current one, else the first.
+    // The player to open as: the stored current one, else the only one.
     int StoredCurrentUser() const;
     // How the players file loaded, as the player sees it.
     TUserFileLoad PlayersLoadResult() const;

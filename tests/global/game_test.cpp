@@ -222,8 +222,9 @@ TEST_F(GameTest, StoredModeAndUserOutOfRangeFallBack) {
 }
 
 // Players saved with none current (a first save ended before it named one)
-// open as the first player, never as a nameless one.
-TEST_F(GameTest, AStartWithoutACurrentPlayerAmongThePlayersOpensAsTheFirst) {
+// open as the only player, never as a nameless one; of several, none is
+// taken, and the main script asks who plays.
+TEST_F(GameTest, AStartWithoutACurrentPlayerOpensAsTheOnlyPlayerOrAsNone) {
     const std::pair<std::string, std::string> ada{"Ada", "1.0"};
     const std::pair<std::string, std::string> bo{"Bo", "1.0"};
     const struct {
@@ -234,7 +235,9 @@ TEST_F(GameTest, AStartWithoutACurrentPlayerAmongThePlayersOpensAsTheFirst) {
     } cases[] = {
         {"one player, no current one stored", {ada}, kNoneStored, "Ada"},
         {"one player, none current", {ada}, -1, "Ada"},
-        {"two players, none current", {ada, bo}, -1, "Ada"},
+        {"two players, none current", {ada, bo}, -1, ""},
+        {"two players, no current one stored", {ada, bo}, kNoneStored, ""},
+        {"two players, one that is gone current", {ada, bo}, 2, ""},
         {"two players, the second current", {ada, bo}, 1, "Bo"},
         {"no player", {}, kNoneStored, ""},
     };
@@ -245,7 +248,7 @@ TEST_F(GameTest, AStartWithoutACurrentPlayerAmongThePlayersOpensAsTheFirst) {
         StoreUsers(c.users, c.stored);
         VGame::Create();
         EXPECT_EQ(Eval("GetCurrentUserName()"), c.current);
-        EXPECT_EQ(Game().GetBlocks() != nullptr, !c.users.empty());
+        EXPECT_EQ(Game().GetBlocks() != nullptr, *c.current != '\0');
     }
 }
 

@@ -1,6 +1,7 @@
 // The players screen of the main menu: rows that hold long names, the
 // chosen player named under the list, in a rename and in the delete
 // question, which stands clear of the list, and names trimmed and compared.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,31 @@ TEST_F(PlayersScreenTest, ARenameKeepsTheSameNameAndANewNameIsTrimmedBeforeItIsC
     ASSERT_TRUE(RunUntilShown("chooseplayer"));
     ASSERT_EQ(VGame::Get()->GetNumUsers(), 3);
     EXPECT_EQ(VGame::Get()->GetUserName(2), "Cy");
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
+// A start with several players and none current (on a shared computer the
+// last one to play is not known) asks who plays, and the choice cannot be
+// put off: neither Escape nor Cancel leaves it. The menu then greets the
+// one chosen.
+TEST_F(PlayersScreenTest, AStartWithSeveralPlayersAndNoneCurrentAsksWhoPlays) {
+    AddAssetFolder("fonts");
+    VGame::Get()->CreateNewUser("Bea");
+    VGame::Get()->SetCurrentUser(-1);
+    VGame::Destroy();
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("chooseplayer"));
+    EXPECT_EQ(VGame::Get()->GetCurrentUser(), -1);
+    const std::function<void()> putOffs[] = {[this] { Press(kEscape); }, [this] { Click(FindInTop("cancel")); }};
+    for (const auto& putOff : putOffs) {
+        putOff();
+        RunFor(200);
+        ASSERT_NE(FindInTop("chooseplayer"), nullptr);
+    }
+    Choose(1);
+    Click(FindInTop("select"));
+    ASSERT_TRUE(RunUntilShown("play"));
+    EXPECT_EQ(TextOf("txt_user"), "Bea!");
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 
