@@ -5,6 +5,7 @@
 
 #include <poll.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -148,11 +149,7 @@ bool SdlWindow::Create(const WindowSetup& setup) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail();
         mVideoStarted = true;
     }
-    if (ShowsNoWindow(SDL_GetCurrentVideoDriver()) && !IsDriverNamed()) {
-        mLastError = std::string("no display was found (is DISPLAY set?), and the video driver \"") +
-                     SDL_GetCurrentVideoDriver() + "\" shows no window; SDL_VIDEODRIVER=offscreen runs without one";
-        return false;
-    }
+    if (ShowsNoWindow(SDL_GetCurrentVideoDriver()) && !IsDriverNamed() && !AskForX11Again()) return false;
     if (!display::SetGlAttributes()) return Fail();
     uint32_t flags = SDL_WINDOW_OPENGL | (setup.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     mWindow = SDL_CreateWindow(setup.title.c_str(), setup.x, setup.y, setup.width, setup.height, flags);
@@ -160,6 +157,25 @@ bool SdlWindow::Create(const WindowSetup& setup) {
     WatchWindowSystem();
     SDL_StartTextInput();
     return true;
+}
+
+// SDL falls back by itself to a driver that shows no window when its X11
+// driver fails, as it now and then does on a busy machine while the display
+// answers. With a display named, the X11 driver is asked for by name once
+// more, and its own reason is what a second failure reports.
+bool SdlWindow::AskForX11Again() {
+    const std::string unseen = SDL_GetCurrentVideoDriver();
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        mLastError = "no display was found (is DISPLAY set?), and the video driver \"" + unseen +
+                     "\" shows no window; SDL_VIDEODRIVER=offscreen runs without one";
+        return false;
+    }
+    if (SDL_VideoInit("x11") == 0) return true;
+    mLastError = std::string("the display \"") + display + "\" (DISPLAY) cannot be used: SDL's X11 driver says \"" +
+                 SDL_GetError() + "\" (SDL had fallen back to \"" + unseen +
+                 "\", which shows no window); SDL_VIDEODRIVER=offscreen runs without one";
+    return false;
 }
 
 NativeEvent SdlWindow::Translate(const SDL_Event& event, uint32_t windowId, SDL_Window* window) {

@@ -45,6 +45,10 @@ public:
 
 private:
     bool Fail();
+    // Once SDL has fallen back to a driver that shows no window: asks for
+    // the X11 driver by name where a display is named; false, with the
+    // reason kept, when there is none or it fails again.
+    bool AskForX11Again();
     // Notes whether focus is handed out; on X11, takes the error handlers so
     // that a lost window is reported instead of ending the process.
     void WatchWindowSystem();

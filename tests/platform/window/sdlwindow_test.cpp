@@ -276,6 +276,15 @@ private:
     std::optional<std::string> mOld;
 };
 
+// A display number that no X server serves here.
+std::string UnservedDisplay() {
+    for (int number = 917;; ++number) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        if (access(socket.c_str(), F_OK) != 0 && access(lock.c_str(), F_OK) != 0) return ":" + std::to_string(number);
+    }
+}
+
 // What a window manager does first: it names its check window on the root.
 void AnnounceWindowManager(Display* display) {
     Window check = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
@@ -311,6 +320,59 @@ TEST(SdlWindowX11Test, AWindowNeverGivenFocusHasItOnlyWhereNoWindowManagerRuns) 
         EXPECT_EQ(window.HasFocus(), c.focused);
     }
     XCloseDisplay(display);
+}
+
+// SDL's X11 driver failed once (on a busy machine the display did not
+// answer in time) and SDL fell back by itself to a driver that shows no
+// window; the display answers now, and the window opens on it.
+TEST(SdlWindowX11Test, AfterSdlFellBackTheWindowOpensOnTheDisplayThatAnswersNow) {
+    FocusTestXServer server;
+    if (server.Name().empty()) GTEST_SKIP() << "no Xvfb to run an X server";
+    FocusTestVariable driver("SDL_VIDEODRIVER", "");
+    FocusTestVariable wayland("WAYLAND_DISPLAY", "");
+    {
+        FocusTestVariable unserved("DISPLAY", UnservedDisplay());
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    ASSERT_STRNE(SDL_GetCurrentVideoDriver(), "x11");
+    FocusTestVariable displayName("DISPLAY", server.Name());
+    {
+        window::SdlWindow window;
+        window::WindowSetup setup;
+        setup.width = 320;
+        setup.height = 240;
+        EXPECT_TRUE(window.Create(setup)) << window.GetLastError();
+        EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Where the X11 driver fails, SDL falls back by itself to a driver that
+// shows no window. With a display named, the window asks for the X11 driver
+// by name once more and, failing again, tells the display and SDL's own
+// reason, not that DISPLAY is unset; with none named it says to set one.
+TEST(SdlWindowBareTest, AFailedX11DriverIsToldWithItsOwnReason) {
+    const std::string unserved = UnservedDisplay();
+    const struct {
+        const char* what;
+        std::string display;
+        std::string told;
+    } cases[] = {
+        {"a display that does not answer", unserved, "the display \"" + unserved + "\" (DISPLAY) cannot be used: SDL's X11 driver says \""},
+        {"no display named", "", "no display was found (is DISPLAY set?)"},
+    };
+    FocusTestVariable driver("SDL_VIDEODRIVER", "");
+    FocusTestVariable wayland("WAYLAND_DISPLAY", "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FocusTestVariable displayName("DISPLAY", c.display);
+        window::SdlWindow window;
+        window::WindowSetup setup;
+        setup.width = 320;
+        setup.height = 240;
+        ASSERT_FALSE(window.Create(setup));
+        EXPECT_EQ(window.GetLastError().rfind(c.told, 0), 0u) << window.GetLastError();
+    }
 }
 
 TEST(SdlWindowBareTest, WorksWithoutAWindow) {
