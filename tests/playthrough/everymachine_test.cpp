@@ -12,12 +12,13 @@ namespace {
 
 // A case played once for each seed of the game's draws. The first seed
 // compares every frame with a whole redraw; the others play the same moves
-// on other draws, where the comparison would find nothing new.
+// on other draws, where the comparison would find nothing new, unseen.
 class SeededPlayTest : public PlayThroughTest, public testing::WithParamInterface<unsigned> {
 protected:
     SeededPlayTest() {
         mSeed = GetParam();
         mCheckFrames = mSeed == 1;
+        mDrawFrames = mCheckFrames;
     }
 };
 

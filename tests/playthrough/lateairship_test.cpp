@@ -32,6 +32,7 @@ protected:
     void SetUp() override {
         LevelPlayer::SetUp();
         mCheckFrames = true;
+        mDrawFrames = true;
     }
 
     // Only the order at hand: no customer is visited meanwhile.

@@ -120,6 +120,7 @@ std::filesystem::path PlayerFileBefore(int level, const PlayStyle& style) {
 
 void LevelPlayer::SetUp() {
     mCheckFrames = false;
+    mDrawFrames = false;
     mPass = kPlayPass;
     mWaitPass = kPlayWaitPass;
     mTipsGoBy = true;

@@ -216,6 +216,10 @@ void PlayThrough::KeepPlayerFile(const std::filesystem::path& to) const {
 }
 
 void PlayThrough::StartGame() {
+    if (!mDrawFrames) {
+        EXPECT_FALSE(mCheckFrames) << "the frame check compares drawn frames: a case with the check draws";
+        SetSetting(kSettingNoDraw, "1");
+    }
     GameMainSetUp(mPlatform.get(), mSession);
     mStarted = true;
     if (VSoundManager* sounds = VSoundManager::Get()) {

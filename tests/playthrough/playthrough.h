@@ -225,6 +225,11 @@ protected:
     // Every frame drawn by parts is compared with a whole redraw; a case
     // that plays for long clears it before the start.
     bool mCheckFrames = true;
+    // Frames are drawn and shown. A case that plays for the outcome alone,
+    // not for what the screen shows, clears it before the start: the game
+    // plays every frame as ever and draws none. The frame check compares
+    // drawn frames: a case with the check draws.
+    bool mDrawFrames = true;
 
     TGameSession mSession;
     bool mStarted = false;

@@ -367,4 +367,24 @@ TEST_F(PlayThroughTest, TheHarnessFailsACaseWhoseFramesWereNeverChecked) {
     EXPECT_TRUE(RunUntil([this] { return FramesChecked() > 0; }, 5000)) << Situation();
 }
 
+// A game played undrawn shows no frame to compare: the check counts none,
+// and the case that asked for it fails; the harness says so at the start.
+TEST_F(PlayThroughTest, TheFrameCheckFindsNothingToCompareInAnUndrawnGame) {
+    mDrawFrames = false;
+    std::vector<std::string> failures = FailuresOf([&] { StartGame(); });
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("the frame check compares drawn frames"), std::string::npos) << failures[0];
+    NameTheFirstPlayer("Ada");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(FramesChecked(), 0) << "frames never drawn were compared";
+    failures = FailuresOf([&] { ExpectFramesChecked(); });
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("no frame drawn by parts was compared"), std::string::npos) << failures[0];
+
+    // Drawn again, the frames are checked: the case passes.
+    SetSetting(kSettingNoDraw, "0");
+    EXPECT_TRUE(ClickWindow("play"));
+    EXPECT_TRUE(RunUntil([this] { return FramesChecked() > 0; }, 5000)) << Situation();
+}
+
 }  // namespace

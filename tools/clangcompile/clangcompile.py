@@ -8,8 +8,8 @@ gives (a class deleted through a base without a virtual destructor, say)
 would then go unseen until a clang build stopped on it. Configures BUILD_DIR
 (made when missing) with clang, warnings as errors, the batches of 32 and
 without the tests, and runs each unit's compile of its
-compile_commands.json with -fsyntax-only in JOBS processes (the processor
-count): every diagnostic of clang's front end, without making objects or
+compile_commands.json with -fsyntax-only in JOBS processes (the processors
+this process may run on): every diagnostic of clang's front end, without making objects or
 linking. Prints each failing unit's messages and exits 1 when a unit fails,
 2 when clang is missing or the configuration fails.
 """
@@ -60,7 +60,8 @@ def main():
         print(__doc__)
         return 2
     source, build = (os.path.abspath(path) for path in sys.argv[1:3])
-    jobs = int(sys.argv[3]) if len(sys.argv) == 4 else os.cpu_count()
+    # A run pinned to some cores (taskset, a CI runner) has only those.
+    jobs = int(sys.argv[3]) if len(sys.argv) == 4 else len(os.sched_getaffinity(0))
     if not shutil.which('clang++'):
         print('clangcompile: clang++ is missing (scripts/install-deps.sh installs it)')
         return 2

@@ -27,6 +27,9 @@ inline constexpr const char* kSettingVerboseDebug = "verbosedebug";
 inline constexpr const char* kSettingWholeFrames = "wholeframes";
 // Every frame drawn by parts is compared with the same state drawn whole.
 inline constexpr const char* kSettingCheckFrames = "checkframes";
+// Frames are played as ever but not drawn onto the screen nor shown, for the
+// programs that play the game for its outcome alone.
+inline constexpr const char* kSettingNoDraw = "nodraw";
 inline constexpr const char* kSettingQmGameHandle = "qmgamehandle";
 inline constexpr const char* kSettingQmGameModeName = "qmgamemodename";
 inline constexpr const char* kSettingQmGameMedalName = "qmgamemedalname";

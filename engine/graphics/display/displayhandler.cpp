@@ -126,7 +126,9 @@ void TDxDisplayHandler::EndDraw(bool present) {
     }
     // A render target's own frame copies nothing into the capture.
     if (!state.renderTarget) CaptureFrame();
-    if (present && !mHost.IsFrozen() && result == display::Result::Ok) result = state.context.Present();
+    if (present && !mHost.IsFrozen() && !state.screenUndrawn && result == display::Result::Ok) {
+        result = state.context.Present();
+    }
     if (result == display::Result::Ok) return;
     if (result == display::Result::SurfaceLost) {
         DebugLog("TPlatform::EndDraw: DDERR_SURFACELOST on UpdateFrame or EndScene");
@@ -373,7 +375,7 @@ bool TDxDisplayHandler::PrepareDraw(const char* caller, int primitiveType) {
     }
     // An empty view rectangle shows nothing; the device would refuse it and
     // keep drawing into the last viewport it took.
-    if (IsViewEmpty()) return false;
+    if (IsViewEmpty() || IsDrawingUnseen()) return false;
     // Inside a 2D block the projection follows the viewport, view rectangle
     // and pixel offset as they are at each draw.
     const TDxDisplayState& state = *mState;
@@ -382,6 +384,10 @@ bool TDxDisplayHandler::PrepareDraw(const char* caller, int primitiveType) {
         ApplyProjection(projection);
     }
     return true;
+}
+
+bool TDxDisplayHandler::IsDrawingUnseen() const {
+    return mState->screenUndrawn && !mState->renderTarget;
 }
 
 void TDxDisplayHandler::ReportDrawResult(display::Result result, bool markBroken) {
@@ -407,6 +413,8 @@ void TDxDisplayHandler::OnRenderHint(const TString& key, const TString& value) {
         state.newSubtractive = on;
     } else if (key == "new_render_blend") {
         state.newRenderBlend = on;
+    } else if (key == kSettingNoDraw) {
+        state.screenUndrawn = on;
     }
 }
 
@@ -420,7 +428,8 @@ TRect TDxDisplayHandler::GetScreenRect() const {
 
 bool TDxDisplayHandler::ReadScreen(std::vector<uint32_t>& pixels) {
     const TDxDisplayState& state = *mState;
-    if (!state.hasDevice || state.broken || state.screen.IsEmpty()) return false;
+    // Undrawn, the screen holds no picture of the game to compare or check.
+    if (!state.hasDevice || state.broken || state.screen.IsEmpty() || state.screenUndrawn) return false;
     pixels.resize(static_cast<size_t>(state.screen.Width()) * state.screen.Height());
     return DxCheck(mDevice.ReadPixels(display::kBackBuffer, ToDisplayRect(state.screen), pixels.data()), mHost, kUnit,
                    __LINE__);
@@ -566,7 +575,7 @@ void TDxDisplayHandler::FillThroughRenderer(const TRect& rect, const TColor4f& c
 
 void TDxDisplayHandler::FillOnScreen(const TRect& rect, const TColor4f& color) {
     const TDxDisplayState& state = *mState;
-    if (!state.hasDevice) return;
+    if (!state.hasDevice || IsDrawingUnseen()) return;
     TRect onScreen;
     onScreen.Intersect(state.screen, state.view);
     TRect clipped;

@@ -74,6 +74,9 @@ struct TDxDisplayState {
     float pixelOffset = -0.5f;
     // The pixel offset was measured, or the measure was tried.
     bool calibrated = false;
+    // "nodraw": nothing is drawn onto the screen nor shown. Render targets
+    // are still drawn: what they hold may be read back.
+    bool screenUndrawn = false;
     // The built-in cursor was handed to the platform once.
     bool defaultCursorSet = false;
 };
@@ -250,8 +253,11 @@ private:
     void ApplyStates(const std::function<void(display::DrawStates&)>& change);
     TBlendSetup BlendSetup() const;
     void ResetWorldAndView();
-    // False, logged, for an unknown primitive type; else the 2D projection
-    // is brought up to date.
+    // With "nodraw", drawing that would land on the screen: no render
+    // target is open.
+    bool IsDrawingUnseen() const;
+    // False, logged, for an unknown primitive type, and false for drawing
+    // unseen; else the 2D projection is brought up to date.
     bool PrepareDraw(const char* caller, int primitiveType);
     void ReportDrawResult(display::Result result, bool markBroken);
 

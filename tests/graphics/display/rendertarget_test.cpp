@@ -8,6 +8,7 @@
 #include "graphics/display/displayhandler.h"
 #include "graphics/render/renderer.h"
 #include "graphics/texture.h"
+#include "foundation/settings/settings.h"
 
 namespace {
 
@@ -122,6 +123,41 @@ TEST_F(RenderTargetTest, ADeviceWithExactPixelCentresIsNotMeasured) {
     uint32_t pixel = 0;
     ASSERT_EQ(mDevice.ReadPixels(display::kBackBuffer, {799, 599, 800, 600}, &pixel), Result::Ok);
     EXPECT_EQ(pixel, 0xFF000000u);  // the closing black fill still comes
+}
+
+// With "nodraw" a frame puts nothing on the screen and shows nothing, and the
+// screen gives no picture to check; a render target is drawn as ever, since
+// what it holds may be read back.
+TEST_F(RenderTargetTest, UndrawnFramesStillDrawTheirRenderTargets) {
+    struct Case {
+        const char* noDraw;
+        int screenDraws, screenFills, presents;
+        bool screenRead;
+    } cases[] = {{"0", 1, 1, 1, true}, {"1", 0, 0, 0, false}, {"0", 1, 1, 1, true}};
+    std::shared_ptr<TTexture> target = TTexture::Create(64, 64, true);
+    ASSERT_NE(target, nullptr);
+    const TRect square(10, 10, 20, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("nodraw ") + c.noDraw);
+        mRenderer->OnSettingChanged(kSettingNoDraw, c.noDraw);
+        mDevice.ClearCalls();
+        ASSERT_TRUE(mRenderer->BeginDraw(true));
+        mRenderer->FillRect(square, TColor4f(1, 0, 0, 1));
+        mRenderer->EndDraw(true);
+        mRenderer->FillRect(square, TColor4f(0, 1, 0, 1));
+        EXPECT_EQ(mDevice.Count("Draw"), c.screenDraws);
+        EXPECT_EQ(mDevice.Count("ColorFill"), c.screenFills);
+        EXPECT_EQ(mDevice.Count("Present"), c.presents);
+        std::vector<uint32_t> screen;
+        EXPECT_EQ(mRenderer->ReadScreen(screen), c.screenRead);
+
+        mDevice.ClearCalls();
+        ASSERT_TRUE(mRenderer->BeginRenderTarget(target, 1));
+        mRenderer->FillRect(square, TColor4f(0, 0, 1, 1));
+        mRenderer->EndRenderTarget();
+        EXPECT_EQ(mDevice.Count("Draw"), 1) << "the render target was not drawn";
+        EXPECT_EQ(mDevice.Count("Copy"), 1) << "the render target kept nothing";
+    }
 }
 
 }  // namespace
