@@ -59,8 +59,9 @@ MeanColour SolidMean(const char* name) {
 }
 
 // The colour most of the picture's solid pixels have, its dark outline
-// aside: the pixels none of whose channels pass the outline's.
-MeanColour CommonestColour(const char* name, double outline = 80.0) {
+// aside (at most 52 in every channel on the buttons): the pixels none of
+// whose channels pass the outline's.
+MeanColour CommonestColour(const char* name, double outline = 56.0) {
     std::map<std::tuple<double, double, double>, int> counts;
     for (const MeanColour& pixel : SolidPixels(name)) {
         if (std::max({pixel.r, pixel.g, pixel.b}) > outline) ++counts[{pixel.r, pixel.g, pixel.b}];

@@ -128,9 +128,10 @@ float PatternCover(Pattern pattern, float x, float y, float cell) {
             return std::clamp(0.5f - CircleDistance(x, y, cx, (row + 0.5f) * cell, cell * 0.32f), 0.0f, 1.0f);
         }
         case Pattern::kStripes: {
-            // Slanted, so that they cross the edge of a band rather than run along it.
+            // Slanted, so that they cross the edge of a band rather than run along
+            // it; narrower than the gaps, so that the ground keeps its lightness.
             const float along = std::fmod(x + y + 1000.0f * cell, cell) / cell;
-            return std::clamp((std::fabs(along - 0.5f) - 0.25f) * cell + 0.5f, 0.0f, 1.0f);
+            return std::clamp((std::fabs(along - 0.5f) - 0.3f) * cell + 0.5f, 0.0f, 1.0f);
         }
         case Pattern::kChecks: {
             const int column = static_cast<int>(std::floor(x / cell));

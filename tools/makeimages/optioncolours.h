@@ -20,10 +20,10 @@ inline const Rgba kWhiteChocolateRim = Colour(92, 98, 118);
 // Nuts, fruit and spices lie far apart in lightness and from blue to yellow,
 // which every eye tells apart (not only from green to red): a pale cream, a
 // deep plum and an amber; and each carries marks of its own shape, dark
-// dots on the nuts, light stripes on the fruit and dark checks on the
+// dots on the nuts, lighter stripes on the fruit and dark checks on the
 // spices, so that a band of each reads apart at its real size.
 inline const MarkedColour kIngredientLooks[] = {{Colour(236, 212, 160), Colour(84, 46, 20), Pattern::kDots},
-                                                {Colour(112, 30, 92), Colour(246, 170, 214), Pattern::kStripes},
+                                                {Colour(64, 12, 56), Colour(164, 70, 146), Pattern::kStripes},
                                                 {Colour(238, 150, 16), Colour(110, 36, 8), Pattern::kChecks}};
 // Pink sprinkles, a white icing drizzle and gold leaf: apart in lightness
 // from the sprinkles to the icing, and from blue to yellow from the icing to
