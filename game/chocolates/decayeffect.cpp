@@ -9,16 +9,19 @@
 namespace {
 
 // Each stage's colour over the image's, a greener dullness that shows on
-// dark, milk and white chocolate alike, and its opacity.
+// milk and white chocolate, and its opacity: a piece seen through shows on
+// dark chocolate too, where no colour over the image would, and reads at
+// the floor's own size as one that is going.
 const TColor4f kShades[] = {
     TColor4f(1.0f, 1.0f, 1.0f, 1.0f),
-    TColor4f(0.85f, 0.92f, 0.72f, 1.0f),
-    TColor4f(0.68f, 0.82f, 0.5f, 0.85f),
-    TColor4f(0.68f, 0.82f, 0.5f, 0.85f),
+    TColor4f(0.78f, 0.88f, 0.6f, 0.8f),
+    TColor4f(0.6f, 0.74f, 0.4f, 0.6f),
+    TColor4f(0.6f, 0.74f, 0.4f, 0.6f),
 };
-// The last stage's blink: one period, and how far the opacity dips.
+// The last stage's blink: one period, and how far the opacity dips, nearly
+// out, so that the blink catches the eye.
 constexpr float kBlinkPeriod = 700.0f;
-constexpr float kBlinkDip = 0.5f;
+constexpr float kBlinkDip = 0.75f;
 
 }  // namespace
 

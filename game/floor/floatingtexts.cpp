@@ -17,8 +17,9 @@ const TColor4f kMasteryColour(0.8125f, 0.72265625f, 0.109375f, 1.0f);
 // A bright gold on a near-black outline: a customer pleased, read over the
 // wood of the counters.
 const TColor4f kGiftColour(1.0f, 0.88f, 0.35f, 1.0f);
-// A hot red on a near-black outline: something lost.
-const TColor4f kLossColour(1.0f, 0.3f, 0.22f, 1.0f);
+// A light hot red on a near-black outline: something lost, as plain to
+// read as a tip.
+const TColor4f kLossColour(1.0f, 0.42f, 0.32f, 1.0f);
 // A pale cream on a dark brown outline reads over the floor and the counters.
 const TColor4f kTipColour(1.0f, 0.95f, 0.8f, 1.0f);
 
@@ -57,24 +58,25 @@ bool VFloatingText::Update(uint32_t frameTime) {
 
 VPaymentText::VPaymentText(int32_t amount, int32_t x, int32_t y)
     : VFloatingText(Outlined(TString::Format("$%.2i", amount), "000000"), x, y, 150, 30, 25, kWhite,
-                    {75, kPaymentStands, kPaymentStands + static_cast<uint32_t>(kFadeTime)}) {}
+                    {75, kReadTime, kReadLife}) {}
 
 VComboText::VComboText(const TString& label, int32_t chain, int32_t bonus, int32_t x, int32_t y)
     : VFloatingText(Outlined(TString::Format("%s x%i\n+$%i", label.c_str(), chain, bonus), "000000"), x, y, 150,
-                    36, 18, kWhite, {30, 1500, 2000}) {}
+                    36, 18, kWhite, {30, kReadTime, kReadLife}) {}
 
 VGiftText::VGiftText(int32_t patience, int32_t x, int32_t y)
     : VFloatingText(Outlined(Localised("gift_thanks", TString::Format("%i", patience)), "1a0d05"), x, y, 260, 32, 22,
-                    kGiftColour, {40, 1500, 2000}) {}
+                    kGiftColour, {40, kReadTime, kReadLife}) {}
 
 VLossText::VLossText(const TString& label, int32_t x, int32_t y)
-    : VFloatingText(Outlined(Localised(label), "1a0505"), x, y, 240, 30, 22, kLossColour, {40, 1800, 2400}) {}
+    : VFloatingText(Outlined(Localised(label), "1a0505"), x, y, 320, 34, 24, kLossColour, {40, kReadTime, kReadLife},
+                    kTipFont) {}
 
 VGoalText::VGoalText(const TString& label, int kind)
     : VFloatingText(Outlined(label, "ffffff"), 400, 250, 800, 50, 46,
                     kind == kMastery ? kMasteryColour : kGoalColour, {100, 1700, 2000}) {}
 
 VTipText::VTipText(const TString& label, int32_t x, int32_t y)
-    : VFloatingText(Outlined(Localised(label), "3a1e0c"), x, y, kWidth, kHeight, 18, kTipColour, {kRise, 3500, 4000},
-                    kTipFont),
+    : VFloatingText(Outlined(Localised(label), "3a1e0c"), x, y, kWidth, kHeight, 18, kTipColour,
+                    {kRise, kReadTime, kReadLife}, kTipFont),
       mLabel(label) {}

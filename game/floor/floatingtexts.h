@@ -14,6 +14,11 @@ public:
     static constexpr uint32_t kRiseTime = 500;
     // The fade-out reaches 0 at the end of the life, at this rate.
     static constexpr float kFadeTime = 500.0f;
+    // How long the floor's words stand from their start before they fade: a
+    // player who looks up from the work two seconds after a move still
+    // reads them whole.
+    static constexpr uint32_t kReadTime = 3500;
+    static constexpr uint32_t kReadLife = kReadTime + static_cast<uint32_t>(kFadeTime);
 
     // The text in bold with an outline of the colour ("rrggbb").
     static TString Outlined(const TString& text, const char* outline);
@@ -46,9 +51,6 @@ private:
 // the eye goes on to the next move.
 class VPaymentText : public VFloatingText {
 public:
-    // From its start until it fades out.
-    static constexpr uint32_t kPaymentStands = 2500;
-
     VPaymentText(int32_t amount, int32_t x, int32_t y);
 };
 
@@ -66,7 +68,8 @@ public:
 };
 
 // Something the shop lost (a customer who walked out, an airship's order
-// that ran out), in red, rising where it was lost.
+// that ran out, a chocolate gone off in the hands), in red in the plain
+// font, rising where it was lost.
 class VLossText : public VFloatingText {
 public:
     // The string table's label of the words.

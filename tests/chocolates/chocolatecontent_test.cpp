@@ -59,8 +59,9 @@ MeanColour SolidMean(const char* name) {
 }
 
 // The colour most of the picture's solid pixels have, its dark outline
-// aside: the pixels none of whose channels pass the outline's.
-MeanColour CommonestColour(const char* name, double outline = 80.0) {
+// aside (at most 52 in every channel on the buttons): the pixels none of
+// whose channels pass the outline's.
+MeanColour CommonestColour(const char* name, double outline = 56.0) {
     std::map<std::tuple<double, double, double>, int> counts;
     for (const MeanColour& pixel : SolidPixels(name)) {
         if (std::max({pixel.r, pixel.g, pixel.b}) > outline) ++counts[{pixel.r, pixel.g, pixel.b}];
@@ -184,8 +185,9 @@ TEST_F(ChocolateContentTest, EachMixersUpgradeShowsTheChocolateOfItsButton) {
 }
 
 // An option of an ingredient, an infusion or a topping shows one colour: on
-// its machine's button, in the chocolate's layer and in the picture of the
-// upgrade that brings it to the shop.
+// its machine's button, in the chocolate's layer (between the marks that an
+// ingredient or an infusion adds) and in the picture of the upgrade that
+// brings it to the shop.
 TEST_F(ChocolateContentTest, EachOptionShowsOneColourOnItsButtonItsLayerAndItsUpgrade) {
     const struct {
         const char* button;
@@ -208,9 +210,12 @@ TEST_F(ChocolateContentTest, EachOptionShowsOneColourOnItsButtonItsLayerAndItsUp
         for (int option = 0; option < 3; ++option) {
             SCOPED_TRACE(named(kind.button, option));
             MeanColour colour = CommonestColour(named(kind.button, option).c_str());
-            // The layer is shaded around the colour.
-            MeanColour layer = SolidMean(named(kind.layer, option).c_str());
-            EXPECT_LE(layer.DistanceTo(colour), 60.0) << layer.r << ", " << layer.g << ", " << layer.b;
+            // The layer is shaded around the colour over at least a third of it.
+            std::vector<MeanColour> layer = SolidPixels(named(kind.layer, option).c_str());
+            auto shaded = std::count_if(layer.begin(), layer.end(),
+                                        [&](const MeanColour& pixel) { return pixel.DistanceTo(colour) <= 60.0; });
+            EXPECT_GE(3 * shaded, static_cast<std::ptrdiff_t>(layer.size()))
+                << shaded << " of " << layer.size() << " near " << colour.r << ", " << colour.g << ", " << colour.b;
             // The upgrade's picture shows the colour on its tile.
             std::vector<MeanColour> picture = SolidPixels(named(kind.upgrade, option + 1).c_str());
             auto near = std::count_if(picture.begin(), picture.end(),

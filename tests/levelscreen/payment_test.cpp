@@ -233,13 +233,13 @@ TEST_F(PaymentTest, FloatingTextsRiseStandAndFadeOverTheirLives) {
         std::vector<Moment> moments;
     };
     Case cases[] = {
-        // The money earned stands two seconds in full before it fades.
+        // The floor's words stand three seconds in full before they fade.
         {"payment", std::make_unique<VPaymentText>(12, 100, 300),
-         {{0, true, 300, 0}, {250, true, 263, 0.5f}, {500, true, 225, 1}, {2250, true, 225, 1},
-          {2750, true, 224, 0.5f}, {3250, false, 0, 0}}},
+         {{0, true, 300, 0}, {250, true, 263, 0.5f}, {500, true, 225, 1}, {3250, true, 225, 1},
+          {3750, true, 224, 0.5f}, {4250, false, 0, 0}}},
         {"combo", std::make_unique<VComboText>("Service", 2, 10, 100, 300),
-         {{0, true, 300, 0}, {250, true, 285, 0.5f}, {500, true, 270, 1}, {1250, true, 270, 1},
-          {1750, true, 269, 0.5f}, {2000, false, 0, 0}}},
+         {{0, true, 300, 0}, {250, true, 285, 0.5f}, {500, true, 270, 1}, {3250, true, 270, 1},
+          {3750, true, 269, 0.5f}, {4000, false, 0, 0}}},
         {"goal", std::make_unique<VGoalText>("Goal!", VGoalText::kGoal),
          {{0, true, 250, 0}, {250, true, 200, 0.5f}, {500, true, 150, 1}, {1250, true, 150, 1},
           {1750, true, 149, 0.5f}, {1900, true, 148, 0.2f}, {2000, false, 0, 0}}},

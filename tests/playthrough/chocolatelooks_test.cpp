@@ -34,6 +34,22 @@ float SeenDistance(const SeenColour& one, const SeenColour& other) {
 
 float Chroma(const SeenColour& colour) { return std::hypot(colour.redness, colour.yellowness); }
 
+// The colour as an eye without the green-sensing cones sees it (the common
+// red-green blindness), in the same terms: the mix of the channels such an
+// eye confuses, in linear light, put back into 8-bit channels.
+SeenColour SeenWithoutGreen(uint32_t pixel) {
+    const float r = LinearChannel(pixel >> 16), g = LinearChannel(pixel >> 8), b = LinearChannel(pixel);
+    auto channel = [](float linear) {
+        const float c = std::clamp(linear, 0.0f, 1.0f);
+        const float encoded = c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+        return static_cast<uint32_t>(std::lround(encoded * 255.0f));
+    };
+    const uint32_t seen = channel(0.367322f * r + 0.860646f * g - 0.227968f * b) << 16 |
+                          channel(0.280085f * r + 0.672501f * g + 0.047413f * b) << 8 |
+                          channel(-0.011820f * r + 0.042940f * g + 0.968881f * b);
+    return SeenOf(seen);
+}
+
 const char* const kChocolateKinds[] = {"dark", "milk", "white"};
 
 class ChocolateLooksTest : public PlayThroughTest {
@@ -190,6 +206,34 @@ protected:
         return least;
     }
 
+    // The rows of a bar's side that its ingredient's band covers, clear of
+    // the rounded corners, on the bar's 64-pixel picture as drawn.
+    static std::vector<uint32_t> BandPixels(const TRect& body) {
+        const int w = body.right - body.left, h = body.bottom - body.top;
+        return ScreenPixels(TRect(body.left + w * 14 / 64, body.top + h * 45 / 64, body.left + w * 50 / 64,
+                                  body.top + h * 51 / 64));
+    }
+
+    // A bar of the chocolate type with the ingredient (none for -1) made
+    // and held, its band read off the screen; then thrown away.
+    std::vector<uint32_t> BandOfABar(int type, int ingredient) {
+        Recipe steps = {{"mixer", type}};
+        if (ingredient >= 0) steps.push_back({"ingredient", ingredient});
+        steps.push_back({"press", 0});
+        Make(steps);
+        auto bar = std::dynamic_pointer_cast<VChocolate>(HeldItem());
+        if (!bar) {
+            ADD_FAILURE() << "the press gave no bar; " << Situation();
+            return {};
+        }
+        EXPECT_EQ(bar->GetIngredient(), ingredient) << Named(bar);
+        EXPECT_TRUE(RunUntil([] { return Player()->IsQueueEmpty(); }, kWork)) << Situation();
+        AwaitAFrame();
+        std::vector<uint32_t> band = BandPixels(ScreenRect(BarOf(bar), 0));
+        ThrowAway(bar);
+        return band;
+    }
+
     // By chocolate type: what was seen where.
     std::map<int, std::vector<Seen>> mLooks;
     // By chocolate type: the weakest edge of its piece in a bubble.
@@ -227,6 +271,63 @@ TEST_F(ChocolateLooksTest, DarkMilkAndWhiteReadApartInBubblesHandsAndOnTheShelf)
             << kChocolateKinds[kind + 1] << ":" << Told(mLooks[kind + 1]);
     }
     for (const Seen& seen : mLooks[2]) EXPECT_LE(Chroma(seen.colour), kWhitesChroma) << "white " << seen.where;
+    ExpectNoScriptError();
+}
+
+// How far two bands lie apart, pixel by pixel, in lightness alone and as
+// an eye blind to red and green sees them: the mean over their pixels.
+struct BandsApart {
+    float lightness = 0;
+    float withoutGreen = 0;
+};
+
+BandsApart Apart(const std::vector<uint32_t>& one, const std::vector<uint32_t>& other) {
+    BandsApart apart;
+    const size_t count = std::min(one.size(), other.size());
+    for (size_t i = 0; i < count; ++i) {
+        apart.lightness += std::fabs(SeenOf(one[i]).lightness - SeenOf(other[i]).lightness);
+        apart.withoutGreen += SeenDistance(SeenWithoutGreen(one[i]), SeenWithoutGreen(other[i]));
+    }
+    if (count > 0) {
+        apart.lightness /= static_cast<float>(count);
+        apart.withoutGreen /= static_cast<float>(count);
+    }
+    return apart;
+}
+
+const char* const kIngredients[] = {"no ingredient", "nuts", "fruit", "spices"};
+
+// Each ingredient's band, and none, reads apart from every other on a bar of
+// each chocolate at the size the floor draws it, also by lightness alone
+// and to an eye that does not tell red from green: bars made by the
+// player and held, compared pixel by pixel.
+TEST_F(ChocolateLooksTest, EveryIngredientsBandReadsApartAlsoWithoutRedAndGreen) {
+    // The least mean step, per pixel, in lightness and in colour as seen
+    // without green. Nuts and spices that differed only in hue stood 1.5
+    // apart in lightness and 14 in colour so seen.
+    const float kLightnessStep = 12.0f;
+    const float kColourStep = 15.0f;
+    mTipsGoBy = true;
+    mPatienceRunsOut = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int type = 0; type < 3; ++type) {
+        SCOPED_TRACE(kChocolateKinds[type]);
+        std::vector<std::vector<uint32_t>> bands;
+        for (int ingredient = -1; ingredient < 3; ++ingredient) {
+            bands.push_back(BandOfABar(type, ingredient));
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_FALSE(bands.back().empty()) << kIngredients[ingredient + 1] << " shows no band";
+            ASSERT_EQ(bands.back().size(), bands.front().size()) << "the bars were drawn at different sizes";
+        }
+        for (size_t one = 0; one < bands.size(); ++one) {
+            for (size_t other = one + 1; other < bands.size(); ++other) {
+                const BandsApart apart = Apart(bands[one], bands[other]);
+                EXPECT_GE(apart.lightness, kLightnessStep) << kIngredients[one] << " and " << kIngredients[other];
+                EXPECT_GE(apart.withoutGreen, kColourStep) << kIngredients[one] << " and " << kIngredients[other];
+            }
+        }
+    }
     ExpectNoScriptError();
 }
 

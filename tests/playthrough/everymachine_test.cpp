@@ -373,9 +373,14 @@ TEST_F(PlayThroughTest, AHeldChocolateShowsEachStageOfGoingOffBeforeItVanishes) 
     // Half a blink of game time is the check: the bar looks otherwise then.
     RunFor(350);
     std::vector<uint32_t> blinkTwo = ScreenPixels(ScreenRect(bar, -1));
-    EXPECT_GT(PixelChange(fresh, dull), 0.01) << "no change past half the freshness";
-    EXPECT_GT(PixelChange(dull, darker), 0.01) << "no change past a quarter";
-    EXPECT_GT(PixelChange(blinkOne, blinkTwo), 0.01) << "no blink at the last";
+    // Each change shows at the floor's own size: a mean step of 3 percent
+    // of every channel over the bar's picture, about half of which the
+    // piece fills. A dull colour over the image alone changed a dark bar by
+    // 1.3 percent.
+    const double kSeen = 0.03;
+    EXPECT_GT(PixelChange(fresh, dull), kSeen) << "no change past half the freshness";
+    EXPECT_GT(PixelChange(dull, darker), kSeen) << "no change past a quarter";
+    EXPECT_GT(PixelChange(blinkOne, blinkTwo), kSeen) << "no blink at the last";
     EXPECT_TRUE(Await([&] { return !Holds(bar); }, kWork)) << "the gone-off bar stays in the hands";
     const std::string words = Localised("chocolate_gone_off").c_str();
     const TRect chocolatier = ScreenRect(Player(), -1);

@@ -118,4 +118,34 @@ float PolygonDistance(float x, float y, const std::vector<Point>& points) {
     return inside ? -nearest : nearest;
 }
 
+float PatternCover(Pattern pattern, float x, float y, float cell) {
+    switch (pattern) {
+        case Pattern::kDots: {
+            // Every other row shifted by half a cell, so the dots do not line up into stripes.
+            const float row = std::floor(y / cell);
+            const float shift = std::fmod(row, 2.0f) * 0.5f * cell;
+            const float cx = (std::floor((x - shift) / cell) + 0.5f) * cell + shift;
+            return std::clamp(0.5f - CircleDistance(x, y, cx, (row + 0.5f) * cell, cell * 0.32f), 0.0f, 1.0f);
+        }
+        case Pattern::kStripes: {
+            // Slanted, so that they cross the edge of a band rather than run along
+            // it; narrower than the gaps, so that the ground keeps its lightness.
+            const float along = std::fmod(x + y + 1000.0f * cell, cell) / cell;
+            return std::clamp((std::fabs(along - 0.5f) - 0.3f) * cell + 0.5f, 0.0f, 1.0f);
+        }
+        case Pattern::kChecks: {
+            const int column = static_cast<int>(std::floor(x / cell));
+            const int row = static_cast<int>(std::floor(y / cell));
+            return ((column + row) & 1) == 0 ? 1.0f : 0.0f;
+        }
+        case Pattern::kPlain:
+            break;
+    }
+    return 0.0f;
+}
+
+Rgba MarkedAt(const MarkedColour& look, float x, float y, float cell) {
+    return Mix(look.colour, look.mark, PatternCover(look.pattern, x, y, cell));
+}
+
 }  // namespace makeimages

@@ -62,4 +62,18 @@ struct Point {
 };
 float PolygonDistance(float x, float y, const std::vector<Point>& points);
 
+// Marks that tell one option from another by their shape as well as by
+// their colour, for a player who cannot tell the colours apart.
+enum class Pattern { kPlain, kDots, kStripes, kChecks };
+// How much of the pixel centred at (x, y) the marks cover, from 0 to 1, on
+// a grid of square cells the given size.
+float PatternCover(Pattern pattern, float x, float y, float cell);
+// A colour with marks of another colour over it.
+struct MarkedColour {
+    Rgba colour;
+    Rgba mark;
+    Pattern pattern;
+};
+Rgba MarkedAt(const MarkedColour& look, float x, float y, float cell);
+
 }  // namespace makeimages

@@ -273,11 +273,9 @@ void PaintTopping(Canvas& canvas, const Outline& top, Topping topping, const Rgb
     }
 }
 
-// Flecks across a surface: a value between 0 and 1 that changes every few pixels.
-float Flecks(float x, float y) {
-    float wave = std::sin(x * 1.7f + std::sin(y * 2.3f) * 2.0f) * std::sin(y * 1.9f - x * 0.6f);
-    return Smooth(wave * 1.5f + 0.5f);
-}
+// The marks of a band or a filling: cells large enough to read at the
+// pictures' own size, small enough that a band shows a few across its height.
+constexpr float kMarkCell = 3.0f;
 
 // The mixer's bowl, seen from the front and a little above.
 constexpr float kBowlX = 32.0f;
@@ -316,7 +314,7 @@ Canvas ChocolateTopping(ChocolateShape shape, Topping topping, const Rgba& colou
     return canvas;
 }
 
-Canvas ChocolateBand(ChocolateShape shape, const Rgba& colour, float from, float to) {
+Canvas ChocolateBand(ChocolateShape shape, const MarkedColour& look, float from, float to) {
     Canvas canvas(kSize, kSize);
     Outline top = TopFace(shape);
     Outline side = Side(top);
@@ -326,19 +324,20 @@ Canvas ChocolateBand(ChocolateShape shape, const Rgba& colour, float from, float
             return std::fmax(side(x, y), std::fmax(from * kThickness - depth, depth - to * kThickness));
         },
         [=](float x, float y) {
+            // Shaded less than the side round it, so that the marks keep their contrast.
             float across = (x - kCentreX) / kHalfWidth;
-            float light = 0.8f + 0.25f * (1.0f - across * across) - 0.18f * across;
-            return Shade(colour, light * (0.75f + 0.4f * Flecks(x, y)));
+            float light = 0.9f + 0.12f * (1.0f - across * across) - 0.1f * across;
+            return Shade(MarkedAt(look, x, y, kMarkCell), light);
         });
     return canvas;
 }
 
-Canvas ChocolateFilling(const Rgba& colour) {
+Canvas ChocolateFilling(const MarkedColour& look) {
     Canvas canvas(kSize, kSize);
     const float inset = 1.5f;
     canvas.Paint([=](float x, float y) { return WellDistance(x, y) + inset; }, [=](float x, float y) {
         float along = ((x - kCentreX) * 0.5f + (y - kTopY)) / kWellRadius;
-        return Shade(colour, 1.05f - 0.2f * along);
+        return Shade(MarkedAt(look, x, y, kMarkCell), 1.05f - 0.2f * along);
     });
     // A shine on the filling, towards the light.
     const float sx = kCentreX - kWellRadius * 0.35f, sy = kTopY - kWellRadius * 0.3f * kTilt;

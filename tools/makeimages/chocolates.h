@@ -38,11 +38,11 @@ struct ChocolateLook {
 Canvas Chocolate(const ChocolateLook& look);
 // Only the topping of a piece of that shape, on a clear picture.
 Canvas ChocolateTopping(ChocolateShape shape, Topping topping, const Rgba& colour);
-// Only a band of the side of a piece of that shape, flecked, from one part of
-// the side's height (from the top) to another.
-Canvas ChocolateBand(ChocolateShape shape, const Rgba& colour, float from, float to);
-// The filling in the well of a round piece.
-Canvas ChocolateFilling(const Rgba& colour);
+// Only a band of the side of a piece of that shape, with its marks, from one
+// part of the side's height (from the top) to another.
+Canvas ChocolateBand(ChocolateShape shape, const MarkedColour& look, float from, float to);
+// The filling in the well of a round piece, with its marks.
+Canvas ChocolateFilling(const MarkedColour& look);
 // The mixer's bowl, the chocolate in it, and pieces lying on that chocolate.
 Canvas Bowl();
 Canvas BowlChocolate(const Rgba& colour);

@@ -252,7 +252,7 @@ void Sprinkles(Canvas& sheet, float left, int frame) {
 void Vessel(Canvas& sheet, float left, int frame) {
     Plate(sheet, left, 1, 1, 23, 25, 6, Colour(200, 214, 226));
     sheet.Paint(At(left, Box(4, 9, 20, 22, 4)),
-                Vertical(kInfusionColours[0], Mix(kInfusionColours[0], Colour(0, 0, 0), 0.3f), 9, 22));
+                Vertical(kInfusionLooks[0].mark, Mix(kInfusionLooks[0].mark, Colour(0, 0, 0), 0.3f), 9, 22));
     for (int i = 0; frame >= 0 && i < 3; ++i) {
         float t = std::fmod(static_cast<float>(i) / 3.0f + static_cast<float>(frame) / 8.0f, 1.0f);
         Disc(sheet, left, 8 + 4 * static_cast<float>(i), 21 - 11 * t, 1.2f, Colour(255, 230, 240));
@@ -338,8 +338,8 @@ bool WriteAddingMachines(const std::string& folder) {
     written = WriteStill(folder, "infuser_head_still", 28, 22, [](Canvas& c) { Head(c, 0, 0); }) && written;
     for (int option = 0; option < 3; ++option) {
         std::string n = std::to_string(option);
-        const Rgba ingredient = kIngredientColours[option], topping = kToppingColours[option];
-        const Rgba filling = kInfusionColours[option];
+        const Rgba ingredient = kIngredientLooks[option].colour, topping = kToppingColours[option];
+        const Rgba filling = kInfusionLooks[option].colour;
         auto ingredientIcon = [=](Canvas& c) { IngredientIcon(c, ingredient); };
         auto toppingIcon = [=](Canvas& c) { ToppingIcon(c, option, topping); };
         written = WriteStill(folder, "icon_ingredient_" + n, 14, 14, ingredientIcon) && written;

@@ -286,8 +286,8 @@ bool Write(const std::string& folder, const char* name, const Canvas& canvas) {
 // and ingredient pieces by option.
 bool WriteShopChocolates(const std::string& folder) {
     using makeimages::ChocolateShape;
-    using makeimages::kInfusionColours;
-    using makeimages::kIngredientColours;
+    using makeimages::kInfusionLooks;
+    using makeimages::kIngredientLooks;
     using makeimages::kToppingColours;
     using makeimages::Topping;
     const std::string base = folder + "/shop/chocolates/";
@@ -315,8 +315,8 @@ bool WriteShopChocolates(const std::string& folder) {
     for (int option = 0; option < 3; ++option) {
         std::string n = std::to_string(option);
         written = write("bowl_chocolate_" + n, makeimages::BowlChocolate(types[option])) && written;
-        written = write("bowl_ingredient_" + n, makeimages::BowlPieces(kIngredientColours[option])) && written;
-        written = write("infusion_filling_" + n, makeimages::ChocolateFilling(kInfusionColours[option])) && written;
+        written = write("bowl_ingredient_" + n, makeimages::BowlPieces(kIngredientLooks[option].colour)) && written;
+        written = write("infusion_filling_" + n, makeimages::ChocolateFilling(kInfusionLooks[option])) && written;
         for (const auto& shape : shapes) {
             std::string prefix = std::string(shape.name) + "_";
             // The core a little darker than the coating.
@@ -329,7 +329,7 @@ bool WriteShopChocolates(const std::string& folder) {
                       written;
             if (shape.top == Topping::kNone) {
                 written = write(prefix + "ingredient_" + n,
-                                makeimages::ChocolateBand(shape.shape, kIngredientColours[option], 0.35f, 0.7f)) &&
+                                makeimages::ChocolateBand(shape.shape, kIngredientLooks[option], 0.22f, 0.82f)) &&
                           written;
             }
         }

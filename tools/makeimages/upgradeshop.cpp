@@ -220,13 +220,13 @@ std::vector<Thumb> Thumbs() {
         const Rgba& option = chocolate[n - 1];
         thumbs.push_back({"kmixer", Mixer, mixerTile, option, n, false});
         thumbs.push_back({"kpress", Press, Colour(64, 96, 140), milk, n, false});
-        thumbs.push_back({"kingredient", Ingredient, ingredientTile, kIngredientColours[n - 1], n, false});
+        thumbs.push_back({"kingredient", Ingredient, ingredientTile, kIngredientLooks[n - 1].colour, n, false});
         thumbs.push_back({"ktopping", Topping, toppingTile, kToppingColours[n - 1], n, false});
-        thumbs.push_back({"kinfusion", Infusion, infusionTile, kInfusionColours[n - 1], n, false});
+        thumbs.push_back({"kinfusion", Infusion, infusionTile, kInfusionLooks[n - 1].colour, n, false});
         thumbs.push_back({"kmixerq", Mixer, mixerTile, option, n, true});
-        thumbs.push_back({"kingredientq", Ingredient, ingredientTile, kIngredientColours[n - 1], n, true});
+        thumbs.push_back({"kingredientq", Ingredient, ingredientTile, kIngredientLooks[n - 1].colour, n, true});
         thumbs.push_back({"ktoppingq", Topping, toppingTile, kToppingColours[n - 1], n, true});
-        thumbs.push_back({"kinfusionq", Infusion, infusionTile, kInfusionColours[n - 1], n, true});
+        thumbs.push_back({"kinfusionq", Infusion, infusionTile, kInfusionLooks[n - 1].colour, n, true});
     }
     const Rgba sauceTile = Colour(120, 60, 40);
     const Thumb singles[] = {

@@ -1,0 +1,94 @@
+// The floor's words as a player reads them: one who looks up two seconds
+// after a move still finds what was said over the floor, in full, and the
+// words go once they have stood long enough.
+#include "tests/playthrough/playthroughtesting.h"
+
+namespace {
+
+class FloorWordsTest : public PlayThroughTest {
+protected:
+    static int64_t LevelTime() { return Shop()->GetLevelTimer()->GetElapsedTime(); }
+
+    // The tip of that label over the floor, or null.
+    static VTipText* TipOver(const char* label) {
+        RActiveTextLayer* layer = Shop() ? Shop()->GetTextLayer() : nullptr;
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            auto* tip = dynamic_cast<VTipText*>(layer->GetText(index));
+            if (tip && tip->GetLabel() == TString(label)) return tip;
+        }
+        return nullptr;
+    }
+
+    // The loss words of that label over the floor, or null.
+    static VLossText* LossOver(const char* label) {
+        const std::string words = Localised(label).c_str();
+        RActiveTextLayer* layer = Shop() ? Shop()->GetTextLayer() : nullptr;
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            auto* loss = dynamic_cast<VLossText*>(layer->GetText(index));
+            if (loss && std::string(loss->GetLayout()->GetText().c_str()).find(words) != std::string::npos) return loss;
+        }
+        return nullptr;
+    }
+
+    // Words that came at the level time given: a player who looks up two
+    // and three seconds later reads them whole, and they are gone by the
+    // look after that.
+    void ExpectReadAfterTwoSeconds(const std::function<const VFloatingText*()>& words, int64_t since,
+                                   const char* what) {
+        for (int64_t look : {2000, 3000}) {
+            ASSERT_TRUE(RunUntil([&] { return LevelTime() >= since + look; }, static_cast<uint32_t>(look) + kWork))
+                << "the level's clock stands at " << LevelTime() - since << " ms; " << Situation();
+            const VFloatingText* shown = words();
+            ASSERT_NE(shown, nullptr) << what << " was gone " << look << " ms after it came";
+            EXPECT_EQ(shown->GetAlpha(), 1.0f) << what << " fades " << look << " ms after it came";
+        }
+        EXPECT_TRUE(RunUntil([&] { return words() == nullptr; }, 2000))
+            << what << " stands on " << LevelTime() - since << " ms after it came";
+    }
+};
+
+// A customer handed what she did not order says so, and the words stand
+// whole two and three seconds after the click.
+TEST_F(FloorWordsTest, ACustomersRefusalStillReadsThreeSecondsAfterTheClick) {
+    const char kRefused[] = "refused_customer";
+    mTipsGoBy = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCustomer> customer;
+    ASSERT_TRUE(Await([&] { return (customer = NextCustomer()) != nullptr; }, 150000)) << Situation();
+    if (customer->GetState() == VCustomer::kArrived) {
+        ASSERT_TRUE(Click(customer, "the customer"));
+    }
+    ExpectTheOrder(customer);
+    ASSERT_FALSE(HasFatalFailure());
+    // A bucket is never what a customer orders.
+    Make({{"mixer", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntil([] { return Player()->IsQueueEmpty(); }, kWork)) << Situation();
+    const int64_t clicked = LevelTime();
+    ASSERT_TRUE(Click(customer, "the customer"));
+    ASSERT_TRUE(Await([&] { return TipOver(kRefused) != nullptr; }, kWork)) << "no refusal shows; " << Situation();
+    ExpectReadAfterTwoSeconds([&] { return TipOver(kRefused); }, clicked, "the refusal");
+    ExpectNoScriptError();
+}
+
+// A customer out of patience walks out: the words that say so stand as
+// long as a refusal's.
+TEST_F(FloorWordsTest, TheWordsOfACustomerWhoWalkedOutStillReadThreeSecondsOn) {
+    const char kWalkedOut[] = "customer_walked_out";
+    mTipsGoBy = true;
+    mPatienceRunsOut = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    // Her patience runs out over minutes of game time.
+    mWaitPass = kDayWaitPass;
+    ASSERT_TRUE(RunUntil([&] { return LossOver(kWalkedOut) != nullptr; }, 600000))
+        << "no customer walks out; " << Situation();
+    mWaitPass = kWaitPass;
+    // Found a long pass after it came: its age tells when.
+    const int64_t came = LevelTime() - LossOver(kWalkedOut)->GetAge();
+    ExpectReadAfterTwoSeconds([&] { return LossOver(kWalkedOut); }, came, "the walk-out");
+    ExpectNoScriptError();
+}
+
+}  // namespace
