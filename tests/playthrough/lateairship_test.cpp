@@ -42,8 +42,8 @@ struct Kept {
 
 class LateAirshipPlayTest : public LevelPlayer, public testing::WithParamInterface<int> {
 protected:
-    // Each picture is compared with a whole redraw: the airship flies over
-    // the whole floor.
+    // Each picture is compared with a whole redraw: the airship and its rope
+    // move over the counters and the floor.
     void SetUp() override {
         LevelPlayer::SetUp();
         mCheckFrames = true;
