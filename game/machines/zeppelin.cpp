@@ -15,17 +15,21 @@ namespace {
 constexpr int kZeppelinLayer = 3;
 constexpr int kFlightTime = 4500;
 constexpr int kHoverTime = 1000;
-// The ship starts and ends its flights beyond the screen's left edge.
-constexpr float kOffLeftOnReset = -117.0f;
-constexpr float kOffLeft = -116.0f;
-// The ship winds the box up from this far above it: the pickup art's rope
-// reaches down from over the counters to the bench at the front of the floor.
-constexpr float kRopeLength = 417.0f;
-// Its flights keep its middle between these heights: under the customers'
-// bubbles, over the counters' tops, so that it flies above the counters and
-// never through the room.
-constexpr float kFlightTop = 100.0f;
-constexpr float kFlightBottom = 150.0f;
+// The ship starts and ends its flights beyond the screen's right edge: it
+// comes in and leaves there, beside the last counter, and crosses no
+// customer on its way.
+constexpr float kOffRightOnReset = 847.0f;
+constexpr float kOffRight = 846.0f;
+// While winding the box up the ship hangs up and to the right of it: right
+// of the sixth customer's head, under her bubble and over the counter's top,
+// its rope reaching down across the floor's right edge to the bench. The
+// pickup art's rope reaches as far.
+const TVec2 kRopeReach(-49.0f, 397.0f);
+// Its flights keep its middle between these heights: under the last
+// customer's bubble, and over the counters' tops with the box hanging
+// under it.
+constexpr float kFlightTop = 157.0f;
+constexpr float kFlightBottom = 160.0f;
 // The pickup art's frame at which the box has left the station.
 constexpr int kReleaseFrame = 8;
 
@@ -41,9 +45,15 @@ TVec2 RandomFlightPoint(float xLow, float xHigh) {
     return RandomPoint(xLow, xHigh, kFlightTop, kFlightBottom);
 }
 
-// Near the point, a little left of it or over it, at a height of the flight.
+// A little right of the point, never left of it, where the sixth
+// customer's head is, at a height of the flight.
 TVec2 RandomFlightPointNear(const TVec2& point) {
-    return RandomFlightPoint(point.x - 83.0f, point.x + 17.0f);
+    return RandomFlightPoint(point.x, point.x + 40.0f);
+}
+
+// Between the point's neighbourhood and the screen's edge.
+TVec2 RandomFlightPointBeyond(const TVec2& point) {
+    return RandomFlightPoint(point.x + 40.0f, kOffRight);
 }
 
 // Around the point, within the offsets.
@@ -51,7 +61,7 @@ TVec2 RandomNear(const TVec2& point, float left, float right, float up, float do
     return RandomPoint(point.x + left, point.x + right, point.y + up, point.y + down);
 }
 
-TVec2 OffLeft(float x) {
+TVec2 OffRight(float x) {
     return TVec2(x, RandomFloat(GetGameRandom(), kFlightTop, kFlightBottom));
 }
 
@@ -112,11 +122,11 @@ void BZeppelin::Reset() {
     }
     mShip->SetAnimation(mEmptyArt);
     mFlightDuration = mArrivalDuration;
-    mStart = OffLeft(kOffLeftOnReset);
+    mStart = OffRight(kOffRightOnReset);
     mCurrent = mStart;
     mEnd = mPickupPoint;
     MoveShip();
-    mControl1 = RandomFlightPoint(50.0f, 450.0f);
+    mControl1 = RandomFlightPointBeyond(mPickupPoint);
     mControl2 = RandomFlightPointNear(mPickupPoint);
     mArriving = false;
     mDeparting = false;
@@ -130,11 +140,11 @@ void BZeppelin::Reset() {
 
 void BZeppelin::Arrive(const TVec2& box) {
     if (mArriving) return;
-    mPickupPoint = box - TVec2(0.0f, kRopeLength);
+    mPickupPoint = box - kRopeReach;
     Reset();
     SetVisible(true);
     mArriving = true;
-    mStart = OffLeft(kOffLeft);
+    mStart = OffRight(kOffRight);
     mCurrent = mStart;
     mFlightStart = Now();
     if (VSoundManager* sounds = VSoundManager::Get()) {
@@ -150,7 +160,9 @@ void BZeppelin::Hover() {
     mCurrent = mStart;
     mEnd = mStart;
     MoveShip();
-    mControl1 = RandomNear(mStart, 61.0f, 81.0f, -22.0f, -2.0f);
+    // To the right and no higher than the flight: the sixth customer's
+    // head is left of the point and her bubble over it.
+    mControl1 = RandomNear(mStart, 10.0f, 30.0f, kFlightTop - mStart.y, 0.0f);
     mArriving = false;
     // Each loop times itself from its own start.
     mFlightStart = Now();
@@ -178,8 +190,8 @@ void BZeppelin::Depart() {
     mStart = mPickupPoint;
     mCurrent = mStart;
     mControl1 = RandomFlightPointNear(mPickupPoint);
-    mControl2 = RandomFlightPoint(50.0f, 450.0f);
-    mEnd = OffLeft(kOffLeft);
+    mControl2 = RandomFlightPointBeyond(mPickupPoint);
+    mEnd = OffRight(kOffRight);
     mFlightStart = Now();
     mFlightDuration = mDepartureDuration;
 }

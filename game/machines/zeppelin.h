@@ -1,9 +1,9 @@
 // The airship that collects the delivery station's boxes: invisible until
-// the station starts boxing, it flies in from the left edge along a random
-// cubic curve above the counters to a point high over the bench, hovers
-// there in one-second loops until the box is ready, lowers its rope and
-// winds the box up from the bench (letting the station go) and flies back
-// out with it, above the counters again.
+// the station starts boxing, it flies in from the right edge along a random
+// cubic curve, under the last customer's bubble and right of her head, to a
+// point up and to the right of the bench, hovers there in one-second loops
+// until the box is ready, lowers its rope and winds the box up from the
+// bench (letting the station go) and flies back out with it the same way.
 #pragma once
 
 #include <memory>

@@ -309,19 +309,20 @@ TEST_F(DeliveryTest, AVarianceOfNoneCountsAsOne) {
 
 using ZeppelinTest = DeliveryTest;
 
-// A box on a bench low on the screen.
-const TVec2 kBox(700, 560);
+// A box where the floor's bench holds it, low on the screen.
+const TVec2 kBox(700, 557);
 
 // The height band the airship's middle keeps to on its flights: under the
-// customers' bubbles, over the counters, whose tops stand at 188.
-constexpr float kFlightTop = 100;
-constexpr float kFlightBottom = 150;
-// High over the bench, above the counters: the rope reaches down to the box.
-const TVec2 kOverTheBox(700, 143);
+// last customer's bubble, over the counters, whose tops stand at 188.
+constexpr float kFlightTop = 157;
+constexpr float kFlightBottom = 160;
+// Up and to the right of the box, over the counters: the rope reaches down
+// and left to the box.
+const TVec2 kOverTheBox(749, 160);
 
-// The flight in ends high over the bench that called it, the rope reaching
-// down to the box; its last control point lies near there, and every point
-// of the curve at a height of the flight.
+// The flight in ends up and to the right of the bench that called it, the
+// rope reaching down to the box; its last control point lies near there,
+// and every point of the curve at a height of the flight.
 TEST_F(ZeppelinTest, ItsCurvesComeFromTheGamesGeneratorYBeforeXAndEndOverTheBox) {
     auto zeppelin = BZeppelin::Create("zeppelin");
     zeppelin->SetManager(manager);
@@ -332,11 +333,11 @@ TEST_F(ZeppelinTest, ItsCurvesComeFromTheGamesGeneratorYBeforeXAndEndOverTheBox)
     // The reset's start, which the flight's own replaces.
     RandomFloat(copy, kFlightTop, kFlightBottom);
     float y1 = RandomFloat(copy, kFlightTop, kFlightBottom);
-    float x1 = RandomFloat(copy, 50, 450);
+    float x1 = RandomFloat(copy, 789, 846);
     float y2 = RandomFloat(copy, kFlightTop, kFlightBottom);
-    float x2 = RandomFloat(copy, 617, 717);
+    float x2 = RandomFloat(copy, 749, 789);
     float y0Arriving = RandomFloat(copy, kFlightTop, kFlightBottom);
-    EXPECT_EQ(zeppelin->GetControlPoint(0), TVec2(-116, y0Arriving));
+    EXPECT_EQ(zeppelin->GetControlPoint(0), TVec2(846, y0Arriving));
     EXPECT_EQ(zeppelin->GetControlPoint(1), TVec2(x1, y1));
     EXPECT_EQ(zeppelin->GetControlPoint(2), TVec2(x2, y2));
     EXPECT_EQ(zeppelin->GetControlPoint(3), kOverTheBox);
@@ -349,17 +350,20 @@ TEST_F(ZeppelinTest, ItsCurvesComeFromTheGamesGeneratorYBeforeXAndEndOverTheBox)
 }
 
 // On many days' luck, each flight in, each hover loop and each flight off
-// keeps the ship's middle at a height of the flight: it flies above the
-// counters, never down through the room.
-TEST_F(ZeppelinTest, EveryFlightKeepsAboveTheCounters) {
+// keeps the ship's middle at a height of the flight and never left of the
+// point it winds the box up from: it stays over the counters, under the
+// bubbles and clear of the heads. A flight never seen proves nothing.
+TEST_F(ZeppelinTest, EveryFlightKeepsToItsBandRightOfTheBox) {
     for (uint32_t seed : {1u, 7u, 99u, 1234u, 40000u}) {
         SCOPED_TRACE(seed);
         GetGameRandom().Seed(seed);
         std::shared_ptr<VDelivery> delivery = Delivery();
         std::shared_ptr<BZeppelin> zeppelin = delivery->GetZeppelin();
         zeppelin->Arrive(kBox);
-        float highest = kFlightBottom;
-        float lowest = kFlightTop;
+        int seen = 0;
+        float highest = 600;
+        float lowest = 0;
+        float leftmost = 800;
         bool pickedUp = false;
         // In, two hover loops, then the box and the flight off.
         for (int frame = 0; frame < 2000 && !(pickedUp && zeppelin->GetPhase() == BZeppelin::kNone); ++frame) {
@@ -367,15 +371,20 @@ TEST_F(ZeppelinTest, EveryFlightKeepsAboveTheCounters) {
             Run(delivery);
             pickedUp = pickedUp || zeppelin->GetPhase() == BZeppelin::kPickingUp;
             if (!zeppelin->IsVisible()) continue;
-            const float y = zeppelin->GetCurrentPosition().y;
-            highest = std::min(highest, y);
-            lowest = std::max(lowest, y);
+            ++seen;
+            const TVec2 at = zeppelin->GetCurrentPosition();
+            highest = std::min(highest, at.y);
+            lowest = std::max(lowest, at.y);
+            leftmost = std::min(leftmost, at.x);
         }
         EXPECT_TRUE(pickedUp);
         EXPECT_EQ(zeppelin->GetPhase(), BZeppelin::kNone) << "the airship did not fly off";
+        // In, the loops and off take some 12 s: hundreds of frames.
+        EXPECT_GT(seen, 400) << "the airship was seen in too few frames to hold it to its band";
         // A frame that carries a curve past its end draws a few pixels beyond.
-        EXPECT_GE(highest, kFlightTop - 5);
-        EXPECT_LE(lowest, kFlightBottom + 5);
+        EXPECT_GE(highest, kFlightTop - 1);
+        EXPECT_LE(lowest, kFlightBottom + 1);
+        EXPECT_GE(leftmost, kOverTheBox.x - 1);
     }
 }
 

@@ -188,39 +188,49 @@ void Airship(Canvas& sheet, float left, int frame) {
     Outlined(sheet, left, Box(84, 14 - blade, 87, 14 + blade, 1), Solid(kSteel));
 }
 
-// The rope from the gondola down to the given depth of the frame.
-void Rope(Canvas& sheet, float left, float bottom) {
-    sheet.Paint([=](float x, float y) { return std::max(std::fabs(x - left - 45) - 0.8f, std::max(30 - y, y - bottom)); },
+// The rope from the gondola at x (its top 30 down the frame) to the point
+// (toX, toY).
+void Rope(Canvas& sheet, float left, float x, float toX, float toY) {
+    sheet.Paint([=](float px, float py) { return SegmentDistance(px - left, py, x, 30, toX, toY) - 0.8f; },
                 Solid(kOutline));
 }
 
-// The box as the bench shows it closed, 30 x 18, centred at depth y under
-// the gondola, on its rope.
-void HangingBox(Canvas& sheet, float left, float y) {
-    Rope(sheet, left, y - 9);
-    Outlined(sheet, left, Box(30, y - 9, 60, y + 9, 2), Solid(kCardboard));
+// The box as the bench shows it closed, 30 x 18, centred at (x, y), on its
+// rope from the gondola at shipX.
+void HangingBox(Canvas& sheet, float left, float shipX, float x, float y) {
+    Rope(sheet, left, shipX, x, y - 9);
+    Outlined(sheet, left, Box(x - 15, y - 9, x + 15, y + 9, 2), Solid(kCardboard));
 }
 
-// The box hangs this far under the ship's centre as it flies off, and the
-// rope reaches this far down to the box on the bench (the airship hangs
-// that far over it, above the counters, while winding it up).
+// The box hangs this far under the ship's centre as it flies off.
 constexpr float kCarriedDepth = 18.0f;
-constexpr float kBenchDepth = 417.0f;
-// The pickup's frames: the rope goes down until the bench lets the box go
-// at the ninth, then winds the box up. The frames are tall: twenty keep the
-// sheet within 1024 pixels a side, the most a texture of the game takes.
+// While winding the box up the airship waits up and to the right of it,
+// beside the sixth customer's head and under her bubble: its rope reaches
+// this far left and down to the box on the bench.
+constexpr float kBenchLeft = 49.0f;
+constexpr float kBenchDepth = 397.0f;
+// The pickup's frames are wide enough for the box to their left: the ship's
+// own 90 pixels stand at their right, its centre this far in.
+constexpr float kPickupShipX = 65.0f;
+constexpr int kPickupWidth = 110;
+// The rope goes down until the bench lets the box go at the ninth frame,
+// then winds the box up. The frames are tall: eighteen keep the sheet
+// within 1024 pixels a side, the most a texture of the game takes.
 constexpr int kRopeFrames = 8;
-constexpr int kPickupFrames = 20;
+constexpr int kPickupFrames = 18;
 
 void Pickup(Canvas& sheet, float left, int frame) {
-    Airship(sheet, left, frame);
-    const float onBench = 22 + kBenchDepth;
+    Airship(sheet, left + kPickupShipX - 45, frame);
+    const float benchX = kPickupShipX - kBenchLeft;
+    const float benchY = 22 + kBenchDepth;
     if (frame < kRopeFrames) {
-        Rope(sheet, left, 30 + (onBench - 9 - 30) * static_cast<float>(frame + 1) / kRopeFrames);
+        const float reach = static_cast<float>(frame + 1) / kRopeFrames;
+        Rope(sheet, left, kPickupShipX, kPickupShipX + (benchX - kPickupShipX) * reach, 30 + (benchY - 9 - 30) * reach);
         return;
     }
     float wound = static_cast<float>(frame - kRopeFrames) / static_cast<float>(kPickupFrames - 1 - kRopeFrames);
-    HangingBox(sheet, left, onBench - (onBench - 22 - kCarriedDepth) * wound);
+    HangingBox(sheet, left, kPickupShipX, benchX + (kPickupShipX - benchX) * wound,
+               benchY - (benchY - 22 - kCarriedDepth) * wound);
 }
 
 
@@ -286,14 +296,15 @@ bool WriteServingMachineArt(const std::string& folder) {
     const std::string ships = "anim/machines/delivery/";
     auto full = [](Canvas& s, float l, int f) {
         Airship(s, l, f);
-        HangingBox(s, l, 22 + kCarriedDepth);
+        HangingBox(s, l, 45, 45, 22 + kCarriedDepth);
     };
     written = Sheet(folder, ships + "zepp_no_box", 90, 44, 45, 22, 2, Airship, "function DoAnim() frames{1,2} end") &&
               written;
     written = Sheet(folder, ships + "zepp_with_box", 90, 50, 45, 22, 2, full, "function DoAnim() frames{1,2} end") &&
               written;
     // Down to the box on the bench; about a second and a half.
-    written = Sheet(folder, ships + "zepp_pickup", 90, static_cast<int>(22 + kBenchDepth + 12), 45, 22, kPickupFrames,
+    written = Sheet(folder, ships + "zepp_pickup", kPickupWidth, static_cast<int>(22 + kBenchDepth + 12),
+                    static_cast<int>(kPickupShipX), 22, kPickupFrames,
                     Pickup, "function DoAnim() " + Frames(1, kPickupFrames, 5) + " end") &&
               written;
     return written;
