@@ -154,6 +154,12 @@ protected:
     // The level time making the chocolate takes the player, the walks
     // included (ms).
     uint32_t TimeToMake(const std::shared_ptr<VChocolate>& chocolate) const;
+    // The item the customer wants now made, every so many pieces wrongly
+    // where the style slips.
+    virtual void MakeFor(const std::shared_ptr<VCustomer>& customer);
+    // Where the style slips, every so many planned clicks one is wasted
+    // first.
+    void BeforeAPlannedClick() override;
 
 private:
     // The game started with the player's file in place: the days from the
@@ -211,15 +217,9 @@ private:
     DayResult Result() const;
     // Counts the customers standing at the counters.
     void Watch() override;
-    // The item the customer wants now made, every so many pieces wrongly
-    // where the style slips.
-    void MakeFor(const std::shared_ptr<VCustomer>& customer);
     // One step of the recipe, from the last, given another option the
     // floor shows: a misread order. False when no step has another.
     static bool MisreadAStep(Recipe& steps);
-    // Where the style slips, every so many planned clicks one is wasted
-    // first.
-    void BeforeAPlannedClick() override;
     // A click on an empty spot of the floor near the player, or, where none
     // shows, the time one takes.
     void WasteAClick();
