@@ -1,5 +1,7 @@
-// The story played in order as one first run from a new player, in five
-// styles: the person (a click every 3.5 s of level time), relaxed (2.5 s),
+// The story played in order as one first run from a new player, in seven
+// styles: the person (a click every 3.5 s of level time), slow (4 s), slips
+// (the person wasting a click before every eighth planned on the floor and
+// making every fifteenth piece for a customer wrong), relaxed (2.5 s),
 // steady (1.5 s), quick (0.6 s) and careless (steady, letting every third
 // customer go).
 // Before each day the player shops with what the location's bank holds, as
@@ -8,7 +10,8 @@
 //   cmake --build build --target campaign_table && build/bench/campaign_table
 // --gtest_filter narrows the styles ("*quick"); each style is one test, so
 // several processes play the styles side by side. "earned" is what the run
-// had earned in the location by the day's shop, spent or banked.
+// had earned in the location by the day's shop, spent or banked; "slips" the
+// clicks wasted and wrong pieces made in the day.
 // --keep-player-files keeps the player's file of each run before the levels
 // of PlayerFileLevels in tests/playthrough/players/<style>/, where the tests
 // and the level table set each player up, each beside the digest of the
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -35,7 +39,7 @@
 namespace {
 
 const int kStoryLevels = 60;
-const PlayStyle kCampaignStyles[] = {kPerson, kRelaxed, kSteady, kQuick, kSteadyCareless};
+const PlayStyle kCampaignStyles[] = {kPerson, kRelaxed, kSteady, kQuick, kSteadyCareless, kSlow, kSlips};
 
 std::map<std::string, std::vector<DayResult>>& Runs() {
     static std::map<std::string, std::vector<DayResult>> runs;
@@ -43,8 +47,9 @@ std::map<std::string, std::vector<DayResult>>& Runs() {
 }
 
 void PrintHeader() {
-    std::printf("\n%5s %-16s %6s %4s %8s %5s %6s %7s %5s %7s %8s %5s %6s %6s\n", "level", "style", "served", "lost",
-                "counters", "boxes", "combos", "takings", "goal", "mastery", "result", "side", "bank", "earned");
+    std::printf("\n%5s %-16s %6s %4s %8s %5s %6s %7s %5s %7s %8s %5s %6s %6s %5s\n", "level", "style", "served",
+                "lost", "counters", "boxes", "combos", "takings", "goal", "mastery", "result", "side", "bank", "earned",
+                "slips");
     std::fflush(stdout);
 }
 
@@ -53,9 +58,9 @@ void PrintHeader() {
 void PrintDay(const std::string& style, const DayResult& day, int& spent) {
     if ((day.level - 1) % VLevelManager::kLevelsPerLocation == 0 && day.bankBeforeShop == 0) spent = 0;
     std::string side = std::to_string(SideGoalsMet(day)) + "/" + std::to_string(day.sideGoals.size());
-    std::printf("%5d %-16s %6d %4d %8d %5d %6d %7d %5d %7d %8s %5s %6d %6d\n", day.level, style.c_str(), day.served,
-                day.lost, day.mostAtCounters, day.boxes, day.combos, day.takings, day.goal, day.mastery, ResultName(day),
-                side.c_str(), day.bankAfterShop, day.bankBeforeShop + spent);
+    std::printf("%5d %-16s %6d %4d %8d %5d %6d %7d %5d %7d %8s %5s %6d %6d %5d\n", day.level, style.c_str(),
+                day.served, day.lost, day.mostAtCounters, day.boxes, day.combos, day.takings, day.goal, day.mastery,
+                ResultName(day), side.c_str(), day.bankAfterShop, day.bankBeforeShop + spent, day.slips);
     spent += day.bankBeforeShop - day.bankAfterShop;
     if (!day.unfitOrders.empty()) std::printf("      orders the floor cannot make: %s\n", day.unfitOrders.c_str());
     std::fflush(stdout);
@@ -158,7 +163,7 @@ TEST_P(Campaign, FirstRun) {
                                       : PlayOnFrom(gFrom, gTo, Style(), StuckOnOneLevel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Story, Campaign, testing::Range(0, 5), [](const testing::TestParamInfo<int>& info) {
+INSTANTIATE_TEST_SUITE_P(Story, Campaign, testing::Range(0, static_cast<int>(std::size(kCampaignStyles))), [](const testing::TestParamInfo<int>& info) {
     return TestNameOf(kCampaignStyles[info.param]);
 });
 

@@ -5,12 +5,12 @@
 // up by the player's file its own run of the story in order kept before the
 // level (bank, purchases, side goals and episodes as they stood). The relaxed
 // and the steady player pass, the careless one does not master, the quick one
-// masters, the person passes within two days with at most four customers at
-// the counters; on the late floors whose customers come in pairs the quick
-// player meets two to four customers at the counters at once at the busiest
-// moment. In endless mode every order fits
-// the floor and the steady player lasts longer the easier the mode; a game
-// replayed with the same input on a busy machine plays as it did.
+// masters, the person, a slower one (4 s) and one who slips pass within two
+// days with at most four customers at the counters; on the late floors whose
+// customers come in pairs the quick player meets two to four customers at
+// the counters at once at the busiest moment. In endless mode every order
+// fits the floor and the steady player lasts longer the easier the mode; a
+// game replayed with the same input on a busy machine plays as it did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,23 +113,35 @@ INSTANTIATE_TEST_SUITE_P(EarlyAndLate, LevelBalanceTest, testing::ValuesIn(Balan
 
 // A person, slower than the test players who plan every move, passes each
 // location's second and eighth level within two days, and the floor never
-// holds more customers at the counters than a person keeps up with.
+// holds more customers at the counters than a person keeps up with; so do
+// a slower person and one who slips, on those levels and the last two
+// locations' ninth, the most crowded floors.
 constexpr int kPersonsMostAtCounters = 4;
 
-std::vector<int> PersonsLevels() {
-    std::vector<int> levels;
+struct PersonsCase {
+    int level;
+    PlayStyle style;
+};
+
+std::vector<PersonsCase> PersonsCases() {
+    std::vector<PersonsCase> cases;
     for (int first = 1; first <= VLevelManager::kLevelCount; first += VLevelManager::kLevelsPerLocation) {
-        levels.insert(levels.end(), {first + 1, first + 7});
+        for (int level : {first + 1, first + 7}) {
+            for (const PlayStyle& style : {kPerson, kSlow, kSlips}) cases.push_back({level, style});
+        }
     }
-    return levels;
+    for (int level : kLateNinthDays) {
+        for (const PlayStyle& style : {kSlow, kSlips}) cases.push_back({level, style});
+    }
+    return cases;
 }
 
-class PersonsBalanceTest : public LevelPlayer, public testing::WithParamInterface<int> {};
+class PersonsBalanceTest : public LevelPlayer, public testing::WithParamInterface<PersonsCase> {};
 
 TEST_P(PersonsBalanceTest, APersonPassesWithinTwoDays) {
-    const int level = GetParam();
+    const PersonsCase& c = GetParam();
     std::vector<DayResult> days =
-        PlayOnFrom(level, level, kPerson, [](const std::vector<DayResult>&) { return false; });
+        PlayOnFrom(c.level, c.level, c.style, [](const std::vector<DayResult>&) { return false; });
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(days.empty());
     EXPECT_LE(days.size(), 2u) << DescribeRun(days);
@@ -140,8 +152,13 @@ TEST_P(PersonsBalanceTest, APersonPassesWithinTwoDays) {
     ExpectNoScriptError();
 }
 
-INSTANTIATE_TEST_SUITE_P(EarlyAndLate, PersonsBalanceTest, testing::ValuesIn(PersonsLevels()),
-                         [](const testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
+// The person's cases keep their names; the other styles add theirs.
+INSTANTIATE_TEST_SUITE_P(EarlyAndLate, PersonsBalanceTest, testing::ValuesIn(PersonsCases()),
+                         [](const testing::TestParamInfo<PersonsCase>& info) {
+                             const std::string style = TestNameOf(info.param.style);
+                             return "level" + std::to_string(info.param.level) +
+                                    (style == kPerson.name ? "" : "_" + style);
+                         });
 
 // Level time an endless game is played at most: far longer than the
 // steady player lasts on Easy.

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "core/app/gamestate.h"
+#include "core/windows/windowmanager.h"
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/decayeffect.h"
 #include "game/floor/customer.h"
@@ -15,6 +17,8 @@
 #include "game/level/levelmanager.h"
 #include "game/machines/delivery.h"
 #include "game/machines/display.h"
+#include "game/machines/machine.h"
+#include "game/machines/machinebutton.h"
 #include "game/machines/station.h"
 #include "game/progression/quests/quest.h"
 #include "game/progression/upgradeshop/upgradelist.h"
@@ -28,6 +32,7 @@
 #include "game/progression/plot/plotmanager.h"
 #include "game/values/valuemanager.h"
 #include "game/levelscreen/shopwindow.h"
+#include "game/sprites/spritemanager.h"
 #include "game/texts/timertext.h"
 #include "game/transitions/transitionmanager.h"
 
@@ -56,6 +61,10 @@ const int kAirshipMoods = 5;
 const uint32_t kAirshipMoodSpan = 20000;
 // The wheel scrolls the upgrade list a step a notch.
 const int kMostWheelNotches = 40;
+// The grid the eye looks for an empty spot of the floor by (pixels).
+const int kFloorScanStep = 16;
+// A machine's options, by their buttons.
+const int kOptionsAMachine = 3;
 
 }  // namespace
 
@@ -218,6 +227,7 @@ void LevelPlayer::BeginTheDay() {
     mBankBeforeShop = mLevel > 0 ? VLevelManager::Get()->GetLocationScore(mLevel) : 0;
     mBankAfterShop = mBankBeforeShop;
     mMostAtCounters = 0;
+    mSlips = 0;
 }
 
 namespace {
@@ -403,7 +413,7 @@ void LevelPlayer::Serve(const std::shared_ptr<VCustomer>& customer) {
             if (std::shared_ptr<VCarriable> shelved = ShelvedFor(customer)) {
                 TakeFromTheShelf(shelved);
             } else if (CanMake(customer->GetCurrentItem())) {
-                MakeTheWanted(customer);
+                MakeFor(customer);
             } else {
                 return;
             }
@@ -416,6 +426,95 @@ void LevelPlayer::Serve(const std::shared_ptr<VCustomer>& customer) {
     if (customer->GetState() >= VCustomer::kServed && customer->GetState() != VCustomer::kAngry && !DayOver()) {
         CollectMoney(customer);
     }
+}
+
+void LevelPlayer::MakeFor(const std::shared_ptr<VCustomer>& customer) {
+    std::shared_ptr<VChocolate> order = OrderOf(customer);
+    const int every = mStyle.makesAWrongPieceEvery;
+    if (!order || every == 0 || ++mPiecesForCustomers % every != 0) {
+        MakeTheWanted(customer);
+        return;
+    }
+    Recipe steps = RecipeOf(order);
+    if (!MisreadAStep(steps)) {
+        MakeTheWanted(customer);
+        return;
+    }
+    ++mSlips;
+    Make(steps, customer);
+}
+
+bool LevelPlayer::MisreadAStep(Recipe& steps) {
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        std::shared_ptr<VMachine> machine = FindMachine(step->first.c_str());
+        for (int next = 1; machine && next < kOptionsAMachine; ++next) {
+            const int other = (step->second + next) % kOptionsAMachine;
+            std::shared_ptr<VMachineButton> button = OptionButton(machine, other);
+            if (!button || !button->IsVisible()) continue;
+            step->second = other;
+            return true;
+        }
+    }
+    return false;
+}
+
+void LevelPlayer::BeforeAPlannedClick() {
+    const int every = mStyle.wastesAClickEvery;
+    // The wasted click is no planned one.
+    if (every == 0 || mWastedSpot || ++mPlannedClicks % every != 0) return;
+    ++mSlips;
+    WasteAClick();
+}
+
+void LevelPlayer::WasteAClick() {
+    TPoint spot;
+    if (DayOver() || !EmptySpotOfTheFloor(spot)) {
+        RunFor(mStyle.reaction);
+        return;
+    }
+    mWastedSpot = spot;
+    ClickAt(ToWindow(spot));
+    mWastedSpot.reset();
+}
+
+bool LevelPlayer::EmptySpotOfTheFloor(TPoint& spot) const {
+    ShopWindow* shop = Shop();
+    std::shared_ptr<VPlayer> player = Player();
+    if (!shop || !player) return false;
+    const TRect floor = shop->GetGlobalRect();
+    const TPoint standing = Centre(ScreenRect(player, 0));
+    std::vector<std::pair<int, TPoint>> spots;
+    for (int y = floor.top; y < floor.bottom; y += kFloorScanStep) {
+        for (int x = floor.left; x < floor.right; x += kFloorScanStep) {
+            spots.emplace_back(std::abs(x - standing.x) + std::abs(y - standing.y), TPoint(x, y));
+        }
+    }
+    std::stable_sort(spots.begin(), spots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, point] : spots) {
+        if (!EmptyFloorAt(point)) continue;
+        spot = point;
+        return true;
+    }
+    return false;
+}
+
+bool LevelPlayer::EmptyFloorAt(const TPoint& point) {
+    TWindow* root = TWindowManager::GetInstance()->GetRootWindow();
+    ShopWindow* shop = Shop();
+    if (!root || !shop || WaitingTip()) return false;
+    // The layers over the floor as large as it let a click through; a
+    // smaller window there (a button, a panel) takes it.
+    TWindow* over = root->FindWindowAtPoint(point, -1);
+    if (!over || over->GetGlobalRect() != shop->GetGlobalRect()) return false;
+    std::shared_ptr<VSpriteManager> manager = shop->GetSpriteManager();
+    const std::vector<std::shared_ptr<VSprite>>& sprites = manager->GetSprites();
+    return std::none_of(sprites.begin(), sprites.end(), [&](const std::shared_ptr<VSprite>& sprite) {
+        return sprite->IsVisible() && sprite->IsMouseEnabled() && sprite->HitTest(point, manager->GetDrawState(), 1, -1);
+    });
+}
+
+bool LevelPlayer::StillWanted() const {
+    return FloorPlayer::StillWanted() && (!mWastedSpot || (!DayOver() && EmptyFloorAt(*mWastedSpot)));
 }
 
 void LevelPlayer::PutAwayTheHeld() {
@@ -531,6 +630,8 @@ void LevelPlayer::RunErrands(const std::shared_ptr<VMachine>& working) {
             if (!Click(customer, "the customer")) break;
             Await([&] { return customer->GetState() != VCustomer::kArrived || DayOver(); }, kWork);
         } else if (state == VCustomer::kMoneyPlaced) {
+            BeforeAPlannedClick();
+            if (Collected(customer) || DayOver()) continue;
             if (!ClickSprite(customer->GetMoneySprite(), "the money")) break;
             Await([&] { return Collected(customer) || DayOver(); }, kWork);
         }
@@ -600,6 +701,7 @@ DayResult LevelPlayer::Result() const {
     result.twoItemOrders = mOrdersSeen.twoItemOrders;
     result.chocolates = mOrdersSeen.chocolates;
     result.layers = mOrdersSeen.layers;
+    result.slips = mSlips;
     result.boxes = values->GetInt("zeppelin_served_this_level", 0);
     for (const char* chain : {"MenuDeliveryChainPointsEarned", "ServiceChainPointsEarned", "CashPickupChainPointsEarned"}) {
         result.combos += StateValueToInt(TGameState::Get()->GetState(chain).c_str());

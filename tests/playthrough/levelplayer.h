@@ -6,7 +6,8 @@
 // airship's orders when nobody waits, keeps what was made for one who left
 // on the shelf for a later order, and puts on the belt what the shelf has
 // no room for. Its pace is the level time between its clicks; a careless
-// player lets every third customer go.
+// player lets every third customer go, and one who slips now and then
+// wastes a click on an empty spot of the floor or makes the wrong piece.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,12 @@ struct PlayStyle {
     uint32_t reaction;
     // Every third customer to come is left to go.
     bool letsEveryThirdGo;
+    // Before every so many clicks it planned on the floor, one click is
+    // wasted on an empty spot of it; 0 for never.
+    int wastesAClickEvery = 0;
+    // Every so many pieces made for customers, one is made wrong; 0 for
+    // never.
+    int makesAWrongPieceEvery = 0;
 };
 
 inline constexpr PlayStyle kRelaxed{"relaxed", 2500, false};
@@ -36,6 +44,10 @@ inline constexpr PlayStyle kSteadyCareless{"steady-careless", 1500, true};
 inline constexpr PlayStyle kQuick{"quick", 600, false};
 // A person's pace: slower than a program that plans every move.
 inline constexpr PlayStyle kPerson{"person", 3500, false};
+// A slower person.
+inline constexpr PlayStyle kSlow{"slow", 4000, false};
+// A person who slips now and then, as people do.
+inline constexpr PlayStyle kSlips{"slips", 3500, false, 8, 15};
 
 // The style's name as a test's name may spell it ("steady_careless").
 std::string TestNameOf(const PlayStyle& style);
@@ -95,6 +107,8 @@ struct DayResult {
     int twoItemOrders = 0;
     int chocolates = 0;
     int layers = 0;
+    // The clicks the player wasted and the wrong pieces it made.
+    int slips = 0;
 };
 
 int SideGoalsMet(const DayResult& day);
@@ -140,6 +154,12 @@ protected:
     // The level time making the chocolate takes the player, the walks
     // included (ms).
     uint32_t TimeToMake(const std::shared_ptr<VChocolate>& chocolate) const;
+    // The item the customer wants now made, every so many pieces wrongly
+    // where the style slips.
+    virtual void MakeFor(const std::shared_ptr<VCustomer>& customer);
+    // Where the style slips, every so many planned clicks one is wasted
+    // first.
+    void BeforeAPlannedClick() override;
 
 private:
     // The game started with the player's file in place: the days from the
@@ -197,6 +217,18 @@ private:
     DayResult Result() const;
     // Counts the customers standing at the counters.
     void Watch() override;
+    // One step of the recipe, from the last, given another option the
+    // floor shows: a misread order. False when no step has another.
+    static bool MisreadAStep(Recipe& steps);
+    // A click on an empty spot of the floor near the player, or, where none
+    // shows, the time one takes.
+    void WasteAClick();
+    // The point of the floor nearest the player where a click meets neither
+    // a thing on the floor nor a window over it. False when none.
+    bool EmptySpotOfTheFloor(TPoint& spot) const;
+    static bool EmptyFloorAt(const TPoint& point);
+    // A wasted click is held back once something comes onto its spot.
+    bool StillWanted() const override;
 
     // What the player remembers of the days before is forgotten.
     void BeginTheDay();
@@ -227,4 +259,11 @@ private:
     int mBankBeforeShop = 0;
     int mBankAfterShop = 0;
     int mMostAtCounters = 0;
+    // Counted over the whole run, so that a replayed run slips alike: the
+    // clicks planned on the floor and the pieces made for customers.
+    int mPlannedClicks = 0;
+    int mPiecesForCustomers = 0;
+    int mSlips = 0;
+    // The spot of the click being wasted; empty when none is.
+    std::optional<TPoint> mWastedSpot;
 };

@@ -102,6 +102,7 @@ int FloorPlayer::TakenClicks() { return TGameState::Get()->GetState("TotalValidC
 
 bool FloorPlayer::Click(const std::shared_ptr<VSprite>& sprite, const std::string& what) {
     for (int click = 0; click < 2; ++click) {
+        BeforeAPlannedClick();
         if (!ReadOnPastAComingTip()) return false;
         int taken = TakenClicks();
         mClickingTheFloor = true;
@@ -282,6 +283,7 @@ void FloorPlayer::CollectMoney(const std::shared_ptr<VCustomer>& customer) {
     // is read on, the player clicks again. The player may pass the
     // counter meanwhile and take the money on the way.
     for (int click = 0; click < 2; ++click) {
+        BeforeAPlannedClick();
         if (!ReadOnPastAComingTip()) return;
         if (Collected(customer) || DayIsOver()) return;
         ASSERT_TRUE(ClickSprite(money, "the money"));
@@ -498,6 +500,7 @@ bool FloorPlayer::FreePlaceOn(const std::shared_ptr<VDisplay>& shelf, TPoint& pl
 void FloorPlayer::Shelve(const std::shared_ptr<VCarriable>& item) {
     std::shared_ptr<VDisplay> shelf = Shelf();
     ASSERT_NE(shelf, nullptr);
+    BeforeAPlannedClick();
     TPoint place;
     ASSERT_TRUE(FreePlaceOn(shelf, place)) << "the shelf shows no place clear of its chocolates; " << Situation();
     if (!ReadOnPastAComingTip()) return;
@@ -528,6 +531,7 @@ void FloorPlayer::TakeFromTheShelf(const std::shared_ptr<VCarriable>& item) {
 void FloorPlayer::PutOnTheBelt(const std::shared_ptr<VCarriable>& item) {
     auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
     ASSERT_NE(belt, nullptr);
+    BeforeAPlannedClick();
     if (!ReadOnPastAComingTip()) return;
     ASSERT_TRUE(ClickSpriteWhereDrawn(belt, "the belt"));
     ASSERT_TRUE(Await([&] { return (!Holds(item) && !belt->GetBelt().empty()) || DayIsOver(); }, kWork))

@@ -42,6 +42,9 @@ protected:
     bool ReadOnPastAComingTip();
     // The clicks the floor took so far.
     static int TakenClicks();
+    // Before each click the player planned on the floor; nothing unless
+    // overridden.
+    virtual void BeforeAPlannedClick() {}
     // Where tips go by, a tip that comes up as the hand clicks (an
     // airship's) takes the click: once it is read on, the player clicks
     // again.
