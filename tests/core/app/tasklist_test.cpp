@@ -295,6 +295,16 @@ protected:
         return task;
     }
 
+    // A task due after the wait on the clock, which stops at once.
+    WaitingTask* AddOnAStoppedClock(TClock& clock, int32_t wait) {
+        clock.Start();
+        auto* task = new WaitingTask(asked, &clock);
+        task->Start(wait, true, true, false);
+        clock.Pause();
+        list.Add(task);
+        return task;
+    }
+
     os::FakeTimer timer{1000};
     // What the list's plain tasks note, kept until the list has gone.
     Record record;
@@ -331,11 +341,7 @@ TEST_F(WaitingTaskTest, AWaitingTaskIsNotAskedUntilItsTimeComes) {
 // and then, and runs once the clock has run its time.
 TEST_F(WaitingTaskTest, ATaskOnAPausedClockRunsOnceTheClockHasRunItsTime) {
     TClock clock;
-    clock.Start();
-    auto* task = new WaitingTask(asked, &clock);
-    task->Start(200, true, true, false);
-    clock.Pause();
-    list.Add(task);
+    WaitingTask* task = AddOnAStoppedClock(clock, 200);
     Passes(1000);
     EXPECT_EQ(task->steps, 0);
     EXPECT_LT(asked, 20);
@@ -385,13 +391,9 @@ TEST_F(WaitingTaskTest, ATaskMovedOffAStoppedClockThatGoesWaitsOnTheClockItHasNo
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto old = std::make_unique<TClock>();
-        old->Start();
         TClock next;
         if (c.running) next.Start();
-        auto* task = new WaitingTask(asked, old.get());
-        task->Start(200, true, true, false);
-        old->Pause();
-        list.Add(task);
+        WaitingTask* task = AddOnAStoppedClock(*old, 200);
         Passes(160);
         task->SetClock(c.toAClock ? &next : nullptr);
         old.reset();
@@ -423,11 +425,7 @@ TEST_F(WaitingTaskTest, ATaskMovedOntoAStoppedClockNoLongerSetsTheListsWait) {
 // platform's timer.
 TEST_F(WaitingTaskTest, ATaskThatLosesItsStoppedClockUntoldRuns) {
     TClock clock;
-    clock.Start();
-    auto* task = new WaitingTask(asked, &clock);
-    task->Start(200, true, true, false);
-    clock.Pause();
-    list.Add(task);
+    WaitingTask* task = AddOnAStoppedClock(clock, 200);
     Passes(160);
     task->LoseClockUntold();
     Passes(16);
