@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to the preferences reader as "user:prefs.dat" and
 // reads back what it loaded. Saving stays off, so the input file is never
-// rewritten.
+// rewritten. The game's own key lets the players the campaign saved
+// (tests/playthrough/players) seed the corpus: their blocks decrypt, so the
+// fuzzer starts from files that load whole.
 #include "foundation/settings/prefs.h"
 #include "foundation/settings/settings.h"
 #include "foundation/files/virtualfiles.h"
+#include "game/startup/gameidentity.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -41,7 +44,7 @@ std::string PrepareFolder()
 {
     static const TFuzzFolder folder;
     SetDataFolders(folder.Path().c_str(), folder.Path().c_str(), folder.Path().c_str());
-    SetSetting("encryptionkey", "fuzzing key");
+    SetSetting(kSettingEncryptionKey, kGameEncryptionKey);
     return folder.Path() + "/prefs.dat";
 }
 

@@ -9,8 +9,9 @@ void NoticeDamagedLevel(const TString& fileName) {
                                     QuoteLuaString(fileName).c_str()));
 }
 
-void NoticeDamagedQuests(const TString& fileName) {
-    QueueLuaCommand(TString::Format("gNoticeText = GetString( 'notice_quests_damaged', %s ); "
+void NoticeDamagedQuests(const TString& fileName, bool othersLeft) {
+    QueueLuaCommand(TString::Format("gNoticeText = GetString( '%s', %s ); "
                                     "DoModal( 'scripts/notice.lua' );",
+                                    othersLeft ? "notice_quests_damaged" : "notice_quests_all_damaged",
                                     QuoteLuaString(fileName).c_str()));
 }

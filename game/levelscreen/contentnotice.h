@@ -8,5 +8,6 @@
 
 // Queued for the main script, so it opens once the level screen waits.
 void NoticeDamagedLevel(const TString& fileName);
-// Queued like a damaged level's notice; the level screen stays.
-void NoticeDamagedQuests(const TString& fileName);
+// Queued like a damaged level's notice; the level screen stays. The notice
+// says whether the side goals left out leave others.
+void NoticeDamagedQuests(const TString& fileName, bool othersLeft);

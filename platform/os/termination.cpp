@@ -18,6 +18,10 @@ const time_t kGraceProcessorSeconds = 1;
 // The real time after which the ending is forced whatever the processor
 // gave: a loop blocked for good spends no processor time.
 const unsigned kGraceSeconds = 10;
+// The real time the run's own ending has once it took the request: a save
+// on a busy machine takes seconds, one blocked on a folder that no longer
+// answers, or a closing script that never returns, would take for ever.
+const unsigned kEndingSeconds = 30;
 
 // Only what a signal handler may touch: lock-free atomics, and the timer
 // made at installation.
@@ -91,7 +95,8 @@ void InstallTerminationHandlers() {
 
 bool TakeTerminationRequest() {
     if (!gRequestPending.exchange(false)) return false;
-    StopGrace();
+    SetProcessorGrace(0);
+    alarm(kEndingSeconds);
     return true;
 }
 

@@ -16,9 +16,12 @@ namespace os {
 // change nothing.
 void InstallTerminationHandlers();
 
-// True once for each request raised by a signal. Taking it stops the grace:
-// the run came back to its loop and now ends of itself, its exit save
-// first, however long a busy machine makes that.
+// True once for each request raised by a signal. Taking it replaces the
+// grace: the run came back to its loop and now ends of itself, its exit
+// save first, however much processor time a busy machine makes that take;
+// only after thirty seconds (a save blocked on a folder that no longer
+// answers, a closing script that never returns) does the process end with
+// 128 + the signal's number.
 bool TakeTerminationRequest();
 
 // The run's own ending (its exit save) is done: when a signal came, what is

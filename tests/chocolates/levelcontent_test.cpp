@@ -198,10 +198,13 @@ TEST_F(LevelContentTest, EveryUpgradeHasItsShopTextsThumbnailAndChime) {
     EXPECT_TRUE(count->IsSaved());
 }
 
+// A level's goal, as the goals file sets it, shows as money.
 TEST_F(LevelContentTest, MoneyShowsDollarsInGroupsOfThousands) {
     EXPECT_STREQ(FormatMoney(42).c_str(), "$42");
+    EXPECT_STREQ(FormatMoney(2700).c_str(), "$2,700");
     EXPECT_STREQ(FormatMoney(1234567).c_str(), "$1,234,567");
-    EXPECT_STREQ(ZqLevel::Create(8, LevelFile(8).c_str())->GetGoalText().c_str(), "$2,700");
+    const int goal = VLevelManager::Get()->GetGoalScore(8);
+    EXPECT_STREQ(ZqLevel::Create(8, LevelFile(8).c_str())->GetGoalText().c_str(), FormatMoney(goal).c_str());
 }
 
 }  // namespace

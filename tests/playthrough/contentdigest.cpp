@@ -9,8 +9,18 @@
 
 namespace {
 
-// The parts of the content folder a day's play reads.
-const char* const kPlayedContent[] = {"levels", "locations", "scripts/shop", "zones", "values.xml", "settings.xml"};
+// What cannot change how a day plays: the player-visible texts, pictures,
+// sounds, fonts and the texts beside them. Everything else counts, a new
+// kind of content too.
+const char* const kUnplayedFolder = "strings";
+const char* const kUnplayedExtensions[] = {".png", ".jpg", ".jpeg", ".ogg", ".wav", ".mvec", ".txt", ".html"};
+
+bool CanPlay(const std::filesystem::path& name) {
+    if (*name.begin() == kUnplayedFolder) return false;
+    const std::string extension = name.extension().string();
+    return std::find(std::begin(kUnplayedExtensions), std::end(kUnplayedExtensions), extension) ==
+           std::end(kUnplayedExtensions);
+}
 
 // 64-bit FNV-1a: a byte changed anywhere changes the digest.
 constexpr uint64_t kDigestBasis = 14695981039346656037ull;
@@ -28,20 +38,12 @@ std::string ReadWhole(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The files of the played content, by their names under the folder.
+// The files of the content that can play, by their names under the folder.
 std::vector<std::filesystem::path> PlayedFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     std::error_code error;
-    for (const char* part : kPlayedContent) {
-        const std::filesystem::path path = folder / part;
-        if (std::filesystem::is_regular_file(path, error)) {
-            files.push_back(path);
-            continue;
-        }
-        if (!std::filesystem::is_directory(path, error)) continue;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(path, error)) {
-            if (entry.is_regular_file()) files.push_back(entry.path());
-        }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        if (entry.is_regular_file() && CanPlay(entry.path().lexically_relative(folder))) files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -1,9 +1,10 @@
-// The digest of the game's content that a player's file was kept on: what
-// decides how a story plays (the levels and their goals, the locations'
-// catalogues, episodes and side goals, the floor's, chocolates' and
-// customers' scripts, the named values and the floor's walking graph). A
-// kept file records it beside itself: one kept on other content no longer
-// stands for the player the story makes, and is kept again.
+// The digest of the game's content that a player's file was kept on: all
+// that may decide how a story plays (the levels and their goals, the
+// locations' catalogues, episodes and side goals, the scripts, the machines'
+// and stations' animations that set how long they work, the named values,
+// the floor's walking graph, and whatever content comes next). A kept file
+// records it beside itself: one kept on other content no longer stands for
+// the player the story makes, and is kept again.
 #pragma once
 
 #include <filesystem>
@@ -12,8 +13,9 @@
 // The content's folder in the source tree.
 std::filesystem::path ContentFolder();
 // Sixteen hex digits over the names and bytes of the content's files under
-// the folder, in the order of their names; texts, images and sounds left
-// out. A missing folder gives the digest of nothing.
+// the folder, in the order of their names; the player-visible texts,
+// pictures, sounds and fonts left out. A missing folder gives the digest of
+// nothing.
 std::string ContentDigest(const std::filesystem::path& folder);
 // The file beside the kept one that holds its digest.
 std::filesystem::path DigestFileOf(const std::filesystem::path& kept);

@@ -180,16 +180,28 @@ TEST_F(FloorTellsTest, ReturnOverTheUpgradeShopsTipReadsOnAndKeepsTheShop) {
     ExpectNoScriptError();
 }
 
+// The fourth level with its tips gone by: the first customer's order shows
+// and the chocolatier's hands are empty.
+class EmptyHandsTest : public FloorTellsTest {
+protected:
+    void SetUp() override {
+        FloorTellsTest::SetUp();
+        mTipsGoBy = true;
+        ReachTheLevel(4, true);
+        ASSERT_FALSE(HasFatalFailure());
+        mCustomer = AWaitingCustomer();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(mCustomer, nullptr);
+        ASSERT_EQ(HeldItem(), nullptr);
+    }
+
+    std::shared_ptr<VCustomer> mCustomer;
+};
+
 // A customer visited with empty hands says that nothing was brought, not
 // that what came was wrong.
-TEST_F(FloorTellsTest, ACustomerVisitedWithEmptyHandsSaysSo) {
-    mTipsGoBy = true;
-    ReachTheLevel(4, true);
-    ASSERT_FALSE(HasFatalFailure());
-    std::shared_ptr<VCustomer> customer = AWaitingCustomer();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(HeldItem(), nullptr);
-    ExpectRefused([&] { return Click(customer, "the customer"); }, customer, "refused_customer_empty");
+TEST_F(EmptyHandsTest, ACustomerVisitedWithEmptyHandsSaysSo) {
+    ExpectRefused([&] { return Click(mCustomer, "the customer"); }, mCustomer, "refused_customer_empty");
     EXPECT_FALSE(ShowsTip("refused_customer")) << "the customer says what came was wrong";
     ExpectNoScriptError();
 }
@@ -263,19 +275,13 @@ TEST_F(FloorTellsTest, TheHudReadsOutTheTakingsOverTheGoalAndTheMoneyOnTheCounte
 // A refusal's words stand clear of the chocolatier, who stands at what
 // refused, from the moment they show through their rise: under a customer
 // at the counters, over a machine at the bottom of the floor.
-TEST_F(FloorTellsTest, ARefusalsWordsStandClearOfTheChocolatier) {
-    mTipsGoBy = true;
-    ReachTheLevel(4, true);
-    ASSERT_FALSE(HasFatalFailure());
-    std::shared_ptr<VCustomer> customer = AWaitingCustomer();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(HeldItem(), nullptr);
+TEST_F(EmptyHandsTest, ARefusalsWordsStandClearOfTheChocolatier) {
     const struct {
         std::shared_ptr<VSprite> refuser;
         const char* what;
         const char* tip;
     } refusals[] = {
-        {customer, "the customer", "refused_customer_empty"},
+        {mCustomer, "the customer", "refused_customer_empty"},
         {FindMachine("press"), "the press", "refused_press"},
     };
     for (const auto& refusal : refusals) {

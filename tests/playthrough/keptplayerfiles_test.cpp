@@ -1,6 +1,6 @@
 // The test player's kept files stand for the player the current content
 // makes: each was kept on the content the tests play it on, and the digest
-// that says so changes with every byte of what a day plays and with nothing
+// that says so changes with every byte of what a day can play and with nothing
 // else.
 #include <gtest/gtest.h>
 
@@ -64,9 +64,16 @@ TEST_F(ContentDigestTest, EveryChangeToWhatADayPlaysChangesTheDigestAndNothingEl
         {"locations/namche/upgrades.xml", "<upgrades> </upgrades>", true},
         {"scripts/shop/posse.lua", "posse = {1}", true},
         {"values.xml", "<values></values>", true},
+        {"scripts/prelevel.lua", "-- another shop", true},
+        {"shop/machines/press_weight.xml", "<animation frames='12'/>", true},
+        {"shop/stations/display_base.xml", "<animation/>", true},
+        {"anim/machines/delivery/zepp_pickup.xml", "<animation/>", true},
+        {"settings.xml", "<settings/>", true},
         {"strings/en/strings.xml", "<Workbook></Workbook>", false},
-        {"scripts/prelevel.lua", "-- another look", false},
+        {"shop/machines/press_weight.png", "pixels", false},
+        {"audio/sfx/bell.ogg", "sound", false},
         {"fonts/game.mvec", "glyphs", false},
+        {"credits.txt", "thanks", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -89,9 +96,10 @@ TEST_F(ContentDigestTest, TheDigestRecordedBesideAKeptFileReadsBack) {
     std::filesystem::create_directories(kept.parent_path());
     EXPECT_EQ(RecordedDigest(kept), "");
     std::string error;
-    ASSERT_TRUE(RecordDigest(kept, ContentDigest(mFolder), error)) << error;
+    const std::string digest = ContentDigest(mFolder);
+    ASSERT_TRUE(RecordDigest(kept, digest, error)) << error;
     EXPECT_EQ(DigestFileOf(kept).filename(), "before-level-12.digest");
-    EXPECT_EQ(RecordedDigest(kept), ContentDigest(mFolder));
+    EXPECT_EQ(RecordedDigest(kept), digest);
     // A folder that is not there takes no record.
     EXPECT_FALSE(RecordDigest(mFolder / "nowhere/before-level-12.dat", "0123456789abcdef", error));
     EXPECT_NE(error, "");

@@ -15,11 +15,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "game/level/levelmanager.h"
+#include "tests/playthrough/contentdigest.h"
 #include "tests/playthrough/levelplayer.h"
 
 namespace {
@@ -44,14 +50,35 @@ constexpr int kFailed = VLevelManager::kNotCompleted;
 constexpr int kPassed = VLevelManager::kPassed;
 constexpr int kMastered = VLevelManager::kMastered;
 
-// The late days of the last two locations, whose customers come in pairs:
-// the quick player finds both of a pair at the counters at once at the
-// busiest moment, at most four, not every counter taken, on another day's
-// luck as well.
-const int kFullFloorLevels[] = {48, 49, 58, 59};
-constexpr int kFullFloorFewest = 2;
-constexpr int kFullFloorMost = 4;
+// The late days of the last two locations send their customers in pairs,
+// at a person's pace: the story rises there by richer orders, not by a
+// fuller floor. The quick player finds at least a pair (as many as the
+// level's file sends at one time) at the counters at once at the busiest
+// moment, at most four, not every counter taken, on another day's luck as
+// well.
+const int kPairedDays[] = {48, 49, 58, 59};
+constexpr int kPairedDaysMost = 4;
 constexpr unsigned kAnotherDaysLuck = 2;
+
+// The most customers the level's file sends at one time.
+int CustomersSentTogether(int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "levels/level%02d.xml", level);
+    std::ifstream file(ContentFolder() / name);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::regex start("<start>([^<]*)</start>");
+    std::map<std::string, int> sent;
+    int most = 0;
+    for (auto found = std::sregex_iterator(text.begin(), text.end(), start); found != std::sregex_iterator(); ++found) {
+        most = std::max(most, ++sent[(*found)[1].str()]);
+    }
+    return most;
+}
+
+// What those days are for: each sends a pair at one time at least.
+TEST(PairedDaysTest, ThePairedDaysSendTheirCustomersInPairs) {
+    for (int level : kPairedDays) EXPECT_GE(CustomersSentTogether(level), 2) << "level " << level;
+}
 
 // Each location's second level and its eighth, as the run reached them,
 // and the last two locations' ninth. Each day costs 10-30 s of a core a
@@ -68,12 +95,12 @@ std::vector<BalanceCase> BalanceCases() {
         cases.push_back({level, kRelaxed, kPassed, kMastered});
         cases.push_back({level, kSteady, kPassed, kMastered});
         cases.push_back({level, kSteadyCareless, kFailed, kPassed});
-        if (std::count(std::begin(kFullFloorLevels), std::end(kFullFloorLevels), level) == 0) {
+        if (std::count(std::begin(kPairedDays), std::end(kPairedDays), level) == 0) {
             cases.push_back({level, kQuick, kMastered, kMastered});
             continue;
         }
         for (unsigned seed : {1u, kAnotherDaysLuck}) {
-            cases.push_back({level, kQuick, kMastered, kMastered, kFullFloorFewest, kFullFloorMost, seed});
+            cases.push_back({level, kQuick, kMastered, kMastered, CustomersSentTogether(level), kPairedDaysMost, seed});
         }
     }
     return cases;

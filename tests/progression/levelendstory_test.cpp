@@ -93,34 +93,54 @@ TEST_F(LevelEndTest, AWorthQuestCountsTheTakingsThatThePassBanks) {
 
 // A side goal whose goal is not understood could never be met: it is left
 // off the board and out of the end panel, and the player is told once of
-// the damaged file, however many levels the run sets up.
+// the damaged file, however many levels the run sets up; the notice says
+// the others can still be met only when there are others.
 TEST_F(LevelEndTest, ADamagedSideGoalIsNotOfferedAndThePlayerIsToldOnce) {
-    AddFile("locations/quests.lua", "quests = { nest = { name = 'quest_nest', minlevel = 1, maxlevel = 1,"
-                                    " compvalue = 'current_worth', compare = '>=', threshold = 1000 },"
-                                    " vague = { name = 'quest_vague', minlevel = 1, maxlevel = 1,"
-                                    " compvalue = 'current_worth', compare = 'about', threshold = 10 } }");
-    AddStrings({{"quest_nest", "Nest egg"}, {"quest_vague", "Vague"}, {"quest_failed_info", "%1% missed"}});
-    ASSERT_EQ(Run("function GetString(label, argument) return label .. ': ' .. argument end"), "");
-    // A run of its own: nothing told yet.
-    ReleaseManagerSingleton<VQuestManager>();
-    for (const char* notice : {"notice_quests_damaged: locations/quests.lua", "nil"}) {
-        SCOPED_TRACE(notice);
-        Levels()->SetCurrentLevel(1);
-        ASSERT_EQ(Run("modal = nil gNoticeText = nil"), "");
-        ShopWindow* screen = Screen();
-        ASSERT_NE(screen, nullptr);
+    const std::string nest = " nest = { name = 'quest_nest', minlevel = 1, maxlevel = 1,"
+                             " compvalue = 'current_worth', compare = '>=', threshold = 1000 },";
+    const std::string vague = " vague = { name = 'quest_vague', minlevel = 1, maxlevel = 1,"
+                              " compvalue = 'current_worth', compare = 'about', threshold = 10 },";
+    const struct {
+        const char* what;
+        std::string quests;
         std::vector<std::string> board;
-        for (const auto& quest : VQuestManager::Get()->GetActiveQuests()) board.emplace_back(quest->GetName().c_str());
-        EXPECT_EQ(board, std::vector<std::string>{"quest_nest"});
-        RunQueued();
-        EXPECT_EQ(Eval("tostring(gNoticeText)"), notice);
-        EXPECT_EQ(Eval("tostring(modal)"), std::string(notice) == "nil" ? "nil" : "scripts/notice.lua");
-        // A pass, which checks the side goals.
-        SetValue("current_level_total", 150);
-        screen->EndLevel();
-        EXPECT_STREQ(screen->GetEndlevelText(1).c_str(), "Nest egg missed");
-        RunQueued();
-        dialog->DeleteChildren();
+        const char* notice;
+        const char* missed;
+    } cases[] = {
+        {"one of two damaged", "quests = {" + nest + vague + " }", {"quest_nest"},
+         "notice_quests_damaged: locations/quests.lua", "Nest egg missed"},
+        {"the only one damaged", "quests = {" + vague + " }", {}, "notice_quests_all_damaged: locations/quests.lua",
+         "A fine day"},
+    };
+    AddStrings({{"quest_nest", "Nest egg"},
+                {"quest_vague", "Vague"},
+                {"quest_failed_info", "%1% missed"},
+                {"endlevel_blurb_1", "A fine day"}});
+    ASSERT_EQ(Run("function GetString(label, argument) return label .. ': ' .. argument end"), "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddFile("locations/quests.lua", c.quests);
+        // A run of its own: nothing told yet.
+        ReleaseManagerSingleton<VQuestManager>();
+        for (const char* notice : {c.notice, "nil"}) {
+            SCOPED_TRACE(notice);
+            Levels()->SetCurrentLevel(1);
+            ASSERT_EQ(Run("modal = nil gNoticeText = nil"), "");
+            ShopWindow* screen = Screen();
+            ASSERT_NE(screen, nullptr);
+            std::vector<std::string> board;
+            for (const auto& quest : VQuestManager::Get()->GetActiveQuests()) board.emplace_back(quest->GetName().c_str());
+            EXPECT_EQ(board, c.board);
+            RunQueued();
+            EXPECT_EQ(Eval("tostring(gNoticeText)"), notice);
+            EXPECT_EQ(Eval("tostring(modal)"), std::string(notice) == "nil" ? "nil" : "scripts/notice.lua");
+            // A pass, which checks the side goals.
+            SetValue("current_level_total", 150);
+            screen->EndLevel();
+            EXPECT_STREQ(screen->GetEndlevelText(1).c_str(), c.missed);
+            RunQueued();
+            dialog->DeleteChildren();
+        }
     }
     ReleaseManagerSingleton<VQuestManager>();
 }

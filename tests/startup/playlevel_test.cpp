@@ -482,26 +482,26 @@ TEST_F(PlayLevelTest, ThePauseOpensTheOptionsAndLeavesForTheMapOrTheMenu) {
 // customers served and lost, with the airship's boxes when there were any;
 // an airship delivery alone is no day without service.
 TEST_F(PlayLevelTest, TheEndDialogTellsTheTakingsAndTheCustomers) {
+    ASSERT_NE(PlayFromTheMenu(), nullptr);
+    // The first level's figures, as the goals file sets them.
+    const int goal = VLevelManager::Get()->GetCurrentGoal();
+    const int mastery = VLevelManager::Get()->GetCurrentMastery();
     const struct {
         const char* name;
         int served;
         int lost;
         int boxes;
-        const char* money;
+        int takings;
         const char* end;
         const char* result;
-        const char* takings;
         const char* customers;
         bool nobody;
     } cases[] = {
-        {"failed with takings", 0, 2, 0, "cheat 3 150", "cheat 0", "Not enough takings today",
-         "Takings $150 of $490 goal, $870 for mastery", "Served 0, lost 2", true},
-        {"failed after a delivery", 0, 0, 1, "cheat 3 100", "cheat 0", "Not enough takings today",
-         "Takings $100 of $490 goal, $870 for mastery", "Served 0, lost 0, airship boxes 1", false},
-        {"passed", 3, 1, 2, "cheat 3 520", "cheat 1", "Level passed!",
-         "Takings $520 of $490 goal, $870 for mastery", "Served 3, lost 1, airship boxes 2", false},
+        {"failed with takings", 0, 2, 0, goal / 3, "cheat 0", "Not enough takings today", "Served 0, lost 2", true},
+        {"failed after a delivery", 0, 0, 1, goal / 5, "cheat 0", "Not enough takings today",
+         "Served 0, lost 0, airship boxes 1", false},
+        {"passed", 3, 1, 2, goal + 30, "cheat 1", "Level passed!", "Served 3, lost 1, airship boxes 2", false},
     };
-    ASSERT_NE(PlayFromTheMenu(), nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AwaitTheDay(ShopWindow::GetCurrent());
@@ -510,11 +510,13 @@ TEST_F(PlayLevelTest, TheEndDialogTellsTheTakingsAndTheCustomers) {
         values->SetValue("angry_this_level", static_cast<float>(c.lost), false);
         values->SetValue("zeppelin_served_this_level", static_cast<float>(c.boxes), false);
         OpenConsole();
-        Cheat(c.money);
+        Cheat(("cheat 3 " + std::to_string(c.takings)).c_str());
         Cheat(c.end);
         ASSERT_TRUE(RunUntilShown("endlevel"));
         EXPECT_EQ(TextOf("result"), c.result);
-        EXPECT_EQ(TextOf("takings"), c.takings);
+        EXPECT_EQ(TextOf("takings"), std::string("Takings ") + FormatMoney(c.takings).c_str() + " of " +
+                                         FormatMoney(goal).c_str() + " goal, " + FormatMoney(mastery).c_str() +
+                                         " for mastery");
         EXPECT_EQ(TextOf("customers"), c.customers);
         EXPECT_EQ(TextOf("blurb").rfind("Nobody was served", 0) == 0, c.nobody) << TextOf("blurb");
         Click(FindInTop("replay"));

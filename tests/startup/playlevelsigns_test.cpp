@@ -180,18 +180,25 @@ TEST_F(PlayLevelTest, TheTakingsDialShowsEachLegOnItsOwnFace) {
         }
         return "(no face)";
     };
+    // Takings to half of each leg, as the goals file sets the level's.
+    const int goal = VLevelManager::Get()->GetCurrentGoal();
+    const int mastery = VLevelManager::Get()->GetCurrentMastery();
+    const int halfTheGoal = goal / 2;
+    const int halfwayToMastery = goal + (mastery - goal) / 2;
     const std::string empty = faceUnderTheNeedle();
     OpenConsole();
-    Cheat("cheat 3 245");
+    // The cheat adds to the takings.
+    Cheat(TString::Format("cheat 3 %i", halfTheGoal).c_str());
     RunFor(100);
     const std::string goalLeg = faceUnderTheNeedle();
     auto* dial = dynamic_cast<KDial*>(FindInTop("dialPower"));
     ASSERT_NE(dial, nullptr);
-    EXPECT_FLOAT_EQ(dial->GetValue(), 0.5f);
-    Cheat("cheat 3 435");
+    EXPECT_FLOAT_EQ(dial->GetValue(), static_cast<float>(halfTheGoal) / static_cast<float>(goal));
+    Cheat(TString::Format("cheat 3 %i", halfwayToMastery - halfTheGoal).c_str());
     RunFor(100);
     const std::string masteryLeg = faceUnderTheNeedle();
-    EXPECT_FLOAT_EQ(dial->GetValue(), 0.5f);
+    EXPECT_FLOAT_EQ(dial->GetValue(),
+                    static_cast<float>(halfwayToMastery - goal) / static_cast<float>(mastery - goal));
     EXPECT_EQ(empty, goalLeg);
     EXPECT_NE(goalLeg.front(), '(') << goalLeg;
     EXPECT_NE(masteryLeg.front(), '(') << masteryLeg;

@@ -176,7 +176,10 @@ void TTaskList::WakeOnRunningClocks() {
     for (auto sleeper = mOnPausedClocks.begin(); sleeper != mOnPausedClocks.end();) {
         Entry& entry = *sleeper->second;
         ++sleeper;
-        if (!entry.task->GetTaskClock()->IsPaused()) Wake(entry);
+        // Not every task tells the list when its clock changes: one may
+        // have none by now, and then runs on the platform's timer.
+        const TClock* clock = entry.task->GetTaskClock();
+        if (!clock || !clock->IsPaused()) Wake(entry);
     }
 }
 

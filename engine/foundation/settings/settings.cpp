@@ -51,36 +51,48 @@ const char* ReadLeadingNumber(const char* text, int& number)
     return end;
 }
 
-// A whole number that fits an int, with spaces around and a sign allowed.
-bool IsNumberText(const char* text)
+// What a switch's text holds: a whole number that fits an int (spaces
+// around and a sign allowed), a whole number past that, or something else.
+enum class SwitchText { kNumber, kOutOfRange, kNoNumber };
+
+SwitchText ReadSwitchText(const char* text)
 {
-    int number = 0;
-    const char* end = ReadLeadingNumber(text, number);
-    if (end == nullptr) {
-        return false;
+    char* end = nullptr;
+    static_cast<void>(std::strtoll(text, &end, 10));
+    if (end == text) {
+        return SwitchText::kNoNumber;
     }
     while (std::isspace(static_cast<unsigned char>(*end))) {
         ++end;
     }
-    return *end == '\0';
+    if (*end != '\0') {
+        return SwitchText::kNoNumber;
+    }
+    int number = 0;
+    return ReadLeadingNumber(text, number) != nullptr ? SwitchText::kNumber : SwitchText::kOutOfRange;
 }
 
-// The frame drawing's switches are set by hand for a diagnosis: a word there
-// reads as off, which the one diagnosing must learn.
-void NoteSwitchThatIsNoNumber(const TString& key, const TString& value)
+// The frame drawing's switches are set by hand for a diagnosis: a word or a
+// number too large there reads as off, which the one diagnosing must learn.
+void NoteSwitchReadAsOff(const TString& key, const TString& value)
 {
     const bool frameSwitch = key == TString(kSettingWholeFrames) || key == TString(kSettingCheckFrames);
-    if (frameSwitch && !IsNumberText(value.c_str())) {
-        DebugLog("Settings: the setting \"%s\" is \"%.80s\", which is no number: it is off", key.c_str(),
-                 value.c_str());
+    if (!frameSwitch) {
+        return;
     }
+    const SwitchText text = ReadSwitchText(value.c_str());
+    if (text == SwitchText::kNumber) {
+        return;
+    }
+    DebugLog("Settings: the setting \"%s\" is \"%.80s\", which is %s: it is off", key.c_str(), value.c_str(),
+             text == SwitchText::kOutOfRange ? "out of range" : "no number");
 }
 
 } // namespace
 
 void SetSetting(TString key, TString value)
 {
-    NoteSwitchThatIsNoNumber(key, value);
+    NoteSwitchReadAsOff(key, value);
     Table()[key] = value;
     if (key == TString(kSettingEncryptionKey) || key == TString(kSettingCheatCode)) {
         EvaluateCheatMode();

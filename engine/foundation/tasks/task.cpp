@@ -88,14 +88,17 @@ void TAnimTask::SetEveryFrame(bool everyFrame) {
     mEveryFrame = everyFrame;
 }
 
+// A list letting the task wait chose how by the old clock (one standing
+// still, or none at all).
 void TAnimTask::SetClock(TClock* clock) {
     if (mDueTime == kNoDueTime) {
         mClock = clock;
-        return;
+    } else {
+        int32_t remaining = WrapSub(mDueTime, Now());
+        mClock = clock;
+        mDueTime = WrapAdd(Now(), remaining);
     }
-    int32_t remaining = WrapSub(mDueTime, Now());
-    mClock = clock;
-    mDueTime = WrapAdd(Now(), remaining);
+    Rescheduled();
 }
 
 bool TAnimTask::Ready(int pass) {

@@ -70,7 +70,8 @@ public:
     // Milliseconds past the due time (negative while waiting); -1 when unscheduled.
     int32_t Elapsed() const;
     void SetEveryFrame(bool everyFrame);
-    // Moves to another clock, keeping the time still to wait (or overdue).
+    // Moves to another clock, keeping the time still to wait (or overdue);
+    // a list that lets the task wait is told, and asks it again.
     void SetClock(TClock* clock);
 
     bool Ready(int pass) override;

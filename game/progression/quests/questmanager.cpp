@@ -80,7 +80,7 @@ void VQuestManager::LoadQuests(const TString& fileName) {
         mQuests[name] = quest;
     }
     // Each level set-up reads the file again; the player hears of it once.
-    if (damaged && mDamageTold.insert(fileName).second) NoticeDamagedQuests(fileName);
+    if (damaged && mDamageTold.insert(fileName).second) NoticeDamagedQuests(fileName, !mQuests.empty());
 }
 
 void VQuestManager::LoadQuestStates() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,9 @@ public:
     }
     // Waits for no time, as an idle script does.
     void Stop() { mDueTime = kNoDueTime; }
+    // Drops its clock without a word to the list, as a task of its own
+    // making may.
+    void LoseClockUntold() { mClock = nullptr; }
     int steps = 0;
     std::function<void()> onStep;
 
@@ -287,6 +291,16 @@ protected:
         auto* task = new WaitingTask(asked);
         task->Start(wait, true, true, false);
         task->onStep = [this, name] { order += name; };
+        list.Add(task);
+        return task;
+    }
+
+    // A task due after the wait on the clock, which stops at once.
+    WaitingTask* AddOnAStoppedClock(TClock& clock, int32_t wait) {
+        clock.Start();
+        auto* task = new WaitingTask(asked, &clock);
+        task->Start(wait, true, true, false);
+        clock.Pause();
         list.Add(task);
         return task;
     }
@@ -327,11 +341,7 @@ TEST_F(WaitingTaskTest, AWaitingTaskIsNotAskedUntilItsTimeComes) {
 // and then, and runs once the clock has run its time.
 TEST_F(WaitingTaskTest, ATaskOnAPausedClockRunsOnceTheClockHasRunItsTime) {
     TClock clock;
-    clock.Start();
-    auto* task = new WaitingTask(asked, &clock);
-    task->Start(200, true, true, false);
-    clock.Pause();
-    list.Add(task);
+    WaitingTask* task = AddOnAStoppedClock(clock, 200);
     Passes(1000);
     EXPECT_EQ(task->steps, 0);
     EXPECT_LT(asked, 20);
@@ -361,6 +371,64 @@ TEST_F(WaitingTaskTest, ATaskOnAStoppedClockWaitsForTheClockNotForItsTime) {
     clock.Start();
     timer.Advance(1);
     list.RunAll(0);
+    EXPECT_EQ(task->steps, 1);
+}
+
+// A task waiting on a stopped clock is moved to another clock, or to none
+// (a sprite leaving its screen), and the old clock goes: the task waits on
+// the clock it has now, and the list never reads the old one.
+TEST_F(WaitingTaskTest, ATaskMovedOffAStoppedClockThatGoesWaitsOnTheClockItHasNow) {
+    const struct {
+        const char* what;
+        bool toAClock;
+        bool running;
+        int steps;
+    } cases[] = {
+        {"to the platform's timer", false, false, 1},
+        {"to a running clock", true, true, 1},
+        {"to another stopped clock", true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto old = std::make_unique<TClock>();
+        TClock next;
+        if (c.running) next.Start();
+        WaitingTask* task = AddOnAStoppedClock(*old, 200);
+        Passes(160);
+        task->SetClock(c.toAClock ? &next : nullptr);
+        old.reset();
+        Passes(240);
+        EXPECT_EQ(task->steps, c.steps);
+        list.Clear();
+    }
+}
+
+// Put on a stopped clock while it waits for its time, a task no longer
+// sets the list's wait; it runs once that clock has run the time left.
+TEST_F(WaitingTaskTest, ATaskMovedOntoAStoppedClockNoLongerSetsTheListsWait) {
+    auto* task = new WaitingTask(asked);
+    task->Start(500, true, true, false);
+    list.Add(task);
+    Passes(32);
+    TClock stopped;
+    task->SetClock(&stopped);
+    Passes(16);
+    EXPECT_EQ(list.TimeUntilDue(), TTask::kNeverDue);
+    Passes(1000);
+    EXPECT_EQ(task->steps, 0);
+    stopped.Start();
+    Passes(480);
+    EXPECT_EQ(task->steps, 1);
+}
+
+// A task may lose its clock without telling the list: it then runs on the
+// platform's timer.
+TEST_F(WaitingTaskTest, ATaskThatLosesItsStoppedClockUntoldRuns) {
+    TClock clock;
+    WaitingTask* task = AddOnAStoppedClock(clock, 200);
+    Passes(160);
+    task->LoseClockUntold();
+    Passes(16);
     EXPECT_EQ(task->steps, 1);
 }
 

@@ -118,11 +118,12 @@ TEST_F(SettingsTest, MissingFileOrElementIsSilent)
     EXPECT_EQ(Get("vsync"), "<default>");
 }
 
-// A switch of the frame drawing that is no number (a word, or a number no
-// int holds), and a file cut short, are read as far as they go with a line
-// naming what was not understood; numbers and a whole file say nothing.
+// A switch of the frame drawing that is no number (a word) or out of range
+// (a number no int holds), and a file cut short, are read as far as they go
+// with a line naming what was not understood; numbers and a whole file say
+// nothing.
 // The switch reads as the line says.
-TEST_F(SettingsTest, ASwitchThatIsNoNumberOrACutFileIsLogged)
+TEST_F(SettingsTest, ASwitchThatIsNoNumberOrOutOfRangeOrACutFileIsLogged)
 {
     const struct {
         const char* what;
@@ -142,14 +143,17 @@ TEST_F(SettingsTest, ASwitchThatIsNoNumberOrACutFileIsLogged)
         {"the smallest number", "<settings><checkframes>-2147483648</checkframes></settings>", nullptr,
          kSettingCheckFrames, true},
         {"a number past the largest", "<settings><wholeframes>99999999999999999999</wholeframes></settings>",
-         "the setting \"wholeframes\" is \"99999999999999999999\", which is no number: it is off",
+         "the setting \"wholeframes\" is \"99999999999999999999\", which is out of range: it is off",
          kSettingWholeFrames, false},
         {"a number past the smallest", "<settings><checkframes>-99999999999999999999</checkframes></settings>",
-         "the setting \"checkframes\" is \"-99999999999999999999\", which is no number: it is off",
+         "the setting \"checkframes\" is \"-99999999999999999999\", which is out of range: it is off",
          kSettingCheckFrames, false},
         {"one past an int", "<settings><checkframes>2147483648</checkframes></settings>",
-         "the setting \"checkframes\" is \"2147483648\", which is no number: it is off", kSettingCheckFrames,
+         "the setting \"checkframes\" is \"2147483648\", which is out of range: it is off", kSettingCheckFrames,
          false},
+        {"a number past the largest and a word", "<settings><wholeframes>99999999999999999999 on</wholeframes></settings>",
+         "the setting \"wholeframes\" is \"99999999999999999999 on\", which is no number: it is off",
+         kSettingWholeFrames, false},
         {"a file cut short", "<settings><vsync>1</vsync><checkfr", "settings.xml is cut short or damaged", nullptr,
          false},
     };

@@ -14,7 +14,8 @@ namespace {
 // Longer than the grace's processor time, and than the whole grace before
 // it was counted in processor time.
 const auto kSlowTail = std::chrono::milliseconds(1500);
-// Longer than the grace's real time.
+// Longer than the grace's real time, and than the ending's once the request
+// was taken.
 const auto kBlockedForGood = std::chrono::seconds(60);
 
 // Each case runs in a process of its own: the handlers and the alarm are the
@@ -126,6 +127,18 @@ void SignalledAndBlockedForGood() {
     std::exit(0);
 }
 
+// The run took the request, and its ending never returns (a closing script
+// that runs for ever, a save blocked on a folder that no longer answers).
+void TakenThenNeverEnding() {
+    os::InstallTerminationHandlers();
+    raise(SIGTERM);
+    if (!os::TakeTerminationRequest()) std::exit(2);
+    const auto end = std::chrono::steady_clock::now() + kBlockedForGood;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+    std::exit(0);
+}
+
 TEST(TerminationTest, TheGraceEndsARunThatDoesNotEndOfItselfOrAfterItsSaveAndNothingElse) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const TerminationCase cases[] = {
@@ -149,6 +162,12 @@ TEST(TerminationTest, TheGraceEndsARunThatDoesNotEndOfItselfOrAfterItsSaveAndNot
 TEST(TerminationTest, TheGraceEndsARunBlockedForGood) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(SignalledAndBlockedForGood(), ::testing::ExitedWithCode(128 + SIGTERM), "");
+}
+
+// Apart from the quick cases: it spins through the ending's real time.
+TEST(TerminationTest, TheEndingOfARunThatTookTheRequestIsEndedWhenItNeverReturns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(TakenThenNeverEnding(), ::testing::ExitedWithCode(128 + SIGTERM), "");
 }
 
 }  // namespace
