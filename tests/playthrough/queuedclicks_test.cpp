@@ -173,13 +173,16 @@ TEST_F(QueuedClicksTest, ClicksQueuedBeforeATipAreCarriedOutOnceItIsReadOn) {
 
 // A player who presses Escape to pause as the day ends meets the end panel:
 // the key leaves it standing with its result, in the story and in endless
-// mode, and its buttons still lead on.
+// mode, and its buttons still lead on. The story's figure is the player's
+// worth; an endless day's is a score.
 TEST_F(QueuedClicksTest, EscapeOnTheEndPanelLeavesItShowingTheResult) {
     const struct {
         const char* what;
         bool endless;
         const char* cheat;
-    } days[] = {{"a story level passed", false, "cheat 1"}, {"an endless day lost", true, "cheat 0"}};
+        const char* figure;
+    } days[] = {{"a story level passed", false, "cheat 1", "endlevel_worth"},
+                {"an endless day lost", true, "cheat 0", "endlevel_score"}};
     for (const auto& day : days) {
         SCOPED_TRACE(day.what);
         ASSERT_TRUE(StartAfresh());
@@ -192,6 +195,7 @@ TEST_F(QueuedClicksTest, EscapeOnTheEndPanelLeavesItShowingTheResult) {
         ASSERT_TRUE(ReadOnPastAComingTip());
         EndTheLevelWithTheCheat(day.cheat);
         ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(TextOf("worth_label"), Localised(day.figure).c_str());
         PressKey(SDLK_ESCAPE);
         EXPECT_FALSE(RunUntil([this] { return FindWindow("endlevel") == nullptr; }, 2000))
             << "Escape took the end panel away; " << Situation();
