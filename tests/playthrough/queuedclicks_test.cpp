@@ -46,34 +46,41 @@ protected:
     }
 };
 
-// With her bar already in hand, the player takes a customer's order and
-// clicks her counter again while she still reads the menu: the chocolatier
-// stays at the counter and hands the bar over once her order shows.
+// With her bar already in hand, the player takes a customer's order, and
+// may click her counter again while she still reads the menu: either way
+// the chocolatier stays at the counter and hands the bar over once her
+// order shows.
 TEST_F(QueuedClicksTest, ACounterClickedWhileSheChoosesServesHerOnceHerOrderShows) {
-    ReachTheLevel(1, true);
-    ASSERT_FALSE(HasFatalFailure());
-    Make({{"mixer", 0}, {"press", 0}});
-    ASSERT_FALSE(HasFatalFailure());
-    std::shared_ptr<VCarriable> bar = HeldItem();
-    ASSERT_NE(bar, nullptr);
-    std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
-    ASSERT_NE(customer, nullptr);
-    std::shared_ptr<VStation> counter = std::dynamic_pointer_cast<VStation>(customer->GetStation());
-    ASSERT_TRUE(Click(customer, "the customer"));
-    ASSERT_TRUE(Await([&] { return customer->GetState() == VCustomer::kOrdering && StandsAt(counter); }, kWork))
-        << "the order was not taken at the counter; " << Situation();
-    ASSERT_TRUE(ClickSpriteWhereItLights(counter, "the counter while she chooses"));
-    ASSERT_EQ(customer->GetState(), VCustomer::kOrdering) << "she chose before the click came";
-    auto served = [&] { return !Holds(bar) && customer->GetState() >= VCustomer::kServed; };
-    bool walkedOff = false;
-    ASSERT_TRUE(Await([&] {
-        walkedOff |= !StandsAt(counter);
-        return served();
-    }, kWork)) << "the bar in hand was not handed over once her order showed (state " << customer->GetState()
-               << ", holding " << Named(HeldItem()) << "); " << Situation();
-    EXPECT_FALSE(walkedOff) << "the chocolatier left the counter before her order showed";
-    EXPECT_NE(customer->GetState(), VCustomer::kAngry);
-    ExpectNoScriptError();
+    for (bool clickedAgain : {false, true}) {
+        SCOPED_TRACE(clickedAgain ? "clicked again while she chooses" : "clicked once, to take her order");
+        ASSERT_TRUE(StartAfresh());
+        ReachTheLevel(1, true);
+        ASSERT_FALSE(HasFatalFailure());
+        Make({{"mixer", 0}, {"press", 0}});
+        ASSERT_FALSE(HasFatalFailure());
+        std::shared_ptr<VCarriable> bar = HeldItem();
+        ASSERT_NE(bar, nullptr);
+        std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
+        ASSERT_NE(customer, nullptr);
+        std::shared_ptr<VStation> counter = std::dynamic_pointer_cast<VStation>(customer->GetStation());
+        ASSERT_TRUE(Click(customer, "the customer"));
+        ASSERT_TRUE(Await([&] { return customer->GetState() == VCustomer::kOrdering && StandsAt(counter); }, kWork))
+            << "the order was not taken at the counter; " << Situation();
+        if (clickedAgain) {
+            ASSERT_TRUE(ClickSpriteWhereItLights(counter, "the counter while she chooses"));
+            ASSERT_EQ(customer->GetState(), VCustomer::kOrdering) << "she chose before the click came";
+        }
+        auto served = [&] { return !Holds(bar) && customer->GetState() >= VCustomer::kServed; };
+        bool walkedOff = false;
+        ASSERT_TRUE(Await([&] {
+            walkedOff |= !StandsAt(counter);
+            return served();
+        }, kWork)) << "the bar in hand was not handed over once her order showed (state " << customer->GetState()
+                   << ", holding " << Named(HeldItem()) << "); " << Situation();
+        EXPECT_FALSE(walkedOff) << "the chocolatier left the counter before her order showed";
+        EXPECT_NE(customer->GetState(), VCustomer::kAngry);
+        ExpectNoScriptError();
+    }
 }
 
 // While the mixer works the player clicks it, to take the bucket, and the
