@@ -178,6 +178,57 @@ TEST_F(QueuedClicksTest, ClicksQueuedBeforeATipAreCarriedOutOnceItIsReadOn) {
     ExpectNoScriptError();
 }
 
+// A tip that comes up in the middle of the day holds the floor until it is
+// read on: a click on the floor behind it is answered, the tip's Next
+// shaking and a line saying to read on first. Return on the pause panel
+// over the tip resumes, the tip standing as it was, not shown afresh; read
+// on, the floor takes clicks again. On the fourth level, tips unread, the
+// tip of a customer's kind of order comes as her order shows.
+TEST_F(QueuedClicksTest, AClickBehindAMidDayTipIsAnsweredAndReturnOnThePauseLeavesTheTipAsItWas) {
+    mTipsGoBy = false;
+    ReachTheLevel(4, false);
+    ASSERT_FALSE(HasFatalFailure());
+    while (RunUntil([] { return WaitingTip() != nullptr; }, 3000)) ReadOnPastTheTip();
+    const int kMostCustomers = 6;
+    for (int visited = 1; !WaitingTip(); ++visited) {
+        ASSERT_LE(visited, kMostCustomers) << "no customer's order brought a tip";
+        std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
+        ASSERT_NE(customer, nullptr);
+        ASSERT_TRUE(ClickSprite(customer, "the customer"));
+        // Her order, and its tip if it is news, show within her choosing.
+        RunUntil([] { return WaitingTip() != nullptr; }, static_cast<uint32_t>(customer->GetOrderDelay()) + 3000);
+    }
+    std::shared_ptr<VTutorialStep> tip = WaitingTip();
+    ASSERT_TRUE(RunUntil([&] { return tip->GetAlpha() >= 1.0f; }, 5000)) << "the tip never showed whole";
+    std::shared_ptr<VMachine> press = FindMachine("press");
+    ASSERT_NE(press, nullptr);
+    const int taken = TakenClicks();
+    ExpectRefused([&] { return ClickSprite(press, "the press behind the tip"); }, tip->GetButton(),
+                  "refused_tip_open");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(TakenClicks(), taken) << "the floor took the click behind the tip";
+
+    PressKey(SDLK_ESCAPE);
+    ASSERT_TRUE(RunUntilShown("pause")) << "Escape did not pause over the tip; " << Situation();
+    PressKey(SDLK_RETURN);
+    ASSERT_TRUE(RunUntil([this] { return FindWindow("pause") == nullptr; }, 3000))
+        << "Return did not resume; " << Situation();
+    float faintest = 1.0f;
+    bool stood = true;
+    RunUntil([&] {
+        stood &= WaitingTip() == tip && Shop()->GetSpriteManager()->IsPaused();
+        faintest = std::min(faintest, tip->GetAlpha());
+        return false;
+    }, 1000);
+    EXPECT_TRUE(stood) << "the tip went, or the floor ran under it; " << Situation();
+    EXPECT_GE(faintest, 1.0f) << "the tip was shown afresh, fading in";
+    ReadOnPastTheTip();
+    ASSERT_TRUE(RunUntil([] { return WaitingTip() == nullptr; }, 3000)) << Situation();
+    ASSERT_TRUE(ClickSprite(press, "the press once the tip was read on"));
+    EXPECT_GT(TakenClicks(), taken) << "the floor takes no clicks after the tip";
+    ExpectNoScriptError();
+}
+
 // A player who presses Escape to pause as the day ends meets the end panel:
 // the key leaves it standing with its result, in the story and in endless
 // mode, and its buttons still lead on. The story's figure is the player's
