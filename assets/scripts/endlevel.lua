@@ -67,10 +67,12 @@ local windows = {
     Line("takings", 190, 26),
     Line("customers", 216, 26),
     -- A failure banks nothing: the worth is the one the level began with.
+    -- An endless day banks no money either: its figure is a score.
     Text
     {
         name = "worth_label", x = 30, y = 250, w = 300, h = 36, font = kTextFont,
-        label = failed and "endlevel_worth_kept" or "endlevel_worth", flags = kHAlignRight + kVAlignCenter,
+        label = endless and "endlevel_score" or failed and "endlevel_worth_kept" or "endlevel_worth",
+        flags = kHAlignRight + kVAlignCenter,
     },
     -- The register's gold figures on a dark sign.
     KSplit9Image

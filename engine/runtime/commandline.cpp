@@ -53,10 +53,32 @@ void ReadOptions(TString rest, std::vector<std::pair<TString, TString>>& options
     }
 }
 
+const char kOptionsSwitch[] = "options=";
+
+// The index of the next word from start that begins with the options
+// switch, or -1.
+int NextOptionsSwitch(const TString& commandLine, int start) {
+    for (int at = commandLine.Find(kOptionsSwitch, 0, start); at >= 0;
+         at = commandLine.Find(kOptionsSwitch, 0, at + 1)) {
+        if (at == 0 || commandLine.CharAt(at - 1) == kBlank) return at;
+    }
+    return -1;
+}
+
+// Each options switch gives its pairs, read up to the next one, so that
+// two of them as two arguments both count; a later key overrides an
+// earlier one where the settings are set in this order.
+void ReadEveryOptionsSwitch(const TString& commandLine, std::vector<std::pair<TString, TString>>& options) {
+    for (int at = NextOptionsSwitch(commandLine, 0); at >= 0;) {
+        const int start = at + static_cast<int>(sizeof kOptionsSwitch) - 1;
+        at = NextOptionsSwitch(commandLine, start);
+        ReadOptions(commandLine.SubString(start, at < 0 ? -1 : at - start), options);
+    }
+}
+
 // Switches that stand alone, and those that carry their value after them.
 const char* const kWholeSwitches[] = {"--help", "--version", "--multiple", "--axtest", "-msn", "-zylom"};
 const char* const kValueSwitches[] = {"-wd=", "-wnd=", "-pq=", "-host=", "--cheat"};
-const char kOptionsSwitch[] = "options=";
 
 bool IsKnownArgument(const char* argument) {
     for (const char* name : kWholeSwitches) {
@@ -137,7 +159,6 @@ TCommandLineSwitches ReadCommandLineSwitches(const TString& commandLine) {
     at = After(commandLine, "-wd=");
     switches.workingFolderGiven = at >= 0;
     if (at >= 0) switches.workingFolder = ReadWorkingFolder(commandLine, at);
-    at = After(commandLine, "options=");
-    if (at >= 0) ReadOptions(commandLine.SubString(at), switches.options);
+    ReadEveryOptionsSwitch(commandLine, switches.options);
     return switches;
 }

@@ -73,6 +73,8 @@ public:
     // Takes the item when it is the one wanted now (a chocolate of the same
     // layers) and charges its price.
     virtual bool OfferItem(const std::shared_ptr<VCarriable>& item);
+    // Whether the item is the one wanted now.
+    bool Wants(const std::shared_ptr<VCarriable>& item) const;
     // An item given away while the customer waits: more patience, shown at
     // once by its mood, and its thanks rising where it took the gift.
     virtual bool OfferComplimentary(const std::shared_ptr<VCarriable>& item);
@@ -165,8 +167,8 @@ private:
     void NextItem();
     // Takes the wanted item from the hands; refuses when none is.
     void Serve(const std::shared_ptr<VPlayer>& player);
-    // The item's price onto the money owed; false when it is not the one wanted.
-    bool Charge(const TString& wanted, const std::shared_ptr<VCarriable>& item);
+    // The price of the item wanted now onto the money owed.
+    void Charge();
     // Coins on the money sprite, which lies at the station's money place.
     void PlaceMoney();
     void AddCoin(int index);

@@ -231,10 +231,21 @@ void VCustomer::Serve(const std::shared_ptr<VPlayer>& player) {
     }
 }
 
-bool VCustomer::OfferItem(const std::shared_ptr<VCarriable>& item) {
+bool VCustomer::Wants(const std::shared_ptr<VCarriable>& item) const {
     if (!item || !mCurrentItem) return false;
-    TString wanted = ItemName(mCurrentItem);
-    if (ItemName(item) != wanted || !Charge(wanted, item)) return false;
+    const TString wanted = ItemName(mCurrentItem);
+    if (ItemName(item) != wanted) return false;
+    if (wanted == kChocolateName) {
+        auto order = std::dynamic_pointer_cast<VChocolate>(mCurrentItem);
+        auto offered = std::dynamic_pointer_cast<VChocolate>(item);
+        return order && offered && order->SameLayers(offered);
+    }
+    return wanted == kSauceName || wanted == kDrinkName;
+}
+
+bool VCustomer::OfferItem(const std::shared_ptr<VCarriable>& item) {
+    if (!Wants(item)) return false;
+    Charge();
     if (VFloorScreen* screen = VFloorScreen::GetCurrent()) screen->Combo(VFloorScreen::kServiceCombo);
     mPatience += VValueManager::Get()->GetReal("order_patience_bonus", 0);
     NextItem();
@@ -244,22 +255,17 @@ bool VCustomer::OfferItem(const std::shared_ptr<VCarriable>& item) {
     return true;
 }
 
-bool VCustomer::Charge(const TString& wanted, const std::shared_ptr<VCarriable>& item) {
+void VCustomer::Charge() {
     VValueManager* values = VValueManager::Get().get();
+    const TString wanted = ItemName(mCurrentItem);
     if (wanted == kChocolateName) {
-        auto order = std::dynamic_pointer_cast<VChocolate>(mCurrentItem);
-        auto offered = std::dynamic_pointer_cast<VChocolate>(item);
-        if (!order || !offered || !order->SameLayers(offered)) return false;
-        mMoneyOwed += order->GetPrice();
+        mMoneyOwed += std::static_pointer_cast<VChocolate>(mCurrentItem)->GetPrice();
     } else if (wanted == kSauceName) {
         values->AddToValue("num_sauce_sold", 1, 0, true);
         mMoneyOwed += values->GetReal("sauce_price", 0);
     } else if (wanted == kDrinkName) {
         mMoneyOwed += values->GetReal("drink_price", 0);
-    } else {
-        return false;
     }
-    return true;
 }
 
 bool VCustomer::OfferComplimentary(const std::shared_ptr<VCarriable>& item) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "foundation/math/rect.h"
 #include "foundation/text/tstring.h"
 
 class TLuaTable;
@@ -42,6 +43,9 @@ public:
     virtual void FirePostedTriggers() = 0;
     virtual bool IsInputAllowed() const = 0;
     virtual bool OfferMessage(TMessage* message) = 0;
+    // A click that the tip showing keeps from the floor, at a point of the
+    // screen: answered where it went, and true; false with no such tip.
+    virtual bool AnswerHeldClick(const TPoint& click) = 0;
 };
 
 // The tutorials Idle answers; a stand-in that does one thing overrides that.
@@ -59,4 +63,5 @@ public:
     void FirePostedTriggers() override {}
     bool IsInputAllowed() const override { return false; }
     bool OfferMessage(TMessage*) override { return false; }
+    bool AnswerHeldClick(const TPoint&) override { return false; }
 };

@@ -66,8 +66,9 @@ TRect TipSweep(const TPoint& place) {
 // Above what refused when it stands in the lower half of the screen, below
 // it in the upper half (where a customer's bubble is above), kept on the
 // screen. The chocolatier, who stands at what refused, is not covered: the
-// words go above or below him too.
-void ShowTip(const std::shared_ptr<VSprite>& refuser, const char* label) {
+// words go above or below him too. A click's point of the screen stands in
+// for the refuser's bounds.
+void ShowTip(const std::shared_ptr<VSprite>& refuser, const char* label, const TPoint* click) {
     VFloorScreen* shop = VFloorScreen::GetCurrent();
     RActiveTextLayer* layer = shop ? shop->GetTextLayer() : nullptr;
     if (!layer || IsShowing(*layer, label)) return;
@@ -75,6 +76,10 @@ void ShowTip(const std::shared_ptr<VSprite>& refuser, const char* label) {
     // move's is the one to read.
     layer->RemoveIf([](const RActiveText& text) { return dynamic_cast<const VTipText*>(&text) != nullptr; });
     TRect bounds = SceneBounds(refuser, 0);
+    if (click) {
+        const TPoint at = layer->GlobalToLocal(*click);
+        bounds = TRect(at.x, at.y, at.x + 1, at.y + 1);
+    }
     const bool above = bounds.top + bounds.bottom > layer->GetHeight();
     TPoint place = TipPlace(bounds, above, *layer);
     const std::shared_ptr<VPlayer>& chocolatier = shop->GetPlayer();
@@ -90,11 +95,19 @@ void ShowTip(const std::shared_ptr<VSprite>& refuser, const char* label) {
     layer->AddText(new VTipText(label, place.x, place.y));
 }
 
-}  // namespace
-
-void Refuse(const std::shared_ptr<VSprite>& refuser, const char* tipLabel) {
+void RefuseWithTip(const std::shared_ptr<VSprite>& refuser, const char* tipLabel, const TPoint* click) {
     if (!refuser) return;
     refuser->AddEffect(VShakeEffect::Create(kShakeWidth, kShakeTime));
     if (VSoundManager* sounds = VSoundManager::Get()) sounds->PlaySFX(kRefusalSound);
-    if (tipLabel && VFloorTutorials::Get()->AreTutorialsShown()) ShowTip(refuser, tipLabel);
+    if (tipLabel && VFloorTutorials::Get()->AreTutorialsShown()) ShowTip(refuser, tipLabel, click);
+}
+
+}  // namespace
+
+void Refuse(const std::shared_ptr<VSprite>& refuser, const char* tipLabel) {
+    RefuseWithTip(refuser, tipLabel, nullptr);
+}
+
+void RefuseClickAt(const std::shared_ptr<VSprite>& refuser, const char* tipLabel, const TPoint& click) {
+    RefuseWithTip(refuser, tipLabel, &click);
 }

@@ -6,8 +6,14 @@
 
 #include <memory>
 
+#include "foundation/math/rect.h"
+
 class VSprite;
 
 // The tip is the string table's label; none shows for a null one, nor while
 // the same tip still shows.
 void Refuse(const std::shared_ptr<VSprite>& refuser, const char* tipLabel);
+// A click that the floor cannot take now: the refuser (off the floor)
+// shakes, and the tip stands where the click was made, a point of the
+// screen.
+void RefuseClickAt(const std::shared_ptr<VSprite>& refuser, const char* tipLabel, const TPoint& click);

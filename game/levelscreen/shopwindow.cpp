@@ -142,7 +142,9 @@ void ShopWindow::Draw() {
 
 bool ShopWindow::OnMouseDown(const TPoint& point) {
     SetStat("++TotalClicks", "");
-    return VSpriteWindow::OnMouseDown(point);
+    if (VSpriteWindow::OnMouseDown(point)) return true;
+    // The floor held by a tip: the tip answers the click.
+    return VFloorTutorials::Get()->AnswerHeldClick(LocalToGlobal(point));
 }
 
 bool ShopWindow::OnMessage(TMessage* message) {

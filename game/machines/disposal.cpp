@@ -3,6 +3,7 @@
 #include "core/app/gamestate.h"
 #include "game/chocolates/chocolate.h"
 #include "game/floor/player.h"
+#include "game/floor/refusal.h"
 #include "game/machines/machineparts.h"
 #include "game/floor/floortutorials.h"
 #include "game/values/valuemanager.h"
@@ -38,6 +39,10 @@ void VDisposal::ApplyUpgrades() {
 
 void VDisposal::Interact(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& /*point*/) {
     if (!player) return;
+    if (!player->GetRightHand() && !player->GetLeftHand()) {
+        Refuse(GetShared(), "refused_bin_empty");
+        return;
+    }
     TGameState* state = TGameState::Get();
     TString ids = state ? state->GetState(kTrashedItems) : TString();
     if (ids == "-1") ids = TString();

@@ -1,6 +1,7 @@
 #include "game/machines/infuse.h"
 
 #include "game/chocolates/chocolate.h"
+#include "game/floor/player.h"
 #include "game/level/chocolatespec.h"
 #include "game/machines/machineparts.h"
 #include "game/machines/optionupgrades.h"
@@ -78,6 +79,15 @@ void VInfuse::GoIdle() {
     }
     mUserValue = 1;
     VBucketMachine::GoIdle();
+}
+
+const char* VInfuse::GetRefusalTip(const VPlayer& player) const {
+    for (const std::shared_ptr<VCarriable>& held : {player.GetRightHand(), player.GetLeftHand()}) {
+        if (std::dynamic_pointer_cast<VChocolate>(held) && !AcceptingStage(held, kStage)) {
+            return "refused_infuser_finished";
+        }
+    }
+    return VBucketMachine::GetRefusalTip(player);
 }
 
 void VInfuse::ApplyUpgrades() {

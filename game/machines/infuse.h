@@ -35,6 +35,8 @@ public:
 
     // 0 while working, 1 when idle.
     int GetUserValue() const { return mUserValue; }
+    // A piece in the hands past the bucket is told where an infusion goes.
+    const char* GetRefusalTip(const VPlayer& player) const override;
 
 protected:
     // A bucket and a filling chosen on a button.

@@ -145,8 +145,14 @@ void VStation::Update(bool paused) {
     std::shared_ptr<VPlayer> player = mWaitingPlayer.lock();
     if (paused || !player || KeepsWaiting(*player)) return;
     std::shared_ptr<ZonePoint> point = mWaitingPoint;
+    const bool meets = mHoldsPlayer || HasHerPiece(*player);
     EndWaiting();
-    Interact(player, point);
+    if (meets) Interact(player, point);
+}
+
+bool VStation::HasHerPiece(const VPlayer& player) const {
+    if (player.IsWalking() || player.GetCurrentPoint() != mWaitingPoint || !player.IsQueueEmpty()) return false;
+    return mCustomer && (mCustomer->Wants(player.GetRightHand()) || mCustomer->Wants(player.GetLeftHand()));
 }
 
 bool VStation::KeepsWaiting(const VPlayer& player) const {
@@ -154,13 +160,15 @@ bool VStation::KeepsWaiting(const VPlayer& player) const {
     return mCustomer && mCustomer->GetState() == VCustomer::kOrdering && player.CountFreeHands() < 2;
 }
 
-void VStation::StartWaiting(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point) {
+void VStation::StartWaiting(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point,
+                            bool hold) {
     EndWaiting();
     mWaitingPlayer = player;
     mWaitingPoint = point;
+    mHoldsPlayer = hold;
     // Busy, the player walks nowhere else meanwhile: later clicks wait
     // their turn in its queue.
-    player->SetHolding(true);
+    player->SetHolding(hold);
     player->Face(point ? GetFacing(point->GetName()) : kFaceFront);
 }
 
@@ -168,7 +176,9 @@ void VStation::EndWaiting() {
     std::shared_ptr<VPlayer> player = mWaitingPlayer.lock();
     mWaitingPlayer.reset();
     mWaitingPoint.reset();
-    if (player) player->SetHolding(false);
+    // A free player may be held by another station by now.
+    if (player && mHoldsPlayer) player->SetHolding(false);
+    mHoldsPlayer = false;
 }
 
 void VStation::UpdatePointer() { AnswerPointer(TakesClicks()); }
@@ -309,7 +319,7 @@ void VStation::Interact(const std::shared_ptr<VPlayer>& player, const std::share
     // What was clicked here is done once the machine or the customer is
     // ready, not forgotten.
     if (KeepsWaiting(*player)) {
-        StartWaiting(player, point);
+        StartWaiting(player, point, true);
         return;
     }
     std::vector<TString> queued;
@@ -324,12 +334,17 @@ void VStation::Interact(const std::shared_ptr<VPlayer>& player, const std::share
         VisitMachines(player, machines);
     }
     // Taking the order, handing over what it wants, collecting its money.
+    const bool ordering = mCustomer && mCustomer->GetState() == VCustomer::kArrived;
     if (mCustomer) mCustomer->Interact(player);
     std::vector<std::shared_ptr<VSpriteListener>> listeners(GetListeners().begin(), GetListeners().end());
     for (const std::shared_ptr<VSpriteListener>& listener : listeners) {
         if (auto waiter = std::dynamic_pointer_cast<VTutorialListener>(listener)) NotifyWaiter(*waiter);
     }
     if (!player->IsQueueEmpty()) return;
+    if (ordering && KeepsWaiting(*player)) {
+        StartWaiting(player, point, false);
+        return;
+    }
     player->Face(point ? GetFacing(point->GetName()) : kFaceFront);
 }
 

@@ -69,6 +69,9 @@ public:
     // turns to the point's facing. While a machine here works, or the
     // customer here chooses with something in the hands for her, the
     // player waits here, facing the point's way, and meets them after.
+    // Her order just taken with something in the hands, the player stays
+    // too, free to go on: still here when it shows, he hands over the
+    // piece she wants, if he holds it.
     virtual void Interact(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point);
     // The player waiting here for the work or the order; empty when none.
     std::shared_ptr<VPlayer> GetWaitingPlayer() const { return mWaitingPlayer.lock(); }
@@ -113,7 +116,11 @@ private:
     // A machine works here, or the customer chooses while the player
     // brings something.
     bool KeepsWaiting(const VPlayer& player) const;
-    void StartWaiting(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point);
+    // A held player walks nowhere else meanwhile.
+    void StartWaiting(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point, bool hold);
+    // Whether the player waiting free still stands here with a piece the
+    // customer wants.
+    bool HasHerPiece(const VPlayer& player) const;
     // The waiting player, if any, goes free.
     void EndWaiting();
     // The machines meet the player in turn; when nothing moved between the
@@ -138,4 +145,5 @@ private:
     std::shared_ptr<ZonePoint> mCustomerPoint;
     std::weak_ptr<VPlayer> mWaitingPlayer;
     std::shared_ptr<ZonePoint> mWaitingPoint;
+    bool mHoldsPlayer = false;
 };

@@ -272,9 +272,10 @@ INSTANTIATE_TEST_SUITE_P(EachLocation, LastLevelPlayTest, testing::ValuesIn(kLas
                          });
 
 // Wrong moves on the floor that owns every machine, each refused where it
-// was made: the refusing customer or machine or belt shakes, the refusal
-// sounds, the tip of what it wants shows, and the hands keep what they
-// hold, which then goes into the bin.
+// was made: the refusing customer or machine or belt or bin shakes, the
+// refusal sounds, the tip of what it wants shows, and the hands keep what
+// they hold, which then goes into the bin. A move made with empty hands
+// holds nothing first.
 TEST_F(PlayThroughTest, EveryWrongMoveIsRefusedVisiblyAndAudiblyWithTheTipOfWhatIsWanted) {
     mTipsGoBy = true;
     ReachTheLastGrytvikenLevelOwningEveryMachine();
@@ -283,7 +284,9 @@ TEST_F(PlayThroughTest, EveryWrongMoveIsRefusedVisiblyAndAudiblyWithTheTipOfWhat
     auto belt = std::dynamic_pointer_cast<VConveyor>(Station("station18"));
     std::shared_ptr<VMachine> ingredient = FindMachine("ingredient");
     std::shared_ptr<VMachine> decorator = FindMachine("decorator");
-    ASSERT_TRUE(belt && ingredient && decorator);
+    std::shared_ptr<VMachine> infuser = FindMachine("infuser");
+    std::shared_ptr<VStation> bin = Station("station15");
+    ASSERT_TRUE(belt && ingredient && decorator && infuser && bin);
     std::shared_ptr<VCustomer> customer;
     auto clickBelt = [&] { return ReadOnPastAComingTip() && ClickSpriteWhereItLights(belt, "the belt"); };
     auto clickButton = [&](const std::shared_ptr<VMachine>& machine) {
@@ -310,12 +313,16 @@ TEST_F(PlayThroughTest, EveryWrongMoveIsRefusedVisiblyAndAudiblyWithTheTipOfWhat
          clickButton(ingredient), [&] { return ingredient; }, "refused_ingredient"},
         {"a bucket not yet pressed in the decorator", [&] { Make({{"mixer", 0}}); }, clickButton(decorator),
          [&] { return decorator; }, "refused_topping"},
+        {"a finished bar in the infuser", [&] { Make({{"mixer", 0}, {"press", 0}}); }, clickButton(infuser),
+         [&] { return infuser; }, "refused_infuser_finished"},
+        {"empty hands at the bin", nullptr, [&] { return Click(bin, "the bin"); }, [&] { return bin; },
+         "refused_bin_empty"},
     };
     for (const auto& move : moves) {
         SCOPED_TRACE(move.what);
-        move.hold();
+        if (move.hold) move.hold();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_NE(HeldItem(), nullptr) << "the hands hold nothing to try";
+        ASSERT_EQ(HeldItem() != nullptr, move.hold != nullptr) << "the hands do not hold what the move needs";
         ExpectRefused(move.click, move.refuser(), move.tip);
         ASSERT_FALSE(HasFatalFailure());
         while (HeldItem() && !HasFatalFailure()) ThrowAway(HeldItem());

@@ -46,34 +46,41 @@ protected:
     }
 };
 
-// With her bar already in hand, the player takes a customer's order and
-// clicks her counter again while she still reads the menu: the chocolatier
-// stays at the counter and hands the bar over once her order shows.
+// With her bar already in hand, the player takes a customer's order, and
+// may click her counter again while she still reads the menu: either way
+// the chocolatier stays at the counter and hands the bar over once her
+// order shows.
 TEST_F(QueuedClicksTest, ACounterClickedWhileSheChoosesServesHerOnceHerOrderShows) {
-    ReachTheLevel(1, true);
-    ASSERT_FALSE(HasFatalFailure());
-    Make({{"mixer", 0}, {"press", 0}});
-    ASSERT_FALSE(HasFatalFailure());
-    std::shared_ptr<VCarriable> bar = HeldItem();
-    ASSERT_NE(bar, nullptr);
-    std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
-    ASSERT_NE(customer, nullptr);
-    std::shared_ptr<VStation> counter = std::dynamic_pointer_cast<VStation>(customer->GetStation());
-    ASSERT_TRUE(Click(customer, "the customer"));
-    ASSERT_TRUE(Await([&] { return customer->GetState() == VCustomer::kOrdering && StandsAt(counter); }, kWork))
-        << "the order was not taken at the counter; " << Situation();
-    ASSERT_TRUE(ClickSpriteWhereItLights(counter, "the counter while she chooses"));
-    ASSERT_EQ(customer->GetState(), VCustomer::kOrdering) << "she chose before the click came";
-    auto served = [&] { return !Holds(bar) && customer->GetState() >= VCustomer::kServed; };
-    bool walkedOff = false;
-    ASSERT_TRUE(Await([&] {
-        walkedOff |= !StandsAt(counter);
-        return served();
-    }, kWork)) << "the bar in hand was not handed over once her order showed (state " << customer->GetState()
-               << ", holding " << Named(HeldItem()) << "); " << Situation();
-    EXPECT_FALSE(walkedOff) << "the chocolatier left the counter before her order showed";
-    EXPECT_NE(customer->GetState(), VCustomer::kAngry);
-    ExpectNoScriptError();
+    for (bool clickedAgain : {false, true}) {
+        SCOPED_TRACE(clickedAgain ? "clicked again while she chooses" : "clicked once, to take her order");
+        ASSERT_TRUE(StartAfresh());
+        ReachTheLevel(1, true);
+        ASSERT_FALSE(HasFatalFailure());
+        Make({{"mixer", 0}, {"press", 0}});
+        ASSERT_FALSE(HasFatalFailure());
+        std::shared_ptr<VCarriable> bar = HeldItem();
+        ASSERT_NE(bar, nullptr);
+        std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
+        ASSERT_NE(customer, nullptr);
+        std::shared_ptr<VStation> counter = std::dynamic_pointer_cast<VStation>(customer->GetStation());
+        ASSERT_TRUE(Click(customer, "the customer"));
+        ASSERT_TRUE(Await([&] { return customer->GetState() == VCustomer::kOrdering && StandsAt(counter); }, kWork))
+            << "the order was not taken at the counter; " << Situation();
+        if (clickedAgain) {
+            ASSERT_TRUE(ClickSpriteWhereItLights(counter, "the counter while she chooses"));
+            ASSERT_EQ(customer->GetState(), VCustomer::kOrdering) << "she chose before the click came";
+        }
+        auto served = [&] { return !Holds(bar) && customer->GetState() >= VCustomer::kServed; };
+        bool walkedOff = false;
+        ASSERT_TRUE(Await([&] {
+            walkedOff |= !StandsAt(counter);
+            return served();
+        }, kWork)) << "the bar in hand was not handed over once her order showed (state " << customer->GetState()
+                   << ", holding " << Named(HeldItem()) << "); " << Situation();
+        EXPECT_FALSE(walkedOff) << "the chocolatier left the counter before her order showed";
+        EXPECT_NE(customer->GetState(), VCustomer::kAngry);
+        ExpectNoScriptError();
+    }
 }
 
 // While the mixer works the player clicks it, to take the bucket, and the
@@ -171,15 +178,69 @@ TEST_F(QueuedClicksTest, ClicksQueuedBeforeATipAreCarriedOutOnceItIsReadOn) {
     ExpectNoScriptError();
 }
 
+// A tip that comes up in the middle of the day holds the floor until it is
+// read on: a click on the floor behind it is answered, the tip's Next
+// shaking and a line saying to read on first. Return on the pause panel
+// over the tip resumes, the tip standing as it was, not shown afresh; read
+// on, the floor takes clicks again. On the fourth level, tips unread, the
+// tip of a customer's kind of order comes as her order shows.
+TEST_F(QueuedClicksTest, AClickBehindAMidDayTipIsAnsweredAndReturnOnThePauseLeavesTheTipAsItWas) {
+    mTipsGoBy = false;
+    ReachTheLevel(4, false);
+    ASSERT_FALSE(HasFatalFailure());
+    while (RunUntil([] { return WaitingTip() != nullptr; }, 3000)) ReadOnPastTheTip();
+    const int kMostCustomers = 6;
+    for (int visited = 1; !WaitingTip(); ++visited) {
+        ASSERT_LE(visited, kMostCustomers) << "no customer's order brought a tip";
+        std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
+        ASSERT_NE(customer, nullptr);
+        ASSERT_TRUE(ClickSprite(customer, "the customer"));
+        // Her order, and its tip if it is news, show within her choosing.
+        RunUntil([] { return WaitingTip() != nullptr; }, static_cast<uint32_t>(customer->GetOrderDelay()) + 3000);
+    }
+    std::shared_ptr<VTutorialStep> tip = WaitingTip();
+    ASSERT_TRUE(RunUntil([&] { return tip->GetAlpha() >= 1.0f; }, 5000)) << "the tip never showed whole";
+    std::shared_ptr<VMachine> press = FindMachine("press");
+    ASSERT_NE(press, nullptr);
+    const int taken = TakenClicks();
+    ExpectRefused([&] { return ClickSprite(press, "the press behind the tip"); }, tip->GetButton(),
+                  "refused_tip_open");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(TakenClicks(), taken) << "the floor took the click behind the tip";
+
+    PressKey(SDLK_ESCAPE);
+    ASSERT_TRUE(RunUntilShown("pause")) << "Escape did not pause over the tip; " << Situation();
+    PressKey(SDLK_RETURN);
+    ASSERT_TRUE(RunUntil([this] { return FindWindow("pause") == nullptr; }, 3000))
+        << "Return did not resume; " << Situation();
+    float faintest = 1.0f;
+    bool stood = true;
+    RunUntil([&] {
+        stood &= WaitingTip() == tip && Shop()->GetSpriteManager()->IsPaused();
+        faintest = std::min(faintest, tip->GetAlpha());
+        return false;
+    }, 1000);
+    EXPECT_TRUE(stood) << "the tip went, or the floor ran under it; " << Situation();
+    EXPECT_GE(faintest, 1.0f) << "the tip was shown afresh, fading in";
+    ReadOnPastTheTip();
+    ASSERT_TRUE(RunUntil([] { return WaitingTip() == nullptr; }, 3000)) << Situation();
+    ASSERT_TRUE(ClickSprite(press, "the press once the tip was read on"));
+    EXPECT_GT(TakenClicks(), taken) << "the floor takes no clicks after the tip";
+    ExpectNoScriptError();
+}
+
 // A player who presses Escape to pause as the day ends meets the end panel:
 // the key leaves it standing with its result, in the story and in endless
-// mode, and its buttons still lead on.
+// mode, and its buttons still lead on. The story's figure is the player's
+// worth; an endless day's is a score.
 TEST_F(QueuedClicksTest, EscapeOnTheEndPanelLeavesItShowingTheResult) {
     const struct {
         const char* what;
         bool endless;
         const char* cheat;
-    } days[] = {{"a story level passed", false, "cheat 1"}, {"an endless day lost", true, "cheat 0"}};
+        const char* figure;
+    } days[] = {{"a story level passed", false, "cheat 1", "endlevel_worth"},
+                {"an endless day lost", true, "cheat 0", "endlevel_score"}};
     for (const auto& day : days) {
         SCOPED_TRACE(day.what);
         ASSERT_TRUE(StartAfresh());
@@ -192,6 +253,7 @@ TEST_F(QueuedClicksTest, EscapeOnTheEndPanelLeavesItShowingTheResult) {
         ASSERT_TRUE(ReadOnPastAComingTip());
         EndTheLevelWithTheCheat(day.cheat);
         ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(TextOf("worth_label"), Localised(day.figure).c_str());
         PressKey(SDLK_ESCAPE);
         EXPECT_FALSE(RunUntil([this] { return FindWindow("endlevel") == nullptr; }, 2000))
             << "Escape took the end panel away; " << Situation();

@@ -42,6 +42,12 @@ TEST(CommandLine, OptionPairs) {
         {"--multiple options=vsync=0&utf8mode=1 -wd=x", {{"vsync", "0"}, {"utf8mode", "1"}, {"-wd", "x"}}},
         {"options=", {}},
         {"no options here", {}},
+        // Each options switch counts, read up to the next; the settings take
+        // the pairs in this order, so a later key overrides an earlier one.
+        {"options=installkey=unknown options=checkframes=1", {{"installkey", "unknown"}, {"checkframes", "1"}}},
+        {"options=a=1 --multiple options=a=2&b=3", {{"a", "1"}, {"a", "2"}, {"b", "3"}}},
+        {"options=a=1&b=2 -wd=x options=c=3", {{"a", "1"}, {"b", "2"}, {"-wd", "x"}, {"c", "3"}}},
+        {"-wd=/games/options=x options=a=1", {{"a", "1"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(OptionsOf(c.line), c.expected) << c.line;
 }

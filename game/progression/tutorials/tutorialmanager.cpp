@@ -5,9 +5,11 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "foundation/log/debuglog.h"
+#include "game/floor/refusal.h"
 #include "game/level/level.h"
 #include "game/objects/objectdescription.h"
 #include "game/progression/tutorials/tutorial.h"
+#include "game/progression/tutorials/tutorialstep.h"
 #include "game/progression/tutorials/tutorialwindow.h"
 #include "game/saves/blockstore.h"
 #include "game/global/game.h"
@@ -200,4 +202,12 @@ bool VTutorialManager::IsInputAllowed() const {
 bool VTutorialManager::OfferMessage(TMessage* message) {
     std::shared_ptr<VTutorial> active = mActive;
     return active && active->OnMessage(message);
+}
+
+bool VTutorialManager::AnswerHeldClick(const TPoint& click) {
+    std::shared_ptr<VTutorialStep> step = IsInputAllowed() ? mActive->GetCurrentStep() : nullptr;
+    const std::shared_ptr<VButton> next = step ? step->GetButton() : nullptr;
+    if (!next || !next->IsVisible()) return false;
+    RefuseClickAt(next, "refused_tip_open", click);
+    return true;
 }

@@ -79,6 +79,10 @@ public:
     bool IsInputAllowed() const override;
     // Hands a message to the active tutorial; false without one.
     bool OfferMessage(TMessage* message) override;
+    // A tip read on with its Next: the Next shakes and a line where the
+    // click went says to read on first, rather than leaving the player to
+    // wonder why nothing happened.
+    bool AnswerHeldClick(const TPoint& click) override;
 
     const std::shared_ptr<VTutorial>& GetActiveTutorial() const { return mActive; }
     const TutorialMap& GetTutorials() const { return mTutorials; }

@@ -93,7 +93,9 @@ bool VTutorialWindow::OnMouseDown(const TPoint& point) {
         mTutorial->Advance();
         return true;
     }
-    return HoldsBack(point);
+    if (!HoldsBack(point)) return false;
+    VTutorialManager::Get()->AnswerHeldClick(LocalToGlobal(point));
+    return true;
 }
 
 bool VTutorialWindow::OnMouseUp(const TPoint& point) {

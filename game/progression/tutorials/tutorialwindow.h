@@ -1,7 +1,7 @@
 // The full-screen window that shows the running tutorial over the top modal
 // window. Its sprites are the tutorial's panels and buttons; a click that
 // lands elsewhere ends a step that waits for any click, or is held back
-// unless it falls on one of the step's trigger windows. It fades the
+// unless it falls on one of the step's trigger windows, and answered. It fades the
 // tutorial out once it has finished and then closes.
 #pragma once
 
