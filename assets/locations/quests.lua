@@ -61,7 +61,7 @@ quests =
     {
         name = "quest_tour_namche_trade",
         minlevel = 15, maxlevel = 19,
-        compvalue = "current_worth", compare = ">=", threshold = 11000,
+        compvalue = "current_worth", compare = ">=", threshold = 8000,
         format = "currency",
         rewardtype = "money", reward = "600",
     },
@@ -90,7 +90,7 @@ quests =
     {
         name = "quest_tour_kamchatka_furs",
         minlevel = 36, maxlevel = 39,
-        compvalue = "current_worth", compare = "greaterthan + equal", threshold = 6500,
+        compvalue = "current_worth", compare = "greaterthan + equal", threshold = 5500,
         format = "currency",
         rewardtype = "money", reward = "900",
     },

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -53,24 +52,32 @@ constexpr int kMastered = VLevelManager::kMastered;
 // The late days of the last two locations send their customers in pairs,
 // at a person's pace: the story rises there by richer orders, not by a
 // fuller floor. The quick player finds at least a pair (as many as the
-// level's file sends at one time) at the counters at once at the busiest
+// level's file sends together) at the counters at once at the busiest
 // moment, at most four, not every counter taken, on another day's luck as
 // well.
 const int kPairedDays[] = {48, 49, 58, 59};
 constexpr int kPairedDaysMost = 4;
 constexpr unsigned kAnotherDaysLuck = 2;
 
-// The most customers the level's file sends at one time.
+// The most customers the level's file sends within a pair's gap of one
+// another (percent of the day): a pair's second comes a few seconds after
+// the first.
+constexpr float kPairGap = 6.0f;
 int CustomersSentTogether(int level) {
     char name[32];
     std::snprintf(name, sizeof name, "levels/level%02d.xml", level);
     std::ifstream file(ContentFolder() / name);
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     const std::regex start("<start>([^<]*)</start>");
-    std::map<std::string, int> sent;
-    int most = 0;
+    std::vector<float> starts;
     for (auto found = std::sregex_iterator(text.begin(), text.end(), start); found != std::sregex_iterator(); ++found) {
-        most = std::max(most, ++sent[(*found)[1].str()]);
+        starts.push_back(std::stof((*found)[1].str()));
+    }
+    std::sort(starts.begin(), starts.end());
+    int most = 0;
+    for (auto first = starts.begin(); first != starts.end(); ++first) {
+        const auto past = std::upper_bound(first, starts.end(), *first + kPairGap);
+        most = std::max(most, static_cast<int>(past - first));
     }
     return most;
 }

@@ -119,7 +119,7 @@ TEST_F(PlayLevelTest, EveryCountersBubbleAndTheLampHangClearOfABoardOfThreeQuest
 }
 
 // A side goal's name and its progress are read apart on the board, whatever
-// their lengths: level 25's "Calm before the ash" with "no angry customers"
+// their lengths: level 25's "A flawless day" with "no angry customers"
 // and, once three have walked out, "3 angry customers (none allowed)".
 TEST_F(PlayLevelTest, ASideGoalsNameAndProgressNeverShareTheirLettersOnTheBoard) {
     ShopWindow* shop = PlayFromTheMenu();

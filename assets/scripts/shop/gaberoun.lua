@@ -5,6 +5,6 @@ local Location = ReadFile("scripts/shop/floor.lua")
 
 return Location("gaberoun",
 {
-    trader = Customer("trader", 75000, 140),
-    nomad = Customer("nomad", 90000, 200),
+    trader = Customer("trader", 100000, 140),
+    nomad = Customer("nomad", 115000, 200),
 })

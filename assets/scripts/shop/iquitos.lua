@@ -5,6 +5,6 @@ local Location = ReadFile("scripts/shop/floor.lua")
 
 return Location("iquitos",
 {
-    boatman = Customer("boatman", 80000, 130),
-    botanist = Customer("botanist", 95000, 190),
+    boatman = Customer("boatman", 105000, 130),
+    botanist = Customer("botanist", 120000, 190),
 })

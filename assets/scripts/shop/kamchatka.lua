@@ -5,6 +5,6 @@ local Location = ReadFile("scripts/shop/floor.lua")
 
 return Location("kamchatka",
 {
-    ranger = Customer("ranger", 85000, 120),
-    skier = Customer("skier", 100000, 180),
+    ranger = Customer("ranger", 100000, 120),
+    skier = Customer("skier", 115000, 180),
 })

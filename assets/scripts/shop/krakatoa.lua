@@ -5,6 +5,6 @@ local Location = ReadFile("scripts/shop/floor.lua")
 
 return Location("krakatoa",
 {
-    diver = Customer("diver", 90000, 110),
-    painter = Customer("painter", 105000, 170),
+    diver = Customer("diver", 100000, 110),
+    painter = Customer("painter", 115000, 170),
 })

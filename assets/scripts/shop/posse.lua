@@ -37,8 +37,8 @@ end
 
 posse =
 {
-    student = Customer("student", 90000, 60),
-    sailor = Customer("sailor", 100000, 80),
-    baker = Customer("baker", 110000, 100),
-    climber = Customer("climber", 80000, 120),
+    student = Customer("student", 100000, 60),
+    sailor = Customer("sailor", 110000, 80),
+    baker = Customer("baker", 120000, 100),
+    climber = Customer("climber", 95000, 120),
 }
