@@ -102,7 +102,11 @@ int FloorPlayer::TakenClicks() { return TGameState::Get()->GetState("TotalValidC
 
 bool FloorPlayer::Click(const std::shared_ptr<VSprite>& sprite, const std::string& what) {
     for (int click = 0; click < 2; ++click) {
+        const bool shown = sprite && sprite->IsVisible();
         BeforeAPlannedClick();
+        // A wasted click takes a click's time: the customer may have walked
+        // out meanwhile, leaving a person nothing to click.
+        if (shown && !sprite->IsVisible()) return true;
         if (!ReadOnPastAComingTip()) return false;
         int taken = TakenClicks();
         mClickingTheFloor = true;
