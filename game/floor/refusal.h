@@ -8,6 +8,6 @@
 
 class VSprite;
 
-// The tip is the string table's label; none shows for a null one, nor while
-// the same tip still shows.
+// The tip is the string table's label; none shows for a null one, and the
+// same tip still showing stands again from now.
 void Refuse(const std::shared_ptr<VSprite>& refuser, const char* tipLabel);
