@@ -39,21 +39,27 @@ VFloatingText::VFloatingText(const TString& text, int32_t x, int32_t y, int32_t 
 }
 
 bool VFloatingText::Update(uint32_t frameTime) {
+    const uint32_t end = mStandFrom + mMotion.life;
     // Held at the end of the life, so a long frame cannot wrap the age.
-    mAge = frameTime >= mMotion.life - mAge ? mMotion.life : mAge + frameTime;
-    if (mAge >= mMotion.life) return false;
+    mAge = frameTime >= end - mAge ? end : mAge + frameTime;
+    if (mAge >= end) return false;
     const int32_t top = mStartY - mMotion.rise;
     if (mAge < kRiseTime) {
         mY = mStartY - static_cast<int32_t>(static_cast<int64_t>(mMotion.rise) * mAge / kRiseTime);
         mAlpha = static_cast<float>(mAge) / kRiseTime;
-    } else if (mAge < mMotion.fadeStart) {
+    } else if (mAge < mStandFrom + mMotion.fadeStart) {
         mY = top;
         mAlpha = 1.0f;
     } else {
         mY = std::min(mY, top) - 1;
-        mAlpha = std::clamp(static_cast<float>(mMotion.life - mAge) / kFadeTime, 0.0f, 1.0f);
+        mAlpha = std::clamp(static_cast<float>(end - mAge) / kFadeTime, 0.0f, 1.0f);
     }
     return true;
+}
+
+void VFloatingText::Renew() {
+    // Still rising, it has its whole stand ahead.
+    if (mAge >= kRiseTime) mStandFrom = mAge;
 }
 
 VPaymentText::VPaymentText(int32_t amount, int32_t x, int32_t y)

@@ -24,6 +24,9 @@ public:
     static TString Outlined(const TString& text, const char* outline);
 
     bool Update(uint32_t frameTime) override;
+    // Said again while it shows: past its rise it stands whole from now as
+    // long as it did from its start, where it stood, without rising anew.
+    void Renew();
 
     uint32_t GetAge() const { return mAge; }
     int32_t GetX() const { return mX; }
@@ -45,6 +48,8 @@ private:
     int32_t mStartY;
     Motion mMotion;
     uint32_t mAge = 0;
+    // The age its stand and fade count from: 0 until it is renewed.
+    uint32_t mStandFrom = 0;
 };
 
 // "$12" over the money collected, standing long enough to be read while

@@ -35,12 +35,12 @@ TRect SceneBounds(const std::shared_ptr<VSprite>& sprite, int depth) {
     return sprite->GetBounds(state, depth);
 }
 
-bool IsShowing(const RActiveTextLayer& layer, const char* label) {
+VTipText* ShowingTip(const RActiveTextLayer& layer, const char* label) {
     for (size_t index = 0; index < layer.GetTextCount(); ++index) {
         auto* tip = dynamic_cast<VTipText*>(layer.GetText(index));
-        if (tip && tip->GetLabel() == label) return true;
+        if (tip && tip->GetLabel() == label) return tip;
     }
-    return false;
+    return nullptr;
 }
 
 // The tip's centre over the bounds (under them when not above), so that
@@ -71,7 +71,13 @@ TRect TipSweep(const TPoint& place) {
 void ShowTip(const std::shared_ptr<VSprite>& refuser, const char* label, const TPoint* click) {
     VFloorScreen* shop = VFloorScreen::GetCurrent();
     RActiveTextLayer* layer = shop ? shop->GetTextLayer() : nullptr;
-    if (!layer || IsShowing(*layer, label)) return;
+    if (!layer) return;
+    // The same words again: a player who clicked again two seconds on reads
+    // them from this click, where they stand.
+    if (VTipText* shown = ShowingTip(*layer, label)) {
+        shown->Renew();
+        return;
+    }
     // One tip at a time: two would lie over each other, and the latest wrong
     // move's is the one to read.
     layer->RemoveIf([](const RActiveText& text) { return dynamic_cast<const VTipText*>(&text) != nullptr; });

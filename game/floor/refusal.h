@@ -10,8 +10,8 @@
 
 class VSprite;
 
-// The tip is the string table's label; none shows for a null one, nor while
-// the same tip still shows.
+// The tip is the string table's label; none shows for a null one, and the
+// same tip still showing stands again from now.
 void Refuse(const std::shared_ptr<VSprite>& refuser, const char* tipLabel);
 // A click that the floor cannot take now: the refuser (off the floor)
 // shakes, and the tip stands where the click was made, a point of the

@@ -45,11 +45,31 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return words() == nullptr; }, 2000))
             << what << " stands on " << LevelTime() - since << " ms after it came";
     }
+
+    // The pointer leaves what was clicked for the mixer in a few steps a
+    // frame apart, as a hand does on its way to the next move.
+    void LeaveForTheMachines(const std::shared_ptr<VSprite>& clicked) {
+        const TPoint from = Centre(ScreenRect(clicked, 0));
+        const TPoint to = Centre(ScreenRect(FindMachine("mixer"), 0));
+        constexpr int kSteps = 8;
+        for (int step = 1; step <= kSteps; ++step) {
+            MoveTo(ToWindow(TPoint(from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps)));
+            RunFor(kPass);
+        }
+    }
 };
 
 // A customer handed what she did not order says so, and the words stand
-// whole two and three seconds after the click.
-TEST_F(FloorWordsTest, ACustomersRefusalStillReadsThreeSecondsAfterTheClick) {
+// whole two and three seconds after the click, whatever the hand does
+// meanwhile: it rests on her, moves on to the next thing at once, or clicks
+// her again two seconds on, as one does who thinks the first click lost;
+// the words then stand from that click.
+enum class AfterTheRefusal { kRests, kMovesOn, kClicksAgain };
+
+class RefusalWordsTest : public FloorWordsTest, public ::testing::WithParamInterface<AfterTheRefusal> {};
+
+TEST_P(RefusalWordsTest, ACustomersRefusalStillReadsThreeSecondsAfterTheClick) {
+    const AfterTheRefusal after = GetParam();
     const char kRefused[] = "refused_customer";
     mTipsGoBy = true;
     ReachTheLevel(4, true);
@@ -65,12 +85,31 @@ TEST_F(FloorWordsTest, ACustomersRefusalStillReadsThreeSecondsAfterTheClick) {
     Make({{"mixer", 0}});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(RunUntil([] { return Player()->IsQueueEmpty(); }, kWork)) << Situation();
-    const int64_t clicked = LevelTime();
+    int64_t clicked = LevelTime();
     ASSERT_TRUE(Click(customer, "the customer"));
+    if (after == AfterTheRefusal::kMovesOn) LeaveForTheMachines(customer);
     ASSERT_TRUE(Await([&] { return TipOver(kRefused) != nullptr; }, kWork)) << "no refusal shows; " << Situation();
+    if (after == AfterTheRefusal::kClicksAgain) {
+        ASSERT_TRUE(RunUntil([&] { return LevelTime() >= clicked + 2000; }, 2000 + kWork)) << Situation();
+        clicked = LevelTime();
+        ASSERT_TRUE(Click(customer, "the customer again"));
+        ASSERT_TRUE(RunUntil([] { return Player()->IsQueueEmpty(); }, kWork)) << Situation();
+    }
     ExpectReadAfterTwoSeconds([&] { return TipOver(kRefused); }, clicked, "the refusal");
     ExpectNoScriptError();
 }
+
+INSTANTIATE_TEST_SUITE_P(Hand, RefusalWordsTest,
+                         ::testing::Values(AfterTheRefusal::kRests, AfterTheRefusal::kMovesOn,
+                                           AfterTheRefusal::kClicksAgain),
+                         [](const ::testing::TestParamInfo<AfterTheRefusal>& info) {
+                             switch (info.param) {
+                             case AfterTheRefusal::kRests: return "RestingOnTheCustomer";
+                             case AfterTheRefusal::kMovesOn: return "MovedOnAfterTheClick";
+                             case AfterTheRefusal::kClicksAgain: return "ClickedAgainTwoSecondsOn";
+                             }
+                             return "";
+                         });
 
 // A customer out of patience walks out: the words that say so stand as
 // long as a refusal's.
