@@ -410,6 +410,27 @@ TEST_F(ScreensPlayTest, TheMapRedrawsOnlyWhatMovesWhileThePointerRestsOnOrPresse
     }
 }
 
+// A globe is clicked the moment it shows, while its pin still brings in the
+// globes after it: the one click opens its level.
+TEST_F(ScreensPlayTest, AGlobeClickedAsItAppearsOpensItsLevel) {
+    VWorldMap* map = OpenFromTheMenu("play");
+    ASSERT_NE(map, nullptr);
+    std::shared_ptr<VPushPin> pin = Pin(map, kIslands[0].pin);
+    ASSERT_NE(pin, nullptr);
+    std::shared_ptr<VButton> globe = pin->GetGlobe(1);
+    ASSERT_NE(globe, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Shows(*globe) && !RTransitionManager::Get()->IsBusy(); }, 5000))
+        << "the first globe never shows; " << Situation();
+    ASSERT_EQ(pin->GetPinState(), VPushPin::kRevealing) << "the globes came in before the test could click";
+    // The pointer just arrived: the press follows its move at once.
+    const TPoint on = ToWindow(Centre(ScreenRect(globe, 0)));
+    MoveTo(on);
+    PressAt(on);
+    ReleaseAt(on);
+    EXPECT_TRUE(RunUntil([this] { return FindWindow("world_map") == nullptr; }, 10000))
+        << "the globe's one click left the map standing; " << Situation();
+}
+
 TEST_F(ScreensPlayTest, TheMedalsNotYetEarnedAreGreyAndTheirNamesInFullColour) {
     auto* rewards = dynamic_cast<VRewardsWindow*>(OpenScreen("rewards", "reward_list"));
     ASSERT_NE(rewards, nullptr);

@@ -262,11 +262,14 @@ void VPushPin::Update(bool paused) {
     VObject::Update(paused);
 }
 
-// The next globe fades in; the one two steps behind pulses once unless it
-// is locked or the level to play, which keeps its own glow.
+// The next globe fades in, taking the pointer at once: a player clicks it as
+// soon as it shows. The one two steps behind pulses once unless it is locked
+// or the level to play, which keeps its own glow.
 void VPushPin::RevealStep() {
     if (std::shared_ptr<VButton> globe = GetGlobe(mRevealIndex)) {
         globe->SetVisible(true);
+        globe->SetMouseEnabled(true);
+        if (std::shared_ptr<VSpriteManager> manager = GetManager()) manager->MarkDirty();
         globe->AddEffect(VAlphaEffect::Create(true, 1.0f, kGlobeFadeTime, -1.0f, 0));
     }
     std::shared_ptr<VButton> behind = GetGlobe(mRevealIndex - 2);

@@ -146,7 +146,9 @@ TEST_F(PushPinTest, GlobesAppearOneEvery25MsAndCleanOnesPulseTwoBehind) {
     Step(*pin, 1);
     EXPECT_EQ(shown(), 1);
     EXPECT_EQ(pin->GetGlobe(1)->CountEffectsOf<VAlphaEffect>(), 1);
-    EXPECT_FALSE(pin->GetGlobe(1)->IsMouseEnabled());
+    // A globe takes the pointer as it shows; the ones still to come do not.
+    EXPECT_TRUE(pin->GetGlobe(1)->IsMouseEnabled());
+    EXPECT_FALSE(pin->GetGlobe(2)->IsMouseEnabled());
     Step(*pin, 25);
     EXPECT_EQ(shown(), 2);
     EXPECT_EQ(pin->GetGlobe(1)->CountEffectsOf<VGlowEffect>(), 0);
