@@ -6,6 +6,7 @@
 #include "game/chocolates/chocolatelayer.h"
 #include "game/floor/customer.h"
 #include "game/floor/player.h"
+#include "game/floor/refusal.h"
 #include "game/floor/zonecontroller.h"
 #include "game/machines/station.h"
 #include "game/objects/objectdescription.h"
@@ -95,6 +96,20 @@ std::shared_ptr<VStation> ShopWindow::FindStationHolding(const std::shared_ptr<V
 
 void ShopWindow::MeetAt(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point) {
     if (std::shared_ptr<VStation> station = FindStationAtPoint(point)) station->Interact(player, point);
+}
+
+bool ShopWindow::AnswerEmptyCounter(const TPoint& point) {
+    std::shared_ptr<VPlayer> player = GetPlayer();
+    if (!player || player->GetRightHand() || player->GetLeftHand()) return false;
+    const TDrawState& scene = GetSpriteManager()->GetDrawState();
+    for (int number = 1; std::shared_ptr<VStation> station = FindStationByNumber(number); ++number) {
+        // A counter without a customer takes no clicks, so the floor asks it.
+        if (station->GetKind() != VStation::kPlainStation || station->GetCustomer() || !station->IsVisible()) continue;
+        if (!station->GetBounds(scene, -1).Contains(point)) continue;
+        Refuse(station, "refused_counter_empty");
+        return true;
+    }
+    return false;
 }
 
 bool ShopWindow::IsStation16Active() const {

@@ -144,7 +144,7 @@ bool ShopWindow::OnMouseDown(const TPoint& point) {
     SetStat("++TotalClicks", "");
     if (VSpriteWindow::OnMouseDown(point)) return true;
     // The floor held by a tip: the tip answers the click.
-    return VFloorTutorials::Get()->AnswerHeldClick(LocalToGlobal(point));
+    return VFloorTutorials::Get()->AnswerHeldClick(LocalToGlobal(point)) || AnswerEmptyCounter(point);
 }
 
 bool ShopWindow::OnMessage(TMessage* message) {

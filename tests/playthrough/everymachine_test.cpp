@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(EachLocation, LastLevelPlayTest, testing::ValuesIn(kLas
                          });
 
 // Wrong moves on the floor that owns every machine, each refused where it
-// was made: the refusing customer or machine or belt or bin shakes, the
+// was made: the refusing customer, machine, belt, bin or counter shakes, the
 // refusal sounds, the tip of what it wants shows, and the hands keep what
 // they hold, which then goes into the bin. A move made with empty hands
 // holds nothing first.
@@ -288,6 +288,7 @@ TEST_F(PlayThroughTest, EveryWrongMoveIsRefusedVisiblyAndAudiblyWithTheTipOfWhat
     std::shared_ptr<VStation> bin = Station("station15");
     ASSERT_TRUE(belt && ingredient && decorator && infuser && bin);
     std::shared_ptr<VCustomer> customer;
+    std::shared_ptr<VStation> counter;
     auto clickBelt = [&] { return ReadOnPastAComingTip() && ClickSpriteWhereItLights(belt, "the belt"); };
     auto clickButton = [&](const std::shared_ptr<VMachine>& machine) {
         return [&, machine] { return Click(OptionButton(machine, 0), machine->GetName().c_str()); };
@@ -317,6 +318,8 @@ TEST_F(PlayThroughTest, EveryWrongMoveIsRefusedVisiblyAndAudiblyWithTheTipOfWhat
          [&] { return infuser; }, "refused_infuser_finished"},
         {"empty hands at the bin", nullptr, [&] { return Click(bin, "the bin"); }, [&] { return bin; },
          "refused_bin_empty"},
+        {"empty hands at an empty counter", nullptr, [&] { return Click(counter, "an empty counter"); },
+         [&] { return counter = AnEmptyCounter(); }, "refused_counter_empty"},
     };
     for (const auto& move : moves) {
         SCOPED_TRACE(move.what);

@@ -543,6 +543,23 @@ protected:
         EXPECT_EQ(player->GetLeftHand(), left) << "the left hand's item moved";
     }
 
+    // A counter of the floor no customer stands at, waiting for one to go
+    // when every counter has one; null, with a failure, when none comes free.
+    std::shared_ptr<VStation> AnEmptyCounter() {
+        std::shared_ptr<VStation> empty;
+        auto found = [&] {
+            for (int number = 1; std::shared_ptr<VStation> station = Shop()->FindStationByNumber(number); ++number) {
+                if (station->GetKind() == VStation::kPlainStation && station->IsVisible() && !station->GetCustomer()) {
+                    empty = station;
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(Await(found, 150000)) << "every counter keeps a customer; " << Situation();
+        return empty;
+    }
+
     // A waiting customer who wants a chocolate, visited first when none is.
     std::shared_ptr<VCustomer> WaitingForAChocolate() {
         std::shared_ptr<VCustomer> waiting;

@@ -122,6 +122,61 @@ TEST_F(QueuedClicksTest, ClicksMadeWhileAMachineWorksWaitForItsPieceAndCarryItOn
     ExpectNoScriptError();
 }
 
+// The player's clicks, about two seconds apart while the chocolatier walks,
+// each keep their turn: with a finished piece on the topping machine and a
+// customer at the first counter, the machine, the counter, the counter again
+// and a mixer button take him to the machine for the piece, on to the
+// counter with it and only then to the mixer.
+TEST_F(QueuedClicksTest, ClicksMadeDuringAWalkEachKeepTheirTurn) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VMachine> decorator = FindMachine("decorator");
+    std::shared_ptr<VMachine> mixer = FindMachine("mixer");
+    std::shared_ptr<VStation> counter = Station("station01");
+    ASSERT_TRUE(decorator && mixer && counter);
+    Make({{"mixer", 0}, {"press", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> piece = HeldItem();
+    ASSERT_NE(piece, nullptr);
+    ChooseOption(decorator, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    WaitForWork(decorator);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ReadOnPastAComingTip());
+    ASSERT_NE(counter->GetCustomer(), nullptr) << "no customer at the first counter; " << Situation();
+    std::shared_ptr<VPlayer> player = Player();
+    // Where he walked, in turn, and whether he held the piece on the way.
+    std::vector<std::pair<std::shared_ptr<VStation>, bool>> visits;
+    auto note = [&] {
+        std::shared_ptr<VStation> at =
+            player->IsWalking() ? nullptr : Shop()->FindStationAtPoint(player->GetCurrentPoint());
+        if (at && (visits.empty() || visits.back().first != at)) visits.emplace_back(at, Holds(piece));
+        return false;
+    };
+    const uint32_t kPace = 2000;
+    const std::vector<std::pair<std::shared_ptr<VSprite>, const char*>> clicks{
+        {decorator, "the topping machine"}, {counter, "the counter"}, {counter, "the counter again"},
+        {OptionButton(mixer, 0), "the mixer's button"}};
+    for (const auto& [sprite, what] : clicks) {
+        ASSERT_TRUE(ClickSprite(sprite, what));
+        Await(note, kPace);
+    }
+    std::shared_ptr<VStation> mixerStation = Shop()->FindStationHolding(mixer);
+    const bool cameToTheMixer =
+        Await([&] { note(); return !visits.empty() && visits.back().first == mixerStation; }, kWork);
+    std::string walk;
+    for (const auto& [station, holding] : visits) {
+        walk += std::string(station->GetName().c_str()) + (holding ? " (with the piece) " : " ");
+    }
+    ASSERT_TRUE(cameToTheMixer) << "he never came to the mixer: " << walk << "; " << Situation();
+    auto atCounter =
+        std::find_if(visits.begin(), visits.end(), [&](const auto& visit) { return visit.first == counter; });
+    ASSERT_NE(atCounter, visits.end()) << "he never went to the counter: " << walk;
+    EXPECT_TRUE(atCounter->second) << "he came to the counter without the piece: " << walk;
+    ExpectNoScriptError();
+}
+
 // A tip that comes up while clicks wait their turn holds the floor while it
 // shows, Escape pauses over it and Escape again resumes; read on, the clicks
 // are carried out. On the fourth level, tips unread, the player takes a
