@@ -11,6 +11,7 @@
 #include "game/machines/station.h"
 #include "game/objects/objectdescription.h"
 #include "game/scripting/luastyle.h"
+#include "game/sprites/spritemanager.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "game/floor/refusal.h"
 #include "game/level/level.h"
 #include "game/objects/objectdescription.h"
+#include "game/objects/spritebutton.h"
 #include "game/progression/tutorials/tutorial.h"
 #include "game/progression/tutorials/tutorialstep.h"
 #include "game/progression/tutorials/tutorialwindow.h"
