@@ -39,7 +39,7 @@ quests =
     {
         name = "quest_busy_day", units = "quest_units_served",
         minlevel = 5, maxlevel = 8,
-        compvalue = "served_this_level", compare = ">=", threshold = 8,
+        compvalue = "served_this_level", compare = ">=", threshold = 7,
         rewardtype = "money", reward = "300",
     },
     small_fortune =
