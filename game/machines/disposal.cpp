@@ -39,10 +39,7 @@ void VDisposal::ApplyUpgrades() {
 
 void VDisposal::Interact(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& /*point*/) {
     if (!player) return;
-    if (!player->GetRightHand() && !player->GetLeftHand()) {
-        Refuse(GetShared(), "refused_bin_empty");
-        return;
-    }
+    const bool emptyHanded = !player->GetRightHand() && !player->GetLeftHand();
     TGameState* state = TGameState::Get();
     TString ids = state ? state->GetState(kTrashedItems) : TString();
     if (ids == "-1") ids = TString();
@@ -69,6 +66,8 @@ void VDisposal::Interact(const std::shared_ptr<VPlayer>& player, const std::shar
         state->SetState("++TrashUsed", "");
         state->SetState(kTrashedItems, ids);
     }
+    // The lid opens for empty hands too; the line says what the bin is for.
+    if (emptyHanded) Refuse(GetShared(), "refused_bin_empty");
 }
 
 void VDisposal::Throw(const std::shared_ptr<VCarriable>& item, const TVec2& inHand, uint32_t delay) {
