@@ -69,8 +69,9 @@ const TipsOfALevel kTipsByLevel[] = {
     {10, {}, {"two_items", "sauce", "drink", "ingredient_2"}},
 };
 
-// Game time for the tips of a level's orders to come.
-const uint32_t kOrdersTime = 90000;
+// Game time for the tips of a level's orders to come: two thirds of a
+// first-location day, enough for every kind the level asks to show up.
+const uint32_t kOrdersTime = 180000;
 
 class TipsPlayTest : public PlayThrough {
 protected:
