@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,12 +73,16 @@ public:
     bool Running() { return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0; }
     pid_t Id() const { return mPid; }
     void Terminate() { kill(mPid, SIGTERM); }
-    void Signal(int number) { kill(mPid, number); }
-    // True once the signal sent is pending no more: a handler has taken it,
-    // or the process has ended.
+    void Signal(int number) {
+        mBlockingBefore = ThreadsBlocking(number);
+        kill(mPid, number);
+    }
+    // True once the signal sent is pending no more and its handler has
+    // returned, or the process has ended. A signal that came while the
+    // handler still ran would have its own handler run first.
     bool SignalTaken(int number, std::chrono::milliseconds limit) const {
         auto end = std::chrono::steady_clock::now() + limit;
-        while (Pending(number)) {
+        while (Pending(number) || InHandler(number)) {
             if (std::chrono::steady_clock::now() >= end) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -98,7 +103,45 @@ private:
         return false;
     }
 
+    // A thread runs a signal's handler with the signal blocked; threads
+    // that block it for good (the media library's) never take it.
+    bool InHandler(int number) const {
+        if (Ended()) return false;
+        for (const std::string& thread : ThreadsBlocking(number)) {
+            if (mBlockingBefore.count(thread) == 0) return true;
+        }
+        return false;
+    }
+
+    // Ended and not yet waited for: the status keeps the mask it ended with.
+    bool Ended() const {
+        std::ifstream status("/proc/" + std::to_string(mPid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("State:", 0) == 0) return line.find('Z') != std::string::npos;
+        }
+        return true;
+    }
+
+    std::set<std::string> ThreadsBlocking(int number) const {
+        std::set<std::string> blocking;
+        const unsigned long long bit = 1ull << (number - 1);
+        std::error_code error;
+        const std::filesystem::path tasks = "/proc/" + std::to_string(mPid) + "/task";
+        for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+            std::ifstream status(task.path() / "status");
+            std::string line;
+            while (std::getline(status, line)) {
+                if (line.rfind("SigBlk:", 0) != 0) continue;
+                if (std::stoull(line.substr(7), nullptr, 16) & bit) blocking.insert(task.path().filename());
+                break;
+            }
+        }
+        return blocking;
+    }
+
     pid_t mPid = -1;
+    std::set<std::string> mBlockingBefore;
 };
 
 // Log lines of a run: the display is made (the first screen's drawing still
