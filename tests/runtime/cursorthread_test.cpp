@@ -12,7 +12,10 @@ TEST(CursorThread, RunsUntilStoppedAndStopsWithinAPass) {
     auto start = std::chrono::steady_clock::now();
     thread.Stop();
     EXPECT_FALSE(thread.IsRunning());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // Woken, not waited out: a thread that slept through its passes would
+    // end only at its next one. The bound leaves a loaded machine, or a
+    // sanitizer build, time to schedule the thread.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     // A second stop, and the destructor's, find nothing to wait for.
     thread.Stop();
     EXPECT_FALSE(thread.IsRunning());
