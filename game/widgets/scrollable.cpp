@@ -1,5 +1,6 @@
 #include "game/widgets/scrollable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/app/message.h"
@@ -104,6 +105,23 @@ void RScrollable::SetScrollPosition(float position) {
     int64_t offset = -static_cast<int64_t>(std::trunc(static_cast<double>(position) * static_cast<double>(overflow)));
     if (-offset > overflow) offset = -overflow;
     MoveInterior(static_cast<int>(offset));
+}
+
+void RScrollable::SetScrollOffset(int offset) {
+    const int64_t overflow = static_cast<int64_t>(ContentLength()) - ViewLength();
+    if (overflow <= 0 || offset <= 0) {
+        SetScrollPosition(0);
+        return;
+    }
+    const int64_t clamped = std::min<int64_t>(offset, overflow);
+    mPosition = static_cast<float>(static_cast<double>(clamped) / static_cast<double>(overflow));
+    if (mScrollBar) mScrollBar->SetValue(mPosition, true);
+    MoveInterior(static_cast<int>(-clamped));
+}
+
+int RScrollable::GetScrollOffset() const {
+    const TRect& rect = mInterior->GetRect();
+    return -(mVertical ? rect.top : rect.left);
 }
 
 void RScrollable::ScrollBy(float direction) {

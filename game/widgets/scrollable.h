@@ -30,6 +30,12 @@ public:
     void ScrollDown();
     void ScrollUp();
     void PassToInterior(TWindow* window);
+    // In pixels from the content's start along the scroll axis: a list that
+    // changes length keeps its place by the pixel, which a fraction of the
+    // old length would not. Clamped to the content; the position and the
+    // scroll bar follow.
+    void SetScrollOffset(int offset);
+    int GetScrollOffset() const;
 
     float GetScrollPosition() const { return mPosition; }
     TWindow* GetInterior() const { return mInterior; }

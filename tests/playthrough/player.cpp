@@ -469,7 +469,7 @@ VUpgradeList* FloorPlayer::UpgradeList() const {
 
 bool FloorPlayer::ListAtRest() const {
     VUpgradeList* list = UpgradeList();
-    if (!list) return false;
+    if (!list || list->IsSettling()) return false;
     int top = 0;
     for (const VUpgradeTab* tab : list->GetTabs()) {
         if (tab->GetShownLayer() == VUpgradeTab::kBoughtLayer || tab->GetRect().top != top) return false;

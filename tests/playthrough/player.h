@@ -150,7 +150,8 @@ protected:
     // The upgrade shop's list before a level; empty when it is not shown.
     VUpgradeList* UpgradeList() const;
     // The list's tabs lie one under the other from its top, none bought
-    // and waiting to leave: nothing slides into a bought one's place.
+    // and waiting to leave, and its view has settled: nothing slides into a
+    // bought one's place.
     bool ListAtRest() const;
 
     // Set by a case that reads on past the tips that come.

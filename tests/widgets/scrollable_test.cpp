@@ -78,6 +78,36 @@ TEST_F(ScrollableTest, PositionsAlongTheAxis) {
     }
 }
 
+// An offset in pixels lands on that pixel, where a fraction of the length
+// may fall a pixel short; it is clamped to the content, and the position and
+// the scroll bar follow.
+TEST_F(ScrollableTest, OffsetsInPixelsAlongTheAxis) {
+    const struct {
+        int length;
+        bool vertical;
+        int offset;
+        int kept;
+    } cases[] = {
+        {300, true, 37, 37},    {300, true, 100, 100}, {300, true, 250, 100},
+        {300, true, -5, 0},     {150, true, 30, 0},    {2096, true, 1441, 1441},
+        {300, false, 37, 37},   {150, false, 30, 0},
+    };
+    for (const auto& c : cases) {
+        RScrollable* scrollable = Begin(c.vertical ? "" : ", vscroll = false");
+        TSlider* bar = AddSlider(scrollable);
+        Child(scrollable, "content", c.vertical ? TRect(0, 0, 100, c.length) : TRect(0, 0, c.length, 100));
+        Finish(scrollable);
+        scrollable->SetScrollOffset(c.offset);
+        const std::string where = std::to_string(c.length) + " long at " + std::to_string(c.offset);
+        EXPECT_EQ(c.vertical ? Top(scrollable) : Left(scrollable), -c.kept) << where;
+        EXPECT_EQ(c.vertical ? Left(scrollable) : Top(scrollable), 0) << where;
+        EXPECT_EQ(scrollable->GetScrollOffset(), c.kept) << where;
+        const float position = c.length > 200 ? static_cast<float>(c.kept) / static_cast<float>(c.length - 200) : 0.0f;
+        EXPECT_FLOAT_EQ(scrollable->GetScrollPosition(), position) << where;
+        EXPECT_FLOAT_EQ(bar->GetValue(), position) << where;
+    }
+}
+
 TEST_F(ScrollableTest, TicksMoveByPixelsAndFittingContentStaysAtZero) {
     RScrollable* scrollable = WithContent(100, 300, ", tick = 25");
     scrollable->ScrollDown();

@@ -1,6 +1,7 @@
 #include "game/progression/upgradeshop/upgradelist.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "core/windows/windowmanager.h"
@@ -63,6 +64,7 @@ bool VUpgradeList::ShowCategory(const TString& category) {
         bar->SetValue(1.0f, false);
         bar->SetValue(0.0f, false);
     }
+    mSettling = false;
     SortAndLayout();
     mEmpty = mTabs.empty();
     return !mEmpty;
@@ -108,6 +110,8 @@ void VUpgradeList::SortAndLayout() {
         ++it;
     }
     FitInterior(y);
+    TSlider* bar = GetScrollBar();
+    SetScrollPosition(bar ? bar->GetValue() : GetScrollPosition());
 }
 
 void VUpgradeList::FitInterior(int height) {
@@ -115,8 +119,28 @@ void VUpgradeList::FitInterior(int height) {
     int width = interior->GetWidth();
     for (const VUpgradeTab* tab : mTabs) width = std::max(width, tab->GetRect().right);
     interior->SetSize(width, height);
-    TSlider* bar = GetScrollBar();
-    SetScrollPosition(bar ? bar->GetValue() : GetScrollPosition());
+}
+
+int VUpgradeList::RestingOffset() const {
+    int length = 0;
+    for (const VUpgradeTab* tab : mTabs) length += tab->GetHeight();
+    const int overflow = length - GetHeight();
+    const int offset = GetScrollOffset();
+    int nearest = 0;
+    int top = 0;
+    for (const VUpgradeTab* tab : mTabs) {
+        if (top > overflow) break;
+        if (std::abs(top - offset) < std::abs(nearest - offset)) nearest = top;
+        top += tab->GetHeight();
+    }
+    return nearest;
+}
+
+bool VUpgradeList::SettleView() {
+    const int offset = GetScrollOffset();
+    const int rest = RestingOffset();
+    SetScrollOffset(offset + std::clamp(rest - offset, -kMaxRise, kMaxRise));
+    return GetScrollOffset() != rest;
 }
 
 bool VUpgradeList::Animate() {
@@ -146,6 +170,10 @@ bool VUpgradeList::Animate() {
         ++it;
     }
     if (moved) FitInterior(bottom);
+    // The view keeps its place by the pixel while the tabs close up, then
+    // comes to rest on a tab's top: a fraction of the shrinking length would
+    // leave it across a tab.
+    if (moved || mSettling) mSettling = SettleView() || moved;
     mEmpty = mTabs.empty();
     return true;
 }

@@ -26,7 +26,9 @@ public:
     ~VUpgradeList() override;
     // The scrolling set-up, then a step every 16 ms.
     void PostInit(const TWindowStyle& style) override;
-    // Drops bought tabs and slides the others up, 10 pixels a step at most.
+    // Drops bought tabs and slides the others up, 10 pixels a step at most;
+    // meanwhile the view settles on a tab's top, so that at rest it shows
+    // whole tabs.
     bool Animate() override;
     // The wheel scrolls the list a step.
     bool OnMouseButton(const TPoint& point, int button) override;
@@ -47,6 +49,8 @@ public:
     const TString& GetCategory() const { return mCategory; }
     const TabList& GetTabs() const { return mTabs; }
     bool IsEmpty() const { return mEmpty; }
+    // The tabs are closing up, or the view is settling on them.
+    bool IsSettling() const { return mSettling; }
     const std::shared_ptr<VUpgradeSelect>& GetSelect() const { return mSelect; }
 
 private:
@@ -55,11 +59,17 @@ private:
     VUpgradeTab* MakeTab(const std::shared_ptr<VUpgrade>& upgrade);
     // Out of the interior, deleted once no event can reach it any more.
     static void DestroyTab(VUpgradeTab* tab);
-    // The interior's height follows the tabs; the scroll position stays.
+    // The interior's height follows the tabs.
     void FitInterior(int height);
+    // The top of a tab, in their places once closed up, nearest the view's
+    // top: the last one the view can rise to at most.
+    int RestingOffset() const;
+    // Moves the view a step toward its resting offset; false once there.
+    bool SettleView();
 
     TString mCategory;
     TabList mTabs;
     std::shared_ptr<VUpgradeSelect> mSelect;
     bool mEmpty = true;
+    bool mSettling = false;
 };

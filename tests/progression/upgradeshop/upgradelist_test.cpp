@@ -366,6 +366,42 @@ TEST_F(UpgradeListTest, TheWheelOverTheListScrollsItWithOrWithoutATabUnderThePoi
     EXPECT_FLOAT_EQ(list->GetScrollPosition(), down);
 }
 
+// A tab bought while the list is scrolled across a tab: the view keeps its
+// place by the pixel as the others close up, never jumping, and comes to rest
+// on the top of the tab nearest it, however far the shorter list lets it.
+TEST_F(UpgradeListTest, AfterABuyTheViewSettlesOnATabsTopStepByStep) {
+    const struct {
+        int scrolled;
+        const char* bought;
+        int rest;
+    } cases[] = {
+        {0, "kc", 0}, {10, "kc", 0}, {30, "kc", 50}, {130, "kc", 50}, {30, "ka", 50}, {60, "kb", 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scrolled) + " down, " + c.bought + " bought");
+        // A whole tab and part of the next in view.
+        auto* list = Make<VUpgradeList>("{ name = 'upgrade_list', x = 10, y = 10, w = 220, h = 70,"
+                                        " Slider { name = 'bar', x = 200, y = 0, w = 20, h = 70 } }");
+        list->ShowCategory("station");
+        list->SetScrollOffset(c.scrolled);
+        ASSERT_EQ(list->GetScrollOffset(), c.scrolled);
+        ASSERT_TRUE(FindTab(*list, (std::string("upgrade_tab_") + c.bought).c_str())->Purchase());
+        // On sale again for the next case.
+        Upgrade(c.bought)->SetState(VUpgrade::kAvailable);
+        int offset = c.scrolled;
+        for (int step = 0; step < 40 && (step == 0 || list->IsSettling()); ++step) {
+            list->Animate();
+            EXPECT_LE(std::abs(list->GetScrollOffset() - offset), 8) << "at step " << step;
+            offset = list->GetScrollOffset();
+        }
+        EXPECT_FALSE(list->IsSettling());
+        EXPECT_EQ(list->GetScrollOffset(), c.rest);
+        EXPECT_EQ(list->GetInterior()->GetRect().top, -c.rest);
+        EXPECT_EQ(list->GetInterior()->GetHeight(), 150);
+        SetMoney(500);
+    }
+}
+
 TEST_F(UpgradeListTest, ChangingTheCategoryEndsEveryPreview) {
     VUpgradeList* list = MakeList();
     list->ShowCategory("station");
