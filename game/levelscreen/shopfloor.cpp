@@ -101,13 +101,15 @@ void ShopWindow::MeetAt(const std::shared_ptr<VPlayer>& player, const std::share
 
 bool ShopWindow::AnswerEmptyCounter(const TPoint& point) {
     std::shared_ptr<VPlayer> player = GetPlayer();
-    if (!player || player->GetRightHand() || player->GetLeftHand()) return false;
+    if (!player) return false;
+    // A piece brought to a counter no one waits at was meant for someone.
+    const bool holding = player->GetRightHand() || player->GetLeftHand();
     const TDrawState& scene = GetSpriteManager()->GetDrawState();
     for (int number = 1; std::shared_ptr<VStation> station = FindStationByNumber(number); ++number) {
         // A counter without a customer takes no clicks, so the floor asks it.
         if (station->GetKind() != VStation::kPlainStation || station->GetCustomer() || !station->IsVisible()) continue;
         if (!station->GetBounds(scene, -1).Contains(point)) continue;
-        Refuse(station, "refused_counter_empty");
+        Refuse(station, holding ? "refused_counter_held" : "refused_counter_empty");
         return true;
     }
     return false;

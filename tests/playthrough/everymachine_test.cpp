@@ -320,6 +320,9 @@ TEST_F(PlayThroughTest, EveryWrongMoveIsRefusedVisiblyAndAudiblyWithTheTipOfWhat
          "refused_bin_empty"},
         {"empty hands at an empty counter", nullptr, [&] { return Click(counter, "an empty counter"); },
          [&] { return counter = AnEmptyCounter(); }, "refused_counter_empty"},
+        {"a finished bar at an empty counter", [&] { Make({{"mixer", 0}, {"press", 0}}); },
+         [&] { return Click(counter, "an empty counter"); }, [&] { return counter = AnEmptyCounter(); },
+         "refused_counter_held"},
     };
     for (const auto& move : moves) {
         SCOPED_TRACE(move.what);
