@@ -41,13 +41,13 @@ MakeDialog
         Category("toggle_upgrades_gameplay", 20, "upgrades_station", true),
         Category("toggle_upgrades_aesthetic", 125, "upgrades_aesthetic"),
         Category("toggle_upgrades_player", 230, "upgrades_gameplay"),
-        -- Three whole cards (upgrade.lua), their Buy buttons in view, above Buy all.
+        -- Three whole cards of 131 pixels (upgrade.lua), their Buy buttons in view, above Buy all.
         VUpgradeList
         {
-            name = "upgrade_list", x = 20, y = 128, w = 312, h = 392,
+            name = "upgrade_list", x = 20, y = 128, w = 312, h = 393,
             Slider
             {
-                name = "upgrade_slider", x = 294, y = 0, w = 18, h = 392, hslider = false,
+                name = "upgrade_slider", x = 294, y = 0, w = 18, h = 393, hslider = false,
                 railtop = kUpgrades .. "rail_top.png", railmid = kUpgrades .. "rail_mid.png",
                 railbot = kUpgrades .. "rail_bottom.png", sliderimage = kUpgrades .. "slider_thumb.png",
                 sliderrollimage = kUpgrades .. "slider_thumb_over.png",
