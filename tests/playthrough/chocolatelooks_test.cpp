@@ -340,6 +340,13 @@ struct PixelsApart {
     float withoutGreen = 0;
 };
 
+// The least mean step, per pixel, between two looks a player must tell
+// apart: in lightness, and in colour as seen without green. Nuts and
+// spices that differed only in hue stood 1.5 apart in lightness and 14 in
+// colour so seen.
+constexpr float kLightnessStep = 12.0f;
+constexpr float kColourStep = 15.0f;
+
 PixelsApart Apart(const std::vector<uint32_t>& one, const std::vector<uint32_t>& other) {
     PixelsApart apart;
     const size_t count = std::min(one.size(), other.size());
@@ -361,11 +368,6 @@ const char* const kIngredients[] = {"no ingredient", "nuts", "fruit", "spices"};
 // and to an eye that does not tell red from green: bars made by the
 // player and held, compared pixel by pixel.
 TEST_F(ChocolateLooksTest, EveryIngredientsBandReadsApartAlsoWithoutRedAndGreen) {
-    // The least mean step, per pixel, in lightness and in colour as seen
-    // without green. Nuts and spices that differed only in hue stood 1.5
-    // apart in lightness and 14 in colour so seen.
-    const float kLightnessStep = 12.0f;
-    const float kColourStep = 15.0f;
     mTipsGoBy = true;
     mPatienceRunsOut = true;
     ReachTheLastGrytvikenLevelOwningEveryMachine();
@@ -528,10 +530,6 @@ protected:
 // floor draws them, by lightness alone and to an eye that does not tell
 // red from green; and no infusion's filling reads as an ingredient's band.
 TEST_P(ChocolateLooksInBubblesTest, EveryOrderedLookReadsApartAlsoWithoutRedAndGreen) {
-    // The least mean step, per pixel, in lightness and in colour as seen
-    // without green, as for the bands in the hands.
-    const float kLightnessStep = 12.0f;
-    const float kColourStep = 15.0f;
     mTipsGoBy = true;
     mPatienceRunsOut = true;
     WriteText(ReplaceableAsset(mTemp / "assets", "levels/level10.xml"),
