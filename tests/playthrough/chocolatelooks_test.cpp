@@ -1,6 +1,8 @@
-// The three chocolates as a player tells them apart at a glance: dark,
-// milk and white, read off the drawn screen in the customers' bubbles, in
-// the chocolatier's hands and on the shelf lit under the pointer.
+// The chocolates as a player tells them apart at a glance: dark, milk and
+// white, read off the drawn screen in the customers' bubbles, in the
+// chocolatier's hands and on the shelf lit under the pointer; the bands of
+// the ingredients in the hands; and in the bubbles every ingredient,
+// topping and infusion a customer orders.
 #include "tests/playthrough/playthroughtesting.h"
 
 namespace {
@@ -51,6 +53,26 @@ SeenColour SeenWithoutGreen(uint32_t pixel) {
 }
 
 const char* const kChocolateKinds[] = {"dark", "milk", "white"};
+
+// A chocolate a customer orders: its shape, and the option of its
+// ingredient, topping and infusion (-1 for none).
+struct OrderedLook {
+    const char* name;
+    const char* shape;
+    int ingredient;
+    int topping;
+    int infusion;
+};
+
+// One of each a player must tell apart in a bubble, all of one chocolate:
+// a bare bar, a bar with each ingredient and one with each topping, and an
+// infusion of each.
+const OrderedLook kOrderedLooks[] = {
+    {"a bare bar", "bar", -1, -1, -1},     {"nuts", "bar", 0, -1, -1},      {"fruit", "bar", 1, -1, -1},
+    {"spices", "bar", 2, -1, -1},          {"sprinkles", "bar", -1, 0, -1}, {"drizzle", "bar", -1, 1, -1},
+    {"gold leaf", "bar", -1, 2, -1},       {"mint", "infusion", -1, -1, 0}, {"orange", "infusion", -1, -1, 1},
+    {"chilli", "infusion", -1, -1, 2},
+};
 
 class ChocolateLooksTest : public PlayThroughTest {
 protected:
@@ -129,23 +151,47 @@ protected:
         return arrived;
     }
 
+    // A customer come to a counter visited, the order shown in the bubble;
+    // null, with a failure, when none comes.
+    std::shared_ptr<VCustomer> VisitAnArrivedCustomer() {
+        std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
+        if (!customer) {
+            ADD_FAILURE() << "no customer came to order; " << Situation();
+            return nullptr;
+        }
+        if (!Click(customer, "the customer")) return nullptr;
+        ExpectTheOrder(customer);
+        return HasFatalFailure() ? nullptr : customer;
+    }
+
+    // Words of the floor show over the rectangle.
+    static bool SaidOver(const TRect& rect) {
+        RActiveTextLayer* layer = Shop()->GetTextLayer();
+        for (size_t index = 0; layer && index < layer->GetTextCount(); ++index) {
+            if (Overlap(layer->GetText(index)->GetDrawnArea(), rect)) return true;
+        }
+        return false;
+    }
+
+    // The order's cloud faded in, clear of the floor's words (those of one
+    // who walked out rise a while), and drawn.
+    void AwaitTheOrderShown(const std::shared_ptr<VChocolate>& order) {
+        std::shared_ptr<VSprite> cloud = order->GetOwner();
+        auto shown = [&] { return cloud && !cloud->HasRunningEffect() && !SaidOver(ScreenRect(cloud, 0)); };
+        ASSERT_TRUE(RunUntil(shown, 8000)) << "the order's cloud does not come to rest clear of the floor's words";
+        AwaitAFrame();
+    }
+
     // Customers visited as they come until each kind was seen ordered: the
     // ordered chocolate's look in its bubble at rest, and how its edge
     // stands out from the cloud.
     void LookAtTheBubbles() {
         for (int visits = 0; visits < 8 && mEdges.size() < 3; ++visits) {
-            std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
-            ASSERT_NE(customer, nullptr) << "no customer came to order; seen " << mEdges.size() << " kinds";
-            ASSERT_TRUE(Click(customer, "the customer"));
-            ExpectTheOrder(customer);
-            ASSERT_FALSE(HasFatalFailure());
+            std::shared_ptr<VCustomer> customer = VisitAnArrivedCustomer();
+            ASSERT_NE(customer, nullptr) << "seen " << mEdges.size() << " kinds";
             std::shared_ptr<VChocolate> order = OrderOf(customer);
             if (!order || mEdges.count(order->GetChocolateType())) continue;
-            // Its cloud fades in.
-            std::shared_ptr<VSprite> cloud = order->GetOwner();
-            ASSERT_TRUE(RunUntil([&] { return cloud && !cloud->HasRunningEffect(); }, 5000))
-                << "the order's cloud does not come to rest";
-            AwaitAFrame();
+            AwaitTheOrderShown(order);
             ASSERT_FALSE(HasFatalFailure());
             const TRect body = ScreenRect(BarOf(order), 0);
             mLooks[order->GetChocolateType()].push_back({"in a bubble", BodyColour(body)});
@@ -206,12 +252,25 @@ protected:
         return least;
     }
 
+    // A part of a piece's 64-pixel picture, in pixels of that picture.
+    struct PiecePart {
+        int left, top, right, bottom;
+    };
     // The rows of a bar's side that its ingredient's band covers, clear of
-    // the rounded corners, on the bar's 64-pixel picture as drawn.
-    static std::vector<uint32_t> BandPixels(const TRect& body) {
+    // the rounded corners.
+    static constexpr PiecePart kBand = {14, 45, 50, 51};
+
+    // The top face of a bar clear of its rounded corners, where a topping
+    // lies, and the inside of an infusion's well, where its filling shows.
+    static constexpr PiecePart kTop = {12, 8, 52, 38};
+    static constexpr PiecePart kWell = {24, 18, 40, 28};
+
+    // What the screen shows of the part of the piece drawn in the body's
+    // rectangle.
+    static std::vector<uint32_t> PartPixels(const TRect& body, const PiecePart& part) {
         const int w = body.right - body.left, h = body.bottom - body.top;
-        return ScreenPixels(TRect(body.left + w * 14 / 64, body.top + h * 45 / 64, body.left + w * 50 / 64,
-                                  body.top + h * 51 / 64));
+        return ScreenPixels(TRect(body.left + w * part.left / 64, body.top + h * part.top / 64,
+                                  body.left + w * part.right / 64, body.top + h * part.bottom / 64));
     }
 
     // A bar of the chocolate type with the ingredient (none for -1) made
@@ -229,7 +288,7 @@ protected:
         EXPECT_EQ(bar->GetIngredient(), ingredient) << Named(bar);
         EXPECT_TRUE(RunUntil([] { return Player()->IsQueueEmpty(); }, kWork)) << Situation();
         AwaitAFrame();
-        std::vector<uint32_t> band = BandPixels(ScreenRect(BarOf(bar), 0));
+        std::vector<uint32_t> band = PartPixels(ScreenRect(BarOf(bar), 0), kBand);
         ThrowAway(bar);
         return band;
     }
@@ -274,15 +333,22 @@ TEST_F(ChocolateLooksTest, DarkMilkAndWhiteReadApartInBubblesHandsAndOnTheShelf)
     ExpectNoScriptError();
 }
 
-// How far two bands lie apart, pixel by pixel, in lightness alone and as
-// an eye blind to red and green sees them: the mean over their pixels.
-struct BandsApart {
+// How far two runs of pixels lie apart, pixel by pixel, in lightness alone
+// and as an eye blind to red and green sees them: the mean over the pixels.
+struct PixelsApart {
     float lightness = 0;
     float withoutGreen = 0;
 };
 
-BandsApart Apart(const std::vector<uint32_t>& one, const std::vector<uint32_t>& other) {
-    BandsApart apart;
+// The least mean step, per pixel, between two looks a player must tell
+// apart: in lightness, and in colour as seen without green. Nuts and
+// spices that differed only in hue stood 1.5 apart in lightness and 14 in
+// colour so seen.
+constexpr float kLightnessStep = 12.0f;
+constexpr float kColourStep = 15.0f;
+
+PixelsApart Apart(const std::vector<uint32_t>& one, const std::vector<uint32_t>& other) {
+    PixelsApart apart;
     const size_t count = std::min(one.size(), other.size());
     for (size_t i = 0; i < count; ++i) {
         apart.lightness += std::fabs(SeenOf(one[i]).lightness - SeenOf(other[i]).lightness);
@@ -302,11 +368,6 @@ const char* const kIngredients[] = {"no ingredient", "nuts", "fruit", "spices"};
 // and to an eye that does not tell red from green: bars made by the
 // player and held, compared pixel by pixel.
 TEST_F(ChocolateLooksTest, EveryIngredientsBandReadsApartAlsoWithoutRedAndGreen) {
-    // The least mean step, per pixel, in lightness and in colour as seen
-    // without green. Nuts and spices that differed only in hue stood 1.5
-    // apart in lightness and 14 in colour so seen.
-    const float kLightnessStep = 12.0f;
-    const float kColourStep = 15.0f;
     mTipsGoBy = true;
     mPatienceRunsOut = true;
     ReachTheLastGrytvikenLevelOwningEveryMachine();
@@ -322,7 +383,7 @@ TEST_F(ChocolateLooksTest, EveryIngredientsBandReadsApartAlsoWithoutRedAndGreen)
         }
         for (size_t one = 0; one < bands.size(); ++one) {
             for (size_t other = one + 1; other < bands.size(); ++other) {
-                const BandsApart apart = Apart(bands[one], bands[other]);
+                const PixelsApart apart = Apart(bands[one], bands[other]);
                 EXPECT_GE(apart.lightness, kLightnessStep) << kIngredients[one] << " and " << kIngredients[other];
                 EXPECT_GE(apart.withoutGreen, kColourStep) << kIngredients[one] << " and " << kIngredients[other];
             }
@@ -330,5 +391,200 @@ TEST_F(ChocolateLooksTest, EveryIngredientsBandReadsApartAlsoWithoutRedAndGreen)
     }
     ExpectNoScriptError();
 }
+
+// The customer's order of the look in the chocolate type, as the level
+// file writes it.
+std::string OrderLine(const OrderedLook& look, int type) {
+    std::string layers;
+    const std::pair<const char*, int> options[] = {
+        {"ingredient", look.ingredient}, {"topping", look.topping}, {"infusion", look.infusion}};
+    for (const auto& [layer, option] : options) {
+        if (option < 0) continue;
+        layers += std::string("<layer type=\"") + layer + "\" option=\"" + std::to_string(option) + "\"/>";
+    }
+    return std::string("<order type=\"chocolate\" shape=\"") + look.shape + "\" mix=\"" + std::to_string(type) +
+           "\" layers=\"" + (layers.empty() ? "1" : "2") + "\">" + layers + "</order>";
+}
+
+// The level's customers replaced: one for each look in the chocolate type,
+// the first at the first counter, the others coming one by one over the
+// first half of the day.
+std::string LevelOrderingEveryLook(std::string level, int type) {
+    const char* const people[] = {"sailor", "student", "fisher", "scientist"};
+    std::string customers;
+    for (size_t i = 0; i < std::size(kOrderedLooks); ++i) {
+        customers += std::string("<customer><type>") + people[i % std::size(people)] + "</type><start>" +
+                     std::to_string(i * 5) + "</start>" + (i == 0 ? "<station>station01</station>" : "") +
+                     OrderLine(kOrderedLooks[i], type) + "</customer>";
+    }
+    const size_t first = level.find("<customer>");
+    return level.replace(first, level.rfind("</level>") - first, customers);
+}
+
+// Of two tops, the pixels where either shows something on the bare one's:
+// a topping covers a part of the face, and that part is what the eye reads.
+std::pair<std::vector<uint32_t>, std::vector<uint32_t>> WhereEitherShows(const std::vector<uint32_t>& one,
+                                                                         const std::vector<uint32_t>& other,
+                                                                         const std::vector<uint32_t>& bare) {
+    // Less than this apart from the bare top is the top itself.
+    const float kOnTheTop = 10.0f;
+    std::pair<std::vector<uint32_t>, std::vector<uint32_t>> shown;
+    const size_t count = std::min({one.size(), other.size(), bare.size()});
+    for (size_t i = 0; i < count; ++i) {
+        const SeenColour top = SeenOf(bare[i]);
+        if (SeenDistance(SeenOf(one[i]), top) < kOnTheTop && SeenDistance(SeenOf(other[i]), top) < kOnTheTop) continue;
+        shown.first.push_back(one[i]);
+        shown.second.push_back(other[i]);
+    }
+    return shown;
+}
+
+// The pixels in order of lightness, so many picked evenly: two parts of
+// different shapes compared as the eye takes in their colours, share by
+// share, wherever each lies.
+std::vector<uint32_t> ByLightness(std::vector<uint32_t> pixels, size_t count) {
+    std::sort(pixels.begin(), pixels.end(),
+              [](uint32_t one, uint32_t other) { return SeenOf(one).lightness < SeenOf(other).lightness; });
+    std::vector<uint32_t> picked;
+    for (size_t i = 0; i < count && !pixels.empty(); ++i) picked.push_back(pixels[i * pixels.size() / count]);
+    return picked;
+}
+
+// Two things a player must not take for each other, as the screen showed
+// them: the same number of pixels of each, matched one to one.
+struct LookPair {
+    std::string what;
+    std::vector<uint32_t> one;
+    std::vector<uint32_t> other;
+};
+
+// The day of the last level of the first location with customers who
+// order, in the chocolate type, each look a player must tell apart.
+class ChocolateLooksInBubblesTest : public ChocolateLooksTest, public testing::WithParamInterface<int> {
+protected:
+    // The look the order is, by its shape and the options of its layers;
+    // null when the day asks none such.
+    const OrderedLook* LookOf(const std::shared_ptr<VChocolate>& order) const {
+        auto option = [&](int slot) {
+            std::shared_ptr<VChocolateLayer> layer = order->GetSlot(slot);
+            return layer ? layer->GetOption() : -1;
+        };
+        for (const OrderedLook& look : kOrderedLooks) {
+            if (order->GetShape() == ChocolateShapeFromWord(look.shape) && order->GetChocolateType() == GetParam() &&
+                option(kIngredientLayer) == look.ingredient && option(kToppingLayer) == look.topping &&
+                option(kInfusionLayer) == look.infusion) {
+                return &look;
+            }
+        }
+        return nullptr;
+    }
+
+    // Customers visited as they come until every look the day orders was
+    // seen in a bubble at rest, that look's parts read off the screen.
+    void LookAtEveryOrderedBubble() {
+        const size_t looks = std::size(kOrderedLooks);
+        for (size_t visits = 0; visits < 2 * looks && mBubbles.size() < looks; ++visits) {
+            std::shared_ptr<VCustomer> customer = VisitAnArrivedCustomer();
+            ASSERT_NE(customer, nullptr) << "seen " << mBubbles.size() << " looks";
+            std::shared_ptr<VChocolate> order = OrderOf(customer);
+            ASSERT_NE(order, nullptr) << "the customer ordered no chocolate";
+            const OrderedLook* look = LookOf(order);
+            ASSERT_NE(look, nullptr) << "an order the day does not ask: " << Named(order);
+            AwaitTheOrderShown(order);
+            ASSERT_FALSE(HasFatalFailure());
+            std::shared_ptr<VThoughtBubble> bubble = customer->GetBubble();
+            for (int item = 0; item < bubble->GetItemCount(); ++item) {
+                EXPECT_FALSE(bubble->IsUnavailable(item)) << look->name << " shows as not to be had";
+            }
+            const TRect body = ScreenRect(BarOf(order), 0);
+            mBubbles[look->name] = {PartPixels(body, kBand), PartPixels(body, kTop), PartPixels(body, kWell)};
+        }
+    }
+
+    struct BubbleParts {
+        std::vector<uint32_t> band;
+        std::vector<uint32_t> top;
+        std::vector<uint32_t> well;
+    };
+    // By look's name: its parts as its bubble showed them.
+    std::map<std::string, BubbleParts> mBubbles;
+
+    // Each two of the looks, their parts picked.
+    template <size_t N>
+    void AddEachPair(const char* const (&looks)[N], const char* part,
+                     const std::function<std::pair<std::vector<uint32_t>, std::vector<uint32_t>>(
+                         const BubbleParts&, const BubbleParts&)>& pick) {
+        for (size_t one = 0; one < N; ++one) {
+            for (size_t other = one + 1; other < N; ++other) {
+                auto [first, second] = pick(mBubbles[looks[one]], mBubbles[looks[other]]);
+                mPairs.push_back({std::string(part) + " of " + looks[one] + " and " + looks[other], first, second});
+            }
+        }
+    }
+
+    std::vector<LookPair> mPairs;
+};
+
+// Every ingredient's band and none, every topping and none, and every
+// infusion read apart from each other in the customers' bubbles as the
+// floor draws them, by lightness alone and to an eye that does not tell
+// red from green; and no infusion's filling reads as an ingredient's band.
+TEST_P(ChocolateLooksInBubblesTest, EveryOrderedLookReadsApartAlsoWithoutRedAndGreen) {
+    mTipsGoBy = true;
+    mPatienceRunsOut = true;
+    WriteText(ReplaceableAsset(mTemp / "assets", "levels/level10.xml"),
+              LevelOrderingEveryLook(ShippedText("levels/level10.xml"), GetParam()));
+    // The options the location sells are given with the level instead: a
+    // level orders only what its floor owns when it opens.
+    const std::string catalogue = "locations/grytviken/upgrades.xml";
+    std::string upgrades = ShippedText(catalogue);
+    for (const char* option : {"kTopping3", "kInfusion2", "kInfusion3"}) {
+        const size_t entry = upgrades.find(std::string("name=\"") + option + "\"");
+        ASSERT_NE(entry, std::string::npos) << "the catalogue sells no " << option;
+        upgrades.insert(upgrades.find("</upgrade>", entry), "<enabled>10</enabled>");
+    }
+    WriteText(ReplaceableAsset(mTemp / "assets", catalogue), upgrades);
+    ReachTheLevel(10, true);
+    ASSERT_FALSE(HasFatalFailure());
+    LookAtEveryOrderedBubble();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const OrderedLook& look : kOrderedLooks) {
+        ASSERT_EQ(mBubbles.count(look.name), 1u) << look.name << " was not seen";
+    }
+
+    const char* const bands[] = {"a bare bar", "nuts", "fruit", "spices"};
+    AddEachPair(bands, "the bands", [](const BubbleParts& one, const BubbleParts& other) {
+        return std::pair(one.band, other.band);
+    });
+    const char* const tops[] = {"a bare bar", "sprinkles", "drizzle", "gold leaf"};
+    const std::vector<uint32_t> bare = mBubbles[tops[0]].top;
+    AddEachPair(tops, "the tops", [&](const BubbleParts& one, const BubbleParts& other) {
+        return WhereEitherShows(one.top, other.top, bare);
+    });
+    const char* const infusions[] = {"mint", "orange", "chilli"};
+    AddEachPair(infusions, "the fillings", [](const BubbleParts& one, const BubbleParts& other) {
+        return std::pair(one.well, other.well);
+    });
+    for (const char* infusion : infusions) {
+        for (const char* band : {"nuts", "fruit", "spices"}) {
+            const std::vector<uint32_t>& well = mBubbles[infusion].well;
+            const std::vector<uint32_t>& side = mBubbles[band].band;
+            const size_t count = std::min(well.size(), side.size());
+            mPairs.push_back({std::string("the filling of ") + infusion + " and the band of " + band,
+                              ByLightness(well, count), ByLightness(side, count)});
+        }
+    }
+    for (const LookPair& pair : mPairs) {
+        ASSERT_FALSE(pair.one.empty()) << pair.what << ": nothing seen";
+        ASSERT_EQ(pair.one.size(), pair.other.size()) << pair.what << " were drawn at different sizes";
+        const PixelsApart apart = Apart(pair.one, pair.other);
+        EXPECT_GE(apart.lightness, kLightnessStep) << pair.what;
+        EXPECT_GE(apart.withoutGreen, kColourStep) << pair.what;
+    }
+    ExpectNoScriptError();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachChocolate, ChocolateLooksInBubblesTest, testing::Values(0, 1, 2),
+                         [](const testing::TestParamInfo<int>& info) { return kChocolateKinds[info.param]; });
 
 }  // namespace

@@ -416,38 +416,6 @@ TEST_F(PlayThroughTest, AHeldChocolateShowsEachStageOfGoingOffBeforeItVanishes) 
     ExpectNoScriptError();
 }
 
-// The game's content folder made of links to the build's, with the folder
-// on the way to the file real, so that the file can be replaced.
-std::filesystem::path ReplaceableAsset(const std::filesystem::path& assets, const std::string& file) {
-    namespace fs = std::filesystem;
-    fs::path source = VANDERMOOT_ASSETS;
-    fs::path target = assets;
-    for (const fs::path& part : fs::path(file)) {
-        if (fs::is_symlink(target)) {
-            fs::remove(target);
-            fs::create_directory(target);
-            for (const auto& entry : fs::directory_iterator(source)) {
-                fs::create_symlink(entry.path(), target / entry.path().filename());
-            }
-        }
-        source /= part;
-        target /= part;
-    }
-    fs::remove(target);
-    return target;
-}
-
-std::string ShippedText(const std::string& file) {
-    std::ifstream in(std::filesystem::path(VANDERMOOT_ASSETS) / file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 // A damaged level file or catalogue: the globe of the first level tells the
 // player once which file is damaged, Return goes back to the map, and no
 // result of the level is kept. The whole files again, the level opens.

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "core/app/platformevent.h"
@@ -73,6 +75,36 @@ bool ShowsWithParents(const TWindow* window) {
 std::string Describe(const TRect& rect) {
     return "(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-(" + std::to_string(rect.right) +
            "," + std::to_string(rect.bottom) + ")";
+}
+
+std::filesystem::path ReplaceableAsset(const std::filesystem::path& assets, const std::string& file) {
+    namespace fs = std::filesystem;
+    fs::path source = VANDERMOOT_ASSETS;
+    fs::path target = assets;
+    for (const fs::path& part : fs::path(file)) {
+        if (fs::is_symlink(target)) {
+            fs::remove(target);
+            fs::create_directory(target);
+            for (const auto& entry : fs::directory_iterator(source)) {
+                fs::create_symlink(entry.path(), target / entry.path().filename());
+            }
+        }
+        source /= part;
+        target /= part;
+    }
+    fs::remove(target);
+    return target;
+}
+
+std::string ShippedText(const std::string& file) {
+    std::ifstream in(std::filesystem::path(VANDERMOOT_ASSETS) / file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 void PlayThrough::SetUp() {

@@ -266,3 +266,11 @@ inline bool IsEmpty(const TRect& rect) {
 }
 
 std::string Describe(const TRect& rect);
+
+// The build's content file replaced for the case: the game's content folder
+// under the case's folder, links to the build's, with the folders on the
+// way to the file made real and the file removed; its path to write.
+std::filesystem::path ReplaceableAsset(const std::filesystem::path& assets, const std::string& file);
+// The text of the build's content file.
+std::string ShippedText(const std::string& file);
+void WriteText(const std::filesystem::path& path, const std::string& text);
