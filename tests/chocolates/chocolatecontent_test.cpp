@@ -59,12 +59,17 @@ MeanColour SolidMean(const char* name) {
 }
 
 // The colour most of the picture's solid pixels have, its dark outline
-// aside (at most 52 in every channel on the buttons): the pixels none of
-// whose channels pass the outline's.
+// aside (a grey of at most 52 in every channel on the buttons): the grey
+// pixels none of whose channels pass the outline's. A dark colour of its
+// own, as the fruit's plum, is no grey.
 MeanColour CommonestColour(const char* name, double outline = 56.0) {
+    const double greySpread = 16.0;
     std::map<std::tuple<double, double, double>, int> counts;
     for (const MeanColour& pixel : SolidPixels(name)) {
-        if (std::max({pixel.r, pixel.g, pixel.b}) > outline) ++counts[{pixel.r, pixel.g, pixel.b}];
+        const double top = std::max({pixel.r, pixel.g, pixel.b});
+        if (top > outline || top - std::min({pixel.r, pixel.g, pixel.b}) > greySpread) {
+            ++counts[{pixel.r, pixel.g, pixel.b}];
+        }
     }
     auto most = std::max_element(counts.begin(), counts.end(),
                                  [](const auto& a, const auto& b) { return a.second < b.second; });
