@@ -105,7 +105,7 @@ quests =
     {
         name = "quest_tour_iquitos_tidy", units = "quest_units_wasted",
         minlevel = 46, maxlevel = 50,
-        compvalue = "disposed_this_level", compare = "lessthan", threshold = 2,
+        compvalue = "disposed_this_level", compare = "lessthan", threshold = 3,
         rewardtype = "activate", rewardcategory = "aesthetic", reward = "kBackground1",
     },
     tour_gaberoun_oasis =
