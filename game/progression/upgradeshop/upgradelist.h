@@ -26,7 +26,7 @@ public:
     ~VUpgradeList() override;
     // The scrolling set-up, then a step every 16 ms.
     void PostInit(const TWindowStyle& style) override;
-    // Drops bought tabs and slides the others up, 10 pixels a step at most;
+    // Drops bought tabs and slides the others up, 8 pixels a step at most;
     // meanwhile the view settles on a tab's top, so that at rest it shows
     // whole tabs.
     bool Animate() override;
