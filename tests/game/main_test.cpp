@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -91,16 +92,10 @@ public:
 
 private:
     // The system's sets of pending signals, the process's and its main
-    // thread's, in hexadecimal.
+    // thread's.
     bool Pending(int number) const {
-        std::ifstream status("/proc/" + std::to_string(mPid) + "/status");
-        const unsigned long long bit = 1ull << (number - 1);
-        std::string line;
-        while (std::getline(status, line)) {
-            bool set = line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0;
-            if (set && (std::stoull(line.substr(7), nullptr, 16) & bit)) return true;
-        }
-        return false;
+        std::map<std::string, std::string> status = ProcStatus(ProcFolder() / "status");
+        return MaskHolds(status["ShdPnd"], number) || MaskHolds(status["SigPnd"], number);
     }
 
     // A thread runs a signal's handler with the signal blocked; threads
@@ -115,29 +110,38 @@ private:
 
     // Ended and not yet waited for: the status keeps the mask it ended with.
     bool Ended() const {
-        std::ifstream status("/proc/" + std::to_string(mPid) + "/status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind("State:", 0) == 0) return line.find('Z') != std::string::npos;
-        }
-        return true;
+        std::map<std::string, std::string> status = ProcStatus(ProcFolder() / "status");
+        return status.count("State") == 0 || status["State"].find('Z') != std::string::npos;
     }
 
     std::set<std::string> ThreadsBlocking(int number) const {
         std::set<std::string> blocking;
-        const unsigned long long bit = 1ull << (number - 1);
         std::error_code error;
-        const std::filesystem::path tasks = "/proc/" + std::to_string(mPid) + "/task";
-        for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-            std::ifstream status(task.path() / "status");
-            std::string line;
-            while (std::getline(status, line)) {
-                if (line.rfind("SigBlk:", 0) != 0) continue;
-                if (std::stoull(line.substr(7), nullptr, 16) & bit) blocking.insert(task.path().filename());
-                break;
+        for (const auto& task : std::filesystem::directory_iterator(ProcFolder() / "task", error)) {
+            if (MaskHolds(ProcStatus(task.path() / "status")["SigBlk"], number)) {
+                blocking.insert(task.path().filename());
             }
         }
         return blocking;
+    }
+
+    std::filesystem::path ProcFolder() const { return "/proc/" + std::to_string(mPid); }
+
+    // The fields of a status file of the system's, by name.
+    static std::map<std::string, std::string> ProcStatus(const std::filesystem::path& path) {
+        std::map<std::string, std::string> fields;
+        std::ifstream status(path);
+        std::string line;
+        while (std::getline(status, line)) {
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos) fields[line.substr(0, colon)] = line.substr(colon + 1);
+        }
+        return fields;
+    }
+
+    // A signal set as the status writes it, in hexadecimal, holds the signal.
+    static bool MaskHolds(const std::string& mask, int number) {
+        return !mask.empty() && (std::stoull(mask, nullptr, 16) >> (number - 1) & 1u);
     }
 
     pid_t mPid = -1;
