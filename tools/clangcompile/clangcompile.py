@@ -10,16 +10,23 @@ would then go unseen until a clang build stopped on it. Configures BUILD_DIR
 without the tests, and runs each unit's compile of its
 compile_commands.json with -fsyntax-only in JOBS processes (the processors
 this process may run on): every diagnostic of clang's front end, without making objects or
-linking. Prints each failing unit's messages and exits 1 when a unit fails,
-2 when clang is missing or the configuration fails.
+linking. As the GCC build does, the C++ units read the standard library's
+common headers precompiled, once for each set of flags they share. Prints
+each failing unit's messages and exits 1 when a unit fails, 2 when clang is
+missing or the configuration fails.
 """
 import concurrent.futures
+import hashlib
 import json
 import os
 import shlex
 import shutil
 import subprocess
 import sys
+
+# The standard headers the libraries' GCC build precompiles.
+COMMON_HEADERS = ('algorithm', 'cmath', 'cstdint', 'cstring', 'functional', 'map', 'memory', 'set', 'string',
+                  'vector')
 
 
 def configure(source, build):
@@ -49,9 +56,32 @@ def front_end_only(command):
     return kept + ['-fsyntax-only']
 
 
-def compile_unit(entry):
-    done = subprocess.run(front_end_only(entry['command']), cwd=entry['directory'],
+def header_flags(words):
+    """What a precompiled header shares with a C++ unit: its compiler and flags, without the source."""
+    if not words[-2].endswith(('.cpp', '.cxx')):
+        return None
+    return tuple(words[:-2])
+
+
+def precompile(build, flags):
+    """The common headers compiled with the flags, into BUILD; None when they do not compile."""
+    folder = os.path.join(build, 'common-headers')
+    os.makedirs(folder, exist_ok=True)
+    stem = os.path.join(folder, hashlib.sha1('\0'.join(flags).encode()).hexdigest()[:16])
+    with open(stem + '.h', 'w', encoding='utf-8') as listing:
+        listing.writelines(f'#include <{header}>\n' for header in COMMON_HEADERS)
+    done = subprocess.run([*flags, '-x', 'c++-header', stem + '.h', '-o', stem + '.pch'],
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return stem + '.pch' if done.returncode == 0 else None
+
+
+def compile_unit(entry, precompiled):
+    """The unit through the front end, reading the common headers precompiled where they could be."""
+    words = front_end_only(entry['command'])
+    made = precompiled.get(header_flags(words))
+    if made:
+        words = [words[0], '-include-pch', made, *words[1:]]
+    done = subprocess.run(words, cwd=entry['directory'], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return entry['file'], done.returncode, done.stdout
 
 
@@ -72,7 +102,9 @@ def main():
         units = json.load(listing)
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for path, code, output in pool.map(compile_unit, units):
+        sets = {header_flags(front_end_only(entry['command'])) for entry in units} - {None}
+        precompiled = dict(zip(sets, pool.map(lambda flags: precompile(build, flags), sets)))
+        for path, code, output in pool.map(lambda entry: compile_unit(entry, precompiled), units):
             if code != 0:
                 failed += 1
                 print(f'{path}:\n{output}')
