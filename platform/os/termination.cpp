@@ -11,36 +11,33 @@ namespace os {
 
 namespace {
 
-// The processor time the loop's thread may spend without taking the
-// request: a script that never returns spends it in about as much real time
-// on an idle machine, a starved loop on a loaded one spends little of it.
-const time_t kGraceProcessorSeconds = 1;
-// The real time after which the ending is forced whatever the processor
-// gave: a loop blocked for good spends no processor time.
-const unsigned kGraceSeconds = 10;
-// The real time the run's own ending has once it took the request: a save
-// on a busy machine takes seconds, one blocked on a folder that no longer
-// answers, or a closing script that never returns, would take for ever.
-const unsigned kEndingSeconds = 30;
-
 // Only what a signal handler may touch: lock-free atomics, and the timer
 // made at installation.
+static_assert(std::atomic<long>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free);
+
+// The graces' lengths, set at installation before any handler can read
+// them.
+std::atomic<long> gGraceProcessorMilliseconds{0};
+std::atomic<unsigned> gGraceSeconds{0};
+std::atomic<unsigned> gEndingSeconds{0};
+
 std::atomic<int> gSignal{0};
 std::atomic<bool> gRequestPending{false};
 std::atomic<bool> gProcessorTimerMade{false};
 timer_t gProcessorTimer{};
 
 // Arms (or, with 0, stops) the processor-time grace.
-void SetProcessorGrace(time_t seconds) {
+void SetProcessorGrace(long milliseconds) {
     if (!gProcessorTimerMade.load()) return;
     itimerspec time = {};
-    time.it_value.tv_sec = seconds;
+    time.it_value.tv_sec = milliseconds / 1000;
+    time.it_value.tv_nsec = milliseconds % 1000 * 1000000;
     timer_settime(gProcessorTimer, 0, &time, nullptr);
 }
 
 void StartGrace() {
-    SetProcessorGrace(kGraceProcessorSeconds);
-    alarm(kGraceSeconds);
+    SetProcessorGrace(gGraceProcessorMilliseconds.load());
+    alarm(gGraceSeconds.load());
 }
 
 void StopGrace() {
@@ -84,9 +81,12 @@ void MakeProcessorTimer() {
 
 }  // namespace
 
-void InstallTerminationHandlers() {
+void InstallTerminationHandlers(const TerminationGraces& graces) {
     static std::atomic<bool> installed{false};
     if (installed.exchange(true)) return;
+    gGraceProcessorMilliseconds.store(static_cast<long>(graces.processorTime.count()));
+    gGraceSeconds.store(static_cast<unsigned>(graces.realTime.count()));
+    gEndingSeconds.store(static_cast<unsigned>(graces.ending.count()));
     MakeProcessorTimer();
     Handle(SIGALRM, OnGraceOver);
     Handle(SIGTERM, OnSignal);
@@ -96,7 +96,7 @@ void InstallTerminationHandlers() {
 bool TakeTerminationRequest() {
     if (!gRequestPending.exchange(false)) return false;
     SetProcessorGrace(0);
-    alarm(kEndingSeconds);
+    alarm(gEndingSeconds.load());
     return true;
 }
 

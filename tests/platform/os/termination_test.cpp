@@ -11,12 +11,21 @@
 
 namespace {
 
-// Longer than the grace's processor time, and than the whole grace before
-// it was counted in processor time.
-const auto kSlowTail = std::chrono::milliseconds(1500);
+// Short graces, so that a case need not wait out the program's own.
+const os::TerminationGraces kShortGraces{
+    .processorTime = std::chrono::milliseconds(200),
+    .realTime = std::chrono::seconds(2),
+    .ending = std::chrono::seconds(3),
+};
+// Processor time longer than the grace's; far shorter than the ending's real
+// time even on a machine that gives the loop a part of a core.
+const auto kSlowTail = std::chrono::milliseconds(500);
+// Real time longer than the slow tail, and so than the grace's processor
+// time, but shorter than the grace's real time.
+const auto kBusyMachineWait = std::chrono::milliseconds(800);
 // Longer than the grace's real time, and than the ending's once the request
 // was taken.
-const auto kBlockedForGood = std::chrono::seconds(60);
+const auto kBlockedForGood = std::chrono::seconds(20);
 
 // Each case runs in a process of its own: the handlers and the alarm are the
 // process's.
@@ -26,35 +35,52 @@ struct TerminationCase {
     int exitCode;
 };
 
+void InstallShortGraces() {
+    os::InstallTerminationHandlers(kShortGraces);
+}
+
 double ThreadProcessorSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// A loop that never comes back (a script that never returns): it spends the
-// processor's time, then gives up and ends of itself.
+// Spends the slow tail's processor time, as a script that never returns
+// does; what is checked is whether the processor-time grace ends it.
 void SpendTheSlowTail() {
     const double end = ThreadProcessorSeconds() + std::chrono::duration<double>(kSlowTail).count();
     while (ThreadProcessorSeconds() < end) {
     }
+}
+
+// A loop that never comes back: it spends the processor's time, then gives
+// up and ends of itself.
+void SpendTheSlowTailAndExit() {
+    SpendTheSlowTail();
     std::exit(0);
 }
 
 // A loop that a loaded machine keeps off the processor longer than the slow
 // tail, then comes back to it.
 void WaitForTheProcessor() {
-    std::this_thread::sleep_for(kSlowTail);
+    std::this_thread::sleep_for(kBusyMachineWait);
+}
+
+// A loop blocked for good: it spends no processor time, so only the real
+// time can end it before it gives up and ends of itself.
+void BlockForGoodAndExit() {
+    std::this_thread::sleep_for(kBlockedForGood);
+    std::exit(0);
 }
 
 void SignalledAndNeverEnding() {
-    os::InstallTerminationHandlers();
+    InstallShortGraces();
     raise(SIGTERM);
-    SpendTheSlowTail();
+    SpendTheSlowTailAndExit();
 }
 
 void SignalledTwice() {
-    os::InstallTerminationHandlers();
+    InstallShortGraces();
     raise(SIGINT);
     raise(SIGTERM);
     std::exit(0);
@@ -62,7 +88,7 @@ void SignalledTwice() {
 
 // The loop takes the request late, kept off the processor by a busy machine.
 void SignalledAndTakenLateOnABusyMachine() {
-    os::InstallTerminationHandlers();
+    InstallShortGraces();
     raise(SIGTERM);
     WaitForTheProcessor();
     std::exit(os::TakeTerminationRequest() ? 0 : 2);
@@ -70,33 +96,33 @@ void SignalledAndTakenLateOnABusyMachine() {
 
 // The run took the request and ended; its exit takes longer than the grace.
 void SignalledAndEndedWithASlowExit() {
-    os::InstallTerminationHandlers();
+    InstallShortGraces();
     raise(SIGINT);
     if (!os::TakeTerminationRequest()) std::exit(2);
     os::EndTerminationGrace();
-    SpendTheSlowTail();
+    SpendTheSlowTailAndExit();
 }
 
 // The run took the request; its exit save takes longer than the grace.
 void SignalledAndTakenWithASlowSave() {
-    os::InstallTerminationHandlers();
+    InstallShortGraces();
     raise(SIGTERM);
     if (!os::TakeTerminationRequest()) std::exit(2);
-    SpendTheSlowTail();
+    SpendTheSlowTailAndExit();
 }
 
 // Saved, the run's ending goes on under the grace again, and never ends.
 void SavedThenNeverEnding() {
-    os::InstallTerminationHandlers();
+    InstallShortGraces();
     raise(SIGTERM);
     if (!os::TakeTerminationRequest()) std::exit(2);
     os::ResumeTerminationGrace();
-    SpendTheSlowTail();
+    SpendTheSlowTailAndExit();
 }
 
 // Saved, the rest of the ending waits for a busy machine's processor.
 void SavedThenEndedLateOnABusyMachine() {
-    os::InstallTerminationHandlers();
+    InstallShortGraces();
     raise(SIGTERM);
     if (!os::TakeTerminationRequest()) std::exit(2);
     os::ResumeTerminationGrace();
@@ -106,36 +132,44 @@ void SavedThenEndedLateOnABusyMachine() {
 
 // Without a signal, the end of the run's own part sets no grace.
 void UnsignalledResume() {
-    os::InstallTerminationHandlers();
+    InstallShortGraces();
     os::ResumeTerminationGrace();
-    SpendTheSlowTail();
+    SpendTheSlowTailAndExit();
 }
 
 // An ended grace leaves the handlers: a later signal has its own grace.
 void EndedThenSignalled() {
-    os::InstallTerminationHandlers();
+    InstallShortGraces();
     os::EndTerminationGrace();
     raise(SIGINT);
-    SpendTheSlowTail();
+    SpendTheSlowTailAndExit();
 }
 
-// A loop blocked for good spends no processor time: the real time ends it.
 void SignalledAndBlockedForGood() {
-    os::InstallTerminationHandlers();
+    InstallShortGraces();
     raise(SIGTERM);
-    std::this_thread::sleep_for(kBlockedForGood);
-    std::exit(0);
+    BlockForGoodAndExit();
 }
 
 // The run took the request, and its ending never returns (a closing script
 // that runs for ever, a save blocked on a folder that no longer answers).
+// It blocks rather than spins: the slow save shows that a taken request
+// leaves no processor-time grace, and a blocked ending can only be ended by
+// the ending's real time.
 void TakenThenNeverEnding() {
-    os::InstallTerminationHandlers();
+    InstallShortGraces();
     raise(SIGTERM);
     if (!os::TakeTerminationRequest()) std::exit(2);
-    const auto end = std::chrono::steady_clock::now() + kBlockedForGood;
-    while (std::chrono::steady_clock::now() < end) {
-    }
+    BlockForGoodAndExit();
+}
+
+// The program's own graces: signalled, it is still running after more
+// processor time and more real time than the short graces give.
+void SignalledUnderTheProgramsGraces() {
+    os::InstallTerminationHandlers();
+    raise(SIGTERM);
+    SpendTheSlowTail();
+    std::this_thread::sleep_for(kShortGraces.realTime);
     std::exit(0);
 }
 
@@ -158,16 +192,30 @@ TEST(TerminationTest, TheGraceEndsARunThatDoesNotEndOfItselfOrAfterItsSaveAndNot
     }
 }
 
-// Apart from the quick cases: it waits out the grace's real time.
-TEST(TerminationTest, TheGraceEndsARunBlockedForGood) {
+// A run blocked for good is ended by the real time it has: the grace's
+// before it took the request, the ending's after; never sooner (timers do
+// not fire early, so the bound holds on any machine).
+TEST(TerminationTest, TheRealTimeEndsARunBlockedForGoodOnlyOnceItIsOver) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(SignalledAndBlockedForGood(), ::testing::ExitedWithCode(128 + SIGTERM), "");
+    const struct {
+        const char* what;
+        void (*run)();
+        std::chrono::seconds notBefore;
+    } cases[] = {
+        {"signalled, blocked", SignalledAndBlockedForGood, kShortGraces.realTime},
+        {"signalled, taken, ending blocked", TakenThenNeverEnding, kShortGraces.ending},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(128 + SIGTERM), "");
+        EXPECT_GE(std::chrono::steady_clock::now() - start, c.notBefore);
+    }
 }
 
-// Apart from the quick cases: it spins through the ending's real time.
-TEST(TerminationTest, TheEndingOfARunThatTookTheRequestIsEndedWhenItNeverReturns) {
+TEST(TerminationTest, TheProgramsGracesOutlastTheShortOnes) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(TakenThenNeverEnding(), ::testing::ExitedWithCode(128 + SIGTERM), "");
+    EXPECT_EXIT(SignalledUnderTheProgramsGraces(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
