@@ -158,6 +158,18 @@ std::shared_ptr<TSound> VSoundManager::GetSound(const TString& name, int group) 
     return sound;
 }
 
+std::shared_ptr<TSound> VSoundManager::GetEffect(const TString& name) {
+    auto kept = mEffects.find(name);
+    if (kept != mEffects.end()) {
+        return kept->second;
+    }
+    std::shared_ptr<TSound> sound = GetSound(name, kEffectGroup);
+    if (sound) {
+        mEffects.emplace(name, sound);
+    }
+    return sound;
+}
+
 std::shared_ptr<VSound> VSoundManager::Track(const std::shared_ptr<TSound>& sound,
                                              std::unique_ptr<VSoundCallBack> callback,
                                              std::list<std::shared_ptr<VSound>>& list) {
@@ -169,7 +181,7 @@ std::shared_ptr<VSound> VSoundManager::Track(const std::shared_ptr<TSound>& soun
 
 std::shared_ptr<TSoundInstance> VSoundManager::PlaySFX(const TString& name, std::unique_ptr<VSoundCallBack> callback,
                                                        bool loop) {
-    std::shared_ptr<TSound> sound = GetSound(name, kEffectGroup);
+    std::shared_ptr<TSound> sound = GetEffect(name);
     if (!sound) {
         return nullptr;
     }

@@ -1,11 +1,13 @@
 // The game's front end to the engine's sound: effects, music tracks with
 // cross-fades and voice-over lines spoken one after another. It keeps every
-// sound it started until that sound is done, pauses by group and offers all
-// of this to the scripts. Main thread only.
+// sound it started until that sound is done, and every effect it loaded for
+// as long as it lives, pauses by group and offers all of this to the
+// scripts. Main thread only.
 #pragma once
 
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 
 #include "foundation/tasks/task.h"
@@ -110,6 +112,7 @@ public:
 
     // Music streams; the rest is decoded into memory. Null (logged) when missing.
     std::shared_ptr<TSound> GetSound(const TString& name, int group);
+    // An effect loaded once is kept for the manager's life and reused.
     std::shared_ptr<TSoundInstance> PlaySFX(const TString& name, std::unique_ptr<VSoundCallBack> callback = nullptr,
                                             bool loop = false);
     // The playing track of that name goes on without a restart.
@@ -145,6 +148,8 @@ public:
 private:
     VSoundManager();
 
+    // The kept effect of that name, else GetSound's, kept when it loaded.
+    std::shared_ptr<TSound> GetEffect(const TString& name);
     std::shared_ptr<VSound> Track(const std::shared_ptr<TSound>& sound, std::unique_ptr<VSoundCallBack> callback,
                                   std::list<std::shared_ptr<VSound>>& list);
     void StartNextLine();
@@ -154,6 +159,10 @@ private:
     std::list<std::shared_ptr<VSound>> mVOQueue;
     std::shared_ptr<VSound> mCurrentMusic;
     std::shared_ptr<VSound> mCurrentVO;
+    // Every effect loaded, by the name it was asked for. The asset cache
+    // lets a sound go with its last play, and decoding it again at each
+    // play costs more than keeping the game's few short effects.
+    std::map<TString, std::shared_ptr<TSound>> mEffects;
     // In the platform task list, which owns it; null without a platform.
     VSoundManagerUpdate* mUpdateTask = nullptr;
     EffectObserver mEffectObserver;

@@ -1,10 +1,12 @@
 // The game sound manager on a manual sound device whose time the test moves:
-// effects, music with and without cross-fades, voice-over lines one after
-// another, pauses by group, missing sounds and the script functions.
+// effects (kept once loaded), music with and without cross-fades, voice-over
+// lines one after another, pauses by group, missing sounds and the script
+// functions.
 #include "game/audio/gamesoundmanager.h"
 
 #include <algorithm>
 
+#include "foundation/files/virtualfiles.h"
 #include "platform/audio/manualdevice.h"
 #include "sound/sound.h"
 #include "sound/soundinstance.h"
@@ -90,6 +92,43 @@ TEST_F(GameSoundTest, EffectsPlayAndAreDroppedOnceDone) {
     EXPECT_EQ(Tracked().size(), 1u);
     Play(2500);
     EXPECT_TRUE(Tracked().empty());
+}
+
+// The asset cache forgets a sound with its last play; the manager keeps the
+// effect, so playing it again neither opens nor decodes its file.
+TEST_F(GameSoundTest, AnEffectPlayedAgainAfterItsEndIsNotLoadedAgain) {
+    std::weak_ptr<TSound> first = mManager->PlaySFX("sfx/click.ogg")->GetSound();
+    Play(2500);
+    ASSERT_TRUE(Tracked().empty());
+    EXPECT_FALSE(first.expired());
+    RegisterMemoryFile("sfx/click.ogg", nullptr, 0);  // a second load would find no file
+    auto again = mManager->PlaySFX("sfx/click.ogg");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetSound(), first.lock());
+    EXPECT_EQ(mLog.Count("VSoundManager: Asset"), 0u);
+}
+
+// Nothing is kept for an effect that did not load: each request tries the
+// file again and logs, and one that appears later plays.
+TEST_F(GameSoundTest, AnEffectThatDidNotLoadIsTriedAndLoggedAtEachRequest) {
+    for (int request = 0; request < 2; ++request) {
+        EXPECT_EQ(mManager->PlaySFX("sfx/late.ogg"), nullptr);
+        EXPECT_EQ(mManager->PlaySFX("sfx/broken.ogg"), nullptr);
+    }
+    EXPECT_EQ(mLog.Count("VSoundManager: Asset Missing (sfx/late.ogg)"), 2u);
+    EXPECT_EQ(mLog.Count("VSoundManager: Asset Damaged (sfx/broken.ogg)"), 2u);
+    AddFile("sfx/late.ogg", MakeOgg(kRate, 2, kRate / 5));
+    EXPECT_NE(mManager->PlaySFX("sfx/late.ogg"), nullptr);
+}
+
+// Tracks stream from their files and are not kept once they are dropped.
+TEST_F(GameSoundTest, MusicIsLetGoWithItsTrack) {
+    std::weak_ptr<TSound> a = mManager->PlayMusic("music/a.ogg")->GetSound();
+    Play(32);
+    mManager->PlayMusic("music/b.ogg");
+    Play(16);
+    ASSERT_EQ(Tracked(), std::vector<std::string>{"music/b.ogg"});
+    EXPECT_TRUE(a.expired());
 }
 
 TEST_F(GameSoundTest, MusicAlreadyPlayingGoesOnWithoutRestart) {
