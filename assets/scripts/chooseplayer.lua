@@ -17,6 +17,13 @@ local kRowHeight = 40
 -- Rows are this far apart, five to a column.
 local kRowStep = 48
 
+-- Select, rename and delete act on the chosen player.
+local function EnableChosenActions(enabled)
+    for _, button in { "select", "rename", "delete" } do
+        EnableWindow(button, enabled)
+    end
+end
+
 function UpdatePlayerChoices(current, count, names)
     for i = 0, 9 do
         local button = "chooseplayer_button_" .. i
@@ -25,19 +32,21 @@ function UpdatePlayerChoices(current, count, names)
         SetLabel(button, name or "")
         SetButtonToggleState(button, i == current)
     end
-    for _, button in { "select", "rename", "delete" } do
-        EnableWindow(button, count > 0)
-    end
+    -- Without a current player no row is on: what acts on the chosen
+    -- player, and the name under the list, wait for a name to be chosen.
+    local chosen = names[current + 1] ~= nil
+    EnableChosenActions(chosen)
     -- Opened at the start without a current player, the screen closes only
     -- once one is chosen.
     EnableWindow("cancel", current >= 0 or count == 0)
-    SetNameField(kPanel, GetSelectedUserName())
+    SetNameField(kPanel, chosen and GetSelectedUserName() or "")
 end
 
 -- A radio button's command runs before the button turns on: it turns it on
 -- itself, so the line shows the new choice.
 local function ShowChoice()
     SetButtonToggleState(GetButtonName(), true)
+    EnableChosenActions(true)
     SetNameField(kPanel, GetSelectedUserName())
 end
 

@@ -69,11 +69,15 @@ protected:
         return top ? top->FindChildWindow(name, -1) : nullptr;
     }
 
-    // The pointer moves there first, as a player's does.
+    // At the window's centre.
     void Click(TWindow* window) {
-        TPoint centre = window->LocalToGlobal(TPoint(window->GetWidth() / 2, window->GetHeight() / 2));
+        ClickAt(window->LocalToGlobal(TPoint(window->GetWidth() / 2, window->GetHeight() / 2)));
+    }
+
+    // The pointer moves there first, as a player's does.
+    void ClickAt(const TPoint& place) {
         for (int32_t type : {TPlatformEvent::kMouseMove, TPlatformEvent::kMouseDown, TPlatformEvent::kMouseUp}) {
-            Send(type, 0, centre.x, centre.y);
+            Send(type, 0, place.x, place.y);
         }
     }
 

@@ -190,4 +190,51 @@ TEST_F(PlayersScreenTest, AStartWithSeveralPlayersAndNoneCurrentAsksWhoPlays) {
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 
+// With several players and none current no name is chosen, and none shows
+// under the list: Select, Rename and Delete are not offered, and neither a
+// click at their places nor Enter acts on the first player. A chosen row
+// brings them, and they act on the name chosen.
+TEST_F(PlayersScreenTest, WithNoNameChosenSelectRenameAndDeleteWaitForOne) {
+    AddAssetFolder("fonts");
+    VGame::Get()->CreateNewUser("Bea");
+    VGame::Get()->CreateNewUser("Cy");
+    VGame::Get()->SetCurrentUser(-1);
+    VGame::Destroy();
+    GameMainSetUp(mPlatform.get(), mSession);
+    ASSERT_TRUE(RunUntilShown("chooseplayer"));
+    EXPECT_EQ(TextOf("namefield"), "");
+    const char* const actions[] = {"select", "rename", "delete"};
+    // Their places, taken while the screen stands with the three offered.
+    std::vector<TPoint> places;
+    for (const char* action : actions) {
+        TWindow* button = FindInTop(action);
+        ASSERT_NE(button, nullptr) << action;
+        EXPECT_FALSE(button->IsVisible()) << action;
+        places.push_back(button->LocalToGlobal(TPoint(button->GetWidth() / 2, button->GetHeight() / 2)));
+    }
+    const std::function<void()> tries[] = {
+        [&] { ClickAt(places[0]); }, [&] { ClickAt(places[1]); }, [&] { ClickAt(places[2]); },
+        [this] { Press(kEnter); }};
+    for (size_t i = 0; i < std::size(tries); ++i) {
+        SCOPED_TRACE(i);
+        tries[i]();
+        RunFor(200);
+        EXPECT_NE(FindInTop("chooseplayer"), nullptr) << "another screen or dialog came up";
+        EXPECT_EQ(VGame::Get()->GetCurrentUser(), -1);
+        EXPECT_EQ(VGame::Get()->GetNumUsers(), 3);
+    }
+    Choose(2);
+    EXPECT_EQ(TextOf("namefield"), "Cy");
+    for (const char* action : actions) EXPECT_TRUE(FindInTop(action)->IsVisible()) << action;
+    ClickAt(places[2]);
+    ASSERT_TRUE(RunUntilShown("yes"));
+    EXPECT_EQ(TextOf("message"), "Delete Cy and all their progress?");
+    Press(kEscape);
+    ASSERT_TRUE(RunUntilShown("chooseplayer"));
+    ClickAt(places[0]);
+    ASSERT_TRUE(RunUntilShown("play"));
+    EXPECT_EQ(TextOf("txt_user"), "Cy!");
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
 }  // namespace
