@@ -2,10 +2,13 @@
 // reads back what it loaded. Saving stays off, so the input file is never
 // rewritten. The game's own key lets the players the campaign saved
 // (tests/playthrough/players) seed the corpus: their blocks decrypt, so the
-// fuzzer starts from files that load whole.
+// fuzzer starts from files that load whole. The reader is made as the game
+// makes it, with the key every player's table holds, so a table without it
+// is looked for, and what it lost is asked after.
 #include "foundation/settings/prefs.h"
 #include "foundation/settings/settings.h"
 #include "foundation/files/virtualfiles.h"
+#include "game/saves/playerstore.h"
 #include "game/startup/gameidentity.h"
 
 #include <cstdint>
@@ -60,10 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
-    TPrefs prefs(false);
+    TPrefs prefs(false, kUserVersionKey);
     for (int user = TPrefs::kGlobal; user < prefs.GetNumUsers(); ++user) {
         prefs.GetString(user, "name", "");
         prefs.GetData(user, "data", nullptr, 0);
+        prefs.WasLost(user, kUserVersionKey);
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "foundation/files/userfile.h"
 #include "game/global/earnedmedals.h"
 #include "game/global/progresspart.h"
+#include "game/global/savedparts.h"
 #include "game/managers/registry.h"
 #include "game/saves/blockstore.h"
 #include "game/saves/playerstore.h"
@@ -41,7 +42,6 @@ const char kFullScreenKey[] = "fullscreen";
 const char kNameKey[] = "name";
 const char kSoundLevelKey[] = "soundlevel";
 const char kMusicLevelKey[] = "musiclevel";
-const char kUserVersionKey[] = "userversionnumber";
 const int kDefaultLevel = 750;
 // GetUserEntry's data text holds at most 100 bytes.
 const int kEntryDataSize = 101;
@@ -51,8 +51,6 @@ struct TBinaryBlockSpec {
     int size;
     char fill;
 };
-
-const char* const kLocations[] = {"grytviken", "namche", "krakatoa", "kamchatka", "iquitos", "gaberoun"};
 
 void SetState(const char* key, int value) {
     if (TGameState* state = TGameState::Get()) state->SetStateInt(key, value);
@@ -74,7 +72,7 @@ void AddBinaryBlock(VBlockStore& blocks, const TBinaryBlockSpec& spec) {
 
 // One binary block per location, named prefix + location.
 void AddLocationBlocks(VBlockStore& blocks, const char* prefix, int size, char fill) {
-    for (const char* location : kLocations) {
+    for (const char* location : kLocationNames) {
         TString name = TString::Format("%s%s", prefix, location);
         AddBinaryBlock(blocks, {name.c_str(), size, fill});
     }
@@ -90,12 +88,21 @@ VGame::VGame(TSaving saving)
 // user's progress loads find the game through VGame::Get.
 void VGame::Start() {
     PublishFunctions();
-    RemoveStaleUsers();
+    std::vector<TDamagedPlayer> damaged;
+    if (mPrefs->GetLoadResult() == TUserFileLoad::kPart) {
+        damaged = KeepDamagedUsers();
+    } else {
+        RemoveStaleUsers();
+    }
     SetCurrentGameMode(mPrefs->GetInt(TPrefs::kGlobal, kGameModeKey, 0));
     SetCurrentUser(StoredCurrentUser());
     // Choosing the user saved, which set a damaged players file aside.
     const TString damagedCopy = mPrefs->GetDamagedCopyPath();
-    if (damagedCopy.Length() > 0) NoticeDamagedFile(TSavedData::kPlayers, PlayersLoadResult(), damagedCopy);
+    if (damagedCopy.Length() > 0 && !damaged.empty()) {
+        NoticeDamagedPlayers(damaged, damagedCopy);
+    } else if (damagedCopy.Length() > 0) {
+        NoticeDamagedFile(TSavedData::kPlayers, PlayersLoadResult(), damagedCopy);
+    }
     NoticeDamagedScores();
     const TString& unusable = GetUnusableUserFolder();
     if (unusable.Length() > 0) NoticeNoSaving(unusable);
@@ -114,8 +121,8 @@ int VGame::StoredCurrentUser() const {
     return 0;
 }
 
-// A file of which only options came back, or players without a version
-// (removed as stale), gave no player back: it is told as not read.
+// A file of which only options came back gave no player back: it is told
+// as not read.
 TUserFileLoad VGame::PlayersLoadResult() const {
     const TUserFileLoad result = mPrefs->GetLoadResult();
     return result == TUserFileLoad::kPart && GetNumUsers() == 0 ? TUserFileLoad::kLost : result;
@@ -316,8 +323,8 @@ void VGame::RenameLocalScores(const TString& oldName, const TString& newName) {
     mHiscores->SetSessionValue(TQmHiscores::kGameMode, kModeNames[mGameMode]);
 }
 
-// A user without a version at all is one whose pairs were lost: the players
-// file then loaded as damaged, which is kept aside and told.
+// Only a file that read whole tells a stale player: in a damaged one, a
+// player without a version lost pairs (KeepDamagedUsers).
 void VGame::RemoveStaleUsers() {
     int count = GetNumUsers();
     int index = 0;
@@ -331,6 +338,30 @@ void VGame::RemoveStaleUsers() {
             ++index;
         }
     }
+}
+
+// A player whose name was read stays with what was read: each pair lost
+// takes its default, the data version the current one. A table without a
+// name is no player anyone could choose. Returns the players who lost
+// pairs, to be told.
+std::vector<TDamagedPlayer> VGame::KeepDamagedUsers() {
+    std::vector<TDamagedPlayer> damaged;
+    const int count = GetNumUsers();
+    int index = 0;
+    for (int examined = 0; examined < count; ++examined) {
+        const TString name = GetUserName(index);
+        if (name.Length() == 0) {
+            DebugLog("VGame: player %d of the damaged players file has no name, and is removed", examined);
+            mPrefs->RemoveUser(index);
+            continue;
+        }
+        if (mPrefs->LostPairs(index)) damaged.push_back({name, LostSavedParts(*mPrefs, index)});
+        if (mPrefs->GetString(index, kUserVersionKey, "").Length() == 0) {
+            mPrefs->SetString(index, kUserVersionKey, kUserVersionNumber, false);
+        }
+        ++index;
+    }
+    return damaged;
 }
 
 // --- Progress ---

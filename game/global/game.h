@@ -6,12 +6,14 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "foundation/text/tstring.h"
 #include "foundation/files/userfile.h"
 
 class TPrefs;
 class TQmHiscores;
+struct TDamagedPlayer;
 class VBinaryBlock;
 class VBlockStore;
 
@@ -69,6 +71,8 @@ public:
     void DeleteUser(int index);
     // Without a current user nothing changes.
     void ChangeCurrentUserName(const TString& name);
+    // Players whose data version is not the current one go, when the
+    // players file read whole.
     void RemoveStaleUsers();
 
     // Progress.
@@ -106,6 +110,7 @@ private:
     void Start();
     // The player to open as: the stored current one, else the only one.
     int StoredCurrentUser() const;
+    std::vector<TDamagedPlayer> KeepDamagedUsers();
     // How the players file loaded, as the player sees it.
     TUserFileLoad PlayersLoadResult() const;
     // Tells the player of a saved scores file that loaded with damage.

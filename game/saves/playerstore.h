@@ -8,6 +8,8 @@ class TPrefs;
 
 // The global entry that numbers the current player.
 constexpr char kCurrentUserKey[] = "curuser";
+// The entry every player's table holds once written: the data's version.
+constexpr char kUserVersionKey[] = "userversionnumber";
 
 // Null without a game.
 TPrefs* GetGamePrefs();

@@ -19,11 +19,44 @@ TString Wrappable(const TString& path) {
     return shown;
 }
 
-// The dialog reads its text from gNoticeText.
+// The dialog reads its text from gNoticeText, given as a script expression.
+void QueueNoticeText(const TString& text) {
+    QueueLuaCommand(
+        TString::Format("gNoticeText = %s; DoModal( %s );", text.c_str(), QuoteLuaString(kNoticeScript).c_str()));
+}
+
+// The label's text, with script expressions for its arguments.
+TString StringOf(const char* label, const TString& first = TString(), const TString& second = TString()) {
+    TString call = TString("GetString( ") + QuoteLuaString(label);
+    for (const TString* argument : {&first, &second}) {
+        if (argument->Length() > 0) call += TString(", ") + *argument;
+    }
+    return call + " )";
+}
+
 void QueueNotice(const char* label, const TString& first, const TString& second = TString()) {
-    QueueLuaCommand(TString::Format("gNoticeText = GetString( %s, %s, %s ); DoModal( %s );",
-                                    QuoteLuaString(label).c_str(), QuoteLuaString(first).c_str(),
-                                    QuoteLuaString(second).c_str(), QuoteLuaString(kNoticeScript).c_str()));
+    QueueNoticeText(StringOf(label, QuoteLuaString(first), QuoteLuaString(second)));
+}
+
+// "a, b and c", in the string table's words.
+TString ListOf(const std::vector<const char*>& labels) {
+    TString list = StringOf(labels.front());
+    for (size_t i = 1; i < labels.size(); ++i) {
+        list = StringOf(i + 1 == labels.size() ? "words_list_last" : "words_list", list, StringOf(labels[i]));
+    }
+    return list;
+}
+
+// One sentence a player, joined by spaces.
+TString SentencesOf(const std::vector<TDamagedPlayer>& players) {
+    TString sentences;
+    for (const TDamagedPlayer& player : players) {
+        if (sentences.Length() > 0) sentences += " .. ' ' .. ";
+        const TString name = QuoteLuaString(player.name);
+        sentences += player.lost.empty() ? StringOf("notice_player_kept", name)
+                                         : StringOf("notice_player_lost", name, ListOf(player.lost));
+    }
+    return sentences;
 }
 
 const char* DamageWord(TUserFileLoad result) {
@@ -46,6 +79,13 @@ void NoticeDamagedFile(TSavedData what, TUserFileLoad result, const TString& cop
     const int slash = copyPath.FindChar('/', TString::kBackwards);
     QueueNotice(TString::Format("notice_%s_%s", kind, DamageWord(result)).c_str(), copyPath.SubString(slash + 1),
                 Wrappable(copyPath.SubString(0, slash)));
+}
+
+void NoticeDamagedPlayers(const std::vector<TDamagedPlayer>& players, const TString& copyPath) {
+    const int slash = copyPath.FindChar('/', TString::kBackwards);
+    QueueNoticeText(TString::Format("GetString( 'notice_players_named', %s, %s, %s )", SentencesOf(players).c_str(),
+                                    QuoteLuaString(copyPath.SubString(slash + 1)).c_str(),
+                                    QuoteLuaString(Wrappable(copyPath.SubString(0, slash))).c_str()));
 }
 
 void NoticeFailedSave(const TString& path) {

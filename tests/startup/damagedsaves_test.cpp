@@ -192,21 +192,22 @@ struct VersionlessPlayerCase {
     const char* name;
     bool backup;
     const char* told;
+    int players;
 };
 
 void PrintTo(const VersionlessPlayerCase& c, std::ostream* out) { *out << c.name; }
 
 const VersionlessPlayerCase kVersionlessPlayerCases[] = {
-    {"SoundSaveBefore", true, "Your last save could not be read, so the game went back to the save before it"},
-    {"NoSaveBefore", false, "Part of the saved players could not be read, and there is no sound earlier save"},
+    {"SoundSaveBefore", true, "Your last save could not be read, so the game went back to the save before it", 1},
+    {"NoSaveBefore", false, "Bo's saved game was damaged: ", 2},
 };
 
 class VersionlessPlayerTest : public FirstScreenTest, public testing::WithParamInterface<VersionlessPlayerCase> {};
 
 // A player without his data version lost pairs, as a file cut at a block's
-// end before files were marked does: he is never dropped unseen. The save
-// before loads, or without a sound one the rest of the file; the file is
-// kept aside and the player told which.
+// end before files were marked does: he is never dropped. The save before
+// loads, or without a sound one the rest of the file, where he stays and is
+// told by name; the file is kept aside.
 TEST_P(VersionlessPlayerTest, IsToldOfAndTheFileKept) {
     VGame::Destroy();
     // Bo joins Ada without a version; the save before holds Ada alone.
@@ -224,7 +225,7 @@ TEST_P(VersionlessPlayerTest, IsToldOfAndTheFileKept) {
     Press(kEnter);
     ASSERT_TRUE(RunUntilShown("play"));
     EXPECT_EQ(TextOf("txt_user"), "Ada!");
-    EXPECT_EQ(VGame::Get()->GetNumUsers(), 1);
+    EXPECT_EQ(VGame::Get()->GetNumUsers(), GetParam().players);
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 

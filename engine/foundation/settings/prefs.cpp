@@ -209,12 +209,14 @@ void TPrefs::Init() {
     bool legacy = false;
     mFile.Load([&](const std::string& contents) {
         mPartitions.clear();
+        mLoadLost.clear();
         mInstallKey = installKey;
         legacy = contents.size() >= 2 && contents[0] == '<' && contents[1] == '>';
         const TUserFileRead read = legacy ? LoadLegacy(contents, keyFromFile) : LoadBlocks(contents, keyFromFile);
         return read == TUserFileRead::kWhole && !UsersWhole() ? TUserFileRead::kPart : read;
     });
     UsePartition(mInstallKey);
+    KeepLostSpans();
     // Only a file that loaded whole in this format holds what memory holds.
     mUnsaved = legacy || mFile.GetLoadResult() != TUserFileLoad::kWhole;
     if (legacy) {
@@ -225,20 +227,34 @@ void TPrefs::Init() {
 // A file cut at a block's end, or written before it carried its mark, loses
 // its last pairs without a sign; a user's table that lacks the key every
 // user's holds shows the loss.
-bool TPrefs::UsersWhole() const {
+bool TPrefs::UsersWhole() {
     const auto partition = mPartitions.find(mInstallKey);
     if (mUserKey.Length() == 0 || partition == mPartitions.end()) {
         return true;
     }
     const TTableSet& set = partition->second;
+    bool whole = true;
     for (size_t index = 1; index < set.size(); ++index) {
         if (set[index].count(mUserKey) == 0) {
             DebugLog("ERROR: TPrefs: user %zu of %s has no \"%s\"; pairs were lost", index - 1,
                      mFile.GetName().c_str(), mUserKey.c_str());
-            return false;
+            const TString last = set[index].empty() ? TString() : set[index].rbegin()->first;
+            mLoadLost[{&set, index}].push_back({last, TString()});
+            whole = false;
         }
     }
-    return true;
+    return whole;
+}
+
+// What the partition in use lost, by table, follows its tables from here on.
+void TPrefs::KeepLostSpans() {
+    mLost.assign(mCurrent->size(), TLostSpans());
+    for (auto& [owner, spans] : mLoadLost) {
+        if (owner.first == mCurrent && owner.second < mLost.size()) {
+            mLost[owner.second] = std::move(spans);
+        }
+    }
+    mLoadLost.clear();
 }
 
 // Files the pairs of a block file into the partitions, one block at a time.
@@ -253,17 +269,23 @@ public:
     void File(char kind, const std::vector<uint8_t>& payload) {
         if (kind == 'I') {
             mSet = &mPrefs.mPartitions[TextOf(payload).Lowered()];
+            EnterTable();
         } else if (kind == 'U') {
             StartTable(payload);
         } else if (kind == 'K') {
             AddPair(payload);
         } else {
+            // The table's later pairs are skipped with it.
+            LoseInTable();
             Skip("unknown block");
             mTableKnown = false;
         }
     }
 
     void Recover(char kind) {
+        if (kind == 'K') {
+            LoseInTable();
+        }
         Skip("it does not decrypt");
         if (kind == 'I') {
             mSet = nullptr;
@@ -272,9 +294,13 @@ public:
     }
 
     void LoseTheRest() {
+        LoseInTable();
         DebugLog("ERROR: TPrefs: %s is cut short or has a bad block length; the rest is lost", FileName());
         ++mSkipped;
     }
+
+    // A file cut at a block's end: the last table may have gone on.
+    void LoseTheEnd() { LoseInTable(); }
 
     TUserFileRead Result() const {
         return mSkipped == 0 ? TUserFileRead::kWhole : mPairs > 0 ? TUserFileRead::kPart : TUserFileRead::kNothing;
@@ -282,6 +308,7 @@ public:
 
 private:
     void StartTable(const std::vector<uint8_t>& payload) {
+        EnterTable();
         // The index is all a sound block holds.
         mTableKnown = payload.size() == 2 && ReadU16LE(payload.data()) <= kMaxTableIndex;
         if (!mTableKnown) {
@@ -297,12 +324,34 @@ private:
     void AddPair(const std::vector<uint8_t>& payload) {
         const size_t keySize = payload.size() >= 2 ? ReadU16LE(payload.data()) : 0;
         if (payload.size() < keySize + 2 || !mSet || !mTableKnown || mTable >= mSet->size()) {
+            LoseInTable();
             Skip("no table for the pair, or the pair is cut short");
             return;
         }
         TString key = TextOf(payload.data() + 2, keySize);
         (*mSet)[mTable][key].assign(payload.begin() + 2 + keySize, payload.end());
         ++mPairs;
+        if (mOpenSpan) {
+            mOpenSpan->before = key;
+            mOpenSpan = nullptr;
+        }
+        mLastKey = key;
+    }
+
+    void EnterTable() {
+        mOpenSpan = nullptr;
+        mLastKey = TString();
+    }
+
+    // Pairs of the table being read are lost from the last one read, up to
+    // the next one read or the table's end. A span already open goes on.
+    void LoseInTable() {
+        if (!mSet || !mTableKnown || mOpenSpan) {
+            return;
+        }
+        TLostSpans& spans = mPrefs.mLoadLost[{mSet, mTable}];
+        spans.push_back({mLastKey, TString()});
+        mOpenSpan = &spans.back();
     }
 
     void Skip(const char* why) {
@@ -320,6 +369,8 @@ private:
     TTableSet* mSet;
     size_t mTable = 0;
     bool mTableKnown = true;
+    TString mLastKey;
+    TLostSpan* mOpenSpan = nullptr;
     int mSkipped = 0;
     int mPairs = 0;
 };
@@ -347,7 +398,8 @@ TUserFileRead TPrefs::LoadBlocks(const std::string& contents, bool keyFromFile) 
         mInstallKey = partition;
     }
     TBlockLoad load(*this, reader, contents, &mPartitions[partition]);
-    for (TBlockState state; (state = reader.Next(kind, payload)) != TBlockState::kEnd;) {
+    TBlockState state = TBlockState::kEnd;
+    while ((state = reader.Next(kind, payload)) != TBlockState::kEnd) {
         if (state == TBlockState::kBroken) {
             load.LoseTheRest();
             break;
@@ -357,6 +409,9 @@ TUserFileRead TPrefs::LoadBlocks(const std::string& contents, bool keyFromFile) 
         } else {
             load.File(kind, payload);
         }
+    }
+    if (state == TBlockState::kEnd && check == TFileCheck::kMissing) {
+        load.LoseTheEnd();
     }
     const TUserFileRead result = load.Result();
     const bool checked = check == TFileCheck::kNone || check == TFileCheck::kSound;
@@ -526,8 +581,28 @@ int TPrefs::GetNumUsers() const {
 void TPrefs::RemoveUser(int user) {
     if (user >= 0 && user < GetNumUsers()) {
         mCurrent->erase(mCurrent->begin() + user + 1);
+        if (static_cast<size_t>(user + 1) < mLost.size()) {
+            mLost.erase(mLost.begin() + user + 1);
+        }
         mUnsaved = true;
     }
+}
+
+bool TPrefs::LostPairs(int user) const {
+    return user >= kGlobal && static_cast<size_t>(user + 1) < mLost.size() && !mLost[user + 1].empty();
+}
+
+bool TPrefs::WasLost(int user, const TString& key) const {
+    const TTable* table = FindTable(user);
+    if (!table || table->count(key) != 0 || !LostPairs(user)) {
+        return false;
+    }
+    for (const TLostSpan& span : mLost[user + 1]) {
+        if ((span.after.Length() == 0 || span.after < key) && (span.before.Length() == 0 || key < span.before)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<uint8_t> TPrefs::Encrypt(const std::vector<uint8_t>& plain) {

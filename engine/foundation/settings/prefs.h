@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/crypto/cryptcodec.h"
@@ -48,6 +49,14 @@ public:
     // Later users move down by one. Does not save.
     void RemoveUser(int user);
 
+    // Whether pairs of the user's table could not be read as the file
+    // loaded (never for a file that loaded whole or from its backup).
+    bool LostPairs(int user) const;
+    // Whether the user's pair of that key may be one of them: it is absent,
+    // and its place in the table, whose pairs are stored in key order, lies
+    // where pairs could not be read.
+    bool WasLost(int user, const TString& key) const;
+
     // Rewrites the file when saving is enabled; false (logged) when writing
     // failed, in which case the old file is kept.
     bool Save();
@@ -61,6 +70,13 @@ public:
 private:
     using TTable = std::map<TString, std::vector<uint8_t>>;
     using TTableSet = std::vector<TTable>;
+    // Where a table's pairs could not be read: between two keys that were
+    // (an empty one stands for the table's start or end).
+    struct TLostSpan {
+        TString after;
+        TString before;
+    };
+    using TLostSpans = std::vector<TLostSpan>;
 
     class TBlockReader;
     class TBlockLoad;
@@ -70,8 +86,10 @@ private:
     // pairs were read.
     TUserFileRead LoadBlocks(const std::string& contents, bool keyFromFile);
     TUserFileRead LoadLegacy(const std::string& contents, bool keyFromFile);
-    // Whether every user of the partition in use holds the user key.
-    bool UsersWhole() const;
+    // Whether every user of the partition in use holds the user key; a
+    // table without it lost pairs after its last key.
+    bool UsersWhole();
+    void KeepLostSpans();
     void ReadLegacyDocument(TXmlNode& document);
     void UsePartition(const TString& key);
     static bool Storable(const char* caller, int user, const TString& key, int64_t length);
@@ -82,6 +100,10 @@ private:
 
     TCryptCodec mCodec;
     std::map<TString, TTableSet> mPartitions;
+    // By partition and table as the file loads; then by table of the
+    // partition in use.
+    std::map<std::pair<const TTableSet*, size_t>, TLostSpans> mLoadLost;
+    std::vector<TLostSpans> mLost;
     TTableSet* mCurrent = nullptr;
     TString mEncryptionKey;
     TUserFile mFile;

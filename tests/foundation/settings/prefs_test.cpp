@@ -494,6 +494,54 @@ TEST_F(TPrefsTest, AUserWithoutTheUserKeyLoadsAsDamaged) {
     EXPECT_EQ(TPrefs(false).GetLoadResult(), TUserFileLoad::kWhole);
 }
 
+// A damaged file tells, of each user's table, which keys may have lost their
+// pairs: those between the last pair read before the damage and the first
+// read after it (the table's pairs are stored in key order). The user before
+// the damaged one lost nothing; removing a user moves what a later one lost
+// down with it.
+TEST_F(TPrefsTest, ADamagedTableLostTheKeysBetweenThePairsReadAroundTheDamage) {
+    const auto firstUser = [](BlockWriter first) {
+        return first.Install("install-a").User(0).User(1).Pair("b", "1").Pair("v", "1").User(2).Pair("b", "1");
+    };
+    const std::string whole = firstUser(BlockWriter()).Pair("d", "1").Pair("f", "1").Pair("v", "1").Bytes();
+    std::string cutInside = whole;
+    cutInside.resize(cutInside.size() - 3);
+    const struct {
+        const char* what;
+        std::string file;
+        const char* lost;  // of the keys absent from the second user: a, c, e, g, w
+    } cases[] = {
+        {"whole", whole, ""},
+        {"a pair that does not decrypt",
+         firstUser(BlockWriter()).Raw("KVPR", std::string(8, '\x55')).Pair("f", "1").Pair("v", "1").Bytes(), "ce"},
+        {"a pair under an unknown tag",
+         firstUser(BlockWriter()).Encrypted("XVPR", std::string("\2\0d\0" "1", 5)).Pair("f", "1").Pair("v", "1").Bytes(),
+         "cegw"},
+        {"cut inside the last pair", cutInside, "gw"},
+        {"marked, cut at a block's end", firstUser(BlockWriter().MarkedInstall("install-a")).Pair("d", "1").Pair("f", "1").Bytes(),
+         "gw"},
+        {"without the user key", firstUser(BlockWriter()).Pair("d", "1").Pair("f", "1").Bytes(), "gw"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(mPrefsFile, c.file);
+        TPrefs prefs(false, "v");
+        ASSERT_EQ(prefs.GetNumUsers(), 2);
+        EXPECT_FALSE(prefs.LostPairs(0));
+        EXPECT_EQ(prefs.LostPairs(1), std::string(c.lost).size() > 0);
+        std::string lost;
+        for (const char* key : {"a", "c", "e", "g", "w"}) {
+            EXPECT_FALSE(prefs.WasLost(0, key)) << key;
+            if (prefs.WasLost(1, key)) lost += key;
+        }
+        EXPECT_EQ(lost, c.lost);
+        EXPECT_FALSE(prefs.WasLost(1, "b")) << "a pair read is not lost";
+        prefs.RemoveUser(0);
+        EXPECT_EQ(prefs.LostPairs(0), std::string(c.lost).size() > 0);
+        EXPECT_FALSE(prefs.LostPairs(1));
+    }
+}
+
 // Each byte of a saved file changed in turn, in several ways (its check
 // block's included): the file either loads exactly what was saved (the
 // next save writes it again byte for byte) or is told as damaged, and the
