@@ -219,13 +219,16 @@ TEST_F(PlayersScreenTest, WithNoNameChosenSelectRenameAndDeleteWaitForOne) {
         SCOPED_TRACE(i);
         tries[i]();
         RunFor(200);
-        EXPECT_NE(FindInTop("chooseplayer"), nullptr) << "another screen or dialog came up";
+        ASSERT_NE(FindInTop("chooseplayer"), nullptr) << "another screen or dialog came up";
         EXPECT_EQ(VGame::Get()->GetCurrentUser(), -1);
         EXPECT_EQ(VGame::Get()->GetNumUsers(), 3);
     }
     Choose(2);
     EXPECT_EQ(TextOf("namefield"), "Cy");
-    for (const char* action : actions) EXPECT_TRUE(FindInTop(action)->IsVisible()) << action;
+    for (const char* action : actions) {
+        ASSERT_NE(FindInTop(action), nullptr) << action;
+        EXPECT_TRUE(FindInTop(action)->IsVisible()) << action;
+    }
     ClickAt(places[2]);
     ASSERT_TRUE(RunUntilShown("yes"));
     EXPECT_EQ(TextOf("message"), "Delete Cy and all their progress?");
