@@ -275,10 +275,31 @@ TEST_F(GameTest, EachFileANewPlayersSaveLeavesOpensAsThePlayerOrWithoutAny) {
     }
 }
 
+// A file that read whole drops the players of another data version at the
+// start, adjacent ones too. A player without a version lost pairs: the file
+// did not read whole, and every player whose name was read stays.
 TEST_F(GameTest, StaleUsersAreRemovedAtStartAdjacentOnesToo) {
-    StoreUsers({{"old0", ""}, {"keep1", "1.0"}, {"old2", "0.9"}, {"old3", ""}, {"keep4", "1.0"}}, -1);
-    VGame::Create();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"keep1", "keep4"}));
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> stored;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"whole",
+         {{"old0", "0.5"}, {"keep1", "1.0"}, {"old2", "0.9"}, {"old3", "0.1"}, {"keep4", "1.0"}},
+         {"keep1", "keep4"}},
+        {"versions lost",
+         {{"old0", ""}, {"keep1", "1.0"}, {"old2", "0.9"}, {"old3", ""}, {"keep4", "1.0"}},
+         {"old0", "keep1", "old2", "old3", "keep4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VGame::Destroy();
+        std::remove((mTemp / "user/prefs.dat").c_str());
+        std::remove((mTemp / "user/prefs.dat.1").c_str());
+        StoreUsers(c.stored, -1);
+        VGame::Create();
+        EXPECT_EQ(Names(), c.left);
+    }
 }
 
 TEST_F(GameTest, NamesAreComparedExactly) {
