@@ -64,8 +64,6 @@ struct DamagedFileCase {
     const char* hurt;
 };
 
-void PrintTo(const DamagedFileCase& c, std::ostream* out) { *out << c.name; }
-
 const DamagedFileCase kDamagedFileCases[] = {
     {"CutBeforeTheLastPair", CutBeforeTheLastPair,
      "Cy's saved game was damaged: whatever was saved of the upgrades bought, the tips read and the running totals "
