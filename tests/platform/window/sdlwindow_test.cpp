@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -343,8 +344,10 @@ TEST(SdlWindowX11Test, TheLoopsWakeEndsTheWaitForInput) {
     }
     ASSERT_GE(os::LoopWakeDescriptor(), 0);
     std::thread(os::WakeLoop).join();
-    // Left unwatched, the wake would hold on for the whole minute, and stay raised.
+    // Left unwatched, the wake would leave the wait to run its whole minute.
+    auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(window.WaitForEvent(60000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     pollfd wake{os::LoopWakeDescriptor(), POLLIN, 0};
     EXPECT_EQ(poll(&wake, 1, 0), 0) << "the wake was taken";
 }
