@@ -5,7 +5,8 @@
 # returning player (three levels passed, the fourth current) is made first by
 # a run whose main script only writes that progress. Each figure is the
 # processor time of all the game's threads over the seconds given, and of
-# its main thread, after a pause to settle. On a loaded machine read the ratios, not the times. Last
+# its main thread, and how often its threads woke, after a pause to settle.
+# On a loaded machine read the ratios, not the times. Last
 # the level with the statistics overlay shown (Alt+F1), which draws every
 # frame whole.
 #
@@ -93,17 +94,27 @@ rest() { xdotool mousemove $(at 400 2); }
 # few ticks a second).
 hz=$(getconf CLK_TCK)
 ticks() { awk '{ print $14 + $15 }' "/proc/$game/stat"; }
+# Wakes: the times the game's threads (those living at both ends of the
+# seconds) went to sleep of themselves, and so woke; switches add the times
+# they were taken off their core, which a loaded machine raises.
+switches() { # KIND
+    cat /proc/"$game"/task/*/status 2>/dev/null | awk -v kind="$1" '$1 ~ kind { n += $2 } END { print n }'
+}
+wakes() { switches '^voluntary_ctxt_switches'; }
+all_switches() { switches 'ctxt_switches'; }
 main_ns() { awk '{ print $1 }' "/proc/$game/task/$game/schedstat"; }
 failed=0
 measure() { # NAME
     kill -0 "$game" 2>/dev/null || { echo "$1: the game has ended (see its log)" >&2; failed=1; return; }
-    before=$(ticks) main_before=$(main_ns)
+    before=$(ticks) main_before=$(main_ns) wakes_before=$(wakes) switches_before=$(all_switches)
     sleep "$seconds"
     used=$(($(ticks) - before)) main=$(($(main_ns) - main_before))
+    woke=$(($(wakes) - wakes_before)) switched=$(($(all_switches) - switches_before))
     [ -n "${MEASURE_SHOTS:-}" ] && mkdir -p "$MEASURE_SHOTS" && import -window root "$MEASURE_SHOTS/${1// /-}.png"
-    awk -v name="$1" -v used="$used" -v hz="$hz" -v main="$main" -v s="$seconds" 'BEGIN {
-        printf "%-24s %5.1f %% of one core (%d ticks), its main thread %5.2f %% (%d s)\n",
-            name, used * 100 / hz / s, used, main / s / 1e7, s }'
+    awk -v name="$1" -v used="$used" -v hz="$hz" -v main="$main" -v s="$seconds" -v woke="$woke" \
+        -v switched="$switched" 'BEGIN {
+        printf "%-24s %5.1f %% of one core (%d ticks), its main thread %5.2f %% (%d s), %.1f wakes/s (%.1f switches/s)\n",
+            name, used * 100 / hz / s, used, main / s / 1e7, s, woke / s, switched / s }'
 }
 
 # Without a window manager nothing gives the window the focus, and a game

@@ -41,11 +41,12 @@ enum : int32_t {
     kWheelBack = 7,
 };
 
-// The idle tick's shortest wait (ms), while work is due, and its longest,
-// which bounds how late what no clock foretells is seen (notices of other
-// threads, host records).
+// The idle tick's shortest wait (ms), while work is due. A window's wait
+// runs until the next due work, since input and the loop's wake end it;
+// a sleep, which nothing ends, and the wait of a game with a host, whose
+// records no wait watches, last at most kLongestBlindWait.
 const uint32_t kIdleWait = 1;
-const uint32_t kLongestIdleWait = 12;
+const uint32_t kLongestBlindWait = 12;
 // How far after the first due task step the idle wait runs on for others,
 // half the usual period of 16 ms: steps of that period line up whatever
 // their phase.
@@ -191,11 +192,13 @@ void TPlatformData::Idle(TPlatformEvent& event) {
     mTasks.RunAll(0);
     SetEvent(event, TPlatformEvent::kIdle);
     uint32_t wait = IdleWait();
-    if (!mWindow->WaitForEvent(wait)) mSleep(wait);
+    if (mSetup.externalParent != host::kNoWindow) wait = std::min(wait, kLongestBlindWait);
+    if (!mWindow->WaitForEvent(wait)) mSleep(std::min(wait, kLongestBlindWait));
 }
 
 // Until the next due work, so that a screen at rest wakes seldom; where the
-// window system allows, input ends the wait early. Task steps due a little
+// window system allows, input ends the wait early. Nothing due waits for
+// input alone (kNeverDue). Task steps due a little
 // apart are waited for together, never past other work: a step that repeats
 // from the time it ran then keeps step with the others of its period, and a
 // screen at rest wakes once for all of them.
@@ -214,7 +217,7 @@ uint32_t TPlatformData::IdleWait() const {
         if (top) last = std::max<int64_t>(last, top->TimeUntilLastTaskDueWithin(limit));
         due = std::min(last, other);
     }
-    return static_cast<uint32_t>(std::clamp<int64_t>(due, kIdleWait, kLongestIdleWait));
+    return static_cast<uint32_t>(std::clamp<int64_t>(due, kIdleWait, TTask::kNeverDue));
 }
 
 void TPlatformData::Translate(const NativeEvent& native, TPlatformEvent& event) {

@@ -53,10 +53,13 @@ struct TSoundManagerData {
     float masterVolume = 1.0f;
     std::map<int, float> groupVolumes;
     std::thread worker;
-    // The worker sleeps on `wake` so that shutdown need not wait out a sleep.
+    // The worker sleeps on `wake` so that shutdown need not wait out a sleep,
+    // and, while no stream lives, until one is added.
     std::mutex wakeMutex;
     std::condition_variable wake;
     bool stop = false;
+    bool streamAdded = false;
+    bool resting = false;
 };
 
 TSoundManager::TSoundManager() : TSoundManager(std::make_unique<audio::SdlDevice>()) {}
@@ -117,14 +120,34 @@ bool TSoundManager::Start() {
     return true;
 }
 
+// A stream added after the worker looked at the list sets streamAdded, so
+// a rest never misses it.
 void TSoundManager::RunWorker() {
     std::unique_lock<std::mutex> wakeLock(mData->wakeMutex);
     while (!mData->stop) {
+        mData->streamAdded = false;
         wakeLock.unlock();
         ThreadUpdate(true);
+        bool streaming = HasLiveStreams();
         wakeLock.lock();
-        mData->wake.wait_for(wakeLock, kWorkerSleep, [this] { return mData->stop; });
+        if (streaming) {
+            mData->wake.wait_for(wakeLock, kWorkerSleep, [this] { return mData->stop; });
+            continue;
+        }
+        mData->resting = true;
+        mData->wake.wait(wakeLock, [this] { return mData->stop || mData->streamAdded; });
+        mData->resting = false;
     }
+}
+
+bool TSoundManager::HasLiveStreams() {
+    TSoundLock lock(*this);
+    return !mData->liveStreams.empty();
+}
+
+bool TSoundManager::IsWorkerResting() {
+    std::lock_guard<std::mutex> wakeLock(mData->wakeMutex);
+    return mData->resting;
 }
 
 void TSoundManager::Lock() {
@@ -149,6 +172,9 @@ audio::Device& TSoundManager::GetDevice() {
 void TSoundManager::AddStream(const std::shared_ptr<TSoundStream>& stream) {
     TSoundLock lock(*this);
     mData->liveStreams.push_back(stream);
+    std::lock_guard<std::mutex> wakeLock(mData->wakeMutex);
+    mData->streamAdded = true;
+    mData->wake.notify_all();
 }
 
 void TSoundManager::RetireStream(TSoundStream* stream) {

@@ -57,8 +57,10 @@ public:
     // from that they are done with it.
     void Update();
     // The worker's pass: at most every 500 ms, refills every live stream and
-    // retires (from the thread) or removes the finished ones.
+    // retires (from the thread) or removes the finished ones. With no live
+    // stream the worker rests until one is added.
     void ThreadUpdate(bool fromThread);
+    bool IsWorkerResting();
 
     bool IsStarted() const { return mStarted; }
     bool IsActive() const { return mActive; }
@@ -69,6 +71,7 @@ private:
     void ApplyVolumes();
     bool SweepOnce(bool fromThread);
     void RunWorker();
+    bool HasLiveStreams();
     void DestroyStreams();
 
     std::unique_ptr<TSoundManagerData> mData;

@@ -38,6 +38,13 @@ std::shared_ptr<VSound> VSound::Create(const std::shared_ptr<TSound>& sound,
     return made;
 }
 
+VSound::~VSound() {
+    if (mInstance) {
+        mInstance->SetCallBack(nullptr, nullptr);
+        mInstance->Stop();
+    }
+}
+
 void VSound::Play(bool loop) {
     mInstance = mSound->Play(loop);
     if (!mInstance) {
@@ -98,13 +105,22 @@ bool VSoundFade::Animate() {
     return t < 1.0f;
 }
 
+VSoundManagerUpdate::~VSoundManagerUpdate() {
+    if (VSoundManager* manager = VSoundManager::Get()) manager->ForgetUpdateTask(this);
+}
+
 bool VSoundManagerUpdate::Animate() {
     VSoundManager* manager = VSoundManager::Get();
     if (!manager) {
         return false;
     }
     manager->Update();
+    if (manager->IsIdle()) mDueTime = kNoDueTime;
     return true;
+}
+
+void VSoundManagerUpdate::Wake() {
+    if (mDueTime == kNoDueTime) Start(kTickMs, true, true, false);
 }
 
 VSoundManager* VSoundManager::Create() {
@@ -147,6 +163,10 @@ VSoundManager::~VSoundManager() {
     mCurrentMusic.reset();
 }
 
+void VSoundManager::ForgetUpdateTask(const VSoundManagerUpdate* task) {
+    if (mUpdateTask == task) mUpdateTask = nullptr;
+}
+
 std::shared_ptr<TSound> VSoundManager::GetSound(const TString& name, int group) {
     std::shared_ptr<TSound> sound = TSound::Get(name, group == kMusicGroup ? 0 : 1, group);
     if (!sound) {
@@ -176,6 +196,7 @@ std::shared_ptr<VSound> VSoundManager::Track(const std::shared_ptr<TSound>& soun
     std::shared_ptr<VSound> tracked = VSound::Create(sound, callback ? std::move(callback)
                                                                      : std::make_unique<VSoundCallBack>());
     list.push_back(tracked);
+    if (mUpdateTask) mUpdateTask->Wake();
     return tracked;
 }
 

@@ -41,7 +41,9 @@ public:
     // Points the callback's link at the new sound and takes it.
     static std::shared_ptr<VSound> Create(const std::shared_ptr<TSound>& sound,
                                           std::unique_ptr<VSoundCallBack> callback);
-    virtual ~VSound() = default;
+    // A sound let go stops its instance, unheard by the callback: the
+    // manager keeps its effects, so their instances outlive the last play.
+    virtual ~VSound();
     VSound(const VSound&) = delete;
     VSound& operator=(const VSound&) = delete;
 
@@ -85,10 +87,16 @@ private:
     int32_t mStartTime = 0;
 };
 
-// Runs the live manager's update; ends once there is none.
+// Runs the live manager's update; ends once there is none. While the
+// manager has nothing to update it waits for no time, so that a screen
+// without sound is not woken for it, until a sound is tracked again.
 class VSoundManagerUpdate : public TAnimTask {
 public:
+    // The list deletes it; the manager then wakes it no more.
+    ~VSoundManagerUpdate() override;
     bool Animate() override;
+    // Runs again from the next tick, when it rests.
+    void Wake();
 };
 
 class VSoundManager {
@@ -122,7 +130,8 @@ public:
     // replaces the line being spoken and the waiting ones.
     void PlayVO(const TString& name, std::unique_ptr<VSoundCallBack> callback = nullptr, bool interrupt = false,
                 bool onlyIfIdle = false);
-    // Forgets every sound; those playing go on to their end unheard.
+    // Forgets every sound; those nothing else holds (the current music and
+    // line do) stop at once, unheard.
     void PurgeSounds();
     void PurgeVOQueue();
     // A group below 0 pauses or resumes every sound.
@@ -135,6 +144,11 @@ public:
     // Ends a finished current line, starts the next waiting one, and stops
     // and drops the sounds that are done.
     void Update();
+
+    // The update task is gone with its list.
+    void ForgetUpdateTask(const VSoundManagerUpdate* task);
+    // No sound to watch and no line waiting: Update has nothing to do.
+    bool IsIdle() const { return mSounds.empty() && mVOQueue.empty() && !mCurrentVO; }
 
     const std::list<std::shared_ptr<VSound>>& GetSounds() const { return mSounds; }
     // Tests hear each effect as it starts, by name: it may end before they

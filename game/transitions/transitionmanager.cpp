@@ -29,9 +29,18 @@ RTransitionManagerMonitor::RTransitionManagerMonitor(RTransitionManager& manager
     Start(kPeriod, true, true, false);
 }
 
+RTransitionManagerMonitor::~RTransitionManagerMonitor() {
+    mManager.ForgetMonitor(this);
+}
+
 bool RTransitionManagerMonitor::Animate() {
     mManager.MonitorStep();
+    if (mManager.IsIdle()) mDueTime = kNoDueTime;
     return true;
+}
+
+void RTransitionManagerMonitor::Wake() {
+    if (mDueTime == kNoDueTime) Start(kPeriod, true, true, false);
 }
 
 void RTransitionManager::Create() {
@@ -123,7 +132,12 @@ bool RTransitionManager::StartOverlay(ROverlay* overlay) {
     }
     mCurrent = overlay;
     if (TWindowManager* manager = TWindowManager::GetInstance()) manager->AddOverlayWindow(overlay);
+    if (mMonitor) mMonitor->Wake();
     return true;
+}
+
+void RTransitionManager::ForgetMonitor(const RTransitionManagerMonitor* monitor) {
+    if (mMonitor == monitor) mMonitor = nullptr;
 }
 
 void RTransitionManager::MonitorStep() {

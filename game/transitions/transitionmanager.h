@@ -17,15 +17,20 @@ class ROverlay;
 class RTransitionManager;
 struct TPlatformEvent;
 
-// Runs the manager's end-of-transition step every 16 ms on the platform task list.
+// Runs the manager's end-of-transition step every 16 ms on the platform task
+// list. With nothing to watch it waits for no time, so that a screen at rest
+// is not woken for it, until an overlay starts.
 class RTransitionManagerMonitor : public TAnimTask {
 public:
     static constexpr int32_t kPeriod = 16;
 
     explicit RTransitionManagerMonitor(RTransitionManager& manager);
-    ~RTransitionManagerMonitor() override = default;
+    // The list deletes it; the manager then wakes it no more.
+    ~RTransitionManagerMonitor() override;
 
     bool Animate() override;
+    // Runs again from the next period, when it rests.
+    void Wake();
 
 private:
     RTransitionManager& mManager;
@@ -62,6 +67,10 @@ public:
     ROverlay* GetCurrent() const { return mCurrent; }
     size_t GetQueuedCount() const { return mQueue.size(); }
     bool IsBusy() const { return mCurrent || !mQueue.empty(); }
+    // No overlay runs, waits or is still drawn ended: the monitor has nothing to do.
+    bool IsIdle() const { return !IsBusy() && mFinished.empty(); }
+    // The monitor is gone with its list.
+    void ForgetMonitor(const RTransitionManagerMonitor* monitor);
 
 private:
     RTransitionManager();

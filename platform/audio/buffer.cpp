@@ -57,6 +57,7 @@ Result Buffer::Play(bool looping) {
     }
     mVoice.playing = true;
     mVoice.looping = looping;
+    mMixer.VoiceStarted();
     return Result::kOk;
 }
 

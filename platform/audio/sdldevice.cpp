@@ -13,8 +13,10 @@ const uint16_t kBlockFrames = 512;
 SdlDevice::SdlDevice() : Device(kBlockFrames) {}
 
 SdlDevice::~SdlDevice() {
-    // Closing waits for the audio thread, so the mixer is idle before it goes.
+    // Closing waits for the audio thread, so the mixer is idle before it goes;
+    // a thread resting for a voice is let go first.
     if (mOutput != 0) {
+        GetMixer().Release();
         SDL_CloseAudioDevice(mOutput);
     }
     if (mInitialized) {
@@ -56,7 +58,13 @@ Result SdlDevice::CreatePrimaryBuffer() {
 
 void SdlDevice::MixCallback(void* device, uint8_t* stream, int length) {
     uint32_t frames = static_cast<uint32_t>(length) / kOutputFormat.BlockAlign();
-    static_cast<SdlDevice*>(device)->GetMixer().Mix(reinterpret_cast<int16_t*>(stream), frames);
+    Mixer& mixer = static_cast<SdlDevice*>(device)->GetMixer();
+    // SDL would call again every block with nothing to play: the thread
+    // rests until a voice starts. What the output played last was the
+    // voices' end and silence, so the pause is silent, and the block mixed
+    // once woken starts with the new voice.
+    mixer.WaitForVoice();
+    mixer.Mix(reinterpret_cast<int16_t*>(stream), frames);
 }
 
 }  // namespace audio

@@ -29,6 +29,28 @@ void Mixer::LoseAll() {
     }
 }
 
+bool Mixer::AnyPlaying() const {
+    return std::any_of(mVoices.begin(), mVoices.end(), [](const Voice* voice) { return voice->playing; });
+}
+
+void Mixer::WaitForVoice() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mResting = true;
+    mWake.wait(lock, [this] { return mReleased || AnyPlaying(); });
+    mResting = false;
+}
+
+void Mixer::Release() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mReleased = true;
+    mWake.notify_all();
+}
+
+bool Mixer::IsResting() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mResting;
+}
+
 void Mixer::Mix(int16_t* out, uint32_t frames) {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccumulator.assign(static_cast<size_t>(frames) * 2, 0);

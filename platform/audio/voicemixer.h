@@ -3,6 +3,7 @@
 // buffer operation, never for longer.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -32,10 +33,25 @@ public:
     // Marks every voice lost and stopped, as when the device goes away.
     void LoseAll();
 
+    // The mixing thread rests here while no voice plays, instead of mixing
+    // silence block after block; a voice starting (VoiceStarted, under the
+    // lock) or Release wakes it, and the block it mixes next holds the voice.
+    void WaitForVoice();
+    void VoiceStarted() { mWake.notify_all(); }
+    // Ends every wait for good: the output is closing.
+    void Release();
+    // A mixing thread rests in WaitForVoice.
+    bool IsResting();
+
     std::mutex& Lock() { return mMutex; }
 
 private:
+    bool AnyPlaying() const;
+
     std::mutex mMutex;
+    std::condition_variable mWake;
+    bool mResting = false;
+    bool mReleased = false;
     std::vector<Voice*> mVoices;
     std::vector<int32_t> mAccumulator;
     uint32_t mBlockFrames;

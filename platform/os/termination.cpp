@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+#include "platform/os/loopwake.h"
+
 namespace os {
 
 namespace {
@@ -54,6 +56,8 @@ void OnSignal(int signal) {
     // it always finds the grace to stop.
     StartGrace();
     gRequestPending.store(true);
+    // The loop may be resting until its next due work: it takes the request now.
+    WakeLoop();
 }
 
 void OnGraceOver(int) {
@@ -88,6 +92,7 @@ void InstallTerminationHandlers(const TerminationGraces& graces) {
     gGraceSeconds.store(static_cast<unsigned>(graces.realTime.count()));
     gEndingSeconds.store(static_cast<unsigned>(graces.ending.count()));
     MakeProcessorTimer();
+    LoopWakeDescriptor();
     Handle(SIGALRM, OnGraceOver);
     Handle(SIGTERM, OnSignal);
     Handle(SIGINT, OnSignal);

@@ -10,6 +10,12 @@ bool ScriptedWindow::Create(const WindowSetup& windowSetup) {
     return true;
 }
 
+bool ScriptedWindow::WaitForEvent(uint32_t milliseconds) {
+    if (!canWait) return false;
+    waits.push_back(milliseconds);
+    return true;
+}
+
 bool ScriptedWindow::PollEvent(NativeEvent& event) {
     if (events.empty()) return false;
     event = events.front();

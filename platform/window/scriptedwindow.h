@@ -15,6 +15,8 @@ public:
     bool Create(const WindowSetup& setup) override;
     std::string GetLastError() const override { return failCreate ? "scripted failure" : ""; }
     bool PollEvent(NativeEvent& event) override;
+    // Records the wait when the window can wait, and returns at once.
+    bool WaitForEvent(uint32_t milliseconds) override;
     bool IsQuitWaiting() override;
     std::string GetLoss() const override { return loss; }
     bool AskIfLost() override { return !loss.empty(); }
@@ -39,6 +41,8 @@ public:
     bool clipboardRefuses = false;
     bool focused = false;
     std::string loss;
+    // Waits as a window system's window does, instead of leaving the caller to sleep.
+    bool canWait = false;
     // Moves handed out set it too.
     int pointerX = 0;
     int pointerY = 0;
@@ -55,6 +59,8 @@ public:
     std::vector<uint32_t> cursorPixels;
     int cursorWidth = 0, cursorHeight = 0, cursorHotX = 0, cursorHotY = 0;
     int focusRequests = 0;
+    // The waits asked of a window that can wait, oldest first.
+    std::vector<uint32_t> waits;
 };
 
 }  // namespace window

@@ -5,12 +5,15 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/display/opengl/glattributes.h"
 #include "platform/display/x11/fullscreen.h"
+#include "platform/os/loopwake.h"
 #include "platform/window/keymap.h"
 #include "platform/window/x11errors.h"
 
@@ -212,13 +215,17 @@ NativeEvent SdlWindow::Translate(const SDL_Event& event, uint32_t windowId, SDL_
 // Only a window system whose connection can be watched ends the wait on
 // input; elsewhere (the offscreen driver) SDL would poll every millisecond.
 // The wait watches the X connection itself: SDL's own wait wakes itself by
-// sending events to the window, which fails once the window is lost.
+// sending events to the window, which fails once the window is lost. The
+// loop's wake ends it too, for what no event or time tells (a signal).
 bool SdlWindow::WaitForEvent(uint32_t milliseconds) {
     if (!mOnX11 || IsX11ConnectionLost()) return false;
     SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
-    pollfd connection{mX11Connection, POLLIN, 0};
-    poll(&connection, 1, static_cast<int>(milliseconds));
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+        pollfd watched[] = {{mX11Connection, POLLIN, 0}, {os::LoopWakeDescriptor(), POLLIN, 0}};
+        poll(watched, watched[1].fd < 0 ? 1 : 2, static_cast<int>(std::min<uint32_t>(milliseconds, INT32_MAX)));
+    }
+    // What raised it is seen by the loop after the wait, whatever ended it.
+    os::TakeLoopWake();
     return true;
 }
 

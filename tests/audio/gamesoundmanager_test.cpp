@@ -5,6 +5,7 @@
 #include "game/audio/gamesoundmanager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "foundation/files/virtualfiles.h"
 #include "platform/audio/manualdevice.h"
@@ -12,6 +13,7 @@
 #include "sound/soundinstance.h"
 #include "sound/soundmanager.h"
 #include "sound/soundstream.h"
+#include "tests/platform/audio/audiotesting.h"
 #include "tests/saves/savestesting.h"
 #include "tests/support/oggwriter.h"
 
@@ -283,6 +285,91 @@ TEST_F(GameSoundTest, PauseByGroupOrAll) {
     }
     // The queued line has no instance yet: nothing to pause.
     EXPECT_EQ(mManager->GetVOQueue().front()->GetInstance(), nullptr);
+}
+
+// The manager keeps its effects, so their end cannot wait for the sound's
+// release: a purge stops at once what it lets go, looping or not, while the
+// current music and line, still held, play on.
+TEST_F(GameSoundTest, PurgeStopsEverySoundItLetsGo) {
+    auto looping = mManager->PlaySFX("sfx/click.ogg", nullptr, true);
+    auto once = mManager->PlaySFX("sfx/click.ogg");
+    auto music = mManager->PlayMusic("music/a.ogg", nullptr, true, false);
+    mManager->PlayVO("vo/one.ogg");
+    Play(16);
+    auto line = mManager->GetCurrentVO()->GetInstance();
+    ASSERT_EQ(Run("PurgeSounds()"), "");
+
+    const struct {
+        const char* what;
+        std::shared_ptr<TSoundInstance> instance;
+        bool stopped;
+    } kCases[] = {
+        {"a looping effect", looping, true},
+        {"an effect", once, true},
+        {"the current music", music, false},
+        {"the current line", line, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Stopped(c.instance), c.stopped);
+    }
+}
+
+// Whatever of an effect still sounds is in reach of a pause, a kept effect
+// played again after a purge too: the paused effects leave silence.
+TEST_F(GameSoundTest, PausingSilencesEveryEffectPlayedBeforeOrAfterAPurge) {
+    mManager->PlaySFX("sfx/click.ogg", nullptr, true);
+    mManager->PurgeSounds();
+    mManager->PlaySFX("sfx/click.ogg", nullptr, true);
+    Play(48);
+    auto heard = [this] {
+        std::vector<int16_t> block = mDevice->Render(kRate / 10);
+        return std::any_of(block.begin(), block.end(), [](int16_t sample) { return sample != 0; });
+    };
+    ASSERT_TRUE(heard());
+    ASSERT_EQ(Run("PauseSounds(true, 1000)"), "");
+    Play(16);
+    EXPECT_FALSE(heard());
+}
+
+// The output rests while nothing plays, the last effect's end heard; an
+// effect played then sounds in the first block the woken output mixes.
+TEST_F(GameSoundTest, AnEffectWakesTheRestingOutputForItsFirstBlock) {
+    mManager->PlaySFX("sfx/click.ogg");
+    Play(2500);
+    ASSERT_TRUE(Tracked().empty());
+    OutputThread output(*mDevice, 512);
+    ASSERT_TRUE(output.Rests());
+    ASSERT_NE(mManager->PlaySFX("sfx/click.ogg"), nullptr);
+    std::vector<int16_t> block = output.Block();
+    EXPECT_TRUE(std::any_of(block.begin(), block.end(), [](int16_t sample) { return sample != 0; }));
+}
+
+// With no sound to watch the manager's update waits for no time, so that a
+// screen without sound is not woken for it; each way of starting a sound
+// wakes it for the next tick, and it rests again once that sound is done.
+TEST_F(GameSoundTest, TheUpdateRestsWhileNoSoundIsTracked) {
+    TTaskList& tasks = mPlatform->GetTaskList();
+    Play(32);
+    ASSERT_EQ(tasks.TimeUntilDue(), TTask::kNeverDue);
+    const struct {
+        const char* what;
+        std::function<void()> start;
+    } kCases[] = {
+        {"an effect", [this] { mManager->PlaySFX("sfx/click.ogg"); }},
+        {"a script's effect", [this] { EXPECT_EQ(Run("PlaySFX('sfx/click.ogg')"), ""); }},
+        {"a line", [this] { mManager->PlayVO("vo/one.ogg"); }},
+        {"a track", [this] { mManager->PlayMusic("music/a.ogg"); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        EXPECT_LE(tasks.TimeUntilDue(), 16);
+        for (int step = 0; step < 400 && !mManager->IsIdle(); ++step) Play(16);
+        ASSERT_TRUE(mManager->IsIdle());
+        Play(16);
+        EXPECT_EQ(tasks.TimeUntilDue(), TTask::kNeverDue);
+    }
 }
 
 TEST_F(GameSoundTest, MissingOrBrokenSoundsLogOncePerCallAndChangeNothing) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <array>
 #include <functional>
 
@@ -615,6 +618,68 @@ TEST_F(IdleTest, StepsOfOnePeriodStartedApartWakeTheGameTogether) {
     int periods = static_cast<int>(kRun) / kPeriod;
     EXPECT_LE(ticks, 2 * (periods + 1)) << "a tick for the steps and one at the longest wait, each period";
     for (int count : steps) EXPECT_GE(count, periods - 2);
+}
+
+// A window that input wakes waits until the next due work however far off,
+// and for input alone when nothing is due; a game with a host, whose records
+// no wait watches, and a sleep keep the short bound.
+TEST_F(IdleTest, AWindowWaitsUntilTheNextDueWorkHoweverFar) {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    struct Case {
+        const char* what;
+        bool canWait;
+        host::Handle host;
+        int32_t taskDue;  // 0: no task
+        std::vector<uint32_t> waits;
+        std::vector<uint32_t> sleeps;
+    };
+    const uint32_t kForInput = TTask::kNeverDue;
+    const Case cases[] = {
+        {"nothing due", true, host::kNoWindow, 0, {kForInput}, {}},
+        {"a task due in 5 ms", true, host::kNoWindow, 5, {5}, {}},
+        {"a task due in 400 ms", true, host::kNoWindow, 400, {400}, {}},
+        {"a host, nothing due", true, ends[0], 0, {12}, {}},
+        {"a host, a task due in 5 ms", true, ends[0], 5, {5}, {}},
+        {"no wait, a task due in 400 ms", false, host::kNoWindow, 400, {}, {12}},
+    };
+    for (const Case& c : cases) {
+        TPlatformSetup setup;
+        setup.externalParent = c.host;
+        Make(setup);
+        mWindow->canWait = c.canWait;
+        if (c.taskDue > 0) mData->GetTaskList().Add(new DueTask(c.taskDue));
+        Sleeps().clear();
+        EXPECT_EQ(Next().type, TPlatformEvent::kIdle) << c.what;
+        EXPECT_EQ(mWindow->waits, c.waits) << c.what;
+        EXPECT_EQ(Sleeps(), c.sleeps) << c.what;
+    }
+    mData.reset();
+    close(ends[0]);
+    close(ends[1]);
+}
+
+// Steps of several periods: the loop wakes once for each time something is
+// due, never between, and every step still runs when due.
+TEST_F(IdleTest, AWaitingWindowWakesOnlyForDueStepsAndMissesNone) {
+    constexpr uint32_t kRun = 2000;
+    const int32_t kPeriods[] = {16, 48, 240};
+    Make();
+    mWindow->canWait = true;
+    std::array<int, 3> steps{};
+    for (size_t i = 0; i < steps.size(); ++i) mData->GetTaskList().Add(new PeriodicTask(kPeriods[i], steps[i]));
+    int ticks = 0;
+    for (uint32_t passed = 0; passed < kRun; passed += mWindow->waits.back()) {
+        mWindow->waits.clear();
+        ASSERT_EQ(Next().type, TPlatformEvent::kIdle);
+        ASSERT_EQ(mWindow->waits.size(), 1u);
+        ASSERT_GE(mWindow->waits.back(), 1u);
+        mTimer.Advance(mWindow->waits.back());
+        ++ticks;
+    }
+    // The longer periods' steps fall on the 16 ms ones: one wake each 16 ms.
+    EXPECT_LE(ticks, static_cast<int>(kRun) / 16 + 2);
+    for (size_t i = 0; i < steps.size(); ++i) EXPECT_GE(steps[i], static_cast<int>(kRun) / kPeriods[i] - 1) << kPeriods[i];
 }
 
 TEST_F(IdleTest, WorksWithoutDisplayOrSound) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <thread>
 
+#include "tests/platform/audio/audiotesting.h"
 #include "tests/sound/soundtesting.h"
 #include "tests/support/tempfolder.h"
 
@@ -21,6 +22,18 @@ TEST_F(SoundManagerTest, StartTwiceMakesOneThread) {
     EXPECT_TRUE(mManager->Start());
     EXPECT_TRUE(mManager->IsStarted());
     EXPECT_EQ(WorkerThreads(), 1);
+}
+
+// With no live stream the worker rests instead of waking every 50 ms; a
+// stream made wakes it, and once the last stream is gone it rests again.
+TEST_F(SoundManagerTest, TheWorkerRestsWhileNoStreamLives) {
+    MakeManager();
+    EXPECT_TRUE(Eventually([this] { return mManager->IsWorkerResting(); }));
+    std::weak_ptr<TSoundStream> stream = Playing(Spooler(1, kSecondOfSamples), false, false, nullptr);
+    EXPECT_TRUE(Eventually([this] { return !mManager->IsWorkerResting(); }));
+    stream.lock()->Finish(false);
+    ASSERT_TRUE(stream.expired());
+    EXPECT_TRUE(Eventually([this] { return mManager->IsWorkerResting(); }));
 }
 
 TEST_F(SoundManagerTest, FailedStartKeepsOneThreadAndTriesTheDeviceAgain) {

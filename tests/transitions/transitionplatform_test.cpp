@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "core/app/message.h"
 #include "core/app/platformevent.h"
 #include "runtime/platform.h"
 #include "runtime/platformdata.h"
@@ -92,6 +94,34 @@ TEST_F(TransitionPlatformTest, ATransitionRunsToItsEndOnThePlatformsOwnTasks) {
     EXPECT_FALSE(RTransitionManager::Get()->IsBusy());
     Pass();
     EXPECT_FALSE(Manager()->IsOverlayActive());
+}
+
+// With no transition to watch the monitor waits for no time, so that a
+// screen at rest is not woken for it; each way of starting one wakes it, and
+// it rests again once the ended overlay is gone.
+TEST_F(TransitionPlatformTest, TheMonitorRestsWhileNoTransitionRuns) {
+    TTaskList& tasks = mPlatform->GetTaskList();
+    Pass();
+    ASSERT_EQ(tasks.TimeUntilDue(), TTask::kNeverDue);
+    const struct {
+        const char* what;
+        std::function<void()> start;
+    } kCases[] = {
+        {"a script's",
+         [this] { EXPECT_EQ(Run("coroutine.resume(coroutine.create(function() DoTransition(1001) end))"), ""); }},
+        {"a posted one", [this] { Manager()->PostMessage(new TMessage(1001, "", nullptr)); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        for (int i = 0; i < 5 && !RTransitionManager::Get()->IsBusy(); ++i) Pass();
+        ASSERT_TRUE(RTransitionManager::Get()->IsBusy());
+        EXPECT_LE(tasks.TimeUntilDue(), RTransitionManagerMonitor::kPeriod);
+        for (int i = 0; i < 100 && !RTransitionManager::Get()->IsIdle(); ++i) Pass();
+        ASSERT_TRUE(RTransitionManager::Get()->IsIdle());
+        Pass();
+        EXPECT_EQ(tasks.TimeUntilDue(), TTask::kNeverDue);
+    }
 }
 
 TEST_F(TransitionPlatformTest, ACrossFadeRendersItsScreenAgainAfterTheDisplayWasRebuilt) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -50,3 +53,52 @@ inline std::vector<int16_t> Read16(const std::string& bytes) {
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
 }
+
+// Polls until the condition holds or ten seconds passed.
+template <typename Condition>
+bool Eventually(Condition condition) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// A thread standing for the output's: it waits for a voice as the real
+// output thread does, then mixes one block of `frames` frames.
+class OutputThread {
+public:
+    OutputThread(audio::Device& device, uint32_t frames)
+        : mMixer(device.GetMixer()), mBlock(std::async(std::launch::async, [this, frames] {
+              mMixer.WaitForVoice();
+              std::vector<int16_t> block(static_cast<size_t>(frames) * 2);
+              mMixer.Mix(block.data(), frames);
+              return block;
+          })) {}
+    // Lets a thread still resting go.
+    ~OutputThread() {
+        mMixer.Release();
+        if (mBlock.valid()) mBlock.wait();
+    }
+    OutputThread(const OutputThread&) = delete;
+    OutputThread& operator=(const OutputThread&) = delete;
+
+    // It rested for a voice (true), or mixed at once (false).
+    bool Rests() {
+        EXPECT_TRUE(Eventually([this] { return mMixer.IsResting() || Mixed(); }));
+        return mMixer.IsResting();
+    }
+    bool Mixed() const {
+        return !mBlock.valid() || mBlock.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+    // The block it mixed once woken; empty when it did not wake.
+    std::vector<int16_t> Block() {
+        if (!Eventually([this] { return Mixed(); })) return {};
+        return mBlock.get();
+    }
+
+private:
+    audio::Mixer& mMixer;
+    std::future<std::vector<int16_t>> mBlock;
+};

@@ -60,6 +60,27 @@ TEST(SdlDevice, OpensAndMixesUnderTheDummyDriver) {
     }));
 }
 
+// SDL's audio thread rests while nothing plays instead of mixing silence
+// every block; a play wakes it, and closing the device lets it go.
+TEST(SdlDevice, TheAudioThreadRestsWhileNothingPlays) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    audio::SdlDevice device;
+    ASSERT_EQ(device.Initialize(), audio::Result::kOk);
+    ASSERT_EQ(device.CreatePrimaryBuffer(), audio::Result::kOk);
+    audio::Mixer& mixer = device.GetMixer();
+    EXPECT_TRUE(WaitFor([&] { return mixer.IsResting(); }));
+    auto buffer = SineBuffer(device, 440, 4410);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(buffer->Play(false), audio::Result::kOk);
+    EXPECT_TRUE(WaitFor([&] {
+        uint32_t status = 1;
+        buffer->GetStatus(&status);
+        return status == 0;
+    }));
+    EXPECT_TRUE(WaitFor([&] { return mixer.IsResting(); }));
+    buffer.reset();
+}
+
 TEST(SdlDevice, A440HertzToneLandsInTheDiskDriversFile) {
     TempFolder folder;
     std::string file = folder / "out.raw";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/audio/voice.h"
 #include "tests/platform/audio/audiotesting.h"
 
@@ -137,6 +139,92 @@ TEST_F(MixerTest, OneShotWriteCursorStopsAtTheEnd) {
     buffer->GetCursors(&play, &write);
     EXPECT_EQ(play, 19600u);
     EXPECT_EQ(write, 20000u);
+}
+
+}  // namespace
+
+namespace {
+
+// The output thread rests while no voice plays, whatever the buffers hold.
+TEST(MixerRest, TheOutputRestsOnlyWhileNoVoicePlays) {
+    using Buffers = std::vector<std::unique_ptr<audio::Buffer>>;
+    struct Case {
+        const char* what;
+        std::function<void(audio::ManualDevice&, Buffers&)> arrange;
+        bool rests;
+    };
+    const Case cases[] = {
+        {"no buffer", [](audio::ManualDevice&, Buffers&) {}, true},
+        {"a buffer never played",
+         [](audio::ManualDevice& device, Buffers& buffers) { buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8))); },
+         true},
+        {"a one-shot playing",
+         [](audio::ManualDevice& device, Buffers& buffers) {
+             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
+             buffers.back()->Play(false);
+             device.Render(4);
+         },
+         false},
+        {"a one-shot played to its end",
+         [](audio::ManualDevice& device, Buffers& buffers) {
+             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
+             buffers.back()->Play(false);
+             device.Render(8);
+         },
+         true},
+        {"a loop past its end",
+         [](audio::ManualDevice& device, Buffers& buffers) {
+             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
+             buffers.back()->Play(true);
+             device.Render(20);
+         },
+         false},
+        {"a loop stopped beside a one-shot still playing",
+         [](audio::ManualDevice& device, Buffers& buffers) {
+             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
+             buffers.back()->Play(true);
+             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
+             buffers.back()->Play(false);
+             buffers.front()->Stop();
+         },
+         false},
+        {"a loop stopped",
+         [](audio::ManualDevice& device, Buffers& buffers) {
+             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
+             buffers.back()->Play(true);
+             buffers.back()->Stop();
+         },
+         true},
+        {"a loop lost with the device's buffers",
+         [](audio::ManualDevice& device, Buffers& buffers) {
+             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
+             buffers.back()->Play(true);
+             device.LoseBuffers();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        audio::ManualDevice device;
+        ASSERT_EQ(device.Initialize(), audio::Result::kOk);
+        Buffers buffers;
+        c.arrange(device, buffers);
+        OutputThread output(device, 512);
+        EXPECT_EQ(output.Rests(), c.rests) << c.what;
+    }
+}
+
+// A play wakes the resting output at once, and the first block it mixes
+// starts with the voice's first frame.
+TEST(MixerRest, APlayWakesTheOutputForItsNextBlock) {
+    audio::ManualDevice device;
+    ASSERT_EQ(device.Initialize(), audio::Result::kOk);
+    auto buffer = FilledBuffer(device, kMono, Ramp(1000, 600));
+    OutputThread output(device, 512);
+    ASSERT_TRUE(output.Rests());
+    ASSERT_EQ(buffer->Play(false), audio::Result::kOk);
+    std::vector<int16_t> block = output.Block();
+    EXPECT_EQ(Channel(block, 0), Ramp(1000, 512));
+    EXPECT_FALSE(device.GetMixer().IsResting());
 }
 
 }  // namespace

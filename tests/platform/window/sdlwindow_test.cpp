@@ -5,15 +5,20 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include "platform/os/loopwake.h"
 
 namespace {
 
@@ -320,6 +325,31 @@ TEST(SdlWindowX11Test, AWindowNeverGivenFocusHasItOnlyWhereNoWindowManagerRuns) 
         EXPECT_EQ(window.HasFocus(), c.focused);
     }
     XCloseDisplay(display);
+}
+
+// A window on X waits for input as long as asked; the loop's wake, raised
+// on another thread, ends the wait and is taken by it.
+TEST(SdlWindowX11Test, TheLoopsWakeEndsTheWaitForInput) {
+    FocusTestXServer server;
+    if (server.Name().empty()) GTEST_SKIP() << "no Xvfb to run an X server";
+    FocusTestVariable displayName("DISPLAY", server.Name());
+    FocusTestVariable driver("SDL_VIDEODRIVER", "x11");
+    window::SdlWindow window;
+    window::WindowSetup setup;
+    setup.width = 320;
+    setup.height = 240;
+    ASSERT_TRUE(window.Create(setup)) << window.GetLastError();
+    NativeEvent native;
+    while (window.PollEvent(native)) {
+    }
+    ASSERT_GE(os::LoopWakeDescriptor(), 0);
+    std::thread(os::WakeLoop).join();
+    // Left unwatched, the wake would leave the wait to run its whole minute.
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(window.WaitForEvent(60000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    pollfd wake{os::LoopWakeDescriptor(), POLLIN, 0};
+    EXPECT_EQ(poll(&wake, 1, 0), 0) << "the wake was taken";
 }
 
 // SDL's X11 driver failed once (on a busy machine the display did not
