@@ -281,9 +281,9 @@ bool VCustomer::OfferComplimentary(const std::shared_ptr<VCarriable>& item) {
 
 void VCustomer::ThankForGift(const VCarriable& gift, float bonus) const {
     VFloorScreen* screen = VFloorScreen::GetCurrent();
-    RActiveTextLayer* layer = screen ? screen->GetTextLayer() : nullptr;
-    if (!layer) return;
+    if (!screen) return;
     TVec2 at = gift.GetWorldPosition();
-    layer->AddText(new VGiftText(script::truncateNumber<int32_t>(bonus), script::truncateNumber<int32_t>(at.x),
-                                 script::truncateNumber<int32_t>(at.y)));
+    screen->ShowWords(std::make_unique<VGiftText>(script::truncateNumber<int32_t>(bonus),
+                                                  script::truncateNumber<int32_t>(at.x),
+                                                  script::truncateNumber<int32_t>(at.y)));
 }

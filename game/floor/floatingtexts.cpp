@@ -51,7 +51,7 @@ bool VFloatingText::Update(uint32_t frameTime) {
         mY = top;
         mAlpha = 1.0f;
     } else {
-        mY = std::min(mY, top) - 1;
+        mY = std::max(std::min(mY, top) - 1, top - kMostDrift);
         mAlpha = std::clamp(static_cast<float>(end - mAge) / kFadeTime, 0.0f, 1.0f);
     }
     return true;
@@ -60,6 +60,21 @@ bool VFloatingText::Update(uint32_t frameTime) {
 void VFloatingText::Renew() {
     // Still rising, it has its whole stand ahead.
     if (mAge >= kRiseTime) mStandFrom = mAge;
+}
+
+TRect VFloatingText::GetSweep() {
+    const TRect drawn = GetInkArea();
+    TRect sweep;
+    sweep.Union(drawn, drawn.Moved(0, mStartY - mMotion.rise - kMostDrift - mY));
+    return sweep;
+}
+
+void VFloatingText::MoveBy(const TPoint& offset) {
+    Redraw();
+    mX += offset.x;
+    mY += offset.y;
+    mStartY += offset.y;
+    Redraw();
 }
 
 VPaymentText::VPaymentText(int32_t amount, int32_t x, int32_t y)

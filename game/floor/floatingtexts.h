@@ -1,7 +1,7 @@
 // The level screen's floating texts: a payment, a combo bonus, a gift's
 // thanks, a loss, a goal reached, the tip of what refused a move. Each rises into place while it
-// fades in, stands, then drifts up a pixel per frame while it fades out, and
-// is gone at the end of its life.
+// fades in, stands, then drifts up a pixel per frame (a few dozen at most)
+// while it fades out, and is gone at the end of its life.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,9 @@ public:
     // reads them whole.
     static constexpr uint32_t kReadTime = 3500;
     static constexpr uint32_t kReadLife = kReadTime + static_cast<uint32_t>(kFadeTime);
+    // The drift of the fade-out stops this far over the stand, however
+    // short the frames.
+    static constexpr int32_t kMostDrift = 30;
 
     // The text in bold with an outline of the colour ("rrggbb").
     static TString Outlined(const TString& text, const char* outline);
@@ -27,6 +30,11 @@ public:
     // Said again while it shows: past its rise it stands whole from now as
     // long as it did from its start, where it stood, without rising anew.
     void Renew();
+    // Where its words show from now to the end of its life: the rest of its
+    // rise and its drift.
+    TRect GetSweep();
+    // Placed elsewhere, from now on.
+    void MoveBy(const TPoint& offset);
 
     uint32_t GetAge() const { return mAge; }
     int32_t GetX() const { return mX; }

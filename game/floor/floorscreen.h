@@ -13,6 +13,7 @@ class RActiveTextLayer;
 class RTimer;
 class VChocolateVendor;
 class VCustomer;
+class VFloatingText;
 class VPlayer;
 class ZonePoint;
 
@@ -31,6 +32,10 @@ public:
     virtual RTimer* GetLevelTimer() = 0;
     // Where floating texts go; null when there is none.
     virtual RActiveTextLayer* GetTextLayer() const = 0;
+    // The floor's words over the floor, moved where over their whole life
+    // they cover no waiting customer's face or bubble, the airship's bubble
+    // or a tip's panel; dropped where there is no text layer.
+    virtual void ShowWords(std::unique_ptr<VFloatingText> words) const = 0;
     // Something the shop lost, named by the string table's label, rising
     // from the floor's point.
     virtual void ShowLoss(const TString& label, const TVec2& at) const = 0;

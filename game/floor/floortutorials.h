@@ -46,6 +46,8 @@ public:
     // A click that the tip showing keeps from the floor, at a point of the
     // screen: answered where it went, and true; false with no such tip.
     virtual bool AnswerHeldClick(const TPoint& click) = 0;
+    // The panel of the tip showing, a rectangle of the screen; empty with none.
+    virtual TRect GetShownPanel() const = 0;
 };
 
 // The tutorials Idle answers; a stand-in that does one thing overrides that.
@@ -64,4 +66,5 @@ public:
     bool IsInputAllowed() const override { return false; }
     bool OfferMessage(TMessage*) override { return false; }
     bool AnswerHeldClick(const TPoint&) override { return false; }
+    TRect GetShownPanel() const override { return TRect(); }
 };

@@ -1,7 +1,6 @@
 #include "game/floor/refusal.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "game/floor/floortutorials.h"
 #include "game/floor/player.h"
@@ -10,7 +9,7 @@
 #include "game/floor/floorscreen.h"
 #include "game/sprites/shakeeffect.h"
 #include "game/sprites/gamesprite.h"
-#include "game/sprites/spritemanager.h"
+#include "game/sprites/screenbounds.h"
 
 namespace {
 
@@ -21,18 +20,12 @@ constexpr uint32_t kShakeTime = 450;
 // Between the tip and what it belongs to.
 constexpr int32_t kTipGap = 6;
 
-// Where the sprite lies in its scene: depth 0 is its own image, -1 its
-// whole tree.
-TRect SceneBounds(const std::shared_ptr<VSprite>& sprite, int depth) {
-    std::shared_ptr<VSpriteManager> manager = sprite->GetManager();
-    if (!manager) return TRect();
-    std::vector<std::shared_ptr<VSprite>> owners;
-    for (std::shared_ptr<VSprite> owner = sprite->GetOwner(); owner; owner = owner->GetOwner()) owners.push_back(owner);
-    TDrawState state = manager->GetDrawState();
-    for (auto owner = owners.rbegin(); owner != owners.rend(); ++owner) {
-        state = TDrawState::Compose((*owner)->GetDrawState(), state);
-    }
-    return sprite->GetBounds(state, depth);
+// The sprite's bounds in the layer's coordinates: depth 0 is its own image,
+// -1 its whole tree.
+TRect LayerBounds(const std::shared_ptr<VSprite>& sprite, int depth, const RActiveTextLayer& layer) {
+    const TRect shown = ScreenBounds(sprite, depth);
+    const TPoint at = layer.GlobalToLocal(TPoint(shown.left, shown.top));
+    return shown.Moved(at.x - shown.left, at.y - shown.top);
 }
 
 VTipText* ShowingTip(const RActiveTextLayer& layer, const char* label) {
@@ -81,7 +74,7 @@ void ShowTip(const std::shared_ptr<VSprite>& refuser, const char* label, const T
     // One tip at a time: two would lie over each other, and the latest wrong
     // move's is the one to read.
     layer->RemoveIf([](const RActiveText& text) { return dynamic_cast<const VTipText*>(&text) != nullptr; });
-    TRect bounds = SceneBounds(refuser, 0);
+    TRect bounds = LayerBounds(refuser, 0, *layer);
     if (click) {
         const TPoint at = layer->GlobalToLocal(*click);
         bounds = TRect(at.x, at.y, at.x + 1, at.y + 1);
@@ -90,7 +83,7 @@ void ShowTip(const std::shared_ptr<VSprite>& refuser, const char* label, const T
     TPoint place = TipPlace(bounds, above, *layer);
     const std::shared_ptr<VPlayer>& chocolatier = shop->GetPlayer();
     if (chocolatier && chocolatier != refuser) {
-        TRect body = SceneBounds(chocolatier, -1);
+        TRect body = LayerBounds(chocolatier, -1, *layer);
         TRect covered;
         covered.Intersect(TipSweep(place), body);
         if (!body.IsEmpty() && !covered.IsEmpty()) {
@@ -98,7 +91,7 @@ void ShowTip(const std::shared_ptr<VSprite>& refuser, const char* label, const T
             place = TipPlace(bounds, above, *layer);
         }
     }
-    layer->AddText(new VTipText(label, place.x, place.y));
+    shop->ShowWords(std::make_unique<VTipText>(label, place.x, place.y));
 }
 
 void RefuseWithTip(const std::shared_ptr<VSprite>& refuser, const char* tipLabel, const TPoint* click) {

@@ -83,9 +83,8 @@ float ShopWindow::GetMoneyOnTheCounters() const {
 void ShopWindow::BookPayment(float amount, const TVec2& point, const std::shared_ptr<VCustomer>& customer) {
     float total = PaymentFor(amount, customer.get());
     float levelTotal = AddTakings(total);
-    if (RActiveTextLayer* layer = GetTextLayer()) {
-        layer->AddText(new VPaymentText(WholeNumber(std::floor(total)), WholeNumber(point.x), WholeNumber(point.y)));
-    }
+    ShowWords(
+        std::make_unique<VPaymentText>(WholeNumber(std::floor(total)), WholeNumber(point.x), WholeNumber(point.y)));
     if (!mEndless) CheckGoal(levelTotal);
 }
 
@@ -100,15 +99,13 @@ void ShopWindow::Combo(int kind) {
     VValueManager* values = VValueManager::Get().get();
     float bonus = values->ScaleWithinLimits(names.bonus, static_cast<float>(count), true);
     float levelTotal = AddTakings(bonus);
-    if (RActiveTextLayer* layer = GetTextLayer()) {
-        TVec2 at(kFloorMiddle, 300);
-        if (mPlayer) {
-            const TVec2 stands = mPlayer->GetPosition();
-            at = stands + TVec2(stands.x < kFloorMiddle ? kComboSide : -kComboSide, kComboHeight);
-        }
-        layer->AddText(new VComboText(Localised(names.label), count + 1, WholeNumber(bonus), WholeNumber(at.x),
-                                      WholeNumber(at.y)));
+    TVec2 at(kFloorMiddle, 300);
+    if (mPlayer) {
+        const TVec2 stands = mPlayer->GetPosition();
+        at = stands + TVec2(stands.x < kFloorMiddle ? kComboSide : -kComboSide, kComboHeight);
     }
+    ShowWords(std::make_unique<VComboText>(Localised(names.label), count + 1, WholeNumber(bonus), WholeNumber(at.x),
+                                           WholeNumber(at.y)));
     if (!mEndless) CheckGoal(levelTotal);
     if (!names.record) return;
     if (values->GetInt(names.record, 0) < count + 1) {
@@ -145,8 +142,6 @@ void ShopWindow::CheckGoal(float levelTotal) {
         return;
     }
     mGoalStage = reached;
-    if (RActiveTextLayer* layer = GetTextLayer()) {
-        const char* label = reached == kMasteryReached ? "reached_master" : "reached_goal";
-        layer->AddText(new VGoalText(Localised(label), reached));
-    }
+    const char* label = reached == kMasteryReached ? "reached_master" : "reached_goal";
+    ShowWords(std::make_unique<VGoalText>(Localised(label), reached));
 }

@@ -184,6 +184,7 @@ bool ShopWindow::Animate() {
     }
     if (!mEndTime || static_cast<int64_t>(elapsed) - *mEndTime < kEndWait) {
         Update();
+        KeepWordsClear();
         return true;
     }
     EndLevel();
@@ -380,9 +381,8 @@ RActiveTextLayer* ShopWindow::GetTextLayer() const {
 }
 
 void ShopWindow::ShowLoss(const TString& label, const TVec2& at) const {
-    RActiveTextLayer* layer = GetTextLayer();
-    if (!layer) return;
-    layer->AddText(new VLossText(label, script::truncateNumber<int32_t>(at.x), script::truncateNumber<int32_t>(at.y)));
+    ShowWords(std::make_unique<VLossText>(label, script::truncateNumber<int32_t>(at.x),
+                                          script::truncateNumber<int32_t>(at.y)));
 }
 
 float ShopWindow::GetLevelProgress() {

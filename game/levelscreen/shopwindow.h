@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "foundation/math/vector.h"
 #include "game/scripting/screenfunctions.h"
@@ -28,6 +29,7 @@ class VChocolateVendor;
 class VCustomer;
 class VCustomerData;
 class VCustomerVendor;
+class VFloatingText;
 class VLuaStyle;
 class VPlayer;
 class VShopHud;
@@ -131,6 +133,16 @@ public:
     // Something the shop lost, in red words of the string table's label
     // rising from the floor's point; nothing without the text layer.
     void ShowLoss(const TString& label, const TVec2& at) const override;
+    // Placed clear of what GetKeptClear gives.
+    void ShowWords(std::unique_ptr<VFloatingText> words) const override;
+    // What the floor's words keep clear of, rectangles of the screen: the
+    // face and the bubble of every customer who has not begun to leave (one
+    // who leaves has her own words over her), the airship's bubble and the
+    // tip's panel showing.
+    std::vector<TRect> GetKeptClear() const;
+    // The floor's words standing now move clear of what came over since:
+    // a customer who arrived, an order's bubble, a tip.
+    void KeepWordsClear() const;
     // Elapsed level time in percent of its duration, at most 100; 0
     // without a timer or a duration.
     float GetLevelProgress();
@@ -212,6 +224,8 @@ public:
     std::shared_ptr<VLuaStyle> GetLocation(const TString& name) const;
 
 private:
+    // GetKeptClear in the layer's coordinates.
+    std::vector<TRect> KeptInLayer(const RActiveTextLayer& layer) const;
     // Level set-up, in its order.
     void SetUpLevel();
     void ClearFloor();

@@ -243,11 +243,10 @@ void VDelivery::UpdatePatience() {
 
 void VDelivery::TellOrderLost() {
     VMachineScreen* shop = VMachineScreen::GetCurrent();
-    RActiveTextLayer* layer = shop ? shop->GetTextLayer() : nullptr;
-    if (layer) {
+    if (shop) {
         TVec2 at = GetWorldPosition() + kOverTheBench;
-        layer->AddText(
-            new VLossText(kLostOrderText, script::truncateNumber<int>(at.x), script::truncateNumber<int>(at.y)));
+        shop->ShowWords(std::make_unique<VLossText>(kLostOrderText, script::truncateNumber<int>(at.x),
+                                                    script::truncateNumber<int>(at.y)));
     }
     PlayMachineSound(kLostOrderSound);
 }

@@ -7,6 +7,13 @@
 #include "game/widgets/widgetclass.h"
 #include "graphics/text/textlayout.h"
 
+namespace {
+
+// Outlines and smoothed glyph edges reach past the lines.
+constexpr int kInkEdge = 4;
+
+}  // namespace
+
 RActiveText::RActiveText(const TString& text, int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags,
                          const TString& font, int32_t fontSize, float r, float g, float b, float a)
     : mX(x),
@@ -35,10 +42,17 @@ void RActiveText::Draw() {
 }
 
 TRect RActiveText::GetDrawnArea() {
-    TRect area = mLayout ? mLayout->GetDrawnArea(Box(), mScale) : Box();
-    // Outlines and smoothed glyph edges reach past the lines.
-    constexpr int kEdge = 4;
-    return area.Grown(kEdge);
+    TRect area = Box().Grown(kInkEdge);
+    const TRect ink = GetInkArea();
+    if (!ink.IsEmpty()) area.Union(area, ink);
+    return area;
+}
+
+TRect RActiveText::GetInkArea() {
+    const TRect box = Box();
+    const TRect lines = mLayout ? mLayout->GetExtents(mScale) : TRect();
+    if (lines.IsEmpty()) return TRect();
+    return lines.Moved(box.left, box.top).Grown(kInkEdge);
 }
 
 bool RActiveText::Update(uint32_t) {
@@ -72,9 +86,9 @@ bool RActiveTextLayer::Animate() {
     RWindow::Animate();
     const uint32_t frameTime = GetFrameTime();
     std::erase_if(mTexts, [frameTime](const std::unique_ptr<RActiveText>& text) {
-        Redraw(*text);
+        text->Redraw();
         if (!text->Update(frameTime)) return true;
-        Redraw(*text);
+        text->Redraw();
         return false;
     });
     return true;
@@ -83,22 +97,22 @@ bool RActiveTextLayer::Animate() {
 void RActiveTextLayer::AddText(RActiveText* text) {
     if (!text) return;
     mTexts.emplace_back(text);
-    Redraw(*text);
+    text->Redraw();
 }
 
 void RActiveTextLayer::RemoveIf(const std::function<bool(const RActiveText&)>& picked) {
     std::erase_if(mTexts, [&picked](const std::unique_ptr<RActiveText>& text) {
         if (!picked(*text)) return false;
-        Redraw(*text);
+        text->Redraw();
         return true;
     });
 }
 
 void RActiveTextLayer::Clear() {
-    for (const std::unique_ptr<RActiveText>& text : mTexts) Redraw(*text);
+    for (const std::unique_ptr<RActiveText>& text : mTexts) text->Redraw();
     mTexts.clear();
 }
 
-void RActiveTextLayer::Redraw(RActiveText& text) {
-    if (TWindowManagerLink* link = GetWindowManagerLink()) link->InvalidateRect(text.GetDrawnArea());
+void RActiveText::Redraw() {
+    if (TWindowManagerLink* link = GetWindowManagerLink()) link->InvalidateRect(GetDrawnArea());
 }

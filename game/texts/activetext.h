@@ -30,6 +30,11 @@ public:
     // Where the text may show on the screen: its box and any text reaching
     // past it, with outlines and smoothed edges.
     TRect GetDrawnArea();
+    // Where its words show: the laid-out lines with their outlines and
+    // smoothed edges, empty without words.
+    TRect GetInkArea();
+    // The frame after next redraws where the text shows.
+    void Redraw();
 
     TTextLayout* GetLayout() const { return mLayout.get(); }
 
@@ -75,8 +80,5 @@ public:
     RActiveText* GetText(size_t index) const { return index < mTexts.size() ? mTexts[index].get() : nullptr; }
 
 private:
-    // The frame after next redraws where the text shows.
-    static void Redraw(RActiveText& text);
-
     std::vector<std::unique_ptr<RActiveText>> mTexts;
 };

@@ -18,7 +18,8 @@
 
 // Starts no tutorial and takes no message. The tutorials are shown, as in
 // a game whose player has not turned them off; it holds the game while held
-// is set, and writes down each event fired at it as (type, object).
+// is set, shows the panel set, and writes down each event fired at it as
+// (type, object).
 class StandInTutorials : public VIdleFloorTutorials {
 public:
     bool AreTutorialsShown() const override { return true; }
@@ -26,8 +27,10 @@ public:
         fired.emplace_back(type.c_str(), object.c_str());
     }
     bool IsInputAllowed() const override { return held; }
+    TRect GetShownPanel() const override { return panel; }
 
     bool held = false;
+    TRect panel;
     std::vector<std::pair<std::string, std::string>> fired;
 };
 

@@ -203,6 +203,26 @@ TEST_F(PaymentTest, TheComboTextFloatsBesideThePlayer) {
     EXPECT_EQ(text->GetY(), 255);
 }
 
+// The money rises clear of a tip's panel over where it was paid, and
+// words standing when a panel comes over them move aside.
+TEST_F(PaymentTest, TheMoneyStandsClearOfATipsPanelAndMovesAsideWhenOneComesOverIt) {
+    auto covers = [](const TRect& panel, VFloatingText& text) {
+        TRect covered;
+        covered.Intersect(panel, text.GetSweep());
+        return !covered.IsEmpty();
+    };
+    tutorials->panel = TRect(300, 220, 500, 320);
+    screen->BookPayment(12, TVec2(400, 300), nullptr);
+    ASSERT_EQ(layer->GetTextCount(), 1u);
+    auto* money = static_cast<VFloatingText*>(layer->GetText(0));
+    ASSERT_FALSE(money->GetInkArea().IsEmpty());
+    EXPECT_FALSE(covers(tutorials->panel, *money)) << "paid under the panel, at " << money->GetY();
+
+    tutorials->panel = money->GetSweep().Grown(10);
+    screen->KeepWordsClear();
+    EXPECT_FALSE(covers(tutorials->panel, *money)) << "left under a panel that came, at " << money->GetY();
+}
+
 TEST_F(PaymentTest, TheTextLayerComesJustInFrontOfTheScreen) {
     auto* other = new TWindow();
     dialog->AddChild(other, false);

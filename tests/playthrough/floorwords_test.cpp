@@ -1,6 +1,9 @@
 // The floor's words as a player reads them: one who looks up two seconds
 // after a move still finds what was said over the floor, in full, and the
-// words go once they have stood long enough.
+// words go once they have stood long enough; they never stand over what
+// the player must keep reading.
+#include <set>
+
 #include "tests/playthrough/playthroughtesting.h"
 
 namespace {
@@ -127,6 +130,149 @@ TEST_F(FloorWordsTest, TheWordsOfACustomerWhoWalkedOutStillReadThreeSecondsOn) {
     // Found a long pass after it came: its age tells when.
     const int64_t came = LevelTime() - LossOver(kWalkedOut)->GetAge();
     ExpectReadAfterTwoSeconds([&] { return LossOver(kWalkedOut); }, came, "the walk-out");
+    ExpectNoScriptError();
+}
+
+// Through a busy day on the fourth level, tips unread, every word over the
+// floor is watched at each pass against what a player must keep reading at
+// that moment: the face and the bubble of each customer at her counter who
+// has not begun to leave, the airship's bubble, the tip's panel. The day
+// brings a click behind a tip, a refused bucket, empty hands at the bin,
+// money and combos rising, and customers walking out.
+class BusyDayWordsTest : public FloorWordsTest {
+protected:
+    void Watch() override {
+        RActiveTextLayer* layer = Shop() ? Shop()->GetTextLayer() : nullptr;
+        if (!layer) return;
+        const std::vector<std::pair<std::string, TRect>> read = WhatIsRead();
+        const TPoint origin = layer->LocalToGlobal(TPoint(0, 0));
+        for (size_t index = 0; index < layer->GetTextCount(); ++index) {
+            auto* words = dynamic_cast<VFloatingText*>(layer->GetText(index));
+            if (!words || words->GetAlpha() <= 0.0f) continue;
+            const std::string kind = KindOf(*words);
+            mSeen.insert(kind);
+            const TRect drawn = words->GetInkArea().Moved(origin.x, origin.y);
+            for (const auto& [what, rect] : read) {
+                ++mLooks;
+                if (mCovered.empty() && Overlap(drawn, rect)) {
+                    mCovered = "the words " + kind + " " + Describe(drawn) + " over " + what + " " + Describe(rect) +
+                               "; " + Situation();
+                }
+            }
+        }
+    }
+
+    static std::string KindOf(VFloatingText& words) {
+        if (auto* tip = dynamic_cast<VTipText*>(&words)) return tip->GetLabel().c_str();
+        if (dynamic_cast<VLossText*>(&words)) return "loss";
+        if (dynamic_cast<VPaymentText*>(&words)) return "money";
+        if (dynamic_cast<VComboText*>(&words)) return "combo";
+        return "other";
+    }
+
+    // Named, where they stand on the screen now.
+    std::vector<std::pair<std::string, TRect>> WhatIsRead() const {
+        std::vector<std::pair<std::string, TRect>> read;
+        for (const std::shared_ptr<VCustomer>& customer : Shop()->GetActiveCustomers()) {
+            const int state = customer->GetState();
+            if (!customer->IsVisible() || !customer->GetStation() || state < VCustomer::kArrived ||
+                state > VCustomer::kWaiting) {
+                continue;
+            }
+            const std::string who = customer->GetStation()->GetName().c_str();
+            auto face = customer->GetStaticChildren().find("static_face");
+            if (face != customer->GetStaticChildren().end()) {
+                read.emplace_back("the face at " + who, ScreenRect(face->second, 0));
+            }
+            const std::shared_ptr<VThoughtBubble>& bubble = customer->GetBubble();
+            if (bubble && bubble->IsVisible() && bubble->GetOwner()) {
+                read.emplace_back("the bubble at " + who, ScreenRect(bubble, -1));
+            }
+        }
+        auto bench = std::dynamic_pointer_cast<VDelivery>(FindMachine("delivery"));
+        if (bench && bench->GetBubble() && bench->GetBubble()->IsVisible()) {
+            read.emplace_back("the airship's bubble", ScreenRect(bench->GetBubble(), -1));
+        }
+        std::shared_ptr<VTutorial> tutorial = Tutorial();
+        std::shared_ptr<VTutorialStep> step = tutorial ? tutorial->GetCurrentStep() : nullptr;
+        if (step && step->HasBegun() && step->IsVisible() && !step->IsEmpty()) {
+            read.emplace_back("the tip's panel", ScreenRect(step, 0));
+        }
+        std::erase_if(read, [](const auto& thing) { return IsEmpty(thing.second); });
+        return read;
+    }
+
+    // A customer come to her counter and not yet visited.
+    std::shared_ptr<VCustomer> AnArrivedCustomer() {
+        std::shared_ptr<VCustomer> customer;
+        EXPECT_TRUE(Await([&] { return (customer = NextCustomer()) && customer->GetState() == VCustomer::kArrived; },
+                          150000))
+            << "no customer came; " << Situation();
+        return customer;
+    }
+
+    std::set<std::string> mSeen;
+    int mLooks = 0;
+    std::string mCovered;
+};
+
+TEST_F(BusyDayWordsTest, NoWordsOfABusyDayStandOverAFaceABubbleOrATipsPanel) {
+    ReachTheLevel(4, false);
+    ASSERT_FALSE(HasFatalFailure());
+    while (RunUntil([] { return WaitingTip() != nullptr; }, 3000)) ReadOnPastTheTip();
+    // A customer's kind of order brings its tip as her order shows: a click
+    // on the press behind it is answered beside it.
+    const int kMostCustomers = 6;
+    for (int visited = 1; !WaitingTip(); ++visited) {
+        ASSERT_LE(visited, kMostCustomers) << "no customer's order brought a tip";
+        std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
+        ASSERT_NE(customer, nullptr);
+        ASSERT_TRUE(ClickSprite(customer, "the customer"));
+        RunUntil([] { return WaitingTip() != nullptr; }, static_cast<uint32_t>(customer->GetOrderDelay()) + 3000);
+    }
+    std::shared_ptr<VTutorialStep> tip = WaitingTip();
+    ASSERT_TRUE(RunUntil([&] { return tip->GetAlpha() >= 1.0f; }, 5000)) << "the tip never showed whole";
+    ASSERT_TRUE(ClickSprite(FindMachine("press"), "the press behind the tip"));
+    ASSERT_TRUE(RunUntil([] { return ShowsTip("refused_tip_open"); }, kWork)) << Situation();
+    RunFor(1000);
+    ReadOnPastTheTip();
+    ASSERT_FALSE(HasFatalFailure());
+
+    mTipsGoBy = true;
+    mPatienceRunsOut = true;
+    // Empty hands at the bin, then a bucket no customer orders handed over.
+    ASSERT_TRUE(Click(Station("station15"), "the bin with empty hands"));
+    ASSERT_TRUE(Await([] { return ShowsTip("refused_bin_empty"); }, kWork)) << Situation();
+    std::shared_ptr<VCustomer> customer = ServableCustomer();
+    ASSERT_NE(customer, nullptr) << Situation();
+    if (customer->GetState() == VCustomer::kArrived) {
+        ASSERT_TRUE(Click(customer, "the customer"));
+    }
+    ExpectTheOrder(customer);
+    Make({{"mixer", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Click(customer, "the customer with a bucket"));
+    ASSERT_TRUE(Await([] { return ShowsTip("refused_customer"); }, kWork)) << Situation();
+    EmptyTheHands();
+    // Two served one after the other: money rising at their counters.
+    for (int served = 0; served < 2 && !DayIsOver(); ++served) {
+        std::shared_ptr<VCustomer> next = ServableCustomer();
+        if (!next) break;
+        ServeByHand(next);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    // The rest left to run out of patience, over minutes of game time.
+    mWaitPass = kDayWaitPass;
+    RunUntil([] { return VValueManager::Get()->GetInt("angry_this_level", 0) >= 3; }, 600000);
+    mWaitPass = kWaitPass;
+    RunFor(VFloatingText::kReadLife);
+
+    EXPECT_GE(VValueManager::Get()->GetInt("angry_this_level", 0), 2) << "too few customers walked out";
+    for (const char* kind : {"refused_tip_open", "refused_bin_empty", "refused_customer", "loss", "money"}) {
+        EXPECT_TRUE(mSeen.count(kind)) << "no words of the kind " << kind << " came";
+    }
+    EXPECT_GT(mLooks, 0) << "nothing was read on the floor";
+    EXPECT_EQ(mCovered, "");
     ExpectNoScriptError();
 }
 

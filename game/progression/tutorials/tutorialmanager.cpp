@@ -16,6 +16,7 @@
 #include "game/global/game.h"
 #include "game/scripting/luastyle.h"
 #include "game/levelscreen/shopwindow.h"
+#include "game/sprites/screenbounds.h"
 #include "game/sprites/spritemanager.h"
 
 namespace {
@@ -211,4 +212,10 @@ bool VTutorialManager::AnswerHeldClick(const TPoint& click) {
     if (!next || !next->IsVisible()) return false;
     RefuseClickAt(next, "refused_tip_open", click);
     return true;
+}
+
+TRect VTutorialManager::GetShownPanel() const {
+    std::shared_ptr<VTutorialStep> step = IsInputAllowed() ? mActive->GetCurrentStep() : nullptr;
+    if (!step || step->IsEmpty() || !step->IsVisible()) return TRect();
+    return ScreenBounds(step, 0);
 }

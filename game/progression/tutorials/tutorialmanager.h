@@ -83,6 +83,8 @@ public:
     // click went says to read on first, rather than leaving the player to
     // wonder why nothing happened.
     bool AnswerHeldClick(const TPoint& click) override;
+    // The current step's panel while it shows.
+    TRect GetShownPanel() const override;
 
     const std::shared_ptr<VTutorial>& GetActiveTutorial() const { return mActive; }
     const TutorialMap& GetTutorials() const { return mTutorials; }
