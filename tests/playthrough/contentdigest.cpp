@@ -23,11 +23,11 @@ bool CanPlay(const std::filesystem::path& name) {
 }
 
 // The generated animations that set what plays: the machines' and the
-// stations' set how long each works; an idle's end, the customers' or the
-// player's, sets when the next is drawn from the game's one random stream,
-// which also draws the orders and the arrivals. The others set only looks:
-// the walk cycles, the mood bubbles, the menu card, the customers' bodies,
-// the back wall's clock and steam.
+// stations' set how long each works; the idles' lengths, the customers' and
+// the player's, set when the next wait or idle is drawn from the game's one
+// random stream, which also draws the orders and the arrivals. The others
+// set only looks: the walk cycles, the mood bubbles, the menu card, the
+// customers' bodies, the back wall's clock and steam.
 struct GeneratedThatPlays {
     const char* folder;
     const char* namePart;
