@@ -144,7 +144,7 @@ protected:
         const std::filesystem::path kept = PlayerFileBefore(level, Style());
         KeepPlayerFile(kept);
         // The content the run began on made the file.
-        static const std::string digest = ContentDigest(ContentFolder());
+        static const std::string digest = ContentDigest(ContentFolder(), BuiltContentFolder());
         std::string error;
         EXPECT_TRUE(RecordDigest(kept, digest, error)) << error;
     }

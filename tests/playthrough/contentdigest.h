@@ -12,11 +12,17 @@
 
 // The content's folder in the source tree.
 std::filesystem::path ContentFolder();
+// The content as the game reads it: the build's copies of the content's
+// files, some written over by the build's generators, and the files those
+// generators add.
+std::filesystem::path BuiltContentFolder();
 // Sixteen hex digits over the names and bytes of the content's files under
-// the folder, in the order of their names; the player-visible texts,
-// pictures, sounds and fonts left out. A missing folder gives the digest of
-// nothing.
-std::string ContentDigest(const std::filesystem::path& folder);
+// the folder, each as built when the built folder holds it, and of the built
+// animations that set what plays (the machines', the stations' and the
+// idles) that the folder does not hold, in the order of their names; the
+// player-visible texts, pictures, sounds and fonts left out. A missing
+// folder gives the digest of nothing.
+std::string ContentDigest(const std::filesystem::path& folder, const std::filesystem::path& built);
 // The file beside the kept one that holds its digest.
 std::filesystem::path DigestFileOf(const std::filesystem::path& kept);
 // The digest recorded beside the kept file; empty when none is.

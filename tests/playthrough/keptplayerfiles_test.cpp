@@ -16,7 +16,7 @@ namespace {
 const PlayStyle kKeptStyles[] = {kPerson, kRelaxed, kSteady, kQuick, kSteadyCareless, kSlow, kSlips};
 
 TEST(KeptPlayerFileTest, EveryKeptFileWasKeptOnTheContentItIsPlayedOn) {
-    const std::string digest = ContentDigest(ContentFolder());
+    const std::string digest = ContentDigest(ContentFolder(), BuiltContentFolder());
     for (const PlayStyle& style : kKeptStyles) {
         for (int level : PlayerFileLevels()) {
             const std::filesystem::path kept = PlayerFileBefore(level, style);
@@ -31,9 +31,11 @@ TEST(KeptPlayerFileTest, EveryKeptFileWasKeptOnTheContentItIsPlayedOn) {
 class ContentDigestTest : public testing::Test {
 protected:
     void SetUp() override {
-        mFolder = std::filesystem::temp_directory_path() /
-                  ("vandermoot-digest-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(mFolder);
+        mRoot = std::filesystem::temp_directory_path() /
+                ("vandermoot-digest-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(mRoot);
+        mFolder = mRoot / "content";
+        mBuilt = mRoot / "built";
         Write("levels/level01.xml", "<level><goal>100</goal></level>");
         Write("levels/goals.xml", "<levelgoals/>");
         Write("locations/namche/upgrades.xml", "<upgrades/>");
@@ -42,14 +44,24 @@ protected:
         Write("strings/en/strings.xml", "<Workbook/>");
         Write("scripts/prelevel.lua", "-- the shop's window");
     }
-    void TearDown() override { std::filesystem::remove_all(mFolder); }
+    void TearDown() override { std::filesystem::remove_all(mRoot); }
 
-    void Write(const std::string& name, const std::string& bytes) {
-        std::filesystem::create_directories((mFolder / name).parent_path());
-        std::ofstream(mFolder / name, std::ios::binary | std::ios::trunc) << bytes;
-    }
+    void Write(const std::string& name, const std::string& bytes) { WriteUnder(mFolder, name, bytes); }
+    // A file as the build writes it: a copy of the content's, or a generator's.
+    void Build(const std::string& name, const std::string& bytes) { WriteUnder(mBuilt, name, bytes); }
+
+    std::string Digest() const { return ContentDigest(mFolder, mBuilt); }
 
     std::filesystem::path mFolder;
+    std::filesystem::path mBuilt;
+
+private:
+    static void WriteUnder(const std::filesystem::path& root, const std::string& name, const std::string& bytes) {
+        std::filesystem::create_directories((root / name).parent_path());
+        std::ofstream(root / name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    std::filesystem::path mRoot;
 };
 
 TEST_F(ContentDigestTest, EveryChangeToWhatADayPlaysChangesTheDigestAndNothingElseDoes) {
@@ -77,18 +89,55 @@ TEST_F(ContentDigestTest, EveryChangeToWhatADayPlaysChangesTheDigestAndNothingEl
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string before = ContentDigest(mFolder);
+        const std::string before = Digest();
         EXPECT_EQ(before.size(), 16u);
         Write(c.file, c.bytes);
-        EXPECT_EQ(ContentDigest(mFolder) != before, c.changes);
+        EXPECT_EQ(Digest() != before, c.changes);
     }
     // Bytes moved from the end of one file to the start of the next count.
     Write("levels/level01.xml", "<level/>>");
     Write("levels/level02.xml", "<level/>");
-    const std::string before = ContentDigest(mFolder);
+    const std::string before = Digest();
     Write("levels/level01.xml", "<level/>");
     Write("levels/level02.xml", "><level/>");
-    EXPECT_NE(ContentDigest(mFolder), before);
+    EXPECT_NE(Digest(), before);
+}
+
+// What the build writes counts as the game reads it: a content file a
+// generator wrote over, and the generated animations that set how long a
+// machine works or when the next idle's wait is drawn; generated looks and
+// copies of files since taken out of the content do not.
+TEST_F(ContentDigestTest, TheBuiltFilesThatPlayCountAsBuiltAndNoOthers) {
+    Write("shop/machines/press_base.xml", "<sequence/>");
+    Build("shop/machines/press_base.xml", "<sequence/>");
+    Build("levels/level01.xml", "<level><goal>100</goal></level>");
+    struct Case {
+        const char* file;
+        const char* bytes;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"shop/machines/press_base.xml", "<sequence><anchor/></sequence>", true},
+        {"shop/machines/topping_base.xml", "<sequence/>", true},
+        {"shop/stations/conveyor_base.xml", "<sequence/>", true},
+        {"anim/machines/delivery/zepp_pickup.xml", "<sequence/>", true},
+        {"shop/customers/baker_idle_angry.xml", "<sequence/>", true},
+        {"shop/player/idle_wave.xml", "<sequence/>", true},
+        {"shop/player/idle_wave.xml", "<sequence> </sequence>", true},
+        {"shop/player/walkfront.xml", "<sequence/>", false},
+        {"shop/customers/bubble_angry.xml", "<sequence/>", false},
+        {"shop/customers/customer_base.xml", "<sequence/>", false},
+        {"shop/background/clock.xml", "<sequence/>", false},
+        {"shop/customers/baker_idle_angry.png", "pixels", false},
+        {"levels/level09.xml", "<level/>", false},
+        {"strings/en/strings.xml", "<Workbook></Workbook>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string before = Digest();
+        Build(c.file, c.bytes);
+        EXPECT_EQ(Digest() != before, c.changes);
+    }
 }
 
 TEST_F(ContentDigestTest, TheDigestRecordedBesideAKeptFileReadsBack) {
@@ -96,7 +145,7 @@ TEST_F(ContentDigestTest, TheDigestRecordedBesideAKeptFileReadsBack) {
     std::filesystem::create_directories(kept.parent_path());
     EXPECT_EQ(RecordedDigest(kept), "");
     std::string error;
-    const std::string digest = ContentDigest(mFolder);
+    const std::string digest = Digest();
     ASSERT_TRUE(RecordDigest(kept, digest, error)) << error;
     EXPECT_EQ(DigestFileOf(kept).filename(), "before-level-12.digest");
     EXPECT_EQ(RecordedDigest(kept), digest);

@@ -1,5 +1,6 @@
 #include "foundation/tasks/clock.h"
 
+#include "foundation/tasks/task.h"
 #include "platform/os/timer.h"
 
 namespace {
@@ -19,6 +20,25 @@ int32_t WrapDifference(int32_t a, int32_t b) {
 }
 
 }  // namespace
+
+// Each move takes the task off this clock's list.
+TClock::~TClock() {
+    while (mFirstTask) mFirstTask->SetClock(nullptr);
+}
+
+TClock::TClock(const TClock& other) {
+    *this = other;
+}
+
+TClock& TClock::operator=(const TClock& other) {
+    mPaused = other.mPaused;
+    mStarted = other.mStarted;
+    mStartTime = other.mStartTime;
+    mOffset = other.mOffset;
+    mFrozenTime = other.mFrozenTime;
+    mPausedTotal = other.mPausedTotal;
+    return *this;
+}
 
 int32_t TClock::RunningTime() const {
     return WrapDifference(WrapSum(mOffset, WrapDifference(Now(), mStartTime)), mPausedTotal);

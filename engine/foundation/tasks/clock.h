@@ -1,13 +1,22 @@
 // A pausable millisecond clock over the platform timer. It starts paused;
-// time spent paused does not count.
+// time spent paused does not count. The clock knows the tasks timed on it:
+// as it goes they move to the platform timer, so none reads it afterwards.
 #pragma once
 
 #include <cstdint>
 
+class TAnimTask;
+
 class TClock {
 public:
     TClock() = default;
-    virtual ~TClock() = default;
+    // Each task timed on the clock keeps the time it still waits, on the
+    // platform timer.
+    virtual ~TClock();
+    // A copy reads as the original does; the tasks stay on the clock they
+    // were timed on.
+    TClock(const TClock& other);
+    TClock& operator=(const TClock& other);
 
     int32_t GetTime() const;
     // Sets the current reading to t, forgetting earlier pauses; returns t.
@@ -23,6 +32,8 @@ public:
     void Reset();
 
 private:
+    friend class TAnimTask;
+
     int32_t RunningTime() const;
 
     bool mPaused = true;
@@ -31,4 +42,5 @@ private:
     int32_t mOffset = 0;      // the reading given to the last SetTime
     int32_t mFrozenTime = 0;  // the reading while paused
     int32_t mPausedTotal = 0; // milliseconds paused since the last SetTime
+    TAnimTask* mFirstTask = nullptr;  // the tasks timed on the clock, linked through them
 };

@@ -58,7 +58,28 @@ void TTask::Rescheduled() {
 }
 
 TAnimTask::TAnimTask(TClock* clock) : mClock(clock) {
+    JoinClock();
     mDueTime = Now();
+}
+
+TAnimTask::~TAnimTask() {
+    LeaveClock();
+}
+
+void TAnimTask::JoinClock() {
+    if (!mClock) return;
+    mPrevOnClock = nullptr;
+    mNextOnClock = mClock->mFirstTask;
+    if (mNextOnClock) mNextOnClock->mPrevOnClock = this;
+    mClock->mFirstTask = this;
+}
+
+void TAnimTask::LeaveClock() {
+    if (!mClock) return;
+    (mPrevOnClock ? mPrevOnClock->mNextOnClock : mClock->mFirstTask) = mNextOnClock;
+    if (mNextOnClock) mNextOnClock->mPrevOnClock = mPrevOnClock;
+    mPrevOnClock = nullptr;
+    mNextOnClock = nullptr;
 }
 
 int32_t TAnimTask::Now() const {
@@ -91,13 +112,11 @@ void TAnimTask::SetEveryFrame(bool everyFrame) {
 // A list letting the task wait chose how by the old clock (one standing
 // still, or none at all).
 void TAnimTask::SetClock(TClock* clock) {
-    if (mDueTime == kNoDueTime) {
-        mClock = clock;
-    } else {
-        int32_t remaining = WrapSub(mDueTime, Now());
-        mClock = clock;
-        mDueTime = WrapAdd(Now(), remaining);
-    }
+    int32_t remaining = WrapSub(mDueTime, Now());
+    LeaveClock();
+    mClock = clock;
+    JoinClock();
+    if (mDueTime != kNoDueTime) mDueTime = WrapAdd(Now(), remaining);
     Rescheduled();
 }
 

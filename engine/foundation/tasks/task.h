@@ -60,6 +60,10 @@ void SetTaskTimer(TTaskTimer timer);
 class TAnimTask : public TTask {
 public:
     explicit TAnimTask(TClock* clock = nullptr);
+    ~TAnimTask() override;
+    // A task is timed on its clock's list of tasks, not copied onto it.
+    TAnimTask(const TAnimTask&) = delete;
+    TAnimTask& operator=(const TAnimTask&) = delete;
 
     // The clock's time in milliseconds, or the platform timer's.
     int32_t Now() const;
@@ -71,7 +75,8 @@ public:
     int32_t Elapsed() const;
     void SetEveryFrame(bool everyFrame);
     // Moves to another clock, keeping the time still to wait (or overdue);
-    // a list that lets the task wait is told, and asks it again.
+    // a list that lets the task wait is told, and asks it again. A clock
+    // that goes moves its tasks to none.
     void SetClock(TClock* clock);
 
     bool Ready(int pass) override;
@@ -89,9 +94,15 @@ protected:
     int32_t mPeriod = 0;              // 0 for a one-shot
     bool mFromNow = false;            // reschedule from the current time
     bool mCatchUp = false;            // replay missed periods in one pass
-    TClock* mClock = nullptr;         // not owned
 
 private:
     // now - due as a signed 32-bit difference, right across the timer's wrap.
     int32_t Late(int32_t now) const;
+    // Links the task into its clock's list of tasks, and out of it.
+    void JoinClock();
+    void LeaveClock();
+
+    TClock* mClock = nullptr;         // not owned; lists the task while it is set
+    TAnimTask* mPrevOnClock = nullptr;
+    TAnimTask* mNextOnClock = nullptr;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/tasks/task.h"
 #include "core/app/tasklist.h"
@@ -263,6 +264,58 @@ TEST_F(AnimTaskTest, RunsOnItsClockAndKeepsTheWaitWhenMoved) {
     EXPECT_EQ(late->Elapsed(), 30);
     late->SetClock(nullptr);
     EXPECT_EQ(late->Elapsed(), 30);
+}
+
+// A clock that goes moves each task still timed on it to the platform's
+// timer with the time it still waits (or is overdue, or none); tasks that
+// left it first, by moving or by going, are not reached, and a copy of the
+// clock takes none of them.
+TEST_F(AnimTaskTest, AClockThatGoesLeavesItsTasksOnThePlatformsTimerWithTheirWait) {
+    auto clock = std::make_unique<TClock>();
+    clock->Start();
+    clock->SetTime(5000);
+    CountingAnim* waiting = Add(clock.get());
+    waiting->Start(300, false, false, false);
+    CountingAnim* overdue = Add(clock.get());
+    overdue->Start(10, false, false, false);
+    CountingAnim* unscheduled = Add(clock.get());
+    unscheduled->Unschedule();
+    int deletions = 0;
+    CountingAnim* deleted = Add(clock.get());
+    deleted->deletions = &deletions;
+    CountingAnim* moved = Add(clock.get());
+    TClock other;
+    moved->SetClock(&other);
+    timer.Advance(40);
+    ASSERT_TRUE(list.Remove(deleted));
+    delete deleted;
+    ASSERT_EQ(deletions, 1);
+    {
+        const TClock copy(*clock);
+        EXPECT_EQ(copy.GetTime(), clock->GetTime());
+    }
+    EXPECT_EQ(waiting->GetTaskClock(), clock.get()) << "a copy took the task";
+    clock.reset();
+
+    const struct {
+        const char* what;
+        CountingAnim* task;
+        int32_t elapsed;
+    } cases[] = {
+        {"waiting", waiting, -260},
+        {"overdue", overdue, 30},
+        {"unscheduled", unscheduled, TAnimTask::kNoDueTime},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.task->GetTaskClock(), nullptr);
+        EXPECT_EQ(c.task->Elapsed(), c.elapsed);
+    }
+    EXPECT_EQ(moved->GetTaskClock(), &other);
+    timer.Advance(260);
+    list.RunAll(0);
+    EXPECT_EQ(waiting->steps, 1);
+    EXPECT_EQ(overdue->steps, 1);
 }
 
 }  // namespace

@@ -253,8 +253,9 @@ public:
     explicit WaitingTask(int& asked, TClock* clock = nullptr) : TAnimTask(clock), mAsked(asked) {}
     bool Ready(int pass) override {
         ++mAsked;
-        return TAnimTask::Ready(pass);
+        return mClockLost || TAnimTask::Ready(pass);
     }
+    const TClock* GetTaskClock() const override { return mClockLost ? nullptr : TAnimTask::GetTaskClock(); }
     bool Animate() override {
         ++steps;
         if (onStep) onStep();
@@ -263,13 +264,15 @@ public:
     // Waits for no time, as an idle script does.
     void Stop() { mDueTime = kNoDueTime; }
     // Drops its clock without a word to the list, as a task of its own
-    // making may.
-    void LoseClockUntold() { mClock = nullptr; }
+    // making may: it then has none, and its time on the platform's timer
+    // is long past.
+    void LoseClockUntold() { mClockLost = true; }
     int steps = 0;
     std::function<void()> onStep;
 
 private:
     int& mAsked;
+    bool mClockLost = false;
 };
 
 class WaitingTaskTest : public ::testing::Test {
@@ -430,6 +433,51 @@ TEST_F(WaitingTaskTest, ATaskThatLosesItsStoppedClockUntoldRuns) {
     task->LoseClockUntold();
     Passes(16);
     EXPECT_EQ(task->steps, 1);
+}
+
+// The clock a task sleeps on goes (its screen deleted under it), between
+// passes or from another task's step: the task moves to the platform's
+// timer with the time it still waits, and the list, told, reads the clock
+// no more.
+TEST_F(WaitingTaskTest, ATaskWhoseClockGoesWhileItSleepsRunsOnThePlatformsTimer) {
+    const struct {
+        const char* what;
+        bool running;
+        bool byAStep;
+        int waitLeft;
+    } cases[] = {
+        {"a stopped clock, between passes", false, false, 200},
+        {"a stopped clock, by a step", false, true, 200},
+        {"a running clock, between passes", true, false, 40},
+        {"a running clock, by a step", true, true, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto clock = std::make_unique<TClock>();
+        WaitingTask* task = AddOnAStoppedClock(*clock, 200);
+        if (c.running) clock->Start();
+        bool dropInAStep = false;
+        list.Add(new ScriptedTask(record, [&] {
+            if (dropInAStep) clock.reset();
+            return true;
+        }));
+        Passes(160);
+        ASSERT_EQ(asked, 1) << "the task sleeps";
+        if (c.byAStep) {
+            dropInAStep = true;
+            list.RunAll(0);
+        } else {
+            clock.reset();
+        }
+        ASSERT_EQ(clock, nullptr);
+        EXPECT_EQ(task->GetTaskClock(), nullptr);
+        Passes(c.waitLeft - 8);
+        EXPECT_EQ(task->steps, 0);
+        Passes(16);
+        EXPECT_EQ(task->steps, 1);
+        list.Clear();
+        asked = 0;
+    }
 }
 
 // Tasks step in the order they were added, whenever they wake, and each

@@ -17,9 +17,19 @@ const os::TerminationGraces kShortGraces{
     .realTime = std::chrono::seconds(2),
     .ending = std::chrono::seconds(3),
 };
-// Processor time longer than the grace's; far shorter than the ending's real
-// time even on a machine that gives the loop a part of a core.
+// The short graces with an ending's real time that a loop spending the slow
+// tail's processor time does not reach on a machine that gives it even a
+// hundredth of a core: only processor time can end that loop then.
+const os::TerminationGraces kShortGracesLongEnding{
+    .processorTime = kShortGraces.processorTime,
+    .realTime = kShortGraces.realTime,
+    .ending = std::chrono::seconds(120),
+};
+// Processor time longer than the grace's.
 const auto kSlowTail = std::chrono::milliseconds(500);
+// Processor time just past the grace's, by more than a scheduler tick: what
+// the grace counts is past, and little real time is spent on a busy machine.
+const auto kPastTheGrace = kShortGraces.processorTime + std::chrono::milliseconds(50);
 // Real time longer than the slow tail, and so than the grace's processor
 // time, but shorter than the grace's real time.
 const auto kBusyMachineWait = std::chrono::milliseconds(800);
@@ -45,12 +55,16 @@ double ThreadProcessorSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// Spends the slow tail's processor time, as a script that never returns
-// does; what is checked is whether the processor-time grace ends it.
-void SpendTheSlowTail() {
-    const double end = ThreadProcessorSeconds() + std::chrono::duration<double>(kSlowTail).count();
+// Spends the processor time, as a script that never returns does; what is
+// checked is whether the processor-time grace ends it.
+void SpendProcessorTime(std::chrono::milliseconds spent) {
+    const double end = ThreadProcessorSeconds() + std::chrono::duration<double>(spent).count();
     while (ThreadProcessorSeconds() < end) {
     }
+}
+
+void SpendTheSlowTail() {
+    SpendProcessorTime(kSlowTail);
 }
 
 // A loop that never comes back: it spends the processor's time, then gives
@@ -103,9 +117,10 @@ void SignalledAndEndedWithASlowExit() {
     SpendTheSlowTailAndExit();
 }
 
-// The run took the request; its exit save takes longer than the grace.
+// The run took the request; its exit save takes more processor time than
+// the grace gives, and as much real time as a busy machine makes that take.
 void SignalledAndTakenWithASlowSave() {
-    InstallShortGraces();
+    os::InstallTerminationHandlers(kShortGracesLongEnding);
     raise(SIGTERM);
     if (!os::TakeTerminationRequest()) std::exit(2);
     SpendTheSlowTailAndExit();
@@ -168,7 +183,7 @@ void TakenThenNeverEnding() {
 void SignalledUnderTheProgramsGraces() {
     os::InstallTerminationHandlers();
     raise(SIGTERM);
-    SpendTheSlowTail();
+    SpendProcessorTime(kPastTheGrace);
     std::this_thread::sleep_for(kShortGraces.realTime);
     std::exit(0);
 }
