@@ -392,6 +392,60 @@ TEST_F(ChocolateLooksTest, EveryIngredientsBandReadsApartAlsoWithoutRedAndGreen)
     ExpectNoScriptError();
 }
 
+// Each ingredient's button on its machine carries the marks of its band
+// (dots, stripes, checks) as a bubble's band does: the disc on the button
+// shows two tones far apart in lightness, each over a good share of it,
+// where a plain disc shows one with a small shine.
+TEST_F(ChocolateLooksTest, EachIngredientsButtonCarriesTheMarksOfItsBand) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VMachine> machine = FindMachine("ingredient");
+    ASSERT_NE(machine, nullptr);
+    // The pointer rests away from the buttons, so none is lit.
+    Hover(ToWindow(TPoint(400, 120)), kPass);
+    AwaitAFrame();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int option = 0; option < 3; ++option) {
+        SCOPED_TRACE(kIngredients[option + 1]);
+        std::shared_ptr<VMachineButton> button = OptionButton(machine, option);
+        ASSERT_NE(button, nullptr);
+        const TPoint middle = Centre(ScreenRect(button, 0));
+        // The disc inside its outline: a circle round the button's middle.
+        const int reach = 4;
+        const std::vector<uint32_t> square =
+            ScreenPixels(TRect(middle.x - reach, middle.y - reach, middle.x + reach + 1, middle.y + reach + 1));
+        ASSERT_EQ(square.size(), static_cast<size_t>((2 * reach + 1) * (2 * reach + 1)))
+            << "the button is off the screen";
+        std::vector<float> lightness;
+        for (int y = -reach; y <= reach; ++y) {
+            for (int x = -reach; x <= reach; ++x) {
+                if (x * x + y * y > reach * reach) continue;
+                const auto at = static_cast<size_t>((y + reach) * (2 * reach + 1) + x + reach);
+                lightness.push_back(SeenOf(square[at]).lightness);
+            }
+        }
+        std::sort(lightness.begin(), lightness.end());
+        // Split halfway between the darkest and the lightest, a few of each
+        // end left out as the edges' blend.
+        const size_t trim = lightness.size() / 20;
+        const float split = (lightness[trim] + lightness[lightness.size() - 1 - trim]) / 2.0f;
+        std::vector<float> dark, light;
+        for (float value : lightness) (value < split ? dark : light).push_back(value);
+        auto mean = [](const std::vector<float>& values) {
+            float sum = 0;
+            for (float value : values) sum += value;
+            return values.empty() ? 0.0f : sum / static_cast<float>(values.size());
+        };
+        const float share =
+            static_cast<float>(std::min(dark.size(), light.size())) / static_cast<float>(lightness.size());
+        EXPECT_GE(share, 0.2f) << "one tone covers the disc: " << dark.size() << " dark and " << light.size()
+                               << " light pixels";
+        EXPECT_GE(mean(light) - mean(dark), kLightnessStep) << "the disc's two tones lie close";
+    }
+    ExpectNoScriptError();
+}
+
 // The customer's order of the look in the chocolate type, as the level
 // file writes it.
 std::string OrderLine(const OrderedLook& look, int type) {
@@ -457,6 +511,11 @@ struct LookPair {
     std::vector<uint32_t> one;
     std::vector<uint32_t> other;
 };
+
+// A line on a piece's top reads when it stands this far from the top round
+// it, and a topping of lines covers at least this share of the top.
+constexpr float kLineStep = 25.0f;
+constexpr float kLinesShare = 0.12f;
 
 // The day of the last level of the first location with customers who
 // order, in the chocolate type, each look a player must tell apart.
@@ -574,6 +633,18 @@ TEST_P(ChocolateLooksInBubblesTest, EveryOrderedLookReadsApartAlsoWithoutRedAndG
                               ByLightness(well, count), ByLightness(side, count)});
         }
     }
+    // The drizzle's lines stand out from the top they lie on, also a white
+    // icing on white chocolate: enough of the top differs from the bare
+    // top's by a step the eye takes at a glance.
+    const std::vector<uint32_t>& drizzle = mBubbles["drizzle"].top;
+    const size_t compared = std::min(drizzle.size(), bare.size());
+    size_t standing = 0;
+    for (size_t i = 0; i < compared; ++i) {
+        if (SeenDistance(SeenOf(drizzle[i]), SeenOf(bare[i])) >= kLineStep) ++standing;
+    }
+    ASSERT_GT(compared, 0u) << "no top was seen";
+    EXPECT_GE(static_cast<float>(standing) / static_cast<float>(compared), kLinesShare)
+        << standing << " of " << compared << " pixels of the top show the drizzle's lines";
     for (const LookPair& pair : mPairs) {
         ASSERT_FALSE(pair.one.empty()) << pair.what << ": nothing seen";
         ASSERT_EQ(pair.one.size(), pair.other.size()) << pair.what << " were drawn at different sizes";
