@@ -32,6 +32,8 @@ public:
     TRect GetDrawnArea();
 
     TTextLayout* GetLayout() const { return mLayout.get(); }
+    // The colour the words are drawn in.
+    const TColor4f& GetColor() const { return mColor; }
 
 protected:
     // The box centred on the text's position.
