@@ -191,10 +191,11 @@ TEST_F(FloorTellsTest, TheFirstReturnAfterThePauseReadsOnPastTheTip) {
         ASSERT_TRUE(RunUntilShown("pause")) << "Escape did not pause over the tip; " << Situation();
         resume.resume();
         ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(WaitingTip(), step) << "the tip went with the pause";
+        // Pressed at once, as a player reads on the moment the floor is back.
+        PressKey(SDLK_RETURN);
         ASSERT_TRUE(RunUntil([this] { return FindWindow("pause") == nullptr; }, 3000))
             << "the pause stays; " << Situation();
-        ASSERT_EQ(WaitingTip(), step) << "the tip went with the pause";
-        PressKey(SDLK_RETURN);
         ASSERT_TRUE(RunUntil([&] { return !Tutorial() || Tutorial()->GetCurrentStep() != step; }, 3000))
             << "the first Return after the pause left the tip showing; " << Situation();
     }
