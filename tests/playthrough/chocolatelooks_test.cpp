@@ -385,8 +385,8 @@ TEST_F(ChocolateLooksTest, EachIngredientsButtonCarriesTheMarksOfItsBand) {
         std::shared_ptr<VMachineButton> button = OptionButton(machine, option);
         ASSERT_NE(button, nullptr);
         const TPoint middle = Centre(ScreenRect(button, 0));
-        // The disc inside its outline: a circle round the button's middle.
-        const int reach = 4;
+        // The middle of the disc, where its marks lie inside a plain rim.
+        const int reach = 3;
         const std::vector<uint32_t> square =
             ScreenPixels(TRect(middle.x - reach, middle.y - reach, middle.x + reach + 1, middle.y + reach + 1));
         ASSERT_EQ(square.size(), static_cast<size_t>((2 * reach + 1) * (2 * reach + 1)))
@@ -413,7 +413,7 @@ TEST_F(ChocolateLooksTest, EachIngredientsButtonCarriesTheMarksOfItsBand) {
         };
         const float share =
             static_cast<float>(std::min(dark.size(), light.size())) / static_cast<float>(lightness.size());
-        EXPECT_GE(share, 0.2f) << "one tone covers the disc: " << dark.size() << " dark and " << light.size()
+        EXPECT_GE(share, 0.25f) << "one tone covers the disc: " << dark.size() << " dark and " << light.size()
                                << " light pixels";
         EXPECT_GE(mean(light) - mean(dark), kLightnessStep) << "the disc's two tones lie close";
     }

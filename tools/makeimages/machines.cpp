@@ -19,8 +19,9 @@ const Rgba kSteel = Colour(150, 160, 172);
 const Rgba kDarkSteel = Colour(84, 92, 104);
 const Rgba kBrass = Colour(206, 164, 72);
 const Rgba kOutline = Colour(48, 44, 52);
-// The marks of an ingredient's button: the cells of its band in a bubble.
-constexpr float kIconMarkCell = 3.0f;
+// The marks of an ingredient's button: a little finer than its band's, so
+// that a few lie inside its small disc.
+constexpr float kIconMarkCell = 2.5f;
 // The chocolate types of the options: dark, milk, white.
 const Rgba (&kTypes)[3] = kChocolateColours;
 
@@ -270,11 +271,13 @@ void Head(Canvas& sheet, float left, int frame) {
 
 // The option icons of the three machines, 14 x 14.
 // The ingredient's disc in the marks of its band, so that the button and
-// the band in a bubble match by shape as well as by colour.
+// the band in a bubble match by shape as well as by colour; a rim of the
+// plain colour keeps that colour the disc's commonest.
 void IngredientIcon(Canvas& canvas, const MarkedColour& look) {
     const float cx = 7.0f, cy = 7.0f, r = 5.5f;
     canvas.Paint([=](float x, float y) { return CircleDistance(x, y, cx, cy, r + 1.2f); }, Solid(kOutline));
-    canvas.Paint([=](float x, float y) { return CircleDistance(x, y, cx, cy, r); },
+    canvas.Paint([=](float x, float y) { return CircleDistance(x, y, cx, cy, r); }, Solid(look.colour));
+    canvas.Paint([=](float x, float y) { return CircleDistance(x, y, cx, cy, r - 1.8f); },
                  [=](float x, float y) { return MarkedAt(look, x, y, kIconMarkCell); });
 }
 
