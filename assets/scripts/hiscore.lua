@@ -95,11 +95,11 @@ local kStateButtons =
 local kButtons = { "gamemodeleft", "gamemoderight", "categoryleft", "categoryright", "view", "viewlocal", "submit" }
 
 -- The story's table holds each player's worth over the levels passed,
--- endless mode's the takings of a run.
+-- endless mode's the score of a run.
 local function NameScoreColumn()
     local heading = "scores_worth"
     if GetCurrentGameMode() ~= 0 then
-        heading = "scores_takings"
+        heading = "scores_score"
     end
     SetLabel("score_heading", GetString(heading))
 end

@@ -153,7 +153,8 @@ local kHud = VShopHud
     {
         -- The takings fill the dial to the goal on a bronze face, then from
         -- the goal to mastery on a green one ringed in gold, the gold coin
-        -- beside it ticked: the second leg reads as the goal reached.
+        -- beside it ticked: the second leg reads as the goal reached. Past
+        -- mastery the coin carries a star.
         BLayeredWindow
         {
             name = "progress_gauge", x = 8, y = kGaugeY, w = 66, h = 32,
@@ -161,6 +162,8 @@ local kHud = VShopHud
             SelectLayer(1), DialFace("mastery"), GaugeSign("past"),
             SelectLayer(2), DialFace("anger"), GaugeSign("anger"),
         },
+        -- Over the gauge's coin, shown by the HUD once mastery is passed.
+        Bitmap { name = "gauge_mastered", x = 8 + 38, y = kGaugeY + 2, image = "shop/hud/gauge_mastered.png" },
         KDial
         {
             name = "dialPower", x = 8, y = kGaugeY, w = 32, h = 32, center_x = 16, center_y = 16,

@@ -17,9 +17,10 @@ const TColor4f kMasteryColour(0.8125f, 0.72265625f, 0.109375f, 1.0f);
 // A bright gold on a near-black outline: a customer pleased, read over the
 // wood of the counters.
 const TColor4f kGiftColour(1.0f, 0.88f, 0.35f, 1.0f);
-// A light hot red on a near-black outline: something lost, as plain to
-// read as a tip.
-const TColor4f kLossColour(1.0f, 0.42f, 0.32f, 1.0f);
+// A pale coral on a near-black outline: something lost, as plain to read
+// as a tip. Far lighter than the counters' brown front, which a mid red
+// melted into with its outline.
+const TColor4f kLossColour(1.0f, 0.74f, 0.66f, 1.0f);
 // A pale cream on a dark brown outline reads over the floor and the counters.
 const TColor4f kTipColour(1.0f, 0.95f, 0.8f, 1.0f);
 

@@ -81,7 +81,7 @@ public:
 };
 
 // Something the shop lost (a customer who walked out, an airship's order
-// that ran out, a chocolate gone off in the hands), in red in the plain
+// that ran out, a chocolate gone off in the hands), in pale coral in the plain
 // font, rising where it was lost.
 class VLossText : public VFloatingText {
 public:

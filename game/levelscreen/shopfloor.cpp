@@ -27,6 +27,18 @@ bool IsWantedWith(const VChocolate& wanted, const std::shared_ptr<VChocolate>& i
     return layer && layer->GetOption() == option;
 }
 
+// What an empty counter says to what the hands hold.
+const char* EmptyCounterTip(const VPlayer& player) {
+    const char* tip = "refused_counter_empty";
+    for (const std::shared_ptr<VCarriable>& held : {player.GetRightHand(), player.GetLeftHand()}) {
+        if (!held) continue;
+        auto chocolate = std::dynamic_pointer_cast<VChocolate>(held);
+        if (chocolate && chocolate->IsUnshaped()) return "refused_counter_bucket";
+        tip = "refused_counter_held";
+    }
+    return tip;
+}
+
 }  // namespace
 
 void ShopWindow::LoadZones() {
@@ -102,14 +114,15 @@ void ShopWindow::MeetAt(const std::shared_ptr<VPlayer>& player, const std::share
 bool ShopWindow::AnswerEmptyCounter(const TPoint& point) {
     std::shared_ptr<VPlayer> player = GetPlayer();
     if (!player) return false;
-    // A piece brought to a counter no one waits at was meant for someone.
-    const bool holding = player->GetRightHand() || player->GetLeftHand();
+    // A piece brought to a counter no one waits at was meant for someone; a
+    // bucket is for no one yet.
+    const char* tip = EmptyCounterTip(*player);
     const TDrawState& scene = GetSpriteManager()->GetDrawState();
     for (int number = 1; std::shared_ptr<VStation> station = FindStationByNumber(number); ++number) {
         // A counter without a customer takes no clicks, so the floor asks it.
         if (station->GetKind() != VStation::kPlainStation || station->GetCustomer() || !station->IsVisible()) continue;
         if (!station->GetBounds(scene, -1).Contains(point)) continue;
-        Refuse(station, holding ? "refused_counter_held" : "refused_counter_empty");
+        Refuse(station, tip);
         return true;
     }
     return false;

@@ -77,6 +77,17 @@ BLayeredWindow* VShopHud::GetProgressGauge() {
     return FindChildAs<BLayeredWindow>(this, "progress_gauge");
 }
 
+TWindow* VShopHud::GetMasteredSign() {
+    return FindChildWindow("gauge_mastered", -1);
+}
+
+void VShopHud::ShowMasteredSign(bool shown) {
+    TWindow* sign = GetMasteredSign();
+    if (!sign || sign->IsVisible() == shown) return;
+    const uint32_t flags = sign->GetFlags();
+    sign->SetFlags(shown ? flags | kVisible : flags & ~static_cast<uint32_t>(kVisible));
+}
+
 TText* VShopHud::GetMasteryText() {
     return FindChildAs<TText>(this, "mastery_score");
 }
@@ -103,6 +114,7 @@ TText* VShopHud::GetOnTheCountersText() {
 
 void VShopHud::PostInit(const TWindowStyle& style) {
     TWindow::PostInit(style);
+    ShowMasteredSign(false);
     VGame* game = VGame::Get();
     if (!game || game->GetCurrentGameMode() == 0) return;
     if (BLayeredWindow* gauge = GetProgressGauge()) gauge->SetLayer(kAngerLayer);
@@ -184,6 +196,7 @@ void VShopHud::UpdateScores() {
     float mastery = static_cast<float>(levels->GetCurrentMastery());
     float total = VValueManager::Get()->GetReal("current_level_total", 0.0f);
     if (BLayeredWindow* gauge = GetProgressGauge()) gauge->SetLayer(total >= goal ? kPastGoalLayer : kBelowGoalLayer);
+    ShowMasteredSign(total >= mastery);
     if (KDial* dial = GetPowerDial()) dial->SetValue(total < goal ? Share(total, goal) : Share(total - goal, mastery - goal));
     UpdateTakings(total);
 }

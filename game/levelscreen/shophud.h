@@ -40,6 +40,9 @@ public:
     KDial* GetPowerDial();
     KSweepDial* GetTimerSweep();
     BLayeredWindow* GetProgressGauge();
+    // The star over the gauge's coin, shown past mastery.
+    TWindow* GetMasteredSign();
+    void ShowMasteredSign(bool shown);
     TText* GetMasteryText();
     TText* GetGoalText();
     TText* GetAngerText();

@@ -173,8 +173,8 @@ public:
     std::shared_ptr<VStation> FindStationByNumber(int number) const override;
     // The station whose player points include the point.
     std::shared_ptr<VStation> FindStationAtPoint(const std::shared_ptr<ZonePoint>& point) const;
-    // Empty hands clicking a counter no customer stands at: the counter
-    // shakes and says what it is for; false for any other click.
+    // A click on a counter no customer stands at: the counter shakes and
+    // says what it is for, to what the hands hold; false for any other click.
     bool AnswerEmptyCounter(const TPoint& point);
     void MeetAt(const std::shared_ptr<VPlayer>& player, const std::shared_ptr<ZonePoint>& point) override;
     // The station whose sprite tree holds the sprite.

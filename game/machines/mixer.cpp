@@ -3,6 +3,7 @@
 #include "game/chocolates/chocolate.h"
 #include "game/chocolates/chocolatelayer.h"
 #include "game/chocolates/chocolatevendor.h"
+#include "game/floor/player.h"
 #include "game/machines/machineparts.h"
 #include "game/machines/optionupgrades.h"
 #include "game/machines/wipeeffect.h"
@@ -39,6 +40,12 @@ VMixer::VMixer() {
 }
 
 VMixer::~VMixer() = default;
+
+const char* VMixer::GetRefusalTip(const VPlayer& player) const {
+    const char* tip = VMachine::GetRefusalTip(player);
+    const bool holding = player.GetRightHand() || player.GetLeftHand();
+    return holding && tip == GetWantedTip() ? "refused_mixer_held" : tip;
+}
 
 void VMixer::Interact(const std::shared_ptr<VPlayer>& player) {
     if (GetItem() && IsProcessed()) VMachine::Interact(player);

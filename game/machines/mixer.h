@@ -38,6 +38,9 @@ public:
     const std::shared_ptr<VSprite>& GetProductSprite() const { return mProductSprite; }
 
 protected:
+    // An option chosen on a button; with something in hand, that the mixer
+    // makes its own bucket and what is held goes on.
+    const char* GetRefusalTip(const VPlayer& player) const override;
     // An option chosen on a button.
     const char* GetWantedTip() const override { return "refused_mixer"; }
     const char* GetWaitsHereTip() const override { return "refused_waits_mixer"; }

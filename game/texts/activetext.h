@@ -37,6 +37,8 @@ public:
     void Redraw();
 
     TTextLayout* GetLayout() const { return mLayout.get(); }
+    // The colour the words are drawn in.
+    const TColor4f& GetColor() const { return mColor; }
 
 protected:
     // The box centred on the text's position.

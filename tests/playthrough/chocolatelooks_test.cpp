@@ -4,35 +4,9 @@
 // the ingredients in the hands; and in the bubbles every ingredient,
 // topping and infusion a customer orders.
 #include "tests/playthrough/playthroughtesting.h"
+#include "tests/playthrough/seencolour.h"
 
 namespace {
-
-// A drawn colour in the eye's terms: lightness from 0 (black) to 100
-// (white), and the two colour axes, green to red and blue to yellow.
-struct SeenColour {
-    float lightness;
-    float redness;
-    float yellowness;
-};
-
-float LinearChannel(uint32_t value) {
-    const float c = static_cast<float>(value & 255u) / 255.0f;
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-float SeenCurve(float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; }
-
-SeenColour SeenOf(uint32_t pixel) {
-    const float r = LinearChannel(pixel >> 16), g = LinearChannel(pixel >> 8), b = LinearChannel(pixel);
-    const float fx = SeenCurve((0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.95047f);
-    const float fy = SeenCurve(0.2126f * r + 0.7152f * g + 0.0722f * b);
-    const float fz = SeenCurve((0.0193f * r + 0.1192f * g + 0.9505f * b) / 1.08883f);
-    return {116.0f * fy - 16.0f, 500.0f * (fx - fy), 200.0f * (fy - fz)};
-}
-
-float SeenDistance(const SeenColour& one, const SeenColour& other) {
-    return std::hypot(one.lightness - other.lightness, one.redness - other.redness, one.yellowness - other.yellowness);
-}
 
 float Chroma(const SeenColour& colour) { return std::hypot(colour.redness, colour.yellowness); }
 
@@ -392,6 +366,60 @@ TEST_F(ChocolateLooksTest, EveryIngredientsBandReadsApartAlsoWithoutRedAndGreen)
     ExpectNoScriptError();
 }
 
+// Each ingredient's button on its machine carries the marks of its band
+// (dots, stripes, checks) as a bubble's band does: the disc on the button
+// shows two tones far apart in lightness, each over a good share of it,
+// where a plain disc shows one with a small shine.
+TEST_F(ChocolateLooksTest, EachIngredientsButtonCarriesTheMarksOfItsBand) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VMachine> machine = FindMachine("ingredient");
+    ASSERT_NE(machine, nullptr);
+    // The pointer rests away from the buttons, so none is lit.
+    Hover(ToWindow(TPoint(400, 120)), kPass);
+    AwaitAFrame();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int option = 0; option < 3; ++option) {
+        SCOPED_TRACE(kIngredients[option + 1]);
+        std::shared_ptr<VMachineButton> button = OptionButton(machine, option);
+        ASSERT_NE(button, nullptr);
+        const TPoint middle = Centre(ScreenRect(button, 0));
+        // The middle of the disc, where its marks lie inside a plain rim.
+        const int reach = 3;
+        const std::vector<uint32_t> square =
+            ScreenPixels(TRect(middle.x - reach, middle.y - reach, middle.x + reach + 1, middle.y + reach + 1));
+        ASSERT_EQ(square.size(), static_cast<size_t>((2 * reach + 1) * (2 * reach + 1)))
+            << "the button is off the screen";
+        std::vector<float> lightness;
+        for (int y = -reach; y <= reach; ++y) {
+            for (int x = -reach; x <= reach; ++x) {
+                if (x * x + y * y > reach * reach) continue;
+                const auto at = static_cast<size_t>((y + reach) * (2 * reach + 1) + x + reach);
+                lightness.push_back(SeenOf(square[at]).lightness);
+            }
+        }
+        std::sort(lightness.begin(), lightness.end());
+        // Split halfway between the darkest and the lightest, a few of each
+        // end left out as the edges' blend.
+        const size_t trim = lightness.size() / 20;
+        const float split = (lightness[trim] + lightness[lightness.size() - 1 - trim]) / 2.0f;
+        std::vector<float> dark, light;
+        for (float value : lightness) (value < split ? dark : light).push_back(value);
+        auto mean = [](const std::vector<float>& values) {
+            float sum = 0;
+            for (float value : values) sum += value;
+            return values.empty() ? 0.0f : sum / static_cast<float>(values.size());
+        };
+        const float share =
+            static_cast<float>(std::min(dark.size(), light.size())) / static_cast<float>(lightness.size());
+        EXPECT_GE(share, 0.25f) << "one tone covers the disc: " << dark.size() << " dark and " << light.size()
+                               << " light pixels";
+        EXPECT_GE(mean(light) - mean(dark), kLightnessStep) << "the disc's two tones lie close";
+    }
+    ExpectNoScriptError();
+}
+
 // The customer's order of the look in the chocolate type, as the level
 // file writes it.
 std::string OrderLine(const OrderedLook& look, int type) {
@@ -457,6 +485,11 @@ struct LookPair {
     std::vector<uint32_t> one;
     std::vector<uint32_t> other;
 };
+
+// A line on a piece's top reads when it stands this far from the top round
+// it, and a topping of lines covers at least this share of the top.
+constexpr float kLineStep = 25.0f;
+constexpr float kLinesShare = 0.12f;
 
 // The day of the last level of the first location with customers who
 // order, in the chocolate type, each look a player must tell apart.
@@ -574,6 +607,18 @@ TEST_P(ChocolateLooksInBubblesTest, EveryOrderedLookReadsApartAlsoWithoutRedAndG
                               ByLightness(well, count), ByLightness(side, count)});
         }
     }
+    // The drizzle's lines stand out from the top they lie on, also a white
+    // icing on white chocolate: enough of the top differs from the bare
+    // top's by a step the eye takes at a glance.
+    const std::vector<uint32_t>& drizzle = mBubbles["drizzle"].top;
+    const size_t compared = std::min(drizzle.size(), bare.size());
+    size_t standing = 0;
+    for (size_t i = 0; i < compared; ++i) {
+        if (SeenDistance(SeenOf(drizzle[i]), SeenOf(bare[i])) >= kLineStep) ++standing;
+    }
+    ASSERT_GT(compared, 0u) << "no top was seen";
+    EXPECT_GE(static_cast<float>(standing) / static_cast<float>(compared), kLinesShare)
+        << standing << " of " << compared << " pixels of the top show the drizzle's lines";
     for (const LookPair& pair : mPairs) {
         ASSERT_FALSE(pair.one.empty()) << pair.what << ": nothing seen";
         ASSERT_EQ(pair.one.size(), pair.other.size()) << pair.what << " were drawn at different sizes";

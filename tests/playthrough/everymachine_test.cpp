@@ -323,6 +323,12 @@ TEST_F(PlayThroughTest, EveryWrongMoveIsRefusedVisiblyAndAudiblyWithTheTipOfWhat
         {"a finished bar at an empty counter", [&] { Make({{"mixer", 0}, {"press", 0}}); },
          [&] { return Click(counter, "an empty counter"); }, [&] { return counter = AnEmptyCounter(); },
          "refused_counter_held"},
+        {"a bucket at an empty counter", [&] { Make({{"mixer", 0}}); },
+         [&] { return Click(counter, "an empty counter"); }, [&] { return counter = AnEmptyCounter(); },
+         "refused_counter_bucket"},
+        {"a bucket in hand at the mixer", [&] { Make({{"mixer", 0}}); },
+         [&] { return Click(FindMachine("mixer"), "the mixer"); }, [&] { return FindMachine("mixer"); },
+         "refused_mixer_held"},
     };
     for (const auto& move : moves) {
         SCOPED_TRACE(move.what);

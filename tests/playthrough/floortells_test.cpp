@@ -165,6 +165,45 @@ TEST_F(FloorTellsTest, ReturnReadsOnPastATipAsItsNextDoes) {
     ExpectNoScriptError();
 }
 
+// The first Return after the pause reads on past the tip under it, however
+// the pause was left: with Escape, with Return, or with a click on Resume.
+// The tips that open the fourth level for a newcomer are paused over in
+// turn, each left one way.
+TEST_F(FloorTellsTest, TheFirstReturnAfterThePauseReadsOnPastTheTip) {
+    ReachTheLevel(4, false);
+    ASSERT_FALSE(HasFatalFailure());
+    const struct {
+        const char* what;
+        std::function<void()> resume;
+    } resumes[] = {
+        {"Escape", [&] { PressKey(SDLK_ESCAPE); }},
+        {"Return", [&] { PressKey(SDLK_RETURN); }},
+        {"a click on Resume", [&] { ASSERT_TRUE(ClickWindow("resume")); }},
+    };
+    size_t tried = 0;
+    for (std::shared_ptr<VTutorialStep> step; RunUntil([&] { return (step = WaitingTip()) != nullptr; }, 3000);
+         ++tried) {
+        ASSERT_LT(tried, 8u) << "the tips do not end";
+        const auto& resume = resumes[tried % std::size(resumes)];
+        SCOPED_TRACE(std::string(Tutorial()->GetName().c_str()) + ", the pause left with " + resume.what);
+        ASSERT_TRUE(RunUntil([&] { return step->GetAlpha() >= 1.0f; }, 3000)) << "the tip does not show";
+        PressKey(SDLK_ESCAPE);
+        ASSERT_TRUE(RunUntilShown("pause")) << "Escape did not pause over the tip; " << Situation();
+        resume.resume();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(WaitingTip(), step) << "the tip went with the pause";
+        // Pressed at once, as a player reads on the moment the floor is back.
+        PressKey(SDLK_RETURN);
+        ASSERT_TRUE(RunUntil([this] { return FindWindow("pause") == nullptr; }, 3000))
+            << "the pause stays; " << Situation();
+        ASSERT_TRUE(RunUntil([&] { return !Tutorial() || Tutorial()->GetCurrentStep() != step; }, 3000))
+            << "the first Return after the pause left the tip showing; " << Situation();
+    }
+    EXPECT_GE(tried, std::size(resumes)) << "fewer tips came than the ways of leaving the pause";
+    EXPECT_EQ(FindWindow("pause"), nullptr) << "a Return paused the level";
+    ExpectNoScriptError();
+}
+
 // Return over the upgrade shop's tip reads on past the tip, as it does on
 // the floor: the shop's own Done, under the tip, is not pressed with it.
 TEST_F(FloorTellsTest, ReturnOverTheUpgradeShopsTipReadsOnAndKeepsTheShop) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tests/playthrough/playthroughtesting.h"
+#include "tests/playthrough/seencolour.h"
 
 namespace {
 
@@ -273,6 +274,53 @@ TEST_F(BusyDayWordsTest, NoWordsOfABusyDayStandOverAFaceABubbleOrATipsPanel) {
     }
     EXPECT_GT(mLooks, 0) << "nothing was read on the floor";
     EXPECT_EQ(mCovered, "");
+    ExpectNoScriptError();
+}
+
+// The words of a loss read over the counters' brown front: their colour
+// stands far apart from the front in lightness, and shows in the letters
+// on the screen, not eaten by their outline.
+TEST_F(FloorWordsTest, TheWordsOfALossStandApartFromTheCountersFront) {
+    const char kWalkedOut[] = "customer_walked_out";
+    mTipsGoBy = true;
+    mPatienceRunsOut = true;
+    ReachTheLevel(4, true);
+    ASSERT_FALSE(HasFatalFailure());
+    mWaitPass = kDayWaitPass;
+    ASSERT_TRUE(RunUntil([&] { return LossOver(kWalkedOut) && LossOver(kWalkedOut)->GetAlpha() >= 1.0f; }, 600000))
+        << "no customer walks out; " << Situation();
+    mWaitPass = kWaitPass;
+    ASSERT_TRUE(RunUntilDrawn(kWork)) << "the screen never caught up with the game; " << Situation();
+    VLossText* words = LossOver(kWalkedOut);
+    ASSERT_NE(words, nullptr);
+    const TColor4f& colour = words->GetColor();
+    auto channel = [](float value) { return static_cast<uint32_t>(std::lround(value * 255.0f)); };
+    const SeenColour drawnIn = SeenOf(channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b));
+    // The front of a counter, below its top edge, clear of its corners.
+    std::shared_ptr<VStation> counter = Shop()->FindStationByNumber(1);
+    ASSERT_NE(counter, nullptr);
+    const TRect whole = ScreenRect(counter, 0);
+    const int w = whole.right - whole.left, h = whole.bottom - whole.top;
+    std::vector<float> front;
+    for (uint32_t pixel : ScreenPixels(TRect(whole.left + w / 5, whole.top + h * 2 / 5, whole.right - w / 5,
+                                             whole.top + h * 9 / 10))) {
+        front.push_back(SeenOf(pixel).lightness);
+    }
+    ASSERT_FALSE(front.empty()) << "the counter is off the screen";
+    std::nth_element(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(front.size() / 2), front.end());
+    const float frontLightness = front[front.size() / 2];
+    // A step of lightness that reads at a glance without the outline.
+    const float kReadStep = 35.0f;
+    EXPECT_GE(std::fabs(drawnIn.lightness - frontLightness), kReadStep)
+        << "the words' lightness " << drawnIn.lightness << " lies near the counters' front " << frontLightness;
+    int shown = 0;
+    TRect letters;
+    letters.Intersect(words->GetDrawnArea(), TRect(0, 0, 800, 600));
+    for (uint32_t pixel : ScreenPixels(letters)) {
+        if (SeenDistance(SeenOf(pixel), drawnIn) < 8.0f) ++shown;
+    }
+    // The letters' strokes, a few pixels wide each, over a dozen letters.
+    EXPECT_GE(shown, 150) << "the words' colour hardly shows in their letters";
     ExpectNoScriptError();
 }
 

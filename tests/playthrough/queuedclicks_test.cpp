@@ -284,6 +284,77 @@ TEST_F(QueuedClicksTest, AClickBehindAMidDayTipIsAnsweredAndReturnOnThePauseLeav
     ExpectNoScriptError();
 }
 
+// A tip that waits for a move rather than for its Next holds the floor too:
+// a click on the floor or on a machine behind it is answered with the line
+// beside it of what the tip waits for, the refusal sounding, and the floor
+// takes none. On the first level the introduction's first step waits for
+// the first customer's counter; on the second, tips unread, the mixer's new
+// chocolate waits for one of the mixer's buttons as a customer orders.
+TEST_F(QueuedClicksTest, AClickBehindATipThatWaitsForAMoveIsAnsweredWithWhatItWaitsFor) {
+    const struct {
+        const char* what;
+        std::function<void()> reach;
+        const char* tutorial;
+        const char* line;
+    } tips[] = {
+        {"the introduction's first step", [&] { ASSERT_NE(ReachTheFirstCustomer(true), nullptr); }, kIntroduction,
+         "tutorial_intro_1_waits"},
+        {"the mixer's new chocolate",
+         [&] {
+             ReachTheLevel(2, false);
+             ASSERT_FALSE(HasFatalFailure());
+             // The tips the level opens with, read on.
+             while (RunUntil([] { return WaitingTip() != nullptr; }, 3000)) ReadOnPastTheTip();
+             std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
+             ASSERT_NE(customer, nullptr);
+             ASSERT_TRUE(ClickSprite(customer, "the customer"));
+         },
+         "tutorial_machines", "tutorial_machines_1_waits"},
+    };
+    for (const auto& tip : tips) {
+        SCOPED_TRACE(tip.what);
+        ASSERT_TRUE(StartAfresh());
+        mTipsGoBy = false;
+        tip.reach();
+        ASSERT_FALSE(HasFatalFailure());
+        std::shared_ptr<VTutorialStep> step;
+        auto shown = [&] {
+            std::shared_ptr<VTutorial> tutorial = Tutorial();
+            step = tutorial && tutorial->GetName() == TString(tip.tutorial) ? tutorial->GetCurrentStep() : nullptr;
+            return step && step->HasBegun() && step->GetAlpha() >= 1.0f;
+        };
+        // Other tips that come first, read on.
+        for (int read = 0; read < 8 && !RunUntil(shown, 5000); ++read) ReadOnPastTheTip();
+        ASSERT_TRUE(shown()) << "the tip did not show; " << Situation();
+        ASSERT_EQ(WaitingTip(), nullptr) << "the tip has a Next";
+        std::shared_ptr<VMachine> press = FindMachine("press");
+        ASSERT_NE(press, nullptr);
+        const struct {
+            const char* what;
+            std::function<bool()> click;
+        } clicks[] = {
+            {"the press", [&] { return ClickSprite(press, "the press behind the tip"); }},
+            {"the floor's middle",
+             [&] {
+                 ClickAt(ToWindow(Shop()->LocalToGlobal(TPoint(400, 430))));
+                 return true;
+             }},
+        };
+        for (const auto& click : clicks) {
+            SCOPED_TRACE(click.what);
+            const int taken = TakenClicks();
+            const size_t heard = mEffectsHeard.size();
+            ASSERT_TRUE(click.click());
+            EXPECT_TRUE(RunUntil([&] { return ShowsTip(tip.line); }, 2000))
+                << "no line of what the tip waits for; " << Situation();
+            EXPECT_TRUE(HeardSince(heard, "audio/sfx/refuse.ogg")) << "no refusal was heard";
+            EXPECT_EQ(TakenClicks(), taken) << "the floor took the click behind the tip";
+            EXPECT_EQ(Tutorial() ? Tutorial()->GetCurrentStep() : nullptr, step) << "the tip left its step";
+        }
+    }
+    ExpectNoScriptError();
+}
+
 // A player who presses Escape to pause as the day ends meets the end panel:
 // the key leaves it standing with its result, in the story and in endless
 // mode, and its buttons still lead on. The story's figure is the player's

@@ -458,8 +458,8 @@ TEST_F(ScreensPlayTest, TheScoresNameTheirFiguresForEachMode) {
     struct Mode {
         const char* title;
         const char* figures;
-    } modes[] = {{"Story Mode", "Total worth"}, {"Endless: Easy", "Takings"}, {"Endless: Medium", "Takings"},
-                 {"Endless: Hard", "Takings"}, {"Story Mode", "Total worth"}};
+    } modes[] = {{"Story Mode", "Total worth"}, {"Endless: Easy", "Score"}, {"Endless: Medium", "Score"},
+                 {"Endless: Hard", "Score"}, {"Story Mode", "Total worth"}};
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.title);
         EXPECT_TRUE(RunUntil([&] { return TextOf("gamemode").find(mode.title) != std::string::npos; }, 2000))

@@ -206,4 +206,48 @@ TEST_F(PlayLevelTest, TheTakingsDialShowsEachLegOnItsOwnFace) {
     EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
 }
 
+// The sign beside the dial marks each leg reached: a bar short of the goal,
+// a tick once the goal is reached and a star once mastery is passed.
+TEST_F(PlayLevelTest, TheSignBesideTheDialMarksTheGoalAndMasteryReached) {
+    ShopWindow* shop = PlayFromTheMenu();
+    ASSERT_NE(shop, nullptr);
+    AwaitTheDay(shop);
+    const auto signShown = [&]() -> std::string {
+        TWindow* gauge = FindInTop("progress_gauge");
+        TWindow* dial = FindInTop("dialPower");
+        if (!gauge || !dial) return "(no gauge)";
+        // Right of the dial, in the middle of the gauge's height.
+        const TRect whole = gauge->GetGlobalRect();
+        const TPoint sign(dial->GetGlobalRect().right + 8, (whole.top + whole.bottom) / 2);
+        // Drawn after the gauge, over its coin.
+        TWindow* star = FindInTop("gauge_mastered");
+        if (star && star->IsVisible() && star->GetGlobalRect().Contains(sign)) return "gauge_mastered";
+        std::string shown;
+        for (TWindow* part : gauge->GetChildren()) {
+            if (part->IsVisible() && part->GetGlobalRect().Contains(sign)) shown += part->GetName().c_str();
+        }
+        return shown.empty() ? "(no sign)" : shown;
+    };
+    const int goal = VLevelManager::Get()->GetCurrentGoal();
+    const int mastery = VLevelManager::Get()->GetCurrentMastery();
+    const struct {
+        const char* what;
+        int takings;
+        const char* sign;
+    } legs[] = {{"half the goal", goal / 2, "gauge_below"},
+                {"the goal reached", goal, "gauge_past"},
+                {"mastery passed", mastery + 1, "gauge_mastered"}};
+    OpenConsole();
+    int banked = 0;
+    for (const auto& leg : legs) {
+        SCOPED_TRACE(leg.what);
+        // The cheat adds to the takings.
+        Cheat(TString::Format("cheat 3 %i", leg.takings - banked).c_str());
+        banked = leg.takings;
+        RunFor(100);
+        EXPECT_EQ(signShown(), leg.sign);
+    }
+    EXPECT_FALSE(mLog.Contains("Lua error")) << mLog.Text();
+}
+
 }  // namespace

@@ -26,6 +26,10 @@ constexpr float kLightY = -0.866f;
 const Rgba kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 // Shadows are a very dark brown, seen through.
 const Rgba kShadow = {0.05f, 0.02f, 0.0f, 1.0f};
+// The rim of the drizzle's icing, wide enough to stay a line at the size a
+// bubble draws the piece.
+const Rgba kCocoaEdge = {0.36f, 0.2f, 0.12f, 1.0f};
+constexpr float kIcingEdge = 1.4f;
 
 // Lighter towards white above 1, darker towards black below.
 Rgba Shade(const Rgba& colour, float amount) {
@@ -159,8 +163,9 @@ void PaintGloss(Canvas& canvas, const Outline& top) {
 }
 
 // Lines piped across the top, wavy when amplitude is not 0, each with a
-// shadow under it and a light along its crest.
-void PaintPiping(Canvas& canvas, const Outline& top, const Rgba& colour, float amplitude) {
+// shadow under it and a light along its crest; an edge wider than zero rims
+// each line in cocoa, so that icing reads on a top as pale as itself.
+void PaintPiping(Canvas& canvas, const Outline& top, const Rgba& colour, float amplitude, float edge) {
     const float width = 1.5f;
     const float gap = 11.0f;
     auto line = [=](float x, float y) {
@@ -175,6 +180,10 @@ void PaintPiping(Canvas& canvas, const Outline& top, const Rgba& colour, float a
     auto inset = [=](float x, float y) { return top(x, y) + 6.0f; };
     auto piped = [=](float x, float y) { return std::fmax(line(x, y), inset(x, y)); };
     canvas.Paint([=](float x, float y) { return piped(x - 0.6f, y - 1.2f); }, Solid(WithAlpha(kShadow, 0.35f)));
+    if (edge > 0.0f) {
+        canvas.Paint([=](float x, float y) { return std::fmax(line(x, y) - edge, inset(x, y)); },
+                     Solid(WithAlpha(kCocoaEdge, 0.85f)));
+    }
     canvas.Paint(piped, [=](float x, float y) {
         // The crest catches the light a little above the middle of the line.
         float crest = Smooth(-line(x, y + 0.7f) / width);
@@ -251,10 +260,10 @@ void PaintWell(Canvas& canvas, const Rgba& coating) {
 void PaintTopping(Canvas& canvas, const Outline& top, Topping topping, const Rgba& colour) {
     switch (topping) {
         case Topping::kDrizzle:
-            PaintPiping(canvas, top, colour, 2.2f);
+            PaintPiping(canvas, top, colour, 2.2f, kIcingEdge);
             break;
         case Topping::kStripes:
-            PaintPiping(canvas, top, colour, 0.0f);
+            PaintPiping(canvas, top, colour, 0.0f, 0.0f);
             break;
         case Topping::kPearl:
             PaintPearl(canvas, colour);

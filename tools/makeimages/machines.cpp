@@ -19,6 +19,9 @@ const Rgba kSteel = Colour(150, 160, 172);
 const Rgba kDarkSteel = Colour(84, 92, 104);
 const Rgba kBrass = Colour(206, 164, 72);
 const Rgba kOutline = Colour(48, 44, 52);
+// The marks of an ingredient's button: a little finer than its band's, so
+// that a few lie inside its small disc.
+constexpr float kIconMarkCell = 2.5f;
 // The chocolate types of the options: dark, milk, white.
 const Rgba (&kTypes)[3] = kChocolateColours;
 
@@ -267,9 +270,15 @@ void Head(Canvas& sheet, float left, int frame) {
 }
 
 // The option icons of the three machines, 14 x 14.
-void IngredientIcon(Canvas& canvas, const Rgba& colour) {
-    Disc(canvas, 0, 7, 7.5f, 4.5f, colour);
-    Disc(canvas, 0, 5.5f, 6, 1.2f, Mix(colour, Colour(255, 255, 255), 0.6f));
+// The ingredient's disc in the marks of its band, so that the button and
+// the band in a bubble match by shape as well as by colour; a rim of the
+// plain colour keeps that colour the disc's commonest.
+void IngredientIcon(Canvas& canvas, const MarkedColour& look) {
+    const float cx = 7.0f, cy = 7.0f, r = 5.5f;
+    canvas.Paint([=](float x, float y) { return CircleDistance(x, y, cx, cy, r + 1.2f); }, Solid(kOutline));
+    canvas.Paint([=](float x, float y) { return CircleDistance(x, y, cx, cy, r); }, Solid(look.colour));
+    canvas.Paint([=](float x, float y) { return CircleDistance(x, y, cx, cy, r - 1.8f); },
+                 [=](float x, float y) { return MarkedAt(look, x, y, kIconMarkCell); });
 }
 
 // As the topping lies on the chocolates: sprinkles, a wavy drizzle, a flake
@@ -338,8 +347,8 @@ bool WriteAddingMachines(const std::string& folder) {
     written = WriteStill(folder, "infuser_head_still", 28, 22, [](Canvas& c) { Head(c, 0, 0); }) && written;
     for (int option = 0; option < 3; ++option) {
         std::string n = std::to_string(option);
-        const Rgba ingredient = kIngredientLooks[option].colour, topping = kToppingColours[option];
-        const Rgba filling = kInfusionLooks[option].colour;
+        const MarkedColour ingredient = kIngredientLooks[option];
+        const Rgba topping = kToppingColours[option], filling = kInfusionLooks[option].colour;
         auto ingredientIcon = [=](Canvas& c) { IngredientIcon(c, ingredient); };
         auto toppingIcon = [=](Canvas& c) { ToppingIcon(c, option, topping); };
         written = WriteStill(folder, "icon_ingredient_" + n, 14, 14, ingredientIcon) && written;

@@ -30,7 +30,7 @@ inline const MarkedColour kIngredientLooks[] = {{Colour(236, 212, 160), Colour(8
 // lightness from the sprinkles to the icing, and from blue to yellow from
 // the icing to the gold, besides their shapes. The pink is lighter than
 // milk chocolate: a deeper one had the milk's lightness. The icing reads on
-// the white chocolate by its shadow and its lit crest.
+// the white chocolate by its cocoa rim.
 inline const Rgba kToppingColours[] = {Colour(255, 170, 210), Colour(244, 246, 255), Colour(250, 200, 40)};
 // Mint, orange and chilli: a pale cool mint, a deep orange and a dark red,
 // each with marks of nearly its own lightness (stripes, dots and checks),

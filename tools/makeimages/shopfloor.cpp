@@ -1,6 +1,7 @@
 #include "tools/makeimages/shopfloor.h"
 
 #include <cmath>
+#include <vector>
 
 #include "tools/makeimages/canvas.h"
 #include "tools/makeimages/pngwriter.h"
@@ -92,11 +93,11 @@ Canvas DialNeedle() {
     return canvas;
 }
 
-enum class Mark { kBar, kTick, kCross };
+enum class Mark { kBar, kTick, kCross, kStar };
 
 // The progress signs: a coin with a bar short of the goal, a gold coin
-// ticked past it, and a red cross face for the angry customers of endless
-// mode.
+// ticked past it, a gold coin with a star past mastery, and a red cross face
+// for the angry customers of endless mode.
 Canvas GaugeIcon(const Rgba& rim, const Rgba& face, Mark mark) {
     Canvas canvas(kGaugeIcon, kGaugeIcon);
     const float middle = kGaugeIcon / 2.0f;
@@ -118,6 +119,17 @@ Canvas GaugeIcon(const Rgba& rim, const Rgba& face, Mark mark) {
     case Mark::kBar:
         stroke(middle, middle - arm - 1, middle, middle + arm + 1, 1.5f);
         break;
+    case Mark::kStar: {
+        // Five points, the first straight up, every other corner inward.
+        std::vector<Point> corners;
+        for (int corner = 0; corner < 10; ++corner) {
+            const float angle = static_cast<float>(corner) * 3.14159265f / 5.0f;
+            const float reach = corner % 2 == 0 ? middle - 5.0f : (middle - 5.0f) * 0.45f;
+            corners.push_back({middle + reach * std::sin(angle), middle + 1.0f - reach * std::cos(angle)});
+        }
+        canvas.Paint([=](float x, float y) { return PolygonDistance(x, y, corners); }, Solid(rim));
+        break;
+    }
     }
     return canvas;
 }
@@ -144,6 +156,7 @@ bool WriteShopFloorArt(const std::string& folder) {
     written = Write(folder, "shop/hud/dial_needle.png", DialNeedle()) && written;
     written = Write(folder, "shop/hud/gauge_below.png", GaugeIcon(Colour(110, 80, 50), Colour(196, 170, 130), Mark::kBar)) && written;
     written = Write(folder, "shop/hud/gauge_past.png", GaugeIcon(Colour(150, 100, 20), Colour(250, 210, 80), Mark::kTick)) && written;
+    written = Write(folder, "shop/hud/gauge_mastered.png", GaugeIcon(Colour(150, 100, 20), Colour(250, 210, 80), Mark::kStar)) && written;
     written = Write(folder, "shop/hud/gauge_anger.png", GaugeIcon(Colour(150, 30, 20), Colour(236, 110, 90), Mark::kCross)) && written;
     return written;
 }

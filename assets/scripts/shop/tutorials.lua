@@ -42,6 +42,13 @@ local function Step(label, x, y, w, h, step)
     return step
 end
 
+-- A step that waits for a move on the floor: a click it holds back is
+-- answered with its line of what it waits for ("<label>_waits").
+local function MoveStep(label, x, y, step)
+    step.waits = label .. "_waits"
+    return Step(label, x, y, 380, 100, step)
+end
+
 -- A step read at leisure: the player moves on with its button, which has
 -- the panel's bottom to itself, under the words.
 local function ReadingStep(label, x, y, step)
@@ -92,24 +99,22 @@ return
         minlevel = 1, maxlevel = 1, modes = { 0 }, skip = kSkip,
         steps =
         {
-            Step("tutorial_intro_1", 210, 300, 380, 100,
-                 { trigger_objects = { { "station01", 3 }, { "first_customer", 0 } } }),
-            Step("tutorial_intro_2", 210, 300, 380, 100,
-                 { trigger_objects = { { "first_customer", 2, action = false } }, pause = false }),
-            Step("tutorial_intro_3", 210, 300, 380, 100,
-                 { highlight_objects = { "first_customer" }, trigger_objects = { { "mixer_button1", 1 } } }),
-            Step("tutorial_intro_4", 210, 300, 380, 100,
-                 { trigger_objects = { { "station07", 2, action = false } }, pause = false }),
-            Step("tutorial_intro_5", 210, 300, 380, 100,
-                 { trigger_objects = { { "station07", 3 }, { "mixer", 0 } } }),
-            Step("tutorial_intro_6", 210, 300, 380, 100, { trigger_objects = { { "press_button1", 1 } } }),
-            Step("tutorial_intro_7", 210, 300, 380, 100,
-                 { trigger_objects = { { "station09", 2, action = false } }, pause = false }),
-            Step("tutorial_intro_8", 210, 300, 380, 100,
-                 { trigger_objects = { { "station09", 3 }, { "press", 0 } } }),
-            Step("tutorial_intro_9", 210, 330, 380, 100,
-                 { trigger_objects = { { "station01", 3 }, { "first_customer", 0 } } }),
-            Step("tutorial_intro_10", 210, 330, 380, 100, { trigger_objects = { { "station01", 3 } } }),
+            MoveStep("tutorial_intro_1", 210, 300,
+                { trigger_objects = { { "station01", 3 }, { "first_customer", 0 } } }),
+            MoveStep("tutorial_intro_2", 210, 300,
+                { trigger_objects = { { "first_customer", 2, action = false } }, pause = false }),
+            MoveStep("tutorial_intro_3", 210, 300,
+                { highlight_objects = { "first_customer" }, trigger_objects = { { "mixer_button1", 1 } } }),
+            MoveStep("tutorial_intro_4", 210, 300,
+                { trigger_objects = { { "station07", 2, action = false } }, pause = false }),
+            MoveStep("tutorial_intro_5", 210, 300, { trigger_objects = { { "station07", 3 }, { "mixer", 0 } } }),
+            MoveStep("tutorial_intro_6", 210, 300, { trigger_objects = { { "press_button1", 1 } } }),
+            MoveStep("tutorial_intro_7", 210, 300,
+                { trigger_objects = { { "station09", 2, action = false } }, pause = false }),
+            MoveStep("tutorial_intro_8", 210, 300, { trigger_objects = { { "station09", 3 }, { "press", 0 } } }),
+            MoveStep("tutorial_intro_9", 210, 330,
+                { trigger_objects = { { "station01", 3 }, { "first_customer", 0 } } }),
+            MoveStep("tutorial_intro_10", 210, 330, { trigger_objects = { { "station01", 3 } } }),
             ReadingStep("tutorial_intro_11", 210, 300, { dim = false }),
         },
     },
@@ -121,8 +126,8 @@ return
         trigger_type = "customer_order", minlevel = 2, maxlevel = 2, modes = { 0 }, skip = kSkip,
         steps =
         {
-            Step("tutorial_machines_1", 210, 300, 380, 100,
-                 { trigger_objects = { { "mixer_button1", 1 }, { "mixer_button2", 1 } } }),
+            MoveStep("tutorial_machines_1", 210, 300,
+                { trigger_objects = { { "mixer_button1", 1 }, { "mixer_button2", 1 } } }),
         },
     },
     -- The upgrade shop before the fourth level.

@@ -208,9 +208,14 @@ bool VTutorialManager::OfferMessage(TMessage* message) {
 
 bool VTutorialManager::AnswerHeldClick(const TPoint& click) {
     std::shared_ptr<VTutorialStep> step = IsInputAllowed() ? mActive->GetCurrentStep() : nullptr;
-    const std::shared_ptr<VButton> next = step ? step->GetButton() : nullptr;
-    if (!next || !next->IsVisible()) return false;
-    RefuseClickAt(next, "refused_tip_open", click);
+    if (!step || !step->HasBegun()) return false;
+    const std::shared_ptr<VButton> next = step->GetButton();
+    if (next && next->IsVisible()) {
+        RefuseClickAt(next, "refused_tip_open", click);
+    } else {
+        // A step without Next waits for a move: the line says which.
+        RefuseClickAt(step, step->GetWaitingTip().c_str(), click);
+    }
     return true;
 }
 

@@ -81,7 +81,8 @@ public:
     bool OfferMessage(TMessage* message) override;
     // A tip read on with its Next: the Next shakes and a line where the
     // click went says to read on first, rather than leaving the player to
-    // wonder why nothing happened.
+    // wonder why nothing happened. A tip that waits for a move answers with
+    // its line of what it waits for.
     bool AnswerHeldClick(const TPoint& click) override;
     // The current step's panel while it shows.
     TRect GetShownPanel() const override;

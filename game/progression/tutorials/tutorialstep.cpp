@@ -13,6 +13,9 @@
 
 namespace {
 
+// What a step that names no line of its own answers.
+const char kWaitingTip[] = "refused_tip_waits";
+
 // Every non-empty string of the named array goes into each of the sets.
 void ReadNames(VLuaStyle& description, const char* key, std::initializer_list<VTutorialStep::NameSet*> sets) {
     std::shared_ptr<VLuaStyle> names = description.GetSubStyle(key);
@@ -100,6 +103,7 @@ void VTutorialStep::LoadStepKeys(VLuaStyle& description) {
     mPause = description.GetBool("pause", mPause);
     mDim = description.GetBool("dim", mDim);
     mSkip = description.GetBool("skip", mSkip);
+    mWaitingTip = description.GetString("waits", kWaitingTip);
     ReadNames(description, "highlight_objects", {&mHighlight});
     ReadNames(description, "action_objects", {&mInteractive, &mHighlight, &mInput});
     LoadTriggers(description);

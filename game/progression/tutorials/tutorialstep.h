@@ -57,6 +57,9 @@ public:
     bool HasBegun() const { return mBegun; }
     const std::shared_ptr<VTextSprite>& GetText() const { return mText; }
     const std::shared_ptr<VButton>& GetButton() const { return mButton; }
+    // The string table's label of the line that answers a click the step
+    // holds back: what the step waits for.
+    const TString& GetWaitingTip() const { return mWaitingTip; }
 
 private:
     uint32_t Now() const;
@@ -82,6 +85,7 @@ private:
     bool mClickAny = false;
     int mDuration = -1;
     int mDelay = -1;
+    TString mWaitingTip;
     // Flags beside the times: a clock may well read 0.
     bool mBegun = false;
     uint32_t mStartTime = 0;
