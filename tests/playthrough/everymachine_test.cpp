@@ -151,6 +151,55 @@ TEST_F(PlayThroughTest, AGiftRidesTheBeltInViewAndTheCustomerWhoTakesItThanksFor
     ExpectNoScriptError();
 }
 
+// A day that ends while the player aims at the belt with a chocolate in
+// hand ends the day: the end panel comes up before the press, which is held
+// back, and the panel stands with nothing pressed on it.
+class DayEndsOnTheBeltTest : public PlayThroughTest {
+protected:
+    // The day ends as the pointer comes to rest on the belt.
+    void Watch() override {
+        std::shared_ptr<VStation> belt = mEndOnTheBelt && Shop() ? Station("station18") : nullptr;
+        if (!belt || Shop()->GetSpriteManager()->GetHovered() != belt) return;
+        mEndOnTheBelt = false;
+        Shop()->EndLevel();
+    }
+
+    // The clicks after the belt's aim began, once the day is over.
+    bool StillWanted() const override {
+        const bool wanted = PlayThroughTest::StillWanted();
+        const bool over = mAiming && DayIsOver();
+        mAskedAfterTheEnd |= over;
+        mPressedAfterTheEnd |= over && wanted;
+        return wanted;
+    }
+
+    bool mEndOnTheBelt = false;
+    bool mAiming = false;
+    mutable bool mAskedAfterTheEnd = false;
+    mutable bool mPressedAfterTheEnd = false;
+};
+
+TEST_F(DayEndsOnTheBeltTest, TheAimAtTheBeltIsHeldBackOnceTheDayIsOver) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    Make({{"mixer", 0}, {"press", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> made = HeldItem();
+    ASSERT_NE(made, nullptr);
+    mEndOnTheBelt = true;
+    mAiming = true;
+    PutOnTheBelt(made);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(mEndOnTheBelt) << "the pointer never rested on the belt";
+    ASSERT_TRUE(DayIsOver()) << Situation();
+    EXPECT_TRUE(mAskedAfterTheEnd) << "the aim at the belt did not look at the screen before its press";
+    EXPECT_FALSE(mPressedAfterTheEnd) << "the press aimed at the belt came onto the end panel";
+    EXPECT_FALSE(RunUntil([this] { return FindWindow("endlevel") == nullptr; }, 2000))
+        << "the end panel went; " << Situation();
+    ExpectNoScriptError();
+}
+
 // The airship's order shows in a bubble that stands on the delivery bench,
 // clear of the display shelf beside it and of the chocolatier standing at
 // the shelf.

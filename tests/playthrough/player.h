@@ -168,5 +168,8 @@ protected:
     bool mDelivered = false;
 
 private:
+    // The click aimed by the floor's thing: held back once the day is over.
+    bool OnTheFloor(const std::function<bool()>& click);
+
     bool mClickingTheFloor = false;
 };
