@@ -152,28 +152,24 @@ TEST_F(PlayThroughTest, AGiftRidesTheBeltInViewAndTheCustomerWhoTakesItThanksFor
 }
 
 // A day that ends while the player aims at the belt with a chocolate in
-// hand ends the day: the end panel comes up before the press, which is held
-// back, and the panel stands with nothing pressed on it.
+// hand ends the day: the press, due as the day ends and before its end
+// dialog shows, is held back, and the dialog stands with nothing pressed on
+// it.
 class DayEndsOnTheBeltTest : public PlayThroughTest {
 protected:
-    // The day ends as the pointer comes to rest on the belt.
-    void Watch() override {
-        std::shared_ptr<VStation> belt = mEndOnTheBelt && Shop() ? Station("station18") : nullptr;
-        if (!belt || Shop()->GetSpriteManager()->GetHovered() != belt) return;
-        mEndOnTheBelt = false;
-        Shop()->EndLevel();
-    }
-
-    // The clicks after the belt's aim began, once the day is over.
+    // The day ends just as the pointer resting on the belt is about to press.
     bool StillWanted() const override {
+        std::shared_ptr<VStation> belt = mAiming && Shop() ? Station("station18") : nullptr;
+        if (belt && !Shop()->HasLevelEnded() && Shop()->GetSpriteManager()->GetHovered() == belt) {
+            Shop()->EndLevel();
+        }
         const bool wanted = PlayThroughTest::StillWanted();
-        const bool over = mAiming && DayIsOver();
-        mAskedAfterTheEnd |= over;
-        mPressedAfterTheEnd |= over && wanted;
+        const bool ended = belt && Shop()->HasLevelEnded();
+        mAskedAfterTheEnd |= ended;
+        mPressedAfterTheEnd |= ended && wanted;
         return wanted;
     }
 
-    bool mEndOnTheBelt = false;
     bool mAiming = false;
     mutable bool mAskedAfterTheEnd = false;
     mutable bool mPressedAfterTheEnd = false;
@@ -187,13 +183,11 @@ TEST_F(DayEndsOnTheBeltTest, TheAimAtTheBeltIsHeldBackOnceTheDayIsOver) {
     ASSERT_FALSE(HasFatalFailure());
     std::shared_ptr<VCarriable> made = HeldItem();
     ASSERT_NE(made, nullptr);
-    mEndOnTheBelt = true;
     mAiming = true;
     PutOnTheBelt(made);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_FALSE(mEndOnTheBelt) << "the pointer never rested on the belt";
-    ASSERT_TRUE(DayIsOver()) << Situation();
-    EXPECT_TRUE(mAskedAfterTheEnd) << "the aim at the belt did not look at the screen before its press";
+    ASSERT_TRUE(mAskedAfterTheEnd) << "the aim at the belt pressed without a look at the screen; " << Situation();
+    EXPECT_TRUE(RunUntilShown("endlevel")) << Situation();
     EXPECT_FALSE(mPressedAfterTheEnd) << "the press aimed at the belt came onto the end panel";
     EXPECT_FALSE(RunUntil([this] { return FindWindow("endlevel") == nullptr; }, 2000))
         << "the end panel went; " << Situation();

@@ -275,7 +275,8 @@ void FloorPlayer::HandOver(const std::shared_ptr<VCustomer>& customer, const std
 }
 
 bool FloorPlayer::DayIsOver() const {
-    return !Shop() || FindWindow("endlevel") != nullptr;
+    // Settled before its dialog comes up: a press meanwhile would meet it.
+    return !Shop() || Shop()->HasLevelEnded() || FindWindow("endlevel") != nullptr;
 }
 
 bool FloorPlayer::Collected(const std::shared_ptr<VCustomer>& customer) {

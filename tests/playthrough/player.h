@@ -84,8 +84,8 @@ protected:
     // lie on the counter.
     void HandOver(const std::shared_ptr<VCustomer>& customer, const std::shared_ptr<VSprite>& target,
                   const std::string& what);
-    // The level's end dialog shows: the floor takes no more clicks, and
-    // what was under way stays undone.
+    // The level has ended and its end dialog shows or is coming: the floor
+    // takes no more clicks, and what was under way stays undone.
     bool DayIsOver() const;
     // Taken already: by the shop after closing time, or by the player on
     // a visit to the counter for another customer's sake.
