@@ -13,7 +13,7 @@
 
 namespace {
 
-const PlayStyle kKeptStyles[] = {kPerson, kRelaxed, kSteady, kQuick, kSteadyCareless, kSlow, kSlips};
+const PlayStyle kKeptStyles[] = {kPerson, kRelaxed, kSteady, kQuick, kSteadyCareless, kSlow, kSlips, kNewcomer};
 
 TEST(KeptPlayerFileTest, EveryKeptFileWasKeptOnTheContentItIsPlayedOn) {
     const std::string digest = ContentDigest(ContentFolder());

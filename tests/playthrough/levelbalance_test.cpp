@@ -149,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(EarlyAndLate, LevelBalanceTest, testing::ValuesIn(Balan
 // location's second and eighth level within two days, and the floor never
 // holds more customers at the counters than a person keeps up with; so do
 // a slower person and one who slips, on those levels and the last two
-// locations' ninth, the most crowded floors.
+// locations' ninth, the most crowded floors; and a newcomer, slow and
+// slipping, on those and on every level of the first location, where each
+// machine is met as it comes.
 constexpr int kPersonsMostAtCounters = 4;
 
 struct PersonsCase {
@@ -165,7 +167,11 @@ std::vector<PersonsCase> PersonsCases() {
         }
     }
     for (int level : kLateNinthDays) {
-        for (const PlayStyle& style : {kSlow, kSlips}) cases.push_back({level, style});
+        for (const PlayStyle& style : {kSlow, kSlips, kNewcomer}) cases.push_back({level, style});
+    }
+    for (int level = 1; level <= VLevelManager::kLevelCount; ++level) {
+        const int day = (level - 1) % VLevelManager::kLevelsPerLocation + 1;
+        if (level <= VLevelManager::kLevelsPerLocation || day == 2 || day == 8) cases.push_back({level, kNewcomer});
     }
     return cases;
 }

@@ -117,7 +117,9 @@ std::vector<int> PlayerFileLevels() {
         for (int day : {0, 1, 4, 7}) levels.push_back(first + day);
     }
     levels.insert(levels.end(), std::begin(kLateNinthDays), std::end(kLateNinthDays));
+    for (int level = 1; level <= VLevelManager::kLevelsPerLocation; ++level) levels.push_back(level);
     std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
     return levels;
 }
 
