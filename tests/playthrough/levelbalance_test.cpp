@@ -5,8 +5,9 @@
 // up by the player's file its own run of the story in order kept before the
 // level (bank, purchases, side goals and episodes as they stood). The relaxed
 // and the steady player pass, the careless one does not master, the quick one
-// masters, the person, a slower one (4 s) and one who slips pass within two
-// days with at most four customers at the counters; on the late floors whose
+// masters, the person, a slower one (4 s), one who slips and a newcomer
+// (slow and slipping) pass within two days with at most four customers at
+// the counters; on the late floors whose
 // customers come in pairs the quick player meets two to four customers at
 // the counters at once at the busiest moment. In endless mode every order
 // fits the floor and the steady player lasts longer the easier the mode; a
