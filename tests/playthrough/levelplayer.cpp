@@ -634,7 +634,7 @@ void LevelPlayer::RunErrands(const std::shared_ptr<VMachine>& working) {
         } else if (state == VCustomer::kMoneyPlaced) {
             BeforeAPlannedClick();
             if (Collected(customer) || DayOver()) continue;
-            if (!ClickSprite(customer->GetMoneySprite(), "the money")) break;
+            if (!OnTheFloor([&] { return ClickSprite(customer->GetMoneySprite(), "the money"); })) break;
             Await([&] { return Collected(customer) || DayOver(); }, kWork);
         }
     }

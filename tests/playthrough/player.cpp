@@ -295,7 +295,7 @@ void FloorPlayer::CollectMoney(const std::shared_ptr<VCustomer>& customer) {
         BeforeAPlannedClick();
         if (!ReadOnPastAComingTip()) return;
         if (Collected(customer) || DayIsOver()) return;
-        ASSERT_TRUE(ClickSprite(money, "the money"));
+        ASSERT_TRUE(OnTheFloor([&] { return ClickSprite(money, "the money"); }));
         // The end of the day takes the clicks off the floor, the money with them.
         if (Await([&] { return Collected(customer) || DayIsOver(); }, kWork)) return;
     }

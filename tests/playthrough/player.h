@@ -52,6 +52,9 @@ protected:
     // A click on the floor is held back once the end dialog shows: it
     // would land on the dialog's buttons.
     bool StillWanted() const override;
+    // The click aimed at a thing on the floor: held back once the day is
+    // over.
+    bool OnTheFloor(const std::function<bool()>& click);
     // Waits on the game; where tips go by, a tip that comes meanwhile is
     // read on first, as a player reads on past it.
     bool Await(const std::function<bool()>& condition, uint32_t limit);
@@ -168,8 +171,5 @@ protected:
     bool mDelivered = false;
 
 private:
-    // The click aimed by the floor's thing: held back once the day is over.
-    bool OnTheFloor(const std::function<bool()>& click);
-
     bool mClickingTheFloor = false;
 };
