@@ -1,7 +1,8 @@
-// The story played in order as one first run from a new player, in seven
+// The story played in order as one first run from a new player, in eight
 // styles: the person (a click every 3.5 s of level time), slow (4 s), slips
 // (the person wasting a click before every eighth planned on the floor and
-// making every fifteenth piece for a customer wrong), relaxed (2.5 s),
+// making every fifteenth piece for a customer wrong), newcomer (slow, with
+// the slips), relaxed (2.5 s),
 // steady (1.5 s), quick (0.6 s) and careless (steady, letting every third
 // customer go).
 // Before each day the player shops with what the location's bank holds, as
@@ -39,7 +40,7 @@
 namespace {
 
 const int kStoryLevels = 60;
-const PlayStyle kCampaignStyles[] = {kPerson, kRelaxed, kSteady, kQuick, kSteadyCareless, kSlow, kSlips};
+const PlayStyle kCampaignStyles[] = {kPerson, kRelaxed, kSteady, kQuick, kSteadyCareless, kSlow, kSlips, kNewcomer};
 
 std::map<std::string, std::vector<DayResult>>& Runs() {
     static std::map<std::string, std::vector<DayResult>> runs;

@@ -85,7 +85,8 @@ TEST_F(LevelContentTest, TheFirstLocationsLevelsAreWhole) {
         EXPECT_GT(level->GetName().Length(), 0);
         EXPECT_EQ(level->GetName().Find("#####"), -1) << level->GetName().c_str();
         EXPECT_GE(level->GetMinutes(), 2);
-        EXPECT_LE(level->GetMinutes() * 60 + level->GetSeconds(), 4 * 60 + 30);
+        // Long enough for a newcomer, and within six minutes.
+        EXPECT_LE(level->GetMinutes() * 60 + level->GetSeconds(), 6 * 60);
         EXPECT_EQ(level->GetGoal(), static_cast<float>(levels->GetGoalScore(number)));
         EXPECT_EQ(level->GetMastery(), static_cast<float>(levels->GetMasteryScore(number)));
         EXPECT_EQ(level->GetMaxLayers() == 1, number <= 3);

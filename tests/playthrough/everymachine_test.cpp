@@ -151,6 +151,49 @@ TEST_F(PlayThroughTest, AGiftRidesTheBeltInViewAndTheCustomerWhoTakesItThanksFor
     ExpectNoScriptError();
 }
 
+// A day that ends while the player aims at the belt with a chocolate in
+// hand ends the day: the press, due as the day ends and before its end
+// dialog shows, is held back, and the dialog stands with nothing pressed on
+// it.
+class DayEndsOnTheBeltTest : public PlayThroughTest {
+protected:
+    // The day ends just as the pointer resting on the belt is about to press.
+    bool StillWanted() const override {
+        std::shared_ptr<VStation> belt = mAiming && Shop() ? Station("station18") : nullptr;
+        if (belt && !Shop()->HasLevelEnded() && Shop()->GetSpriteManager()->GetHovered() == belt) {
+            Shop()->EndLevel();
+        }
+        const bool wanted = PlayThroughTest::StillWanted();
+        const bool ended = belt && Shop()->HasLevelEnded();
+        mAskedAfterTheEnd |= ended;
+        mPressedAfterTheEnd |= ended && wanted;
+        return wanted;
+    }
+
+    bool mAiming = false;
+    mutable bool mAskedAfterTheEnd = false;
+    mutable bool mPressedAfterTheEnd = false;
+};
+
+TEST_F(DayEndsOnTheBeltTest, TheAimAtTheBeltIsHeldBackOnceTheDayIsOver) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    Make({{"mixer", 0}, {"press", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> made = HeldItem();
+    ASSERT_NE(made, nullptr);
+    mAiming = true;
+    PutOnTheBelt(made);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(mAskedAfterTheEnd) << "the aim at the belt pressed without a look at the screen; " << Situation();
+    EXPECT_TRUE(RunUntilShown("endlevel")) << Situation();
+    EXPECT_FALSE(mPressedAfterTheEnd) << "the press aimed at the belt came onto the end panel";
+    EXPECT_FALSE(RunUntil([this] { return FindWindow("endlevel") == nullptr; }, 2000))
+        << "the end panel went; " << Situation();
+    ExpectNoScriptError();
+}
+
 // The airship's order shows in a bubble that stands on the delivery bench,
 // clear of the display shelf beside it and of the chocolatier standing at
 // the shelf.

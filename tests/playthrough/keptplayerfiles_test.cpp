@@ -13,7 +13,7 @@
 
 namespace {
 
-const PlayStyle kKeptStyles[] = {kPerson, kRelaxed, kSteady, kQuick, kSteadyCareless, kSlow, kSlips};
+const PlayStyle kKeptStyles[] = {kPerson, kRelaxed, kSteady, kQuick, kSteadyCareless, kSlow, kSlips, kNewcomer};
 
 TEST(KeptPlayerFileTest, EveryKeptFileWasKeptOnTheContentItIsPlayedOn) {
     const std::string digest = ContentDigest(ContentFolder(), BuiltContentFolder());
@@ -23,7 +23,7 @@ TEST(KeptPlayerFileTest, EveryKeptFileWasKeptOnTheContentItIsPlayedOn) {
             EXPECT_TRUE(std::filesystem::exists(kept)) << kept << " is missing";
             EXPECT_EQ(RecordedDigest(kept), digest)
                 << kept << " was kept on other content than the tests play it on: keep the files again with "
-                << "build/bench/campaign_table --keep-player-files";
+                << "bench/keep-player-files.sh";
         }
     }
 }

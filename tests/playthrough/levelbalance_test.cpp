@@ -5,8 +5,9 @@
 // up by the player's file its own run of the story in order kept before the
 // level (bank, purchases, side goals and episodes as they stood). The relaxed
 // and the steady player pass, the careless one does not master, the quick one
-// masters, the person, a slower one (4 s) and one who slips pass within two
-// days with at most four customers at the counters; on the late floors whose
+// masters, the person, a slower one (4 s), one who slips and a newcomer
+// (slow and slipping) pass within two days with at most four customers at
+// the counters; on the late floors whose
 // customers come in pairs the quick player meets two to four customers at
 // the counters at once at the busiest moment. In endless mode every order
 // fits the floor and the steady player lasts longer the easier the mode; a
@@ -149,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(EarlyAndLate, LevelBalanceTest, testing::ValuesIn(Balan
 // location's second and eighth level within two days, and the floor never
 // holds more customers at the counters than a person keeps up with; so do
 // a slower person and one who slips, on those levels and the last two
-// locations' ninth, the most crowded floors.
+// locations' ninth, the most crowded floors; and a newcomer, slow and
+// slipping, on those and on every level of the first location, where each
+// machine is met as it comes.
 constexpr int kPersonsMostAtCounters = 4;
 
 struct PersonsCase {
@@ -165,7 +168,11 @@ std::vector<PersonsCase> PersonsCases() {
         }
     }
     for (int level : kLateNinthDays) {
-        for (const PlayStyle& style : {kSlow, kSlips}) cases.push_back({level, style});
+        for (const PlayStyle& style : {kSlow, kSlips, kNewcomer}) cases.push_back({level, style});
+    }
+    for (int level = 1; level <= VLevelManager::kLevelCount; ++level) {
+        const int day = (level - 1) % VLevelManager::kLevelsPerLocation + 1;
+        if (level <= VLevelManager::kLevelsPerLocation || day == 2 || day == 8) cases.push_back({level, kNewcomer});
     }
     return cases;
 }

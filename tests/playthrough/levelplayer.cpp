@@ -117,7 +117,9 @@ std::vector<int> PlayerFileLevels() {
         for (int day : {0, 1, 4, 7}) levels.push_back(first + day);
     }
     levels.insert(levels.end(), std::begin(kLateNinthDays), std::end(kLateNinthDays));
+    for (int level = 1; level <= VLevelManager::kLevelsPerLocation; ++level) levels.push_back(level);
     std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
     return levels;
 }
 
@@ -632,7 +634,7 @@ void LevelPlayer::RunErrands(const std::shared_ptr<VMachine>& working) {
         } else if (state == VCustomer::kMoneyPlaced) {
             BeforeAPlannedClick();
             if (Collected(customer) || DayOver()) continue;
-            if (!ClickSprite(customer->GetMoneySprite(), "the money")) break;
+            if (!OnTheFloor([&] { return ClickSprite(customer->GetMoneySprite(), "the money"); })) break;
             Await([&] { return Collected(customer) || DayOver(); }, kWork);
         }
     }

@@ -48,6 +48,8 @@ inline constexpr PlayStyle kPerson{"person", 3500, false};
 inline constexpr PlayStyle kSlow{"slow", 4000, false};
 // A person who slips now and then, as people do.
 inline constexpr PlayStyle kSlips{"slips", 3500, false, 8, 15};
+// A newcomer meeting each machine as it comes: the slow pace, and the slips.
+inline constexpr PlayStyle kNewcomer{"newcomer", 4000, false, 8, 15};
 
 // The style's name as a test's name may spell it ("steady_careless").
 std::string TestNameOf(const PlayStyle& style);
@@ -57,8 +59,9 @@ std::string TestNameOf(const PlayStyle& style);
 inline constexpr int kLateNinthDays[] = {49, 59};
 
 // The levels before which the campaign keeps its player's file: each
-// location's first, second, fifth and eighth, and the last two locations'
-// ninth.
+// location's first, second, fifth and eighth, the last two locations'
+// ninth, and every level of the first location, where a newcomer meets each
+// machine as it comes.
 std::vector<int> PlayerFileLevels();
 // The player's file the campaign's run of that style kept before the level:
 // the run's bank, purchases, side goals, episodes and tips as they stood.

@@ -109,13 +109,17 @@ bool FloorPlayer::Click(const std::shared_ptr<VSprite>& sprite, const std::strin
         if (shown && !sprite->IsVisible()) return true;
         if (!ReadOnPastAComingTip()) return false;
         int taken = TakenClicks();
-        mClickingTheFloor = true;
-        bool aimed = ClickSprite(sprite, what);
-        mClickingTheFloor = false;
-        if (!aimed) return false;
+        if (!OnTheFloor([&] { return ClickSprite(sprite, what); })) return false;
         if (!mTipsGoBy || !Tutorial() || TakenClicks() > taken) return true;
     }
     return true;
+}
+
+bool FloorPlayer::OnTheFloor(const std::function<bool()>& click) {
+    mClickingTheFloor = true;
+    bool aimed = click();
+    mClickingTheFloor = false;
+    return aimed;
 }
 
 bool FloorPlayer::StillWanted() const {
@@ -271,7 +275,8 @@ void FloorPlayer::HandOver(const std::shared_ptr<VCustomer>& customer, const std
 }
 
 bool FloorPlayer::DayIsOver() const {
-    return !Shop() || FindWindow("endlevel") != nullptr;
+    // Settled before its dialog comes up: a press meanwhile would meet it.
+    return !Shop() || Shop()->HasLevelEnded() || FindWindow("endlevel") != nullptr;
 }
 
 bool FloorPlayer::Collected(const std::shared_ptr<VCustomer>& customer) {
@@ -290,7 +295,7 @@ void FloorPlayer::CollectMoney(const std::shared_ptr<VCustomer>& customer) {
         BeforeAPlannedClick();
         if (!ReadOnPastAComingTip()) return;
         if (Collected(customer) || DayIsOver()) return;
-        ASSERT_TRUE(ClickSprite(money, "the money"));
+        ASSERT_TRUE(OnTheFloor([&] { return ClickSprite(money, "the money"); }));
         // The end of the day takes the clicks off the floor, the money with them.
         if (Await([&] { return Collected(customer) || DayIsOver(); }, kWork)) return;
     }
@@ -508,7 +513,10 @@ void FloorPlayer::Shelve(const std::shared_ptr<VCarriable>& item) {
     TPoint place;
     ASSERT_TRUE(FreePlaceOn(shelf, place)) << "the shelf shows no place clear of its chocolates; " << Situation();
     if (!ReadOnPastAComingTip()) return;
-    ClickAt(ToWindow(place));
+    OnTheFloor([&] {
+        ClickAt(ToWindow(place));
+        return true;
+    });
     // One that goes off on the way leaves the hands unshelved. The piece
     // itself is looked for: another going off meanwhile leaves the count.
     auto wentOff = [&] { return item->IsExpired() && !Holds(item); };
@@ -537,7 +545,7 @@ void FloorPlayer::PutOnTheBelt(const std::shared_ptr<VCarriable>& item) {
     ASSERT_NE(belt, nullptr);
     BeforeAPlannedClick();
     if (!ReadOnPastAComingTip()) return;
-    ASSERT_TRUE(ClickSpriteWhereDrawn(belt, "the belt"));
+    ASSERT_TRUE(OnTheFloor([&] { return ClickSpriteWhereDrawn(belt, "the belt"); }));
     ASSERT_TRUE(Await([&] { return (!Holds(item) && !belt->GetBelt().empty()) || DayIsOver(); }, kWork))
         << "the click on the belt at " << Describe(ScreenRect(belt, 0)) << " put nothing on it; " << Situation();
 }

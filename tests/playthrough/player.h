@@ -52,6 +52,9 @@ protected:
     // A click on the floor is held back once the end dialog shows: it
     // would land on the dialog's buttons.
     bool StillWanted() const override;
+    // The click aimed at a thing on the floor: held back once the day is
+    // over.
+    bool OnTheFloor(const std::function<bool()>& click);
     // Waits on the game; where tips go by, a tip that comes meanwhile is
     // read on first, as a player reads on past it.
     bool Await(const std::function<bool()>& condition, uint32_t limit);
@@ -84,8 +87,8 @@ protected:
     // lie on the counter.
     void HandOver(const std::shared_ptr<VCustomer>& customer, const std::shared_ptr<VSprite>& target,
                   const std::string& what);
-    // The level's end dialog shows: the floor takes no more clicks, and
-    // what was under way stays undone.
+    // The level has ended and its end dialog shows or is coming: the floor
+    // takes no more clicks, and what was under way stays undone.
     bool DayIsOver() const;
     // Taken already: by the shop after closing time, or by the player on
     // a visit to the counter for another customer's sake.

@@ -446,6 +446,9 @@ bool PlayThrough::ClickSpriteWhereDrawn(const std::shared_ptr<VSprite>& sprite, 
             if (!sprite->HitTest(TPoint(x, y), manager->GetDrawState(), 1, 0)) continue;
             TPoint point = ToWindow(TPoint(x, y + 2));
             Hover(point, kAim);
+            AwaitReaction();
+            // What came up meanwhile is seen before the press.
+            if (!StillWanted()) return true;
             if (manager->GetHovered() != sprite) break;
             PressAt(point);
             ReleaseAt(point);

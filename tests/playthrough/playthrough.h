@@ -113,7 +113,8 @@ protected:
     // Clicks the first drawn pixel of the sprite's own image down a column
     // of its rectangle where the pointer lights the sprite, the middle
     // column first: a thin or curved thing (the belt) has nothing at its
-    // rectangle's centre, and may pass under others.
+    // rectangle's centre, and may pass under others. No press when the
+    // click is no longer wanted by then.
     bool ClickSpriteWhereDrawn(const std::shared_ptr<VSprite>& sprite, const std::string& what);
     // Clicks a drawn pixel of the sprite where the pointer, resting there,
     // lights the sprite and nothing in front of it: columns from the middle
