@@ -15,7 +15,16 @@ constexpr int kDefaultTransition = 200;
 constexpr float kDefaultOffset = 5.0f;
 
 int TransitionTime() { return VValueManager::Get()->GetInt("transition_time", kDefaultTransition); }
-float ThoughtOffset() { return VValueManager::Get()->GetReal("thought_offset", kDefaultOffset); }
+// How far each later cloud stands left of and above the one before it: the
+// slope is the rise per pixel across, 1 for a diagonal stack. Content sets
+// it low, so a later item shows beside the current one while the panels
+// along the top of the screen leave the row of bubbles its room.
+TVec2 ThoughtOffset() {
+    VValueManager* values = VValueManager::Get().get();
+    const float across = values->GetReal("thought_offset", kDefaultOffset);
+    return TVec2(across, across * values->GetReal("thought_slope", 1.0f));
+}
+TVec2 PlaceBehind(const TVec2& offset, float behind) { return TVec2(-offset.x * behind, -offset.y * behind); }
 // The tint of a cloud the given number of places behind the current one.
 float TintLevel(float behind) {
     return VValueManager::Get()->ScaleWithinLimits("thought_tint", std::sqrt(behind), true);
@@ -57,7 +66,7 @@ bool VThoughtBubble::IsUnavailable(int index) const {
 
 void VThoughtBubble::Show(const std::shared_ptr<VSprite>& item, const TString& slot, bool available) {
     int transition = TransitionTime();
-    float offset = ThoughtOffset();
+    TVec2 offset = ThoughtOffset();
     int count = GetItemCount();
     std::shared_ptr<VObject> cloud = AddChildObject(kCloudAsset, "default", -count);
     mItems.push_back({available ? 0 : 1, cloud});
@@ -66,7 +75,7 @@ void VThoughtBubble::Show(const std::shared_ptr<VSprite>& item, const TString& s
         mTintEffects.emplace_back();
         return;
     }
-    cloud->SetPosition(TVec2(-offset * static_cast<float>(count), -offset * static_cast<float>(count)));
+    cloud->SetPosition(PlaceBehind(offset, static_cast<float>(count)));
     if (!available) cloud->GetDrawState().color = TColor4f(1.0f, 0.75f, 0.75f, 1.0f);
     // Later clouds take longer, so they appear one after the other.
     cloud->AddEffect(VAlphaEffect::Create(true, 1.0f, transition + count * (transition / 2), -1.0f, 0));
@@ -107,7 +116,7 @@ void VThoughtBubble::Clear() {
 
 void VThoughtBubble::Update(bool paused) {
     int transition = TransitionTime();
-    float offset = ThoughtOffset();
+    TVec2 offset = ThoughtOffset();
     uint32_t elapsed = GetFrameTime();
     for (size_t index = 0; index < mItems.size(); ++index) {
         if (!mItems[index].cloud) continue;
@@ -158,9 +167,10 @@ void VThoughtBubble::TintWaiting(size_t index, float waiting) {
     }
 }
 
-void VThoughtBubble::SlideWaiting(size_t index, float waiting, float offset, int transition, uint32_t elapsed) {
+void VThoughtBubble::SlideWaiting(size_t index, float waiting, const TVec2& offset, int transition,
+                                  uint32_t elapsed) {
     std::shared_ptr<VObject> cloud = mItems[index].cloud;
-    TVec2 target(-waiting * offset, -waiting * offset);
+    TVec2 target = PlaceBehind(offset, waiting);
     TVec2 position = cloud->GetPosition();
     if (position.x == target.x && position.y == target.y) return;
     // Without a transition time a cloud takes its place at once.
@@ -168,6 +178,7 @@ void VThoughtBubble::SlideWaiting(size_t index, float waiting, float offset, int
         cloud->SetPosition(target);
         return;
     }
-    float step = std::fabs(offset) * static_cast<float>(elapsed) / static_cast<float>(transition);
-    cloud->SetPosition(TVec2(Approach(position.x, target.x, step), Approach(position.y, target.y, step)));
+    float share = static_cast<float>(elapsed) / static_cast<float>(transition);
+    cloud->SetPosition(TVec2(Approach(position.x, target.x, std::fabs(offset.x) * share),
+                             Approach(position.y, target.y, std::fabs(offset.y) * share)));
 }

@@ -1,6 +1,6 @@
 // The cloud over a customer or the delivery station that shows what is
-// wanted: one small cloud per item, stacked diagonally behind the current
-// one, the later ones tinted. A served item's cloud fades out and goes; the
+// wanted: one small cloud per item, each later one behind the one before,
+// to its left and a little higher, tinted. A served item's cloud fades out and goes; the
 // rest slide forward. Every cloud shows the owner's mood as its state.
 #pragma once
 
@@ -50,8 +50,8 @@ private:
     // Fades a served cloud out; true once it has gone.
     bool FadeServed(size_t index, int transition);
     void TintWaiting(size_t index, float waiting);
-    // At most |offset| x elapsed / transition per axis.
-    void SlideWaiting(size_t index, float waiting, float offset, int transition, uint32_t elapsed);
+    // At most |offset| x elapsed / transition on each axis.
+    void SlideWaiting(size_t index, float waiting, const TVec2& offset, int transition, uint32_t elapsed);
     void RemoveCloud(size_t index);
 
     std::vector<std::shared_ptr<VAlphaEffect>> mFadeEffects;

@@ -115,6 +115,31 @@ TEST_F(ThoughtBubbleTest, ServedCloudFadesOutAndTheOthersSlideForwardAtMostTheSt
     EXPECT_FLOAT_EQ(CloudAt(2).y, -5);
 }
 
+// A slope under 1 sets the clouds further across than up: each axis is
+// placed and slides by its own step, so a cloud comes to rest on both at
+// once.
+TEST_F(ThoughtBubbleTest, ASlopeUnderOnePlacesAndSlidesTheCloudsAcrossMoreThanUp) {
+    SetValue("thought_offset", 40);
+    SetValue("thought_slope", 0.1f);
+    ShowItems(3);
+    const TVec2 placed[] = {TVec2(0, 0), TVec2(-40, -4), TVec2(-80, -8)};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(CloudAt(i).x, placed[i].x);
+        EXPECT_FLOAT_EQ(CloudAt(i).y, placed[i].y);
+    }
+    Run(16);
+    EXPECT_TRUE(bubble->Advance());
+    TVec2 before = CloudAt(2);
+    Frame(bubble, 16);
+    // 40 x 16 / 200 across and 4 x 16 / 200 up in the frame.
+    EXPECT_NEAR(CloudAt(2).x - before.x, 3.2f, 1e-4);
+    EXPECT_NEAR(CloudAt(2).y - before.y, 0.32f, 1e-4);
+    Run(400);
+    EXPECT_FLOAT_EQ(CloudAt(2).x, -40);
+    EXPECT_FLOAT_EQ(CloudAt(2).y, -4);
+}
+
 TEST_F(ThoughtBubbleTest, WaitingCloudsTintTowardsBlackOrRedAndTheCurrentOneClears) {
     bubble->Show(Item("a"), "chocolate", true);
     bubble->Show(Item("b"), "chocolate", true);

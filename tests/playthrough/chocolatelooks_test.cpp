@@ -3,6 +3,8 @@
 // chocolatier's hands and on the shelf lit under the pointer; the bands of
 // the ingredients in the hands; and in the bubbles every ingredient,
 // topping and infusion a customer orders.
+#include <optional>
+
 #include "tests/playthrough/playthroughtesting.h"
 #include "tests/playthrough/seencolour.h"
 
@@ -436,13 +438,15 @@ std::string OrderLine(const OrderedLook& look, int type) {
 
 // The level's customers replaced: one for each look in the chocolate type,
 // the first at the first counter, the others coming one by one over the
-// first half of the day.
-std::string LevelOrderingEveryLook(std::string level, int type) {
+// first half of the day. Behind: each orders a bare bar first, the look
+// second.
+std::string LevelOrderingEveryLook(std::string level, int type, bool behind = false) {
     const char* const people[] = {"sailor", "student", "fisher", "scientist"};
+    const std::string before = behind ? OrderLine(kOrderedLooks[0], type) : std::string();
     std::string customers;
     for (size_t i = 0; i < std::size(kOrderedLooks); ++i) {
         customers += std::string("<customer><type>") + people[i % std::size(people)] + "</type><start>" +
-                     std::to_string(i * 5) + "</start>" + (i == 0 ? "<station>station01</station>" : "") +
+                     std::to_string(i * 5) + "</start>" + (i == 0 ? "<station>station01</station>" : "") + before +
                      OrderLine(kOrderedLooks[i], type) + "</customer>";
     }
     const size_t first = level.find("<customer>");
@@ -521,6 +525,14 @@ protected:
             ASSERT_NE(customer, nullptr) << "seen " << mBubbles.size() << " looks";
             std::shared_ptr<VChocolate> order = OrderOf(customer);
             ASSERT_NE(order, nullptr) << "the customer ordered no chocolate";
+            std::shared_ptr<VChocolateLayer> front;
+            if (mBehind) {
+                ASSERT_EQ(LookOf(order), &kOrderedLooks[0]) << "the first item is no bare bar: " << Named(order);
+                ASSERT_EQ(customer->GetOrder().size(), 1u) << "the customer orders no second item";
+                front = BarOf(order);
+                order = std::dynamic_pointer_cast<VChocolate>(customer->GetOrder().front());
+                ASSERT_NE(order, nullptr) << "the second item is no chocolate";
+            }
             const OrderedLook* look = LookOf(order);
             ASSERT_NE(look, nullptr) << "an order the day does not ask: " << Named(order);
             AwaitTheOrderShown(order);
@@ -531,7 +543,26 @@ protected:
             }
             const TRect body = ScreenRect(BarOf(order), 0);
             mBubbles[look->name] = {PartPixels(body, kBand), PartPixels(body, kTop), PartPixels(body, kWell)};
+            // The first item's cloud faded in before the second's.
+            if (front) mFronts.push_back(BodyColour(ScreenRect(front, 0)));
+            if (front && look == &kOrderedLooks[0]) mBareBehind = BodyColour(body);
         }
+    }
+
+    // Set by a case that reads the looks as second items of two-item
+    // orders, behind a bare bar.
+    bool mBehind = false;
+    // Behind: the bare bars in front, and the one seen behind.
+    std::vector<SeenColour> mFronts;
+    std::optional<SeenColour> mBareBehind;
+
+    // The share of the front's lightness the bare bar behind keeps; 0 when
+    // either was not seen.
+    float KeptLightness() const {
+        if (!mBareBehind || mFronts.empty()) return 0;
+        float front = 0;
+        for (const SeenColour& seen : mFronts) front += seen.lightness;
+        return mBareBehind->lightness * static_cast<float>(mFronts.size()) / front;
     }
 
     struct BubbleParts {
@@ -556,6 +587,10 @@ protected:
     }
 
     std::vector<LookPair> mPairs;
+
+    // The day's looks seen in the bubbles, each part of each told apart
+    // from the others'.
+    void ExpectEveryOrderedLookReadApart();
 };
 
 // Every ingredient's band and none, every topping and none, and every
@@ -563,10 +598,33 @@ protected:
 // floor draws them, by lightness alone and to an eye that does not tell
 // red from green; and no infusion's filling reads as an ingredient's band.
 TEST_P(ChocolateLooksInBubblesTest, EveryOrderedLookReadsApartAlsoWithoutRedAndGreen) {
+    ExpectEveryOrderedLookReadApart();
+}
+
+// The same in the second place of two-item orders, behind a bare bar in
+// front: tinted and set beside the current item, its chocolate shows dimmer
+// than the bare bar in front but not dark, and every look a later item may
+// be reads apart from the others by steps no smaller than that dimming
+// makes them.
+TEST_P(ChocolateLooksInBubblesTest, EveryLookOrderedSecondReadsApartBehindTheFirst) {
+    // How much of its lightness a chocolate behind keeps at least, and
+    // loses at least, against the same chocolate in front.
+    const float kKept = 0.6f;
+    const float kDimmed = 0.97f;
+    mBehind = true;
+    ExpectEveryOrderedLookReadApart();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(mBareBehind.has_value()) << "no bare bar was seen behind";
+    ASSERT_FALSE(mFronts.empty());
+    EXPECT_LE(KeptLightness(), kDimmed) << "the item behind shows as bright as the front";
+    EXPECT_GE(KeptLightness(), kKept) << "the item behind is too dark to read";
+}
+
+void ChocolateLooksInBubblesTest::ExpectEveryOrderedLookReadApart() {
     mTipsGoBy = true;
     mPatienceRunsOut = true;
     WriteText(ReplaceableAsset(mTemp / "assets", "levels/level10.xml"),
-              LevelOrderingEveryLook(ShippedText("levels/level10.xml"), GetParam()));
+              LevelOrderingEveryLook(ShippedText("levels/level10.xml"), GetParam(), mBehind));
     // The options the location sells are given with the level instead: a
     // level orders only what its floor owns when it opens.
     const std::string catalogue = "locations/grytviken/upgrades.xml";
@@ -607,6 +665,8 @@ TEST_P(ChocolateLooksInBubblesTest, EveryOrderedLookReadsApartAlsoWithoutRedAndG
                               ByLightness(well, count), ByLightness(side, count)});
         }
     }
+    // Behind, the steps shrink as the chocolate dims, no further.
+    const float kept = mBehind ? KeptLightness() : 1.0f;
     // The drizzle's lines stand out from the top they lie on, also a white
     // icing on white chocolate: enough of the top differs from the bare
     // top's by a step the eye takes at a glance.
@@ -614,7 +674,7 @@ TEST_P(ChocolateLooksInBubblesTest, EveryOrderedLookReadsApartAlsoWithoutRedAndG
     const size_t compared = std::min(drizzle.size(), bare.size());
     size_t standing = 0;
     for (size_t i = 0; i < compared; ++i) {
-        if (SeenDistance(SeenOf(drizzle[i]), SeenOf(bare[i])) >= kLineStep) ++standing;
+        if (SeenDistance(SeenOf(drizzle[i]), SeenOf(bare[i])) >= kLineStep * kept) ++standing;
     }
     ASSERT_GT(compared, 0u) << "no top was seen";
     EXPECT_GE(static_cast<float>(standing) / static_cast<float>(compared), kLinesShare)
@@ -623,8 +683,8 @@ TEST_P(ChocolateLooksInBubblesTest, EveryOrderedLookReadsApartAlsoWithoutRedAndG
         ASSERT_FALSE(pair.one.empty()) << pair.what << ": nothing seen";
         ASSERT_EQ(pair.one.size(), pair.other.size()) << pair.what << " were drawn at different sizes";
         const PixelsApart apart = Apart(pair.one, pair.other);
-        EXPECT_GE(apart.lightness, kLightnessStep) << pair.what;
-        EXPECT_GE(apart.withoutGreen, kColourStep) << pair.what;
+        EXPECT_GE(apart.lightness, kLightnessStep * kept) << pair.what;
+        EXPECT_GE(apart.withoutGreen, kColourStep * kept) << pair.what;
     }
     ExpectNoScriptError();
 }
