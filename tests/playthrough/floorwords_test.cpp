@@ -203,14 +203,6 @@ protected:
         return read;
     }
 
-    // A customer come to her counter and not yet visited.
-    std::shared_ptr<VCustomer> AnArrivedCustomer() {
-        std::shared_ptr<VCustomer> customer;
-        EXPECT_TRUE(Await([&] { return (customer = NextCustomer()) && customer->GetState() == VCustomer::kArrived; },
-                          150000))
-            << "no customer came; " << Situation();
-        return customer;
-    }
 
     std::set<std::string> mSeen;
     int mLooks = 0;
@@ -223,16 +215,9 @@ TEST_F(BusyDayWordsTest, NoWordsOfABusyDayStandOverAFaceABubbleOrATipsPanel) {
     while (RunUntil([] { return WaitingTip() != nullptr; }, 3000)) ReadOnPastTheTip();
     // A customer's kind of order brings its tip as her order shows: a click
     // on the press behind it is answered beside it.
-    const int kMostCustomers = 6;
-    for (int visited = 1; !WaitingTip(); ++visited) {
-        ASSERT_LE(visited, kMostCustomers) << "no customer's order brought a tip";
-        std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
-        ASSERT_NE(customer, nullptr);
-        ASSERT_TRUE(ClickSprite(customer, "the customer"));
-        RunUntil([] { return WaitingTip() != nullptr; }, static_cast<uint32_t>(customer->GetOrderDelay()) + 3000);
-    }
-    std::shared_ptr<VTutorialStep> tip = WaitingTip();
-    ASSERT_TRUE(RunUntil([&] { return tip->GetAlpha() >= 1.0f; }, 5000)) << "the tip never showed whole";
+    std::shared_ptr<VTutorialStep> tip = VisitUntilAMidDayTip();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(ClickSprite(FindMachine("press"), "the press behind the tip"));
     ASSERT_TRUE(RunUntil([] { return ShowsTip("refused_tip_open"); }, kWork)) << Situation();
     RunFor(1000);

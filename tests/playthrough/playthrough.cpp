@@ -39,6 +39,7 @@
 #include "game/scripting/luastyle.h"
 #include "game/levelscreen/shopwindow.h"
 #include "game/startup/gameidentity.h"
+#include "game/sprites/screenbounds.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritewindow.h"
 #include "game/sprites/tinteffect.h"
@@ -664,20 +665,7 @@ void PlayThrough::ExpectNoScriptError() const {
 }
 
 TRect PlayThrough::ScreenRect(const std::shared_ptr<VSprite>& sprite, int depth) const {
-    std::shared_ptr<VSprite> root = sprite->GetRoot();
-    std::shared_ptr<VSpriteManager> manager = root ? root->GetManager() : nullptr;
-    VSpriteWindow* window = manager ? manager->GetWindow() : nullptr;
-    if (!window) return TRect();
-    // The owners' placements composed from the scene down.
-    std::vector<std::shared_ptr<VSprite>> owners;
-    for (std::shared_ptr<VSprite> owner = sprite->GetOwner(); owner; owner = owner->GetOwner()) owners.push_back(owner);
-    TDrawState state = manager->GetDrawState();
-    for (auto owner = owners.rbegin(); owner != owners.rend(); ++owner) {
-        state = TDrawState::Compose((*owner)->GetDrawState(), state);
-    }
-    TRect local = sprite->GetBounds(state, depth);
-    TPoint topLeft = window->LocalToGlobal(TPoint(local.left, local.top));
-    return TRect(topLeft.x, topLeft.y, topLeft.x + local.right - local.left, topLeft.y + local.bottom - local.top);
+    return ScreenBounds(sprite, depth);
 }
 
 TPoint PlayThrough::ToWindow(const TPoint& game) const {

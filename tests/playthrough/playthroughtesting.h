@@ -129,6 +129,35 @@ protected:
         return customer;
     }
 
+    // A customer arrived at her counter, not yet visited.
+    std::shared_ptr<VCustomer> AnArrivedCustomer() {
+        std::shared_ptr<VCustomer> customer;
+        EXPECT_TRUE(Await([&] { return (customer = NextCustomer()) && customer->GetState() == VCustomer::kArrived; },
+                          150000))
+            << "no customer came; " << Situation();
+        return customer;
+    }
+
+    // On a level with tips unread, the customers visited as they come until
+    // one's kind of order brings its tip as her order shows; the tip is then
+    // shown whole.
+    std::shared_ptr<VTutorialStep> VisitUntilAMidDayTip() {
+        const int kMostCustomers = 6;
+        for (int visited = 1; !WaitingTip(); ++visited) {
+            if (visited > kMostCustomers) {
+                ADD_FAILURE() << "no customer's order brought a tip";
+                return nullptr;
+            }
+            std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
+            if (!customer || !ClickSprite(customer, "the customer")) return nullptr;
+            // Her order, and its tip if it is news, show within her choosing.
+            RunUntil([] { return WaitingTip() != nullptr; }, static_cast<uint32_t>(customer->GetOrderDelay()) + 3000);
+        }
+        std::shared_ptr<VTutorialStep> tip = WaitingTip();
+        EXPECT_TRUE(RunUntil([&] { return tip->GetAlpha() >= 1.0f; }, 5000)) << "the tip never showed whole";
+        return tip;
+    }
+
     // The lowest pixel of the sprite's own image down the middle of its
     // rectangle: where a thin thing ends as the eye follows it down.
     bool LowestDrawn(const std::shared_ptr<VSprite>& sprite, TPoint& point) const {

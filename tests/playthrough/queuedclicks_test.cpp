@@ -36,14 +36,6 @@ protected:
             << "the end panel stays in its transition";
     }
 
-    // A customer arrived at her counter, not yet visited.
-    std::shared_ptr<VCustomer> AnArrivedCustomer() {
-        std::shared_ptr<VCustomer> customer;
-        EXPECT_TRUE(Await([&] { return (customer = NextCustomer()) && customer->GetState() == VCustomer::kArrived; },
-                          150000))
-            << "no customer came; " << Situation();
-        return customer;
-    }
 };
 
 // With her bar already in hand, the player takes a customer's order, and
@@ -244,17 +236,9 @@ TEST_F(QueuedClicksTest, AClickBehindAMidDayTipIsAnsweredAndReturnOnThePauseLeav
     ReachTheLevel(4, false);
     ASSERT_FALSE(HasFatalFailure());
     while (RunUntil([] { return WaitingTip() != nullptr; }, 3000)) ReadOnPastTheTip();
-    const int kMostCustomers = 6;
-    for (int visited = 1; !WaitingTip(); ++visited) {
-        ASSERT_LE(visited, kMostCustomers) << "no customer's order brought a tip";
-        std::shared_ptr<VCustomer> customer = AnArrivedCustomer();
-        ASSERT_NE(customer, nullptr);
-        ASSERT_TRUE(ClickSprite(customer, "the customer"));
-        // Her order, and its tip if it is news, show within her choosing.
-        RunUntil([] { return WaitingTip() != nullptr; }, static_cast<uint32_t>(customer->GetOrderDelay()) + 3000);
-    }
-    std::shared_ptr<VTutorialStep> tip = WaitingTip();
-    ASSERT_TRUE(RunUntil([&] { return tip->GetAlpha() >= 1.0f; }, 5000)) << "the tip never showed whole";
+    std::shared_ptr<VTutorialStep> tip = VisitUntilAMidDayTip();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
     std::shared_ptr<VMachine> press = FindMachine("press");
     ASSERT_NE(press, nullptr);
     const int taken = TakenClicks();
