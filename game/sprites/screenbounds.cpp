@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/sprites/gamesprite.h"
 #include "game/sprites/spritemanager.h"
 #include "game/sprites/spritewindow.h"
 
