@@ -25,6 +25,15 @@ bool WaitFor(Condition condition) {
     return true;
 }
 
+// A one-shot ends once the audio thread mixed it through.
+bool PlaysThrough(audio::Buffer& buffer) {
+    return WaitFor([&] {
+        uint32_t status = 1;
+        buffer.GetStatus(&status);
+        return status == 0;
+    });
+}
+
 std::unique_ptr<audio::Buffer> SineBuffer(audio::Device& device, double hertz, uint32_t frames) {
     std::unique_ptr<audio::Buffer> buffer;
     EXPECT_EQ(device.CreateBuffer(kStereo, frames * 4, &buffer), audio::Result::kOk);
@@ -52,12 +61,7 @@ TEST(SdlDevice, OpensAndMixesUnderTheDummyDriver) {
     auto buffer = SineBuffer(device, 440, 4410);
     ASSERT_NE(buffer, nullptr);
     ASSERT_EQ(buffer->Play(false), audio::Result::kOk);
-    // A one-shot of 0.1 s ends once the audio thread mixed it through.
-    EXPECT_TRUE(WaitFor([&] {
-        uint32_t status = 1;
-        buffer->GetStatus(&status);
-        return status == 0;
-    }));
+    EXPECT_TRUE(PlaysThrough(*buffer));
 }
 
 // SDL's audio thread rests while nothing plays instead of mixing silence
@@ -72,11 +76,7 @@ TEST(SdlDevice, TheAudioThreadRestsWhileNothingPlays) {
     auto buffer = SineBuffer(device, 440, 4410);
     ASSERT_NE(buffer, nullptr);
     ASSERT_EQ(buffer->Play(false), audio::Result::kOk);
-    EXPECT_TRUE(WaitFor([&] {
-        uint32_t status = 1;
-        buffer->GetStatus(&status);
-        return status == 0;
-    }));
+    EXPECT_TRUE(PlaysThrough(*buffer));
     EXPECT_TRUE(WaitFor([&] { return mixer.IsResting(); }));
     buffer.reset();
 }
