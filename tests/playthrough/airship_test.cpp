@@ -207,7 +207,7 @@ TEST_F(AirshipPlayTest, TheChocolatierIsDrawnInFrontOfTheBenchsBubbleAtTheBenchA
         std::shared_ptr<VSprite> target;
         const char* what;
         const char* point;
-    } walks[] = {{FindMachine("drink"), "the drink machine", "machine07"}, {bench, "the bench", "machine08"}};
+    } walks[] = {{FindMachine("drink"), "the drink machine", "machine07"}, {bench, "the bench", "bench"}};
     for (const auto& walk : walks) {
         ASSERT_TRUE(Click(walk.target, walk.what));
         ASSERT_TRUE(Await(watch(walk.point), kWork)) << "the chocolatier did not reach " << walk.what << "; "
@@ -218,6 +218,33 @@ TEST_F(AirshipPlayTest, TheChocolatierIsDrawnInFrontOfTheBenchsBubbleAtTheBenchA
     }
     EXPECT_GT(overlapping, 0) << "the chocolatier never came near the bubble " << Describe(ScreenRect(bubble, -1));
     EXPECT_EQ(covered, "");
+    ExpectNoScriptError();
+}
+
+// The chocolatier brings the bench a chocolate the airship did not order and
+// stands there, refused, with it in his hands: neither he nor the chocolate
+// covers the order's bubble, so the player reads what to make instead.
+TEST_F(AirshipPlayTest, AtTheBenchWhatTheChocolatierHoldsLeavesTheOrdersBubbleInView) {
+    std::shared_ptr<VDelivery> bench = Bench();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(AwaitAnAirshipOrder(bench)) << "no airship order came; " << Situation();
+    const int ordered = std::max(bench->GetOrder()->GetChocolateType(), 0);
+    Make({{"mixer", (ordered + 1) % 3}, {"press", 0}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VCarriable> made = HeldItem();
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(Click(bench, "the bench"));
+    ASSERT_TRUE(Await([] { return RestsAt("bench"); }, kWork)) << "the chocolatier did not come to rest at the bench; "
+                                                               << Situation();
+    ASSERT_TRUE(Holds(made)) << "the bench took a chocolate the airship did not order";
+    std::shared_ptr<VThoughtBubble> bubble = bench->GetBubble();
+    ASSERT_TRUE(bench->GetOrder() && bubble->IsVisible()) << "the order went meanwhile; " << Situation();
+    const TRect cloud = ScreenRect(bubble, -1);
+    for (const auto& [what, rect] : {std::pair{"the chocolate in his hands", ScreenRect(made, -1)},
+                                     std::pair{"the chocolatier", ScreenRect(Player(), -1)}}) {
+        EXPECT_FALSE(Overlap(cloud, rect)) << what << " " << Describe(rect) << " covers the bubble "
+                                           << Describe(cloud);
+    }
     ExpectNoScriptError();
 }
 

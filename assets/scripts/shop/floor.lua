@@ -267,7 +267,7 @@ end
 -- The delivery station boxes chocolates for the airship; its bubble shows
 -- the airship's order. Mirrored, it stands on the bench with its tail and
 -- rises to the left, clear of the display shelf at the bench's right and of
--- the chocolatier standing there. The chocolate to box stands in the box,
+-- the chocolatier standing at either. The chocolate to box stands in the box,
 -- between its back and its front flaps.
 local boxFront = Part(0, 0, Sheet("delivery_front"))
 boxFront.layer = 2
@@ -276,8 +276,11 @@ stations.station_14.machines = Machine("delivery", Sheet("delivery_base"), nil,
     anim_boxing_back = Part(0, -4, Sheet("delivery_back")),
     anim_boxing_front = boxFront,
 })
+-- The chocolatier works the bench from its right end, so what he holds
+-- leaves the bubble in view.
+stations.station_14.playerPoint = { "bench", 2 }
 stations.station_14.machines.delivery.bubble =
-    { x = 2, y = -32, hflip = true,
+    { x = -20, y = -32, hflip = true,
       assets = { bubble_single = Clouds(), transparent = { { file = "anim/transparent.xml" } } } }
 
 -- The special stations show their "base" art; the player faces the
