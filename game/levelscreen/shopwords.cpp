@@ -2,6 +2,7 @@
 // reading.
 #include <vector>
 
+#include "core/windows/modalwindowlink.h"
 #include "game/floor/clearplace.h"
 #include "game/floor/customer.h"
 #include "game/floor/floatingtexts.h"
@@ -16,6 +17,8 @@
 namespace {
 
 const char kFace[] = "static_face";
+// The pause dialog's band, opened over the level's modal.
+const char kPausePanel[] = "pause";
 
 // A customer at her counter, ordering or waiting.
 bool StaysAtTheCounter(const VCustomer& customer) {
@@ -28,6 +31,14 @@ bool StaysAtTheCounter(const VCustomer& customer) {
 void MoveClear(VFloatingText& words, const std::vector<TRect>& kept, const RActiveTextLayer& layer) {
     const TPoint move = ClearOffset(words.GetSweep(), kept, TRect(0, 0, layer.GetWidth(), layer.GetHeight()));
     if (move != TPoint()) words.MoveBy(move);
+}
+
+// The pause panel over the floor, a rectangle of the screen; empty while
+// the level runs.
+TRect PausePanelOver(const TWindow& floor) {
+    auto* modal = dynamic_cast<TWindow*>(floor.GetParentModal());
+    TWindow* panel = modal ? modal->FindChildWindow(kPausePanel, -1) : nullptr;
+    return panel && panel->IsVisible() ? panel->GetGlobalRect() : TRect();
 }
 
 }  // namespace
@@ -48,6 +59,7 @@ std::vector<TRect> ShopWindow::GetKeptClear() const {
         }
     }
     kept.push_back(VFloorTutorials::Get()->GetShownPanel());
+    kept.push_back(PausePanelOver(*this));
     std::erase_if(kept, [](const TRect& rect) { return rect.IsEmpty(); });
     return kept;
 }
