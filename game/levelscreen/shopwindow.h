@@ -138,7 +138,8 @@ public:
     // What the floor's words keep clear of, rectangles of the screen: the
     // face and the bubble of every customer who has not begun to leave (one
     // who leaves has her own words over her), the airship's bubble, the
-    // tip's panel showing and the pause panel.
+    // option buttons of the machines on show, the tip's panel showing and
+    // the pause panel.
     std::vector<TRect> GetKeptClear() const;
     // The floor's words standing now move clear of what came over since:
     // a customer who arrived, an order's bubble, a tip, the pause panel

@@ -10,6 +10,8 @@
 #include "game/floor/thoughtbubble.h"
 #include "game/levelscreen/shopwindow.h"
 #include "game/machines/delivery.h"
+#include "game/machines/machine.h"
+#include "game/machines/machinebutton.h"
 #include "game/machines/station.h"
 #include "game/sprites/screenbounds.h"
 #include "game/texts/activetext.h"
@@ -31,6 +33,17 @@ bool StaysAtTheCounter(const VCustomer& customer) {
 void MoveClear(VFloatingText& words, const std::vector<TRect>& kept, const RActiveTextLayer& layer) {
     const TPoint move = ClearOffset(words.GetSweep(), kept, TRect(0, 0, layer.GetWidth(), layer.GetHeight()));
     if (move != TPoint()) words.MoveBy(move);
+}
+
+// The option buttons of the station's machines on show, which a player
+// reads and presses.
+void AddOptionButtons(const VStation& station, std::vector<TRect>& kept) {
+    for (const auto& [key, machine] : station.GetMachines()) {
+        if (!machine->IsVisible()) continue;
+        for (const auto& [name, button] : machine->GetSelections()) {
+            if (button && button->IsVisible()) kept.push_back(ScreenBounds(button, -1));
+        }
+    }
 }
 
 // The pause panel over the floor, a rectangle of the screen; empty while
@@ -57,6 +70,7 @@ std::vector<TRect> ShopWindow::GetKeptClear() const {
         if (bench && bench->GetBubble() && bench->GetBubble()->IsVisible()) {
             kept.push_back(ScreenBounds(bench->GetBubble(), -1));
         }
+        if (station->IsVisible()) AddOptionButtons(*station, kept);
     }
     kept.push_back(VFloorTutorials::Get()->GetShownPanel());
     kept.push_back(PausePanelOver(*this));

@@ -262,6 +262,52 @@ TEST_F(BusyDayWordsTest, NoWordsOfABusyDayStandOverAFaceABubbleOrATipsPanel) {
     ExpectNoScriptError();
 }
 
+// While the fourth level's first tip shows, a click low on each machine of
+// the bench in turn is held back and answered by a line over the click:
+// risen and read, the line covers none of the machines' option buttons,
+// which the player reads and presses once the tip has gone.
+TEST_F(FloorWordsTest, TheLineBesideAnOpenTipCoversNoMachinesOptionButton) {
+    static constexpr char kTipOpen[] = "refused_tip_open";
+    ReachTheLevel(4, false);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VTutorialStep> step;
+    ASSERT_TRUE(RunUntil([&] { return (step = WaitingTip()) != nullptr && step->GetAlpha() >= 1.0f; }, kWork))
+        << "no tip opens the level; " << Situation();
+    std::vector<std::pair<std::string, TRect>> buttons;
+    std::vector<std::shared_ptr<VMachine>> machines;
+    for (const auto& [name, station] : Shop()->GetStations()) {
+        for (const auto& [key, machine] : station->GetMachines()) {
+            if (!station->IsVisible() || !machine->IsVisible() || machine->GetSelections().empty()) continue;
+            machines.push_back(machine);
+            for (const auto& [label, button] : machine->GetSelections()) {
+                if (button->IsVisible()) {
+                    buttons.emplace_back(std::string(machine->GetName().c_str()) + "'s " + label.c_str(),
+                                         ScreenRect(button, -1));
+                }
+            }
+        }
+    }
+    ASSERT_GE(machines.size(), 2u) << "the bench shows fewer than two machines with options";
+    RActiveTextLayer* layer = Shop()->GetTextLayer();
+    const TPoint origin = layer->LocalToGlobal(TPoint(0, 0));
+    for (const std::shared_ptr<VMachine>& machine : machines) {
+        SCOPED_TRACE(machine->GetName().c_str());
+        // The line said before has gone: this click's line stands on its own.
+        ASSERT_TRUE(RunUntil([] { return TipOver(kTipOpen) == nullptr; }, 10000)) << Situation();
+        const TRect body = ScreenRect(machine, 0);
+        ClickAt(ToWindow(TPoint(Centre(body).x, body.bottom - 6)));
+        ASSERT_TRUE(RunUntil([] { return TipOver(kTipOpen) && TipOver(kTipOpen)->GetAlpha() >= 1.0f; }, kWork))
+            << "the click got no answer; " << Situation();
+        ASSERT_EQ(WaitingTip(), step) << "the click went past the tip";
+        const TRect ink = TipOver(kTipOpen)->GetInkArea().Moved(origin.x, origin.y);
+        for (const auto& [label, rect] : buttons) {
+            EXPECT_FALSE(Overlap(ink, rect)) << "the line " << Describe(ink) << " covers the button " << label << " "
+                                             << Describe(rect);
+        }
+    }
+    ExpectNoScriptError();
+}
+
 // The words of a loss read over the counters' brown front: their colour
 // stands far apart from the front in lightness, and shows in the letters
 // on the screen, not eaten by their outline.
