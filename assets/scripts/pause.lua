@@ -74,3 +74,7 @@ for i, b in ipairs(buttons) do
 end
 
 MakeDialog { KSplit9Image(windows) }
+-- The floor's words standing under the band move up clear of it.
+if KeepWordsClear then
+    KeepWordsClear()
+end

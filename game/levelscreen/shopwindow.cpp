@@ -91,6 +91,7 @@ ShopWindow::ShopWindow() {
     mFunctions.Publish("ReadyForPrelevel", this, &ShopWindow::ReadyForPrelevel);
     mFunctions.Publish("GetEndlevelText", this, &ShopWindow::GetEndlevelText);
     mFunctions.Publish("DoMetrics", this, &ShopWindow::DoMetrics);
+    mFunctions.Publish("KeepWordsClear", this, &ShopWindow::KeepWordsClear);
     mFunctions.Publish("DoCommand", &mConsole, &VShopConsole::DoCommand);
     mFunctions.Publish("DoCheatGame", &mConsole, &VShopConsole::DoCheatGame);
     VLevelStory::Get()->ClearPlot();

@@ -137,11 +137,13 @@ public:
     void ShowWords(std::unique_ptr<VFloatingText> words) const override;
     // What the floor's words keep clear of, rectangles of the screen: the
     // face and the bubble of every customer who has not begun to leave (one
-    // who leaves has her own words over her), the airship's bubble and the
-    // tip's panel showing.
+    // who leaves has her own words over her), the airship's bubble, the
+    // option buttons of the machines on show, the tip's panel showing and
+    // the pause panel.
     std::vector<TRect> GetKeptClear() const;
     // The floor's words standing now move clear of what came over since:
-    // a customer who arrived, an order's bubble, a tip.
+    // a customer who arrived, an order's bubble, a tip, the pause panel
+    // (the script function "KeepWordsClear", which the pause dialog calls).
     void KeepWordsClear() const;
     // Elapsed level time in percent of its duration, at most 100; 0
     // without a timer or a duration.

@@ -2,6 +2,7 @@
 // reading.
 #include <vector>
 
+#include "core/windows/modalwindowlink.h"
 #include "game/floor/clearplace.h"
 #include "game/floor/customer.h"
 #include "game/floor/floatingtexts.h"
@@ -9,6 +10,8 @@
 #include "game/floor/thoughtbubble.h"
 #include "game/levelscreen/shopwindow.h"
 #include "game/machines/delivery.h"
+#include "game/machines/machine.h"
+#include "game/machines/machinebutton.h"
 #include "game/machines/station.h"
 #include "game/sprites/screenbounds.h"
 #include "game/texts/activetext.h"
@@ -16,6 +19,8 @@
 namespace {
 
 const char kFace[] = "static_face";
+// The pause dialog's band, opened over the level's modal.
+const char kPausePanel[] = "pause";
 
 // A customer at her counter, ordering or waiting.
 bool StaysAtTheCounter(const VCustomer& customer) {
@@ -28,6 +33,25 @@ bool StaysAtTheCounter(const VCustomer& customer) {
 void MoveClear(VFloatingText& words, const std::vector<TRect>& kept, const RActiveTextLayer& layer) {
     const TPoint move = ClearOffset(words.GetSweep(), kept, TRect(0, 0, layer.GetWidth(), layer.GetHeight()));
     if (move != TPoint()) words.MoveBy(move);
+}
+
+// The option buttons of the station's machines on show, which a player
+// reads and presses.
+void AddOptionButtons(const VStation& station, std::vector<TRect>& kept) {
+    for (const auto& [key, machine] : station.GetMachines()) {
+        if (!machine->IsVisible()) continue;
+        for (const auto& [name, button] : machine->GetSelections()) {
+            if (button && button->IsVisible()) kept.push_back(ScreenBounds(button, -1));
+        }
+    }
+}
+
+// The pause panel over the floor, a rectangle of the screen; empty while
+// the level runs.
+TRect PausePanelOver(const TWindow& floor) {
+    auto* modal = dynamic_cast<TWindow*>(floor.GetParentModal());
+    TWindow* panel = modal ? modal->FindChildWindow(kPausePanel, -1) : nullptr;
+    return panel && panel->IsVisible() ? panel->GetGlobalRect() : TRect();
 }
 
 }  // namespace
@@ -46,8 +70,10 @@ std::vector<TRect> ShopWindow::GetKeptClear() const {
         if (bench && bench->GetBubble() && bench->GetBubble()->IsVisible()) {
             kept.push_back(ScreenBounds(bench->GetBubble(), -1));
         }
+        if (station->IsVisible()) AddOptionButtons(*station, kept);
     }
     kept.push_back(VFloorTutorials::Get()->GetShownPanel());
+    kept.push_back(PausePanelOver(*this));
     std::erase_if(kept, [](const TRect& rect) { return rect.IsEmpty(); });
     return kept;
 }

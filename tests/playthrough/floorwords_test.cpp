@@ -262,6 +262,91 @@ TEST_F(BusyDayWordsTest, NoWordsOfABusyDayStandOverAFaceABubbleOrATipsPanel) {
     ExpectNoScriptError();
 }
 
+// While a tip holds the floor, a click low on each machine of the bench in
+// turn is held back and answered by a line over the click: risen and
+// read, the line covers none of the machines' option buttons, which the
+// player reads and presses next. The tip is one read on with Next (the
+// fourth level's first) or one that waits for a move (the second level's
+// mixer tip, which waits for a mixer button).
+enum class HeldBy { kATipWithNext, kATipWaitingForAMove };
+
+class HeldClickWordsTest : public FloorWordsTest, public ::testing::WithParamInterface<HeldBy> {
+protected:
+    // The tip that holds the floor, shown whole.
+    std::shared_ptr<VTutorialStep> ReachTheTip() {
+        std::shared_ptr<VTutorialStep> step;
+        if (GetParam() == HeldBy::kATipWithNext) {
+            ReachTheLevel(4, false);
+            EXPECT_TRUE(RunUntil([&] { return (step = WaitingTip()) != nullptr; }, kWork))
+                << "no tip opens the level; " << Situation();
+        } else {
+            ReachTheLevel(2, false);
+            while (!HasFailure() && RunUntil([] { return WaitingTip() != nullptr; }, 3000)) ReadOnPastTheTip();
+            std::shared_ptr<VCustomer> customer;
+            EXPECT_TRUE(RunUntil([&] { return (customer = NextCustomer()) != nullptr; }, 150000))
+                << "no customer came; " << Situation();
+            if (HasFailure()) return nullptr;
+            EXPECT_TRUE(ClickSprite(customer, "the customer"));
+            EXPECT_TRUE(RunUntil([&] { return Tutorial() && (step = Tutorial()->GetCurrentStep()) && step->HasBegun(); },
+                                 kWork))
+                << "no tip came with the order; " << Situation();
+        }
+        if (!step) return nullptr;
+        EXPECT_TRUE(RunUntil([&] { return step->GetAlpha() >= 1.0f; }, 3000)) << "the tip does not show";
+        return step;
+    }
+};
+
+TEST_P(HeldClickWordsTest, TheLineBesideTheTipCoversNoMachinesOptionButton) {
+    const std::shared_ptr<VTutorialStep> step = ReachTheTip();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(step, nullptr);
+    const bool withNext = step->GetButton() && step->GetButton()->IsVisible();
+    ASSERT_EQ(withNext, GetParam() == HeldBy::kATipWithNext) << Tutorial()->GetName().c_str();
+    const std::string label = withNext ? "refused_tip_open" : step->GetWaitingTip().c_str();
+    std::vector<std::pair<std::string, TRect>> buttons;
+    std::vector<std::shared_ptr<VMachine>> machines;
+    for (const auto& [name, station] : Shop()->GetStations()) {
+        for (const auto& [key, machine] : station->GetMachines()) {
+            if (!station->IsVisible() || !machine->IsVisible() || machine->GetSelections().empty()) continue;
+            machines.push_back(machine);
+            for (const auto& [option, button] : machine->GetSelections()) {
+                if (button->IsVisible()) {
+                    buttons.emplace_back(std::string(machine->GetName().c_str()) + "'s " + option.c_str(),
+                                         ScreenRect(button, -1));
+                }
+            }
+        }
+    }
+    ASSERT_GE(machines.size(), 2u) << "the bench shows fewer than two machines with options";
+    RActiveTextLayer* layer = Shop()->GetTextLayer();
+    const TPoint origin = layer->LocalToGlobal(TPoint(0, 0));
+    auto line = [&] { return TipOver(label.c_str()); };
+    for (const std::shared_ptr<VMachine>& machine : machines) {
+        SCOPED_TRACE(machine->GetName().c_str());
+        // The line said before has gone: this click's line stands on its own.
+        ASSERT_TRUE(RunUntil([&] { return line() == nullptr; }, 10000)) << Situation();
+        const TRect body = ScreenRect(machine, 0);
+        ClickAt(ToWindow(TPoint(Centre(body).x, body.bottom - 6)));
+        ASSERT_TRUE(RunUntil([&] { return line() && line()->GetAlpha() >= 1.0f; }, kWork))
+            << "the click got no answer " << label << "; " << Situation();
+        ASSERT_EQ(Tutorial() ? Tutorial()->GetCurrentStep() : nullptr, step) << "the click went past the tip";
+        const TRect ink = line()->GetInkArea().Moved(origin.x, origin.y);
+        for (const auto& [button, rect] : buttons) {
+            EXPECT_FALSE(Overlap(ink, rect)) << "the line " << Describe(ink) << " covers the button " << button << " "
+                                             << Describe(rect);
+        }
+    }
+    ExpectNoScriptError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hand, HeldClickWordsTest,
+                         ::testing::Values(HeldBy::kATipWithNext, HeldBy::kATipWaitingForAMove),
+                         [](const ::testing::TestParamInfo<HeldBy>& info) {
+                             return info.param == HeldBy::kATipWithNext ? "UnderATipWithNext"
+                                                                        : "UnderATipWaitingForAMove";
+                         });
+
 // The words of a loss read over the counters' brown front: their colour
 // stands far apart from the front in lightness, and shows in the letters
 // on the screen, not eaten by their outline.

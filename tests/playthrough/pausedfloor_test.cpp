@@ -1,7 +1,8 @@
 // The floor as a player reads it to plan: paused with every counter taken,
 // the bubbles stand as they were and the pause panel covers no counter,
-// customer or bubble; and a bubble that reaches over the next counter
-// answers for its own customer.
+// customer or bubble; words said low over the machines move up clear of
+// the panel; and a bubble that reaches over the next counter answers for
+// its own customer.
 #include <numeric>
 #include <optional>
 
@@ -193,6 +194,46 @@ TEST_F(PausedFloorTest, AClickOnABubbleOverTheNextCounterVisitsItsOwnCustomer) {
         << "the click at " << aim->x << "," << aim->y << " visited nobody; " << Situation();
     EXPECT_NE(fourth->GetState(), VCustomer::kArrived) << "the customer at counter 4 was not visited";
     EXPECT_EQ(fifth->GetState(), VCustomer::kArrived) << "the click on counter 4's bubble visited counter 5";
+    ExpectFramesChecked();
+    ExpectNoScriptError();
+}
+
+// A click low on the machines' bench while a tip shows is answered by a
+// line over the click; Escape at once pauses over it. The line stands
+// whole on the screen, none of it under the pause panel, and the screen
+// shows it where it stands.
+TEST_F(PausedFloorTest, WordsSaidLowOverTheMachinesStandClearOfThePausePanel) {
+    static constexpr char kTipOpen[] = "refused_tip_open";
+    ReachTheLevel(4, false);
+    ASSERT_FALSE(HasFatalFailure());
+    std::shared_ptr<VTutorialStep> step;
+    ASSERT_TRUE(RunUntil([&] { return (step = WaitingTip()) != nullptr && step->GetAlpha() >= 1.0f; }, kWork))
+        << "no tip opens the level; " << Situation();
+    RActiveTextLayer* layer = Shop()->GetTextLayer();
+    ASSERT_NE(layer, nullptr);
+    const TRect screen = layer->GetGlobalRect();
+    const TRect mixer = ScreenRect(FindMachine("mixer"), 0);
+    const TPoint low(screen.right * 3 / 4, mixer.bottom - 4);
+    ASSERT_LT(low.y, screen.bottom) << "the mixer " << Describe(mixer) << " runs off the screen";
+    ClickAt(ToWindow(low));
+    ASSERT_TRUE(RunUntil([] { return ShowsTip(kTipOpen); }, kWork)) << "the click got no answer; " << Situation();
+    PressKey(SDLK_ESCAPE);
+    ASSERT_TRUE(RunUntilShown("pause")) << "Escape did not pause; " << Situation();
+    ASSERT_TRUE(RunUntilDrawn(3000));
+    const TRect panel = FindWindow("pause")->GetGlobalRect();
+    const TPoint origin = layer->LocalToGlobal(TPoint(0, 0));
+    int words = 0;
+    for (size_t index = 0; index < layer->GetTextCount(); ++index) {
+        auto* line = dynamic_cast<VFloatingText*>(layer->GetText(index));
+        if (!line || line->GetAlpha() <= 0.0f) continue;
+        ++words;
+        const TRect ink = line->GetInkArea().Moved(origin.x, origin.y);
+        EXPECT_FALSE(Overlap(ink, panel)) << "the words " << Describe(ink) << " lie under the pause panel "
+                                          << Describe(panel);
+        EXPECT_TRUE(Inside(screen, ink))
+            << "the words " << Describe(ink) << " run off the screen";
+    }
+    EXPECT_GT(words, 0) << "the line went with the pause";
     ExpectFramesChecked();
     ExpectNoScriptError();
 }
