@@ -89,6 +89,10 @@ public:
     const TString& GetName() const { return mName; }
     void SetName(const TString& name) { mName = name; }
     const std::vector<std::shared_ptr<VSprite>>& GetSprites() const { return mSprites; }
+    // The topmost accepted sprite under the point that answers the pointer
+    // (what a click there lands on), or empty: a sprite that only shows
+    // lets the pointer through.
+    std::shared_ptr<VSprite> FindHoverTarget(const TPoint& point) const;
     const std::shared_ptr<VSprite>& GetHovered() const { return mHovered; }
     const std::shared_ptr<VSprite>& GetPressed() const { return mPressed; }
     int GetTraceFlags() const { return mTraceFlags; }
@@ -145,9 +149,6 @@ private:
     static constexpr int kAreaMargin = 2;
     // The point in the sprite's own frame.
     static TPoint LocalPoint(const VSprite& sprite, const TPoint& point);
-    // The topmost accepted sprite under the point that answers the pointer,
-    // or empty: a sprite that only shows lets the pointer through.
-    std::shared_ptr<VSprite> FindHoverTarget(const TPoint& point) const;
     using SpriteList = std::vector<std::shared_ptr<VSprite>>;
     // The sprites as they stand, for a walk that may change the list: the
     // walk keeps them, and itself, whatever its steps add or remove.

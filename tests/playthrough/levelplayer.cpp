@@ -508,11 +508,9 @@ bool LevelPlayer::EmptyFloorAt(const TPoint& point) {
     // smaller window there (a button, a panel) takes it.
     TWindow* over = root->FindWindowAtPoint(point, -1);
     if (!over || over->GetGlobalRect() != shop->GetGlobalRect()) return false;
-    std::shared_ptr<VSpriteManager> manager = shop->GetSpriteManager();
-    const std::vector<std::shared_ptr<VSprite>>& sprites = manager->GetSprites();
-    return std::none_of(sprites.begin(), sprites.end(), [&](const std::shared_ptr<VSprite>& sprite) {
-        return sprite->IsVisible() && sprite->IsMouseEnabled() && sprite->HitTest(point, manager->GetDrawState(), 1, -1);
-    });
+    // As the floor picks what a click lands on: the belt, for one, takes
+    // clicks a little below its picture.
+    return shop->GetSpriteManager()->FindHoverTarget(point) == nullptr;
 }
 
 bool LevelPlayer::StillWanted() const {
