@@ -273,9 +273,10 @@ int VMachine::FindHand(const std::shared_ptr<VPlayer>& player, int stage) {
     std::shared_ptr<VChocolate> secondChocolate = AcceptingStage(second, stage);
     if (!firstChocolate) return secondChocolate ? secondHand : -1;
     if (!secondChocolate) return firstHand;
+    // Two that take the stage: the one a waiting customer wants so, else
+    // the one in the current hand, as when only one takes it.
     VMachineScreen* screen = VMachineScreen::GetCurrent();
-    if (!screen) return -1;
-    std::shared_ptr<VChocolate> chosen = screen->PassItemToStation(firstChocolate, secondChocolate, mSelection, stage);
-    if (chosen == firstChocolate) return firstHand;
-    return chosen == secondChocolate ? secondHand : -1;
+    std::shared_ptr<VChocolate> chosen =
+        screen ? screen->PassItemToStation(firstChocolate, secondChocolate, mSelection, stage) : nullptr;
+    return chosen == secondChocolate ? secondHand : firstHand;
 }

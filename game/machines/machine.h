@@ -73,7 +73,8 @@ public:
     // If busy: no longer, and the station is free.
     void FinishWork();
     // The hand whose item takes work of the stage: the player's hand index,
-    // or -1. Two such items go by what the waiting customers want.
+    // or -1. Of two such items, the one a waiting customer wants with the
+    // selection, else the current hand's.
     int FindHand(const std::shared_ptr<VPlayer>& player, int stage);
     // Until the named part's animation ends; a missing part holds 1 ms.
     void SuspendUntilAsset(const TString& name);

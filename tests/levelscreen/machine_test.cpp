@@ -286,20 +286,31 @@ TEST_F(MachineTest, TheHandTakenIsTheOneWhoseChocolateTakesTheStage) {
     }
 }
 
+// The hand whose item the player would hand over first.
+int CurrentHandOf(const std::shared_ptr<VPlayer>& player) {
+    int hand = -1;
+    player->GetHeldItem(VPlayer::kCurrentHand, &hand);
+    return hand;
+}
+
+// Two chocolates that take the stage: the one the first waiting customer
+// wants with the selection, else the one in the current hand, as when only
+// one takes it: the machine never turns a fitting chocolate away.
 TEST_F(MachineTest, TwoChocolatesForTheStageGoByWhatTheFirstWaitingCustomerWants) {
     std::shared_ptr<VMachine> machine = OnStation<VMachine>();
     machine->Select(2);
     // Wants a milk chocolate with ingredient 2.
     auto wanted = Chocolate(1);
     wanted->AddLayer(VChocolateLayer::Create(kIngredientLayer, 0, 2));
+    constexpr int kCurrent = -2;
     struct Case {
         const char* what;
         int rightType, leftType;
         int customerState;
         int hand;
     } cases[] = {
-        {"the customer is not waiting yet", 0, 1, VCustomer::kOrdering, -1},
-        {"neither is milk", 0, 2, VCustomer::kWaiting, -1},
+        {"the customer is not waiting yet", 0, 1, VCustomer::kOrdering, kCurrent},
+        {"neither is milk", 0, 2, VCustomer::kWaiting, kCurrent},
         {"the right one is milk", 1, 2, VCustomer::kWaiting, VPlayer::kRightHand},
         {"the left one is milk", 0, 1, VCustomer::kWaiting, VPlayer::kLeftHand},
     };
@@ -310,23 +321,28 @@ TEST_F(MachineTest, TwoChocolatesForTheStageGoByWhatTheFirstWaitingCustomerWants
         std::shared_ptr<VPlayer> player = Player();
         player->PickUp(Chocolate(c.rightType));
         player->PickUp(Chocolate(c.leftType));
-        // No counter, no customer: neither.
-        EXPECT_EQ(machine->FindHand(player, kIngredientLayer), -1);
+        const int current = CurrentHandOf(player);
+        ASSERT_NE(current, -1);
+        // No counter, no customer: the current hand's.
+        EXPECT_EQ(machine->FindHand(player, kIngredientLayer), current);
         std::shared_ptr<VStation> counter = VStation::Create(1, VStation::kPlainStation);
         screen->AddStation("station01", counter);
         auto customer = MakeOwned<WaitingCustomer>(wanted);
         customer->SetState(c.customerState);
         ASSERT_TRUE(counter->AttachCustomer(customer));
-        EXPECT_EQ(machine->FindHand(player, kIngredientLayer), c.hand);
+        EXPECT_EQ(machine->FindHand(player, kIngredientLayer), c.hand == kCurrent ? current : c.hand);
     }
-    // Another option: no customer wants either.
+    // The customer wants the left one with option 2 only; a current hand
+    // on the right shows the want decides.
     std::shared_ptr<VPlayer> player = screen->GetPlayer();
+    const int current = CurrentHandOf(player);
+    ASSERT_EQ(current, VPlayer::kRightHand);
     ASSERT_EQ(machine->FindHand(player, kIngredientLayer), VPlayer::kLeftHand);
     machine->Select(1);
-    EXPECT_EQ(machine->FindHand(player, kIngredientLayer), -1);
+    EXPECT_EQ(machine->FindHand(player, kIngredientLayer), current);
     machine->Select(2);
     screen.reset();
-    EXPECT_EQ(machine->FindHand(player, kIngredientLayer), -1) << "no level screen";
+    EXPECT_EQ(machine->FindHand(player, kIngredientLayer), current) << "no level screen";
 }
 
 }  // namespace

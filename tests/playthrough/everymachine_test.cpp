@@ -257,6 +257,28 @@ TEST_F(PlayThroughTest, AShelfHoldingOneChocolateTakesASecondBesideIt) {
     ExpectNoScriptError();
 }
 
+// With a shaped chocolate in each hand and nobody waiting for either, a
+// topping button still sets the topping machine to work on one of them,
+// and the other stays in hand.
+TEST_F(PlayThroughTest, WithTwoShapedChocolatesInHandTheToppingMachineTakesOne) {
+    mTipsGoBy = true;
+    ReachTheLastGrytvikenLevelOwningEveryMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int bar = 0; bar < 2; ++bar) {
+        Make({{"mixer", bar}, {"press", 0}});
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    const std::shared_ptr<VCarriable> made[] = {Player()->GetLeftHand(), Player()->GetRightHand()};
+    ASSERT_TRUE(made[0] && made[1] && made[0] != made[1]) << "the player does not hold both bars";
+    std::shared_ptr<VMachine> topping = FindMachine("decorator");
+    ChooseOption(topping, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(topping->GetItem(), nullptr);
+    EXPECT_NE(Holds(made[0]), Holds(made[1])) << "the player holds " << Named(HeldItem())
+                                              << " and the machine works on " << Named(topping->GetItem());
+    ExpectNoScriptError();
+}
+
 // The last level of a location and the episode that opens it, if any.
 struct LastLevelOfALocation {
     const char* location;
