@@ -145,60 +145,61 @@ TEST_F(MixerTest, OneShotWriteCursorStopsAtTheEnd) {
 
 namespace {
 
+using RestBuffers = std::vector<std::unique_ptr<audio::Buffer>>;
+
+// A short mono voice added beside the others, not yet played.
+audio::Buffer& AddShortVoice(audio::ManualDevice& device, RestBuffers& buffers) {
+    buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
+    return *buffers.back();
+}
+
 // The output thread rests while no voice plays, whatever the buffers hold.
 TEST(MixerRest, TheOutputRestsOnlyWhileNoVoicePlays) {
-    using Buffers = std::vector<std::unique_ptr<audio::Buffer>>;
     struct Case {
         const char* what;
-        std::function<void(audio::ManualDevice&, Buffers&)> arrange;
+        std::function<void(audio::ManualDevice&, RestBuffers&)> arrange;
         bool rests;
     };
     const Case cases[] = {
-        {"no buffer", [](audio::ManualDevice&, Buffers&) {}, true},
-        {"a buffer never played",
-         [](audio::ManualDevice& device, Buffers& buffers) { buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8))); },
+        {"no buffer", [](audio::ManualDevice&, RestBuffers&) {}, true},
+        {"a buffer never played", [](audio::ManualDevice& device, RestBuffers& buffers) { AddShortVoice(device, buffers); },
          true},
         {"a one-shot playing",
-         [](audio::ManualDevice& device, Buffers& buffers) {
-             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
-             buffers.back()->Play(false);
+         [](audio::ManualDevice& device, RestBuffers& buffers) {
+             AddShortVoice(device, buffers).Play(false);
              device.Render(4);
          },
          false},
         {"a one-shot played to its end",
-         [](audio::ManualDevice& device, Buffers& buffers) {
-             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
-             buffers.back()->Play(false);
+         [](audio::ManualDevice& device, RestBuffers& buffers) {
+             AddShortVoice(device, buffers).Play(false);
              device.Render(8);
          },
          true},
         {"a loop past its end",
-         [](audio::ManualDevice& device, Buffers& buffers) {
-             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
-             buffers.back()->Play(true);
+         [](audio::ManualDevice& device, RestBuffers& buffers) {
+             AddShortVoice(device, buffers).Play(true);
              device.Render(20);
          },
          false},
         {"a loop stopped beside a one-shot still playing",
-         [](audio::ManualDevice& device, Buffers& buffers) {
-             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
-             buffers.back()->Play(true);
-             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
-             buffers.back()->Play(false);
-             buffers.front()->Stop();
+         [](audio::ManualDevice& device, RestBuffers& buffers) {
+             audio::Buffer& loop = AddShortVoice(device, buffers);
+             loop.Play(true);
+             AddShortVoice(device, buffers).Play(false);
+             loop.Stop();
          },
          false},
         {"a loop stopped",
-         [](audio::ManualDevice& device, Buffers& buffers) {
-             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
-             buffers.back()->Play(true);
-             buffers.back()->Stop();
+         [](audio::ManualDevice& device, RestBuffers& buffers) {
+             audio::Buffer& loop = AddShortVoice(device, buffers);
+             loop.Play(true);
+             loop.Stop();
          },
          true},
         {"a loop lost with the device's buffers",
-         [](audio::ManualDevice& device, Buffers& buffers) {
-             buffers.push_back(FilledBuffer(device, kMono, Ramp(1, 8)));
-             buffers.back()->Play(true);
+         [](audio::ManualDevice& device, RestBuffers& buffers) {
+             AddShortVoice(device, buffers).Play(true);
              device.LoseBuffers();
          },
          true},
@@ -206,7 +207,7 @@ TEST(MixerRest, TheOutputRestsOnlyWhileNoVoicePlays) {
     for (const Case& c : cases) {
         audio::ManualDevice device;
         ASSERT_EQ(device.Initialize(), audio::Result::kOk);
-        Buffers buffers;
+        RestBuffers buffers;
         c.arrange(device, buffers);
         OutputThread output(device, 512);
         EXPECT_EQ(output.Rests(), c.rests) << c.what;
